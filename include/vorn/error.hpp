@@ -1,0 +1,459 @@
+#ifndef VORN_ERROR_HPP
+#define VORN_ERROR_HPP
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "vorn/parse_attempts.hpp"
+#include "vorn/position.hpp"
+#include "vorn/span.hpp"
+
+namespace vorn::error {
+
+/// Rules that were attempted and failed at the error position (`expected_rules`), and rules
+/// that matched there inside a negative predicate (`unexpected_rules`).
+template <class R>
+struct RuleMismatch {
+    std::vector<R> expected_rules;    ///< attempted and failed there
+    std::vector<R> unexpected_rules;  ///< matched there where they must not
+
+    friend bool operator==(const RuleMismatch& a, const RuleMismatch& b) {
+        return a.expected_rules == b.expected_rules && a.unexpected_rules == b.unexpected_rules;
+    }
+};
+
+/// A free-form error message.
+struct Custom {
+    std::string message;  ///< the message
+
+    friend bool operator==(const Custom& a, const Custom& b) { return a.message == b.message; }
+};
+
+/// What went wrong: a `RuleMismatch` or a `Custom` message.
+template <class R>
+class ErrorVariant {
+public:
+    /// A rule mismatch.
+    ErrorVariant(RuleMismatch<R> mismatch) : value_(std::move(mismatch)) {}  // NOLINT
+    /// A custom message.
+    ErrorVariant(Custom custom) : value_(std::move(custom)) {}  // NOLINT
+
+    /// A rule mismatch with the given rules.
+    [[nodiscard]] static ErrorVariant rule_mismatch(std::vector<R> expected,
+                                                    std::vector<R> unexpected) {
+        return RuleMismatch<R>{std::move(expected), std::move(unexpected)};
+    }
+    /// A custom message.
+    [[nodiscard]] static ErrorVariant custom(std::string message) {
+        return Custom{std::move(message)};
+    }
+
+    /// The mismatch, or nullptr for a custom message.
+    [[nodiscard]] const RuleMismatch<R>* if_rule_mismatch() const noexcept {
+        return std::get_if<RuleMismatch<R>>(&value_);
+    }
+    /// The custom message, or nullptr for a mismatch.
+    [[nodiscard]] const Custom* if_custom() const noexcept { return std::get_if<Custom>(&value_); }
+
+    /// The underlying variant, for `std::visit`.
+    [[nodiscard]] const std::variant<RuleMismatch<R>, Custom>& get() const noexcept { return value_; }
+
+    /// A custom variant's message; for a mismatch, the sentence naming the rules by
+    /// `rule_name(r)`: "expected a, b, or c", "unexpected b; expected a", ...
+    [[nodiscard]] std::string message() const;
+
+    friend bool operator==(const ErrorVariant& a, const ErrorVariant& b) {
+        return a.value_ == b.value_;
+    }
+    friend bool operator!=(const ErrorVariant& a, const ErrorVariant& b) { return !(a == b); }
+
+private:
+    std::variant<RuleMismatch<R>, Custom> value_;
+};
+
+/// Whether a location is one place or a stretch.
+enum class LocationKind : unsigned char { Point, Stretch };
+
+/// Where an error is, in bytes.
+struct OffsetLocation {
+    LocationKind kind;  ///< `Point` or `Stretch`
+    std::size_t start;  ///< the offset, or the stretch's start
+    std::size_t end;    ///< the stretch's end (equal to `start` for a point)
+
+    /// One offset.
+    [[nodiscard]] static OffsetLocation point(std::size_t offset) noexcept {
+        return {LocationKind::Point, offset, offset};
+    }
+    /// A stretch `[start, end)`.
+    [[nodiscard]] static OffsetLocation stretch(std::size_t start, std::size_t end) noexcept {
+        return {LocationKind::Stretch, start, end};
+    }
+
+    friend bool operator==(const OffsetLocation& a, const OffsetLocation& b) noexcept {
+        return a.kind == b.kind && a.start == b.start && a.end == b.end;
+    }
+    friend bool operator!=(const OffsetLocation& a, const OffsetLocation& b) noexcept {
+        return !(a == b);
+    }
+};
+
+/// A 1-based (line, column).
+using LineCol = std::pair<std::size_t, std::size_t>;
+
+/// Where an error is, in lines and columns.
+struct LineColLocation {
+    LocationKind kind;  ///< `Point` or `Stretch`
+    LineCol start;      ///< the place, or the stretch's start
+    LineCol end;        ///< the stretch's end (equal to `start` for a point)
+
+    /// One place.
+    [[nodiscard]] static LineColLocation point(LineCol at) noexcept {
+        return {LocationKind::Point, at, at};
+    }
+    /// A stretch.
+    [[nodiscard]] static LineColLocation stretch(LineCol start, LineCol end) noexcept {
+        return {LocationKind::Stretch, start, end};
+    }
+
+    friend bool operator==(const LineColLocation& a, const LineColLocation& b) noexcept {
+        return a.kind == b.kind && a.start == b.start && a.end == b.end;
+    }
+    friend bool operator!=(const LineColLocation& a, const LineColLocation& b) noexcept {
+        return !(a == b);
+    }
+};
+
+namespace detail {
+
+/// "a", "a or b", "a, b, or c". Precondition: `rules` is not empty.
+template <class R, class F>
+std::string enumerate(const std::vector<R>& rules, F& name) {
+    const std::size_t n = rules.size();
+    if (n == 1) {
+        return std::string(name(rules[0]));
+    }
+    if (n == 2) {
+        return std::string(name(rules[0])) + " or " + std::string(name(rules[1]));
+    }
+    std::string out;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        if (i > 0) {
+            out += ", ";
+        }
+        out += name(rules[i]);
+    }
+    out += ", or ";
+    out += name(rules[n - 1]);
+    return out;
+}
+
+/// Replaces every `\r` by "␍" and then every `\n` by "␊".
+inline std::string visualize_whitespace(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\r') {
+            out += "\xE2\x90\x8D";  // U+240D
+        } else if (c == '\n') {
+            out += "\xE2\x90\x8A";  // U+240A
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+/// `text` with every `\r` and `\n` removed.
+inline std::string remove_line_breaks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c != '\r' && c != '\n') {
+            out += c;
+        }
+    }
+    return out;
+}
+
+inline std::size_t decimal_digits(std::size_t n) noexcept {
+    std::size_t digits = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+inline std::string right_aligned(std::size_t n, std::size_t width) {
+    std::string digits = std::to_string(n);
+    if (digits.size() < width) {
+        digits.insert(0, width - digits.size(), ' ');
+    }
+    return digits;
+}
+
+}  // namespace detail
+
+/// The sentence of a rule mismatch, rules named by `name(r)`:
+/// "unknown parsing error", "expected {}", "unexpected {}" or "unexpected {}; expected {}".
+template <class R, class F>
+std::string parsing_error_message(const std::vector<R>& expected, const std::vector<R>& unexpected,
+                                  F&& name) {
+    if (expected.empty() && unexpected.empty()) {
+        return "unknown parsing error";
+    }
+    if (unexpected.empty()) {
+        return "expected " + detail::enumerate(expected, name);
+    }
+    if (expected.empty()) {
+        return "unexpected " + detail::enumerate(unexpected, name);
+    }
+    return "unexpected " + detail::enumerate(unexpected, name) + "; expected " +
+           detail::enumerate(expected, name);
+}
+
+template <class R>
+std::string ErrorVariant<R>::message() const {
+    if (const Custom* custom = if_custom()) {
+        return custom->message;
+    }
+    const RuleMismatch<R>& mismatch = *if_rule_mismatch();
+    return parsing_error_message(mismatch.expected_rules, mismatch.unexpected_rules,
+                                 [](R r) { return std::string(rule_name(r)); });
+}
+
+/// A positioned parse or grammar error with its fixed text rendering (`format()`):
+///
+///      --> 3:5
+///       |
+///     3 | a = { b ~ }
+///       |     ^---
+///       |
+///       = expected term
+///
+/// Errors spanning several lines show the first and the last line (with `...` between them
+/// when lines are elided). The rendering names the input's file when a path is attached.
+template <class R>
+class Error {
+public:
+    /// An error at one position.
+    [[nodiscard]] static Error new_from_pos(ErrorVariant<R> variant, const Position& pos) {
+        const bool visualize_ws = pos.match_char(U'\n') || pos.match_char(U'\r');
+        const std::string_view line_text = pos.line_of();
+        std::string line = visualize_ws ? detail::visualize_whitespace(line_text)
+                                        : detail::remove_line_breaks(line_text);
+        return Error(std::move(variant), OffsetLocation::point(pos.pos()),
+                     LineColLocation::point(pos.line_col()), std::move(line), std::nullopt);
+    }
+
+    /// An error over a span. A span that ends at the start of a line is shown ending just after
+    /// the previous line's last character, on its line break.
+    [[nodiscard]] static Error new_from_span(ErrorVariant<R> variant, const Span& span) {
+        const Position end = span.end_pos();
+        LineCol end_line_col = end.line_col();
+        if (end_line_col.second == 1) {
+            Position before = end;
+            static_cast<void>(before.skip_back(1));
+            const LineCol previous = before.line_col();
+            end_line_col = {previous.first, previous.second + 1};
+        }
+
+        std::optional<std::string_view> first_line;
+        std::optional<std::string_view> last_line;
+        std::size_t line_count = 0;
+        for (const std::string_view line : span.lines()) {
+            if (!first_line) {
+                first_line = line;
+            }
+            last_line = line;
+            ++line_count;
+        }
+        const std::string_view start_line = first_line.value_or(std::string_view());
+
+        const std::string_view text = span.as_str();
+        auto is_break = [](char c) { return c == '\n' || c == '\r'; };
+        const bool visualize_ws = !text.empty() && (is_break(text.front()) || is_break(text.back()));
+
+        std::string line = visualize_ws ? detail::visualize_whitespace(start_line)
+                                        : detail::remove_line_breaks(start_line);
+        std::optional<std::string> continued_line;
+        if (line_count > 1) {
+            continued_line = visualize_ws ? std::string(*last_line)
+                                          : detail::visualize_whitespace(*last_line);
+        }
+        return Error(std::move(variant), OffsetLocation::stretch(span.start(), span.end()),
+                     LineColLocation::stretch(span.start_pos().line_col(), end_line_col),
+                     std::move(line), std::move(continued_line));
+    }
+
+    /// `new_from_pos`, carrying the parse's detailed record.
+    [[nodiscard]] static Error new_from_pos_with_parsing_attempts(ErrorVariant<R> variant,
+                                                                  const Position& pos,
+                                                                  ParseAttempts<R> attempts) {
+        Error error = new_from_pos(std::move(variant), pos);
+        error.parse_attempts_ = std::move(attempts);
+        return error;
+    }
+
+    /// The same error with a rule mismatch turned into a custom message whose rules are named
+    /// by `name(r)` (anything convertible to `std::string`). A custom message stays.
+    template <class F>
+    [[nodiscard]] Error renamed_rules(F&& name) const& {
+        Error copy = *this;
+        return std::move(copy).renamed_rules(std::forward<F>(name));
+    }
+
+    /// As above, reusing this error.
+    template <class F>
+    [[nodiscard]] Error renamed_rules(F&& name) && {
+        if (const RuleMismatch<R>* mismatch = variant_.if_rule_mismatch()) {
+            variant_ = Custom{parsing_error_message(
+                mismatch->expected_rules, mismatch->unexpected_rules,
+                [&name](R r) { return std::string(name(r)); })};
+        }
+        return std::move(*this);
+    }
+
+    /// The same error, rendered as coming from the file `path`.
+    [[nodiscard]] Error with_path(std::string path) const& {
+        Error copy = *this;
+        copy.path_ = std::move(path);
+        return copy;
+    }
+
+    /// As above, reusing this error.
+    [[nodiscard]] Error with_path(std::string path) && {
+        path_ = std::move(path);
+        return std::move(*this);
+    }
+
+    /// What went wrong.
+    [[nodiscard]] const ErrorVariant<R>& variant() const noexcept { return variant_; }
+    /// Where, in bytes.
+    [[nodiscard]] const OffsetLocation& location() const noexcept { return location_; }
+    /// Where, in lines and columns.
+    [[nodiscard]] const LineColLocation& line_col() const noexcept { return line_col_; }
+    /// The first source line concerned, as shown.
+    [[nodiscard]] const std::string& line() const noexcept { return line_; }
+    /// The file the input came from, if attached.
+    [[nodiscard]] const std::optional<std::string>& path() const noexcept { return path_; }
+    /// The last source line of a stretch over several lines, as shown.
+    [[nodiscard]] const std::optional<std::string>& continued_line() const noexcept {
+        return continued_line_;
+    }
+    /// The parse's detailed record, when error detail was on.
+    [[nodiscard]] const std::optional<ParseAttempts<R>>& parse_attempts() const noexcept {
+        return parse_attempts_;
+    }
+
+    /// The variant's message.
+    [[nodiscard]] std::string message() const { return variant_.message(); }
+
+    /// The full rendering: a location line, a gutter, the source line(s), an underline and the
+    /// message, joined by `\n`, with no final line break.
+    [[nodiscard]] std::string format() const {
+        const std::string s(spacing(), ' ');
+        const std::size_t w = s.size();
+        const std::string p = path_ ? *path_ + ":" : std::string();
+        const LineCol start = line_col_.start;
+        const std::string u = underline();
+        const std::string m = message();
+
+        std::string out;
+        out += s + "--> " + p + std::to_string(start.first) + ":" + std::to_string(start.second);
+        out += "\n" + s + " |";
+        if (line_col_.kind == LocationKind::Stretch && continued_line_) {
+            const std::size_t end_line = line_col_.end.first;
+            out += "\n" + detail::right_aligned(start.first, w) + " | " + line_;
+            if (end_line > start.first && end_line - start.first > 1) {
+                out += "\n" + s + " | ...";
+            }
+            out += "\n" + detail::right_aligned(end_line, w) + " | " + *continued_line_;
+        } else {
+            out += "\n" + std::to_string(start.first) + " | " + line_;
+        }
+        out += "\n" + s + " | " + u;
+        out += "\n" + s + " |";
+        out += "\n" + s + " = " + m;
+        return out;
+    }
+
+    /// Writes `format()`.
+    friend std::ostream& operator<<(std::ostream& out, const Error& error) {
+        return out << error.format();
+    }
+
+private:
+    Error(ErrorVariant<R> variant, OffsetLocation location, LineColLocation line_col,
+          std::string line, std::optional<std::string> continued_line)
+        : variant_(std::move(variant)),
+          location_(location),
+          line_col_(line_col),
+          line_(std::move(line)),
+          continued_line_(std::move(continued_line)) {}
+
+    std::size_t spacing() const noexcept {
+        std::size_t n = line_col_.start.first;
+        if (line_col_.kind == LocationKind::Stretch) {
+            n = std::max(n, line_col_.end.first);
+        }
+        return detail::decimal_digits(n);
+    }
+
+    std::string underline() const {
+        std::size_t start = line_col_.start.second;
+        std::size_t end = line_col_.end.second;
+        if (line_col_.kind == LocationKind::Stretch && start > end) {
+            std::swap(start, end);
+            start = start > 0 ? start - 1 : 0;
+            ++end;
+        }
+        std::string out;
+        // Copy tabs so the mark lines up under tab-indented text.
+        std::size_t remaining = start > 0 ? start - 1 : 0;
+        for (std::size_t i = 0; i < line_.size() && remaining > 0; ++i) {
+            const auto byte = static_cast<unsigned char>(line_[i]);
+            if (vorn::detail::is_continuation(byte)) {
+                continue;
+            }
+            out += byte == '\t' ? '\t' : ' ';
+            --remaining;
+        }
+        if (line_col_.kind == LocationKind::Point) {
+            out += "^---";
+        } else {
+            out += '^';
+            if (end > start && end - start > 1) {
+                out.append(end - start - 2, '-');
+                out += '^';
+            }
+        }
+        return out;
+    }
+
+    ErrorVariant<R> variant_;
+    OffsetLocation location_;
+    LineColLocation line_col_;
+    std::string line_;
+    std::optional<std::string> path_;
+    std::optional<std::string> continued_line_;
+    std::optional<ParseAttempts<R>> parse_attempts_;
+};
+
+/// The rendering of `error` (`format()`).
+template <class R>
+std::string to_string(const Error<R>& error) {
+    return error.format();
+}
+
+}  // namespace vorn::error
+
+#endif

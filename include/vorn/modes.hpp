@@ -1,0 +1,64 @@
+#ifndef VORN_MODES_HPP
+#define VORN_MODES_HPP
+
+#include <cstdint>
+#include <ostream>
+
+namespace vorn {
+
+/// How rules behave inside a region of the parse.
+enum class Atomicity : std::uint8_t {
+    /// No implicit whitespace, no token pairs for rules called inside, no error tracking.
+    Atomic,
+    /// Token pairs and error tracking as usual, but no implicit whitespace.
+    CompoundAtomic,
+    /// Token pairs, error tracking and implicit whitespace between sequence elements.
+    NonAtomic,
+};
+
+/// The predicate context of the parse.
+enum class Lookahead : std::uint8_t {
+    /// Inside an even number of negations (possibly zero), under at least one predicate.
+    Positive,
+    /// Inside an odd number of negations.
+    Negative,
+    /// Outside any predicate.
+    None,
+};
+
+/// The order in which a slice of the stack is matched.
+enum class MatchDir : std::uint8_t {
+    /// From the bottom-most entry of the slice to the top-most.
+    BottomToTop,
+    /// From the top-most entry of the slice to the bottom-most.
+    TopToBottom,
+};
+
+/// Writes the enumerator's name.
+inline std::ostream& operator<<(std::ostream& out, Atomicity a) {
+    switch (a) {
+        case Atomicity::Atomic: return out << "Atomic";
+        case Atomicity::CompoundAtomic: return out << "CompoundAtomic";
+        case Atomicity::NonAtomic: return out << "NonAtomic";
+    }
+    return out;
+}
+
+/// Writes the enumerator's name.
+inline std::ostream& operator<<(std::ostream& out, Lookahead l) {
+    switch (l) {
+        case Lookahead::Positive: return out << "Positive";
+        case Lookahead::Negative: return out << "Negative";
+        case Lookahead::None: return out << "None";
+    }
+    return out;
+}
+
+/// Writes the enumerator's name.
+inline std::ostream& operator<<(std::ostream& out, MatchDir d) {
+    return out << (d == MatchDir::BottomToTop ? "BottomToTop" : "TopToBottom");
+}
+
+}  // namespace vorn
+
+#endif

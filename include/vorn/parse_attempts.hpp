@@ -1,0 +1,244 @@
+#ifndef VORN_PARSE_ATTEMPTS_HPP
+#define VORN_PARSE_ATTEMPTS_HPP
+
+#include <cstddef>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vorn/detail/utf8.hpp"
+
+namespace vorn {
+
+/// A terminal the parser tried.
+class ParsingToken {
+public:
+    /// Which terminal it was.
+    enum class Kind : unsigned char {
+        TextToken,             ///< an exact literal (`match_string`)
+        InsensitiveTextToken,  ///< a literal matched without regard to ASCII case
+        RangeToken,            ///< a character range (`match_range`)
+        BuiltInToken,          ///< a built-in rule
+    };
+
+    /// An exact literal.
+    [[nodiscard]] static ParsingToken text(std::string text) {
+        return ParsingToken(Kind::TextToken, std::move(text), 0, 0);
+    }
+    /// A case-insensitive literal.
+    [[nodiscard]] static ParsingToken insensitive_text(std::string text) {
+        return ParsingToken(Kind::InsensitiveTextToken, std::move(text), 0, 0);
+    }
+    /// A character range, both bounds inclusive.
+    [[nodiscard]] static ParsingToken range(char32_t first, char32_t last) {
+        return ParsingToken(Kind::RangeToken, {}, first, last);
+    }
+    /// A built-in rule.
+    [[nodiscard]] static ParsingToken built_in() { return ParsingToken(Kind::BuiltInToken, {}, 0, 0); }
+
+    /// The kind of terminal.
+    [[nodiscard]] Kind kind() const noexcept { return kind_; }
+    /// The literal's text (text kinds only; empty otherwise).
+    [[nodiscard]] const std::string& text() const noexcept { return text_; }
+    /// The range's first character (range kind only).
+    [[nodiscard]] char32_t first() const noexcept { return first_; }
+    /// The range's last character (range kind only).
+    [[nodiscard]] char32_t last() const noexcept { return last_; }
+
+    /// Same kind and payload.
+    friend bool operator==(const ParsingToken& a, const ParsingToken& b) noexcept {
+        return a.kind_ == b.kind_ && a.text_ == b.text_ && a.first_ == b.first_ &&
+               a.last_ == b.last_;
+    }
+    friend bool operator!=(const ParsingToken& a, const ParsingToken& b) noexcept {
+        return !(a == b);
+    }
+
+    /// A readable form: `"text"`, `^"text"`, `'a'..'z'` or `BUILTIN`.
+    friend std::ostream& operator<<(std::ostream& out, const ParsingToken& token) {
+        switch (token.kind_) {
+            case Kind::TextToken: return out << '"' << token.text_ << '"';
+            case Kind::InsensitiveTextToken: return out << "^\"" << token.text_ << '"';
+            case Kind::RangeToken: {
+                std::string text = "'";
+                detail::append_utf8(text, token.first_);
+                text += "'..'";
+                detail::append_utf8(text, token.last_);
+                text += "'";
+                return out << text;
+            }
+            case Kind::BuiltInToken: return out << "BUILTIN";
+        }
+        return out;
+    }
+
+private:
+    ParsingToken(Kind kind, std::string text, char32_t first, char32_t last)
+        : kind_(kind), text_(std::move(text)), first_(first), last_(last) {}
+
+    Kind kind_;
+    std::string text_;
+    char32_t first_;
+    char32_t last_;
+};
+
+/// What was tried: a rule, or a terminal token (without saying which).
+template <class R>
+struct ParseAttempt {
+    /// A rule attempt.
+    [[nodiscard]] static ParseAttempt rule(R r) noexcept { return ParseAttempt{r}; }
+    /// A terminal attempt.
+    [[nodiscard]] static ParseAttempt token() noexcept { return ParseAttempt{std::nullopt}; }
+
+    /// The attempted rule, or nothing for a token.
+    std::optional<R> attempted_rule;
+
+    /// True for a token attempt.
+    [[nodiscard]] bool is_token() const noexcept { return !attempted_rule.has_value(); }
+
+    friend bool operator==(const ParseAttempt& a, const ParseAttempt& b) noexcept {
+        return a.attempted_rule == b.attempted_rule;
+    }
+    friend bool operator!=(const ParseAttempt& a, const ParseAttempt& b) noexcept {
+        return !(a == b);
+    }
+};
+
+/// The innermost thing tried at the farthest position, and the rule under which it was tried.
+template <class R>
+struct RulesCallStack {
+    /// A call stack of `innermost` alone, with no parent.
+    explicit RulesCallStack(ParseAttempt<R> innermost) noexcept : innermost(innermost) {}
+
+    ParseAttempt<R> innermost;  ///< the innermost attempt
+    std::optional<R> parent;    ///< the outermost rule that folded it, if any
+
+    friend bool operator==(const RulesCallStack& a, const RulesCallStack& b) noexcept {
+        return a.innermost == b.innermost && a.parent == b.parent;
+    }
+    friend bool operator!=(const RulesCallStack& a, const RulesCallStack& b) noexcept {
+        return !(a == b);
+    }
+};
+
+/// The detailed record of what a parse tried at the farthest position it reached: the
+/// terminals expected there, the terminals met there inside a negative predicate, and the rule
+/// call stacks leading there. Kept only while `set_error_detail(true)` is in force when the
+/// parse starts; a failed parse hands a copy to its error.
+template <class R>
+class ParseAttempts {
+public:
+    /// An empty record, tracking iff `tracking_enabled`.
+    explicit ParseAttempts(bool tracking_enabled = false) : tracking_enabled_(tracking_enabled) {
+        if (tracking_enabled_) {
+            call_stacks_.reserve(20);
+            expected_tokens_.reserve(30);
+            unexpected_tokens_.reserve(30);
+        }
+    }
+
+    /// Whether this parse keeps the record.
+    [[nodiscard]] bool tracking_enabled() const noexcept { return tracking_enabled_; }
+    /// The farthest byte offset reached by consuming input.
+    [[nodiscard]] std::size_t max_position() const noexcept { return max_position_; }
+    /// The rule call stacks at the farthest position.
+    [[nodiscard]] const std::vector<RulesCallStack<R>>& call_stacks() const noexcept {
+        return call_stacks_;
+    }
+    /// Terminals expected at the farthest position.
+    [[nodiscard]] const std::vector<ParsingToken>& expected_tokens() const noexcept {
+        return expected_tokens_;
+    }
+    /// Terminals met at the farthest position inside a negative predicate.
+    [[nodiscard]] const std::vector<ParsingToken>& unexpected_tokens() const noexcept {
+        return unexpected_tokens_;
+    }
+
+    /// The number of call stacks held.
+    [[nodiscard]] std::size_t call_stacks_number() const noexcept { return call_stacks_.size(); }
+
+    /// Records a terminal tried from `start_position` that ended at `position`: as unexpected
+    /// when `negative_lookahead`, else as expected. Only tokens at the farthest position count;
+    /// a token beyond it (outside negation) moves the farthest position and clears the record.
+    void try_add_new_token(ParsingToken token, std::size_t start_position, std::size_t position,
+                           bool negative_lookahead) {
+        if (position > max_position_) {
+            if (negative_lookahead && start_position > max_position_) {
+                // Inside a negated sequence only its first token, the one starting at the
+                // farthest position, is of interest.
+                return;
+            }
+            if (negative_lookahead) {
+                unexpected_tokens_.push_back(std::move(token));
+                return;
+            }
+            max_position_ = position;
+            expected_tokens_.clear();
+            unexpected_tokens_.clear();
+            call_stacks_.clear();
+            expected_tokens_.push_back(std::move(token));
+            call_stacks_.emplace_back(ParseAttempt<R>::token());
+        } else if (position == max_position_) {
+            (negative_lookahead ? unexpected_tokens_ : expected_tokens_).push_back(std::move(token));
+            call_stacks_.emplace_back(ParseAttempt<R>::token());
+        }
+    }
+
+    /// Folds the call stacks recorded from `start_index` on into `rule`, the rule under which
+    /// they were tried.
+    void try_add_new_stack_rule(R rule, std::size_t start_index) {
+        if (start_index > call_stacks_.size()) {
+            start_index = call_stacks_.size();
+        }
+        bool saw_token = false;
+        std::size_t out = start_index;
+        for (std::size_t i = start_index; i < call_stacks_.size(); ++i) {
+            if (call_stacks_[i].innermost.is_token()) {
+                saw_token = true;
+            } else {
+                call_stacks_[out++] = call_stacks_[i];
+            }
+        }
+        call_stacks_.erase(call_stacks_.begin() + static_cast<std::ptrdiff_t>(out),
+                           call_stacks_.end());
+        if (saw_token && out == start_index) {
+            call_stacks_.emplace_back(ParseAttempt<R>::token());
+        }
+        if (call_stacks_.size() - start_index >= 4) {
+            // With that many alternatives below it, the rule itself is the useful description.
+            call_stacks_.erase(call_stacks_.begin() + static_cast<std::ptrdiff_t>(start_index),
+                               call_stacks_.end());
+            call_stacks_.emplace_back(ParseAttempt<R>::rule(rule));
+            return;
+        }
+        for (std::size_t i = start_index; i < call_stacks_.size(); ++i) {
+            RulesCallStack<R>& entry = call_stacks_[i];
+            if (entry.innermost.is_token()) {
+                entry.innermost = ParseAttempt<R>::rule(rule);
+            } else {
+                entry.parent = rule;
+            }
+        }
+    }
+
+    /// Empties the record and moves the farthest position to `new_max_position`.
+    void nullify_expected_tokens(std::size_t new_max_position) {
+        call_stacks_.clear();
+        expected_tokens_.clear();
+        unexpected_tokens_.clear();
+        max_position_ = new_max_position;
+    }
+
+private:
+    std::vector<RulesCallStack<R>> call_stacks_;
+    std::vector<ParsingToken> expected_tokens_;
+    std::vector<ParsingToken> unexpected_tokens_;
+    std::size_t max_position_ = 0;
+    bool tracking_enabled_;
+};
+
+}  // namespace vorn
+
+#endif

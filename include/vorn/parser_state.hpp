@@ -1,0 +1,520 @@
+#ifndef VORN_PARSER_STATE_HPP
+#define VORN_PARSER_STATE_HPP
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "vorn/call_limit_tracker.hpp"
+#include "vorn/detail/stack_bounds.hpp"
+#include "vorn/internal_error.hpp"
+#include "vorn/modes.hpp"
+#include "vorn/parse_attempts.hpp"
+#include "vorn/position.hpp"
+#include "vorn/queueable_token.hpp"
+#include "vorn/settings.hpp"
+#include "vorn/span.hpp"
+#include "vorn/span_or_literal.hpp"
+#include "vorn/stack.hpp"
+
+#if defined(__GNUC__) || defined(__clang__)
+#define VORN_UNLIKELY(x) __builtin_expect(!!(x), 0)
+#else
+#define VORN_UNLIKELY(x) (x)
+#endif
+
+namespace vorn {
+
+namespace detail {
+template <class S>
+constexpr std::string_view as_literal(const S& s) noexcept {
+    if constexpr (std::is_array_v<S>) {
+        // A string literal: its length is its extent minus the terminating NUL, so literals
+        // holding NUL bytes keep them.
+        return std::string_view(s, std::extent_v<S> - 1);
+    } else {
+        return std::string_view(s);
+    }
+}
+}  // namespace detail
+
+/// The backtracking parse engine: one per parse.
+///
+/// A parser is a tree of calls of the state's combinators (`rule`, `sequence`, `optional`,
+/// `repeat`, `atomic`, `lookahead`) and terminals (`match_string`, `match_range`, ...). Each
+/// returns `true` on success and `false` on failure; a callable argument `f` is called as
+/// `f(state)` with this state and returns `bool`. What each operation undoes on failure is part
+/// of its contract, documented on it. Successful rules leave a flat queue of `Start`/`End`
+/// tokens, which `vorn::state` turns into `Pairs`.
+///
+/// `R` is the rule type: trivially copyable, default-constructible, ordered by `operator<`
+/// (declaration order for an `enum class`).
+///
+/// The operations marked "counted" first apply the call limit (`set_call_limit`) and the
+/// nesting depth limit (see Note [nesting depth limit]): once either is reached, every counted
+/// call fails at once without running its callable.
+template <class R>
+class ParserState {
+public:
+    using Token = QueueableToken<R>;
+
+    /// A state at offset 0 of `input`, reading the process-wide settings once.
+    explicit ParserState(std::string_view input)
+        : position_(Position::from_start(input)),
+          call_tracker_(vorn::call_limit()),
+          parse_attempts_(vorn::error_detail()),
+          stack_limit_(detail::stack_limit(vorn::stack_budget())) {}
+
+    ParserState(const ParserState&) = delete;
+    ParserState& operator=(const ParserState&) = delete;
+
+    // ---- combinators ------------------------------------------------------------------------
+
+    /// Runs `f` as rule `r` (counted). Outside predicates and atomic regions, a success records
+    /// the rule's `Start`/`End` pair; a failure removes every token `f` left. Failures (and
+    /// successes inside a negation) are tracked for the error message. Does not restore the
+    /// position itself: that is the callable's business (a `sequence` does it).
+    template <class F>
+    bool rule(R r, F&& f) {
+        if (!enter()) {
+            return false;
+        }
+        const std::size_t start = position_.pos();
+        const std::size_t index = queue_.size();
+        std::size_t pos_index = 0;
+        std::size_t neg_index = 0;
+        if (start == attempt_pos_) {
+            pos_index = pos_attempts_.size();
+            neg_index = neg_attempts_.size();
+        }
+        const std::size_t attempts = pos_index + neg_index;
+        const bool records_tokens = lookahead_ == Lookahead::None && atomicity_ != Atomicity::Atomic;
+        if (records_tokens) {
+            if (VORN_UNLIKELY(index >= Token::max_index)) {
+                throw std::bad_alloc();  // see Note [token layout]
+            }
+            queue_.push_back(Token::start(0, start));
+        }
+        const bool detail = parse_attempts_.tracking_enabled();
+        const std::size_t stacks_before = detail ? parse_attempts_.call_stacks_number() : 0;
+        const std::size_t max_before = detail ? parse_attempts_.max_position() : 0;
+
+        if (!f(*this)) {
+            if (lookahead_ != Lookahead::Negative) {
+                track(r, start, pos_index, neg_index, attempts);
+                if (detail) {
+                    rule_exit(r, stacks_before, max_before);
+                }
+            }
+            if (records_tokens) {
+                truncate_queue(index);
+            }
+            return false;
+        }
+        if (lookahead_ == Lookahead::Negative) {
+            track(r, start, pos_index, neg_index, attempts);
+        }
+        if (records_tokens) {
+            Token& opening = queue_[index];
+            if (VORN_UNLIKELY(!opening.is_start())) {
+                detail::throw_unreachable();
+            }
+            opening.set_end_token_index(queue_.size());
+            queue_.push_back(Token::end(index, r, position_.pos()));
+        }
+        if (detail) {
+            rule_exit(r, stacks_before, max_before);
+        }
+        return true;
+    }
+
+    /// Runs `f` (counted). On failure puts back the position, the token queue and the stack as
+    /// they were on entry.
+    template <class F>
+    bool sequence(F&& f) {
+        if (!enter()) {
+            return false;
+        }
+        const std::size_t index = queue_.size();
+        const Position start = position_;
+        stack_.snapshot();
+        if (f(*this)) {
+            stack_.clear_snapshot();
+            return true;
+        }
+        position_ = start;
+        truncate_queue(index);
+        stack_.restore();
+        return false;
+    }
+
+    /// Runs `f` once and succeeds either way (counted: fails only at a limit). Undoes nothing.
+    template <class F>
+    bool optional(F&& f) {
+        if (!enter()) {
+            return false;
+        }
+        static_cast<void>(f(*this));
+        return true;
+    }
+
+    /// Runs `f` while it succeeds, then succeeds (counted once: fails only at a limit). Undoes
+    /// nothing; the grammar validator rejects repetitions that can succeed without consuming.
+    template <class F>
+    bool repeat(F&& f) {
+        if (!enter()) {
+            return false;
+        }
+        while (f(*this)) {
+        }
+        return true;
+    }
+
+    /// Runs `f` under atomicity `a` (counted); the previous atomicity holds again afterwards,
+    /// whatever the outcome.
+    template <class F>
+    bool atomic(Atomicity a, F&& f) {
+        if (!enter()) {
+            return false;
+        }
+        const Atomicity before = atomicity_;
+        if (before == a) {
+            return f(*this);
+        }
+        atomicity_ = a;
+        const bool ok = f(*this);
+        atomicity_ = before;
+        return ok;
+    }
+
+    /// A predicate (counted): `&f` when `is_positive`, else `!f`. Succeeds iff `f`'s success
+    /// equals `is_positive`. Never consumes: position, predicate context and stack are put back
+    /// whatever the outcome; no tokens are made inside.
+    template <class F>
+    bool lookahead(bool is_positive, F&& f) {
+        if (!enter()) {
+            return false;
+        }
+        const Lookahead before = lookahead_;
+        const Position start = position_;
+        if (is_positive) {
+            lookahead_ = before == Lookahead::Negative ? Lookahead::Negative : Lookahead::Positive;
+        } else {
+            lookahead_ = before == Lookahead::Negative ? Lookahead::Positive : Lookahead::Negative;
+        }
+        stack_.snapshot();
+        const bool ok = f(*this);
+        position_ = start;
+        lookahead_ = before;
+        stack_.restore();
+        return ok == is_positive;
+    }
+
+    /// Runs `f`; on failure puts the stack back as it was on entry (undoing pushes and pops).
+    /// Position and token queue are left to `f`. On success `f`'s changes stay.
+    template <class F>
+    bool restore_on_err(F&& f) {
+        stack_.snapshot();
+        if (f(*this)) {
+            stack_.clear_snapshot();
+            return true;
+        }
+        stack_.restore();
+        return false;
+    }
+
+    // ---- terminals --------------------------------------------------------------------------
+
+    /// Consumes the literal `s` if the input continues with exactly its bytes.
+    bool match_string(std::string_view s) {
+        const std::size_t start = position_.pos();
+        const bool ok = position_.match_string(s);
+        if (VORN_UNLIKELY(parse_attempts_.tracking_enabled())) {
+            handle_token_parse_result(start, ParsingToken::text(std::string(s)), ok);
+        }
+        return ok;
+    }
+
+    /// Consumes a string literal; its length is `N - 1`, so embedded NUL bytes count.
+    template <std::size_t N>
+    bool match_string(const char (&s)[N]) {
+        return match_string(std::string_view(s, N - 1));
+    }
+
+    /// Consumes `s` compared without regard to ASCII case (other bytes exactly).
+    bool match_insensitive(std::string_view s) {
+        const std::size_t start = position_.pos();
+        const bool ok = position_.match_insensitive(s);
+        if (VORN_UNLIKELY(parse_attempts_.tracking_enabled())) {
+            handle_token_parse_result(start, ParsingToken::insensitive_text(std::string(s)), ok);
+        }
+        return ok;
+    }
+
+    /// `match_insensitive` of a string literal (length `N - 1`).
+    template <std::size_t N>
+    bool match_insensitive(const char (&s)[N]) {
+        return match_insensitive(std::string_view(s, N - 1));
+    }
+
+    /// Consumes one character in `[first, last]`.
+    bool match_range(char32_t first, char32_t last) {
+        const std::size_t start = position_.pos();
+        const bool ok = position_.match_range(first, last);
+        if (VORN_UNLIKELY(parse_attempts_.tracking_enabled())) {
+            handle_token_parse_result(start, ParsingToken::range(first, last), ok);
+        }
+        return ok;
+    }
+
+    /// Consumes one character for which `predicate(char32_t)` holds (a Unicode property).
+    template <class Predicate>
+    bool match_char_by(Predicate&& predicate) {
+        return position_.match_char_by(std::forward<Predicate>(predicate));
+    }
+
+    /// Consumes `n` characters if that many remain.
+    bool skip(std::size_t n) noexcept { return position_.skip(n); }
+
+    /// Moves to the first occurrence of any of the strings, or to the end of the input. Always
+    /// succeeds. Takes string literals (NUL bytes kept) or anything convertible to
+    /// `std::string_view`; the count is known at compile time.
+    template <class... S,
+              class = std::enable_if_t<(sizeof...(S) > 0) &&
+                                       (std::is_convertible_v<const S&, std::string_view> && ...)>>
+    bool skip_until(const S&... strings) noexcept {
+        const std::array<std::string_view, sizeof...(S)> list{detail::as_literal(strings)...};
+        static_cast<void>(position_.skip_until(list.data(), list.size()));
+        return true;
+    }
+
+    /// `skip_until` over a list known only at run time. Always succeeds.
+    bool skip_until(const std::string_view* strings, std::size_t count) noexcept {
+        static_cast<void>(position_.skip_until(strings, count));
+        return true;
+    }
+
+    /// Succeeds iff at offset 0. Never moves.
+    [[nodiscard]] bool start_of_input() const noexcept { return position_.at_start(); }
+
+    /// Succeeds iff at the end of the input. Never moves.
+    [[nodiscard]] bool end_of_input() const noexcept { return position_.at_end(); }
+
+    // ---- the PUSH/POP stack -----------------------------------------------------------------
+
+    /// Runs `f`; on success pushes the input text it matched and succeeds. On failure pushes
+    /// nothing.
+    template <class F>
+    bool stack_push(F&& f) {
+        const std::size_t start = position_.pos();
+        if (!f(*this)) {
+            return false;
+        }
+        stack_.push(Span::new_internal(position_.input(), start, position_.pos()));
+        return true;
+    }
+
+    /// `PEEK`: matches the top entry's text; the stack stays. Fails without moving on a
+    /// mismatch or an empty stack.
+    bool stack_peek() {
+        const SpanOrLiteral* top = stack_.peek();
+        return top != nullptr && match_stack_text(top->as_str());
+    }
+
+    /// `POP`: as `stack_peek`, and on a match removes the top entry.
+    bool stack_pop() {
+        if (!stack_peek()) {
+            return false;
+        }
+        stack_.pop();
+        return true;
+    }
+
+    /// `PEEK_ALL`: matches every entry's text from the top entry down; the stack stays. An empty
+    /// stack matches the empty text. On a mismatch fails without moving.
+    bool stack_match_peek() { return match_stack_slice(0, stack_.len(), MatchDir::TopToBottom); }
+
+    /// `POP_ALL`: as `stack_match_peek`, and on a match removes every entry. On a mismatch
+    /// fails with position and stack unchanged.
+    bool stack_match_pop() {
+        if (!stack_match_peek()) {
+            return false;
+        }
+        while (stack_.pop()) {
+        }
+        return true;
+    }
+
+    /// `DROP`: removes the top entry without consuming input; fails when the stack is empty.
+    bool stack_drop() { return stack_.pop(); }
+
+    /// `PEEK[start..end]`: matches the texts of the entries `[start, end)` one after another in
+    /// direction `dir`. Indices count from the bottom (0); a negative index counts back from the
+    /// stack's size; no `end` means the size. A slice whose end lies at or before its start
+    /// matches the empty text. A slice index outside `[0, size]` fails without moving, as does a
+    /// mismatch.
+    bool stack_match_peek_slice(std::int32_t start, std::optional<std::int32_t> end, MatchDir dir) {
+        const auto size = static_cast<std::int64_t>(stack_.len());
+        const std::int64_t from = start < 0 ? size + start : start;
+        const std::int64_t to = !end ? size : (*end < 0 ? size + *end : *end);
+        if (from < 0 || from > size || to < 0 || to > size) {
+            return false;
+        }
+        if (to <= from) {
+            return true;
+        }
+        return match_stack_slice(static_cast<std::size_t>(from), static_cast<std::size_t>(to), dir);
+    }
+
+    // ---- stack snapshots --------------------------------------------------------------------
+
+    /// Opens a stack snapshot.
+    void checkpoint() { stack_.snapshot(); }
+    /// Closes the innermost stack snapshot, keeping the changes.
+    void checkpoint_ok() { stack_.clear_snapshot(); }
+    /// Rolls the stack back to the innermost snapshot and closes it (empties it if none).
+    void restore() { stack_.restore(); }
+
+    // ---- read access ------------------------------------------------------------------------
+
+    /// How far the input is consumed.
+    [[nodiscard]] const Position& position() const noexcept { return position_; }
+    /// The current atomicity.
+    [[nodiscard]] Atomicity atomicity() const noexcept { return atomicity_; }
+    /// The current predicate context.
+    [[nodiscard]] Lookahead lookahead() const noexcept { return lookahead_; }
+    /// The token queue so far.
+    [[nodiscard]] const std::vector<Token>& queue() const noexcept { return queue_; }
+    /// Takes the token queue out of the state (for building `Pairs`).
+    [[nodiscard]] std::vector<Token> take_queue() noexcept { return std::move(queue_); }
+    /// The `PUSH`/`POP` stack.
+    [[nodiscard]] const Stack<SpanOrLiteral>& stack() const noexcept { return stack_; }
+    /// Rules that failed at `attempt_pos()` outside negation.
+    [[nodiscard]] const std::vector<R>& pos_attempts() const noexcept { return pos_attempts_; }
+    /// Rules that succeeded at `attempt_pos()` inside a negation.
+    [[nodiscard]] const std::vector<R>& neg_attempts() const noexcept { return neg_attempts_; }
+    /// The farthest byte offset at which a rule attempt was recorded.
+    [[nodiscard]] std::size_t attempt_pos() const noexcept { return attempt_pos_; }
+    /// The call limit in force for this parse.
+    [[nodiscard]] const CallLimitTracker& call_tracker() const noexcept { return call_tracker_; }
+    /// True iff a call limit is in force and has been reached.
+    [[nodiscard]] bool reached_call_limit() const noexcept { return call_tracker_.limit_reached(); }
+    /// The detailed record (empty unless error detail was on when the state was made).
+    [[nodiscard]] const ParseAttempts<R>& parse_attempts() const noexcept { return parse_attempts_; }
+    /// The offset where the nesting depth limit was hit, or nothing if it never was.
+    [[nodiscard]] std::optional<std::size_t> depth_limit_position() const noexcept {
+        return depth_limit_position_;
+    }
+
+private:
+    // The prologue of every counted call: the nesting depth limit, then the call limit.
+    // See Note [nesting depth limit].
+    bool enter() noexcept {
+        if (VORN_UNLIKELY(detail::current_frame_address() < stack_limit_)) {
+            if (!depth_limit_position_) {
+                depth_limit_position_ = position_.pos();
+                stack_limit_ = std::numeric_limits<std::uintptr_t>::max();
+            }
+            return false;
+        }
+        return call_tracker_.check_and_count();
+    }
+
+    // Tokens are trivially destructible, so this is a size change and nothing else.
+    void truncate_queue(std::size_t length) noexcept {
+        queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(length), queue_.end());
+    }
+
+    std::size_t attempts_at(std::size_t pos) const noexcept {
+        return pos == attempt_pos_ ? pos_attempts_.size() + neg_attempts_.size() : 0;
+    }
+
+    // Decides which rules an error message names.
+    void track(R r, std::size_t pos, std::size_t pos_index, std::size_t neg_index,
+               std::size_t prev_attempts) {
+        if (atomicity_ == Atomicity::Atomic) {
+            return;
+        }
+        const std::size_t current = attempts_at(pos);
+        if (current > prev_attempts && current - prev_attempts == 1) {
+            // Exactly one nested rule was recorded here while `r` ran: keep the more specific
+            // entry instead of `r`.
+            return;
+        }
+        if (pos == attempt_pos_) {
+            pos_attempts_.resize(pos_index);
+            neg_attempts_.resize(neg_index);
+        }
+        if (pos > attempt_pos_) {
+            pos_attempts_.clear();
+            neg_attempts_.clear();
+            attempt_pos_ = pos;
+        }
+        if (pos == attempt_pos_) {
+            (lookahead_ == Lookahead::Negative ? neg_attempts_ : pos_attempts_).push_back(r);
+        }
+    }
+
+    void handle_token_parse_result(std::size_t start, ParsingToken token, bool succeeded) {
+        const std::size_t current = position_.pos();
+        if (succeeded) {
+            if (lookahead_ == Lookahead::Negative) {
+                parse_attempts_.try_add_new_token(std::move(token), start, current, true);
+            } else if (current > parse_attempts_.max_position()) {
+                parse_attempts_.nullify_expected_tokens(current);
+            }
+        } else if (lookahead_ != Lookahead::Negative) {
+            parse_attempts_.try_add_new_token(std::move(token), start, current, false);
+        }
+    }
+
+    void rule_exit(R r, std::size_t start_index, std::size_t prev_max_position) {
+        if (parse_attempts_.max_position() > prev_max_position) {
+            start_index = 0;  // every call stack held now belongs to the new farthest point
+        }
+        if (atomicity_ == Atomicity::Atomic) {
+            return;
+        }
+        parse_attempts_.try_add_new_stack_rule(r, start_index);
+    }
+
+    // Matches the texts of stack entries [from, to) in direction `dir`; all or nothing.
+    bool match_stack_slice(std::size_t from, std::size_t to, MatchDir dir) {
+        const std::size_t start = position_.pos();
+        for (std::size_t i = 0; i < to - from; ++i) {
+            const std::size_t index = dir == MatchDir::BottomToTop ? from + i : to - 1 - i;
+            if (!position_.match_string(stack_[index].as_str())) {
+                position_ = Position::new_internal(position_.input(), start);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool match_stack_text(std::string_view text) { return position_.match_string(text); }
+
+    Position position_;
+    std::vector<Token> queue_;
+    Lookahead lookahead_ = Lookahead::None;
+    Atomicity atomicity_ = Atomicity::NonAtomic;
+    std::vector<R> pos_attempts_;
+    std::vector<R> neg_attempts_;
+    std::size_t attempt_pos_ = 0;
+    Stack<SpanOrLiteral> stack_;
+    CallLimitTracker call_tracker_;
+    ParseAttempts<R> parse_attempts_;
+    std::uintptr_t stack_limit_;
+    std::optional<std::size_t> depth_limit_position_;
+};
+
+}  // namespace vorn
+
+#endif

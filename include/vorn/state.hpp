@@ -1,0 +1,80 @@
+#ifndef VORN_STATE_HPP
+#define VORN_STATE_HPP
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "vorn/detail/utf8.hpp"
+#include "vorn/error.hpp"
+#include "vorn/iterators/pairs.hpp"
+#include "vorn/parser_state.hpp"
+#include "vorn/position.hpp"
+#include "vorn/result.hpp"
+
+namespace vorn {
+
+namespace detail {
+template <class R>
+std::vector<R> sorted_unique(std::vector<R> rules) {
+    std::sort(rules.begin(), rules.end());
+    rules.erase(std::unique(rules.begin(), rules.end()), rules.end());
+    return rules;
+}
+}  // namespace detail
+
+/// Parses `input` with `f`, the start rule's function: `bool f(ParserState<R>&)`. The entry
+/// point of every parser.
+///
+/// Returns the top-level pairs on success. On failure returns an error at the farthest offset
+/// where a rule attempt was recorded: the rules expected (and unexpected) there, sorted in rule
+/// order without duplicates; or "call limit reached" when the call limit stopped the parse.
+/// Three cases end with a `Custom` error whatever `f` returned: input that is not valid UTF-8
+/// ("input is not valid UTF-8", at the first bad byte; the line shown ends before it), and a
+/// parse that ran into the nesting depth limit ("nesting depth limit reached", where it did).
+/// With `set_error_detail(true)`, the error carries the parse's `ParseAttempts`.
+///
+/// The input must outlive the returned pairs.
+template <class R, class F>
+Result<iterators::Pairs<R>, error::Error<R>> state(std::string_view input, F&& f) {
+    using Outcome = Result<iterators::Pairs<R>, error::Error<R>>;
+    using Error = error::Error<R>;
+    using Variant = error::ErrorVariant<R>;
+
+    const std::size_t bad = detail::first_invalid_utf8(input.data(), input.size());
+    if (bad != input.size()) {
+        // Render over the valid prefix only, so the shown line stays valid UTF-8.
+        const std::string_view valid = input.substr(0, bad);
+        return Outcome::err(Error::new_from_pos(Variant::custom("input is not valid UTF-8"),
+                                                Position::new_internal(valid, bad)));
+    }
+
+    ParserState<R> parser(input);
+    const bool ok = f(parser);
+
+    if (const auto depth = parser.depth_limit_position()) {
+        // A parse cut short by the depth limit may have "succeeded" down another path; its
+        // result would differ from an unlimited parse, so it is never reported as a success.
+        return Outcome::err(Error::new_from_pos(Variant::custom("nesting depth limit reached"),
+                                                Position::new_internal(input, *depth)));
+    }
+    if (ok) {
+        return Outcome::ok(iterators::Pairs<R>::from_parse(parser.take_queue(), input));
+    }
+
+    Variant variant = parser.reached_call_limit()
+                          ? Variant::custom("call limit reached")
+                          : Variant::rule_mismatch(detail::sorted_unique(parser.pos_attempts()),
+                                                   detail::sorted_unique(parser.neg_attempts()));
+    const Position at = Position::new_internal(input, parser.attempt_pos());
+    if (parser.parse_attempts().tracking_enabled()) {
+        return Outcome::err(
+            Error::new_from_pos_with_parsing_attempts(std::move(variant), at, parser.parse_attempts()));
+    }
+    return Outcome::err(Error::new_from_pos(std::move(variant), at));
+}
+
+}  // namespace vorn
+
+#endif

@@ -1,0 +1,42 @@
+#ifndef VORN_VORN_HPP
+#define VORN_VORN_HPP
+
+/// The vorn runtime, in one include.
+///
+/// | header                        | what it holds                                          |
+/// |-------------------------------|--------------------------------------------------------|
+/// | vorn/position.hpp             | `Position`: a place in the input, text primitives      |
+/// | vorn/span.hpp                 | `Span`, `LinesSpan`, `Lines`                           |
+/// | vorn/modes.hpp                | `Atomicity`, `Lookahead`, `MatchDir`                   |
+/// | vorn/parser_state.hpp         | `ParserState`: every combinator, terminal, stack op    |
+/// | vorn/stack.hpp                | `Stack`: the PUSH/POP stack with snapshots             |
+/// | vorn/queueable_token.hpp      | `QueueableToken`: one entry of the token queue         |
+/// | vorn/call_limit_tracker.hpp   | `CallLimitTracker`                                     |
+/// | vorn/parse_attempts.hpp       | `ParseAttempts`: the detailed record of a failed parse |
+/// | vorn/iterators/*.hpp          | `Pairs`, `Pair`, `FlatPairs`, `LineIndex`              |
+/// | vorn/error.hpp                | `Error`, `ErrorVariant`, locations, rendering          |
+/// | vorn/result.hpp               | `Result`: value or error                               |
+/// | vorn/state.hpp                | `state`: the parse entry point                         |
+/// | vorn/settings.hpp             | `set_call_limit`, `set_error_detail`, `set_stack_budget` |
+/// | vorn/internal_error.hpp       | `InternalError`: contract violations                   |
+
+#include "vorn/call_limit_tracker.hpp"
+#include "vorn/error.hpp"
+#include "vorn/internal_error.hpp"
+#include "vorn/iterators/flat_pairs.hpp"
+#include "vorn/iterators/line_index.hpp"
+#include "vorn/iterators/pair.hpp"
+#include "vorn/iterators/pairs.hpp"
+#include "vorn/modes.hpp"
+#include "vorn/parse_attempts.hpp"
+#include "vorn/parser_state.hpp"
+#include "vorn/position.hpp"
+#include "vorn/queueable_token.hpp"
+#include "vorn/result.hpp"
+#include "vorn/settings.hpp"
+#include "vorn/span.hpp"
+#include "vorn/span_or_literal.hpp"
+#include "vorn/stack.hpp"
+#include "vorn/state.hpp"
+
+#endif

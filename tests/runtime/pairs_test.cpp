@@ -1,0 +1,142 @@
+#include "vorn/iterators/pairs.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "test_rules.hpp"
+#include "vorn/internal_error.hpp"
+#include "vorn/iterators/line_index.hpp"
+
+namespace {
+
+using vorn_test::Rule;
+using Token = vorn::QueueableToken<Rule>;
+using Pairs = vorn::iterators::Pairs<Rule>;
+
+// a(0..5) containing b(0..2) and c(3..5), over "ab cd".
+std::vector<Token> abc_queue() {
+    return {Token::start(5, 0), Token::start(2, 0), Token::end(1, Rule::b, 2),
+            Token::start(4, 3), Token::end(3, Rule::c, 5), Token::end(0, Rule::a, 5)};
+}
+
+constexpr std::string_view abc_input = "ab cd";
+
+TEST(Pairs, EmptyQueue) {
+    const Pairs pairs = Pairs::new_({}, "");
+    EXPECT_EQ(pairs.len(), 0U);
+    EXPECT_FALSE(pairs.peek());
+    EXPECT_EQ(pairs.flatten().len(), 0U);
+}
+
+TEST(Pairs, TreeWalk) {
+    Pairs top = Pairs::new_(abc_queue(), abc_input);
+    EXPECT_EQ(top.len(), 1U);
+    const auto a = top.peek();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(top.len(), 1U);  // peek does not consume
+    EXPECT_EQ(a->as_rule(), Rule::a);
+    EXPECT_EQ(a->as_str(), "ab cd");
+
+    Pairs inner = a->into_inner();
+    EXPECT_EQ(inner.len(), 2U);
+    const auto b = inner.next();
+    EXPECT_EQ(inner.len(), 1U);
+    const auto c = inner.next();
+    EXPECT_FALSE(inner.next());
+    ASSERT_TRUE(b && c);
+    EXPECT_EQ(b->as_rule(), Rule::b);
+    EXPECT_EQ(c->as_str(), "cd");
+    EXPECT_EQ(c->as_span().start(), 3U);
+    EXPECT_TRUE(c->into_inner().is_empty());
+
+    ASSERT_TRUE(top.next());
+    EXPECT_EQ(top.len(), 0U);
+}
+
+TEST(Pairs, FlattenVisitsParentsBeforeChildren) {
+    const Pairs top = Pairs::new_(abc_queue(), abc_input);
+    auto flat = top.flatten();
+    EXPECT_EQ(flat.len(), 3U);
+    std::vector<Rule> rules;
+    for (const auto& pair : flat) {
+        rules.push_back(pair.as_rule());
+    }
+    EXPECT_EQ(rules, (std::vector<Rule>{Rule::a, Rule::b, Rule::c}));
+    EXPECT_EQ(flat.len(), 3U);  // iterating a copy
+}
+
+TEST(Pairs, RangeForLeavesTheCursorAndCopiesShareTheQueue) {
+    const Pairs top = Pairs::new_(abc_queue(), abc_input);
+    const auto a = *top.peek();
+    std::vector<std::string_view> texts;
+    for (const auto& child : a.into_inner()) {
+        texts.push_back(child.as_str());
+    }
+    EXPECT_EQ(texts, (std::vector<std::string_view>{"ab", "cd"}));
+    EXPECT_EQ(*a.into_inner().peek(), *a.into_inner().peek());
+}
+
+TEST(Pairs, TextForms) {
+    const Pairs top = Pairs::new_(abc_queue(), abc_input);
+    const auto a = *top.peek();
+    EXPECT_EQ(a.to_alternate_string(), "a(0, 5, [b(0, 2), c(3, 5)])");
+    EXPECT_EQ(to_string(a), "ab cd");
+    EXPECT_EQ(top.to_alternate_string(), "[a(0, 5, [b(0, 2), c(3, 5)])]");
+
+    const Pairs empty_match = Pairs::new_({Token::start(1, 2), Token::end(0, Rule::x, 2)}, "abc");
+    const auto x = *empty_match.peek();
+    EXPECT_EQ(x.as_str(), "");
+    EXPECT_EQ(x.as_span().start(), x.as_span().end());
+    EXPECT_EQ(x.to_alternate_string(), "x(2, 2)");
+}
+
+TEST(Pairs, AlternateFormOfADeepTreeNeedsNoRecursion) {
+    constexpr std::size_t depth = 200'000;
+    std::vector<Token> queue;
+    for (std::size_t i = 0; i < depth; ++i) {
+        queue.push_back(Token::start(2 * depth - 1 - i, 0));
+    }
+    for (std::size_t i = 0; i < depth; ++i) {
+        queue.push_back(Token::end(depth - 1 - i, Rule::a, 0));
+    }
+    const Pairs top = Pairs::new_(std::move(queue), "");
+    const std::string text = top.peek()->to_alternate_string();
+    EXPECT_EQ(text.substr(0, 16), "a(0, 0, [a(0, 0,");
+    EXPECT_EQ(text.substr(text.size() - 4), "])])");
+}
+
+TEST(Pairs, MalformedQueueIsRejected) {
+    std::vector<Token> dangling = {Token::start(7, 0), Token::end(0, Rule::a, 1)};
+    EXPECT_THROW(Pairs::new_(dangling, "ab"), vorn::InternalError);
+    std::vector<Token> crossed = {Token::start(3, 0), Token::start(2, 0), Token::end(0, Rule::a, 1),
+                                  Token::end(1, Rule::b, 1)};
+    EXPECT_THROW(Pairs::new_(crossed, "ab"), vorn::InternalError);
+    EXPECT_THROW(Pairs::new_({Token::end(0, Rule::a, 0)}, ""), vorn::InternalError);
+}
+
+TEST(LineIndex, OffsetsAndLookup) {
+    const vorn::iterators::LineIndex index("a\nb\n");
+    EXPECT_EQ(index.line_offsets(), (std::vector<std::size_t>{0, 2, 4}));
+    EXPECT_EQ(vorn::iterators::LineIndex("").line_offsets(), std::vector<std::size_t>{0});
+
+    const std::string_view text = "ab\r\n\xC3\xA9x\ny";
+    const vorn::iterators::LineIndex lines(text);
+    for (std::size_t pos = 0; pos <= text.size(); ++pos) {
+        if (pos < text.size() && vorn::detail::is_continuation(text[pos])) {
+            continue;
+        }
+        EXPECT_EQ(lines.line_col(text, pos), vorn::Position::new_internal(text, pos).line_col())
+            << "at " << pos;
+    }
+}
+
+TEST(Pairs, LineColUsesTheSharedIndex) {
+    const std::string_view input = "x\n  ab";
+    const Pairs top = Pairs::new_({Token::start(1, 4), Token::end(0, Rule::a, 6)}, input);
+    EXPECT_EQ(top.peek()->line_col(), (std::pair<std::size_t, std::size_t>{2, 3}));
+}
+
+}  // namespace

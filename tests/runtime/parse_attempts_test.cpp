@@ -1,0 +1,115 @@
+#include "vorn/parse_attempts.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "test_rules.hpp"
+#include "vorn/parser_state.hpp"
+#include "vorn/settings.hpp"
+
+namespace {
+
+using vorn::ParseAttempt;
+using vorn::ParsingToken;
+using vorn::RulesCallStack;
+using vorn_test::Rule;
+using State = vorn::ParserState<Rule>;
+using Attempts = vorn::ParseAttempts<Rule>;
+
+class ParseAttemptsTest : public ::testing::Test {
+protected:
+    void SetUp() override { vorn::set_error_detail(true); }
+    void TearDown() override { vorn::set_error_detail(false); }
+};
+
+TEST(ParseAttemptsOff, NothingIsRecordedWithTheFlagOff) {
+    State state("xc");
+    EXPECT_FALSE(state.parse_attempts().tracking_enabled());
+    EXPECT_FALSE(state.rule(Rule::r, [](State& s) { return s.match_string("b"); }));
+    EXPECT_TRUE(state.parse_attempts().expected_tokens().empty());
+    EXPECT_TRUE(state.parse_attempts().call_stacks().empty());
+}
+
+TEST_F(ParseAttemptsTest, BareTokenFoldsIntoTheEnclosingRule) {
+    State state("xc");
+    EXPECT_FALSE(state.rule(Rule::r, [](State& s) {
+        return s.sequence([](State& t) { return t.skip(1) && t.match_string("b"); });
+    }));
+    const Attempts& attempts = state.parse_attempts();
+    EXPECT_EQ(attempts.max_position(), 1U);
+    EXPECT_EQ(attempts.expected_tokens(), std::vector<ParsingToken>{ParsingToken::text("b")});
+    EXPECT_EQ(attempts.call_stacks(),
+              std::vector<RulesCallStack<Rule>>{RulesCallStack<Rule>(ParseAttempt<Rule>::rule(Rule::r))});
+}
+
+TEST_F(ParseAttemptsTest, ConsumingPastTheFarthestPositionEmptiesTheRecord) {
+    State state("abc");
+    EXPECT_FALSE(state.match_string("x"));
+    EXPECT_EQ(state.parse_attempts().expected_tokens().size(), 1U);
+    EXPECT_TRUE(state.match_string("ab"));
+    EXPECT_EQ(state.parse_attempts().max_position(), 2U);
+    EXPECT_TRUE(state.parse_attempts().expected_tokens().empty());
+    EXPECT_TRUE(state.parse_attempts().call_stacks().empty());
+}
+
+TEST_F(ParseAttemptsTest, TokensInsideNegationAreUnexpectedOnlyAtTheFarthestPosition) {
+    State state("ab");
+    EXPECT_FALSE(state.lookahead(false, [](State& s) { return s.match_string("a"); }));
+    EXPECT_EQ(state.parse_attempts().unexpected_tokens(),
+              std::vector<ParsingToken>{ParsingToken::text("a")});
+    // A negated sequence: only its first token counts, the second starts beyond.
+    State seq("ab");
+    EXPECT_FALSE(seq.lookahead(false, [](State& s) {
+        return s.sequence([](State& t) { return t.match_string("a") && t.match_string("b"); });
+    }));
+    EXPECT_EQ(seq.parse_attempts().unexpected_tokens(),
+              std::vector<ParsingToken>{ParsingToken::text("a")});
+    EXPECT_EQ(seq.parse_attempts().max_position(), 0U);
+}
+
+TEST_F(ParseAttemptsTest, ManyAlternativesCollapseIntoTheirRule) {
+    auto alternatives = [](std::size_t n) {
+        State state("z");
+        const Rule names[] = {Rule::a, Rule::b, Rule::c, Rule::d, Rule::e};
+        EXPECT_FALSE(state.rule(Rule::r, [&](State& s) {
+            for (std::size_t i = 0; i < n; ++i) {
+                if (s.rule(names[i], [](State& t) { return t.match_string("q"); })) {
+                    return true;
+                }
+            }
+            return false;
+        }));
+        return state.parse_attempts().call_stacks();
+    };
+    EXPECT_EQ(alternatives(5),
+              std::vector<RulesCallStack<Rule>>{RulesCallStack<Rule>(ParseAttempt<Rule>::rule(Rule::r))});
+    const auto three = alternatives(3);
+    ASSERT_EQ(three.size(), 3U);
+    const Rule expected[] = {Rule::a, Rule::b, Rule::c};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(three[i].innermost, ParseAttempt<Rule>::rule(expected[i]));
+        EXPECT_EQ(three[i].parent, std::optional<Rule>(Rule::r));
+    }
+}
+
+TEST_F(ParseAttemptsTest, RulesInsideAtomicAddNoCallStacks) {
+    State state("z");
+    EXPECT_FALSE(state.atomic(vorn::Atomicity::Atomic, [](State& s) {
+        return s.rule(Rule::a, [](State& t) { return t.match_string("q"); });
+    }));
+    const auto& stacks = state.parse_attempts().call_stacks();
+    ASSERT_EQ(stacks.size(), 1U);
+    EXPECT_TRUE(stacks[0].innermost.is_token());
+}
+
+TEST_F(ParseAttemptsTest, RangesAndInsensitiveLiteralsAreRecorded) {
+    State state("z");
+    EXPECT_FALSE(state.match_range(U'0', U'9'));
+    EXPECT_FALSE(state.match_insensitive("Q"));
+    EXPECT_EQ(state.parse_attempts().expected_tokens(),
+              (std::vector<ParsingToken>{ParsingToken::range(U'0', U'9'),
+                                         ParsingToken::insensitive_text("Q")}));
+}
+
+}  // namespace
