@@ -110,11 +110,11 @@ TEST(Pairs, AlternateFormOfADeepTreeNeedsNoRecursion) {
 
 TEST(Pairs, MalformedQueueIsRejected) {
     std::vector<Token> dangling = {Token::start(7, 0), Token::end(0, Rule::a, 1)};
-    EXPECT_THROW(Pairs::new_(dangling, "ab"), vorn::InternalError);
+    EXPECT_THROW(static_cast<void>(Pairs::new_(dangling, "ab")), vorn::InternalError);
     std::vector<Token> crossed = {Token::start(3, 0), Token::start(2, 0), Token::end(0, Rule::a, 1),
                                   Token::end(1, Rule::b, 1)};
-    EXPECT_THROW(Pairs::new_(crossed, "ab"), vorn::InternalError);
-    EXPECT_THROW(Pairs::new_({Token::end(0, Rule::a, 0)}, ""), vorn::InternalError);
+    EXPECT_THROW(static_cast<void>(Pairs::new_(crossed, "ab")), vorn::InternalError);
+    EXPECT_THROW(static_cast<void>(Pairs::new_({Token::end(0, Rule::a, 0)}, "")), vorn::InternalError);
 }
 
 TEST(LineIndex, OffsetsAndLookup) {

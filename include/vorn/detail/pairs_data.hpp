@@ -61,7 +61,7 @@ public:
     }
     ~SharedPairsData() {
         if (data_ != nullptr && --data_->references == 0) {
-            delete data_;
+            destroy(data_);
         }
     }
 
@@ -70,6 +70,16 @@ public:
     [[nodiscard]] PairsData<R>* get() const noexcept { return data_; }
 
 private:
+    // Out of line: the last release happens once per parse result, and keeping `delete` out of
+    // the inlined destructor stops GCC 12 from warning (wrongly) that the counter is read
+    // after the block was freed through another handle.
+#if defined(__GNUC__) || defined(__clang__)
+    __attribute__((noinline))
+#endif
+    static void destroy(PairsData<R>* data) noexcept {
+        delete data;
+    }
+
     PairsData<R>* data_;
 };
 

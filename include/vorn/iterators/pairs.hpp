@@ -11,11 +11,13 @@
 
 #include "vorn/detail/pairs_data.hpp"
 #include "vorn/internal_error.hpp"
-#include "vorn/iterators/flat_pairs.hpp"
 #include "vorn/iterators/pair.hpp"
 #include "vorn/queueable_token.hpp"
 
 namespace vorn::iterators {
+
+template <class R>
+class FlatPairs;
 
 /// A sequence of sibling pairs: the top level of a parse, or the children of one pair.
 ///
@@ -188,5 +190,7 @@ std::string Pair<R>::to_alternate_string() const {
 }
 
 }  // namespace vorn::iterators
+
+#include "vorn/iterators/flat_pairs.hpp"
 
 #endif
