@@ -34,12 +34,14 @@ namespace config {
 enum class Rule : std::uint8_t { config, entry, key, value, number, string, list, EOI };
 
 constexpr std::string_view rule_name(Rule rule) noexcept {
-    constexpr std::array<std::string_view, 8> names = {
-        "config", "entry", "key", "value", "number", "string", "list", "EOI"};
+    constexpr std::array<std::string_view, 8> names = {"config", "entry",  "key",  "value",
+                                                       "number", "string", "list", "EOI"};
     return names[static_cast<std::size_t>(rule)];
 }
 
-std::ostream& operator<<(std::ostream& out, Rule rule) { return out << rule_name(rule); }
+std::ostream& operator<<(std::ostream& out, Rule rule) {
+    return out << rule_name(rule);
+}
 
 using State = vorn::ParserState<Rule>;
 
@@ -52,10 +54,9 @@ struct rules {
                     return state.repeat([](auto& state) { return visible::WHITESPACE(state); }) &&
                            state.repeat([](auto& state) {
                                return state.sequence([](auto& state) {
-                                   return visible::COMMENT(state) &&
-                                          state.repeat([](auto& state) {
-                                              return visible::WHITESPACE(state);
-                                          });
+                                   return visible::COMMENT(state) && state.repeat([](auto& state) {
+                                       return visible::WHITESPACE(state);
+                                   });
                                });
                            });
                 });
@@ -79,10 +80,10 @@ struct rules {
             return state.sequence([](auto& state) {
                 return state.optional([](auto& state) {
                     return (entry(state) || NEWLINE(state)) && state.repeat([](auto& state) {
-                               return state.sequence([](auto& state) {
-                                   return hidden::skip(state) && (entry(state) || NEWLINE(state));
-                               });
-                           });
+                        return state.sequence([](auto& state) {
+                            return hidden::skip(state) && (entry(state) || NEWLINE(state));
+                        });
+                    });
                 });
             });
         }
@@ -119,8 +120,9 @@ struct rules {
             return state.rule(Rule::number, [](auto& state) {
                 return state.atomic(vorn::Atomicity::Atomic, [](auto& state) {
                     return state.sequence([](auto& state) {
-                        return state.optional([](auto& state) { return state.match_string("-"); }) &&
-                               ASCII_DIGIT(state) &&
+                        return state.optional([](auto& state) {
+                            return state.match_string("-");
+                        }) && ASCII_DIGIT(state) &&
                                state.repeat([](auto& state) { return ASCII_DIGIT(state); });
                     });
                 });
@@ -206,7 +208,8 @@ int main(int argc, char** argv) {
         std::cerr << "error: cannot open " << argv[1] << "\n";
         return 1;
     }
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
 
     const auto parsed = config::parse(text);
     if (!parsed) {

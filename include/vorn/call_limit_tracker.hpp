@@ -9,7 +9,7 @@ namespace vorn {
 /// The optional limit on counted combinator calls of one parse (see `set_call_limit`). The
 /// count only grows: it is the number of counted calls in the whole parse, not a depth.
 class CallLimitTracker {
-public:
+  public:
     /// A tracker for `limit` calls; 0 means no limit (the tracker is absent).
     explicit CallLimitTracker(std::size_t limit = 0) noexcept : limit_(limit) {}
 
@@ -37,7 +37,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::size_t limit_;
     std::size_t count_ = 0;
 };

@@ -40,7 +40,7 @@ struct Custom {
 /// What went wrong: a `RuleMismatch` or a `Custom` message.
 template <class R>
 class ErrorVariant {
-public:
+  public:
     /// A rule mismatch.
     ErrorVariant(RuleMismatch<R> mismatch) : value_(std::move(mismatch)) {}  // NOLINT
     /// A custom message.
@@ -64,7 +64,9 @@ public:
     [[nodiscard]] const Custom* if_custom() const noexcept { return std::get_if<Custom>(&value_); }
 
     /// The underlying variant, for `std::visit`.
-    [[nodiscard]] const std::variant<RuleMismatch<R>, Custom>& get() const noexcept { return value_; }
+    [[nodiscard]] const std::variant<RuleMismatch<R>, Custom>& get() const noexcept {
+        return value_;
+    }
 
     /// A custom variant's message; for a mismatch, the sentence naming the rules by
     /// `rule_name(r)`: "expected a, b, or c", "unexpected b; expected a", ...
@@ -75,7 +77,7 @@ public:
     }
     friend bool operator!=(const ErrorVariant& a, const ErrorVariant& b) { return !(a == b); }
 
-private:
+  private:
     std::variant<RuleMismatch<R>, Custom> value_;
 };
 
@@ -243,7 +245,7 @@ std::string ErrorVariant<R>::message() const {
 /// when lines are elided). The rendering names the input's file when a path is attached.
 template <class R>
 class Error {
-public:
+  public:
     /// An error at one position.
     [[nodiscard]] static Error new_from_pos(ErrorVariant<R> variant, const Position& pos) {
         const bool visualize_ws = pos.match_char(U'\n') || pos.match_char(U'\r');
@@ -280,14 +282,15 @@ public:
 
         const std::string_view text = span.as_str();
         auto is_break = [](char c) { return c == '\n' || c == '\r'; };
-        const bool visualize_ws = !text.empty() && (is_break(text.front()) || is_break(text.back()));
+        const bool visualize_ws =
+            !text.empty() && (is_break(text.front()) || is_break(text.back()));
 
         std::string line = visualize_ws ? detail::visualize_whitespace(start_line)
                                         : detail::remove_line_breaks(start_line);
         std::optional<std::string> continued_line;
         if (line_count > 1) {
-            continued_line = visualize_ws ? std::string(*last_line)
-                                          : detail::visualize_whitespace(*last_line);
+            continued_line =
+                visualize_ws ? std::string(*last_line) : detail::visualize_whitespace(*last_line);
         }
         return Error(std::move(variant), OffsetLocation::stretch(span.start(), span.end()),
                      LineColLocation::stretch(span.start_pos().line_col(), end_line_col),
@@ -315,9 +318,9 @@ public:
     template <class F>
     [[nodiscard]] Error renamed_rules(F&& name) && {
         if (const RuleMismatch<R>* mismatch = variant_.if_rule_mismatch()) {
-            variant_ = Custom{parsing_error_message(
-                mismatch->expected_rules, mismatch->unexpected_rules,
-                [&name](R r) { return std::string(name(r)); })};
+            variant_ =
+                Custom{parsing_error_message(mismatch->expected_rules, mismatch->unexpected_rules,
+                                             [&name](R r) { return std::string(name(r)); })};
         }
         return std::move(*this);
     }
@@ -391,7 +394,7 @@ public:
         return out << error.format();
     }
 
-private:
+  private:
     Error(ErrorVariant<R> variant, OffsetLocation location, LineColLocation line_col,
           std::string line, std::optional<std::string> continued_line)
         : variant_(std::move(variant)),

@@ -11,7 +11,7 @@ namespace vorn {
 /// not alternate as registered. Ordinary input text never causes it; `what()` holds the
 /// fixed message of the violated contract.
 class InternalError : public std::logic_error {
-public:
+  public:
     /// Creates the error with its fixed message.
     explicit InternalError(const std::string& message) : std::logic_error(message) {}
     /// Creates the error with its fixed message.
@@ -23,7 +23,9 @@ namespace detail {
 /// The message of every "cannot happen" check in the runtime.
 inline constexpr const char* unreachable_message = "internal error: entered unreachable code";
 
-[[noreturn]] inline void throw_unreachable() { throw InternalError(unreachable_message); }
+[[noreturn]] inline void throw_unreachable() {
+    throw InternalError(unreachable_message);
+}
 
 }  // namespace detail
 }  // namespace vorn

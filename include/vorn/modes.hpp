@@ -37,9 +37,12 @@ enum class MatchDir : std::uint8_t {
 /// Writes the enumerator's name.
 inline std::ostream& operator<<(std::ostream& out, Atomicity a) {
     switch (a) {
-        case Atomicity::Atomic: return out << "Atomic";
-        case Atomicity::CompoundAtomic: return out << "CompoundAtomic";
-        case Atomicity::NonAtomic: return out << "NonAtomic";
+        case Atomicity::Atomic:
+            return out << "Atomic";
+        case Atomicity::CompoundAtomic:
+            return out << "CompoundAtomic";
+        case Atomicity::NonAtomic:
+            return out << "NonAtomic";
     }
     return out;
 }
@@ -47,9 +50,12 @@ inline std::ostream& operator<<(std::ostream& out, Atomicity a) {
 /// Writes the enumerator's name.
 inline std::ostream& operator<<(std::ostream& out, Lookahead l) {
     switch (l) {
-        case Lookahead::Positive: return out << "Positive";
-        case Lookahead::Negative: return out << "Negative";
-        case Lookahead::None: return out << "None";
+        case Lookahead::Positive:
+            return out << "Positive";
+        case Lookahead::Negative:
+            return out << "Negative";
+        case Lookahead::None:
+            return out << "None";
     }
     return out;
 }

@@ -14,7 +14,7 @@ namespace vorn {
 
 /// A terminal the parser tried.
 class ParsingToken {
-public:
+  public:
     /// Which terminal it was.
     enum class Kind : unsigned char {
         TextToken,             ///< an exact literal (`match_string`)
@@ -36,7 +36,9 @@ public:
         return ParsingToken(Kind::RangeToken, {}, first, last);
     }
     /// A built-in rule.
-    [[nodiscard]] static ParsingToken built_in() { return ParsingToken(Kind::BuiltInToken, {}, 0, 0); }
+    [[nodiscard]] static ParsingToken built_in() {
+        return ParsingToken(Kind::BuiltInToken, {}, 0, 0);
+    }
 
     /// The kind of terminal.
     [[nodiscard]] Kind kind() const noexcept { return kind_; }
@@ -59,8 +61,10 @@ public:
     /// A readable form: `"text"`, `^"text"`, `'a'..'z'` or `BUILTIN`.
     friend std::ostream& operator<<(std::ostream& out, const ParsingToken& token) {
         switch (token.kind_) {
-            case Kind::TextToken: return out << '"' << token.text_ << '"';
-            case Kind::InsensitiveTextToken: return out << "^\"" << token.text_ << '"';
+            case Kind::TextToken:
+                return out << '"' << token.text_ << '"';
+            case Kind::InsensitiveTextToken:
+                return out << "^\"" << token.text_ << '"';
             case Kind::RangeToken: {
                 std::string text = "'";
                 detail::append_utf8(text, token.first_);
@@ -69,12 +73,13 @@ public:
                 text += "'";
                 return out << text;
             }
-            case Kind::BuiltInToken: return out << "BUILTIN";
+            case Kind::BuiltInToken:
+                return out << "BUILTIN";
         }
         return out;
     }
 
-private:
+  private:
     ParsingToken(Kind kind, std::string text, char32_t first, char32_t last)
         : kind_(kind), text_(std::move(text)), first_(first), last_(last) {}
 
@@ -129,7 +134,7 @@ struct RulesCallStack {
 /// parse starts; a failed parse hands a copy to its error.
 template <class R>
 class ParseAttempts {
-public:
+  public:
     /// An empty record, tracking iff `tracking_enabled`.
     explicit ParseAttempts(bool tracking_enabled = false) : tracking_enabled_(tracking_enabled) {
         if (tracking_enabled_) {
@@ -181,7 +186,8 @@ public:
             expected_tokens_.push_back(std::move(token));
             call_stacks_.emplace_back(ParseAttempt<R>::token());
         } else if (position == max_position_) {
-            (negative_lookahead ? unexpected_tokens_ : expected_tokens_).push_back(std::move(token));
+            (negative_lookahead ? unexpected_tokens_ : expected_tokens_)
+                .push_back(std::move(token));
             call_stacks_.emplace_back(ParseAttempt<R>::token());
         }
     }
@@ -231,7 +237,7 @@ public:
         max_position_ = new_max_position;
     }
 
-private:
+  private:
     std::vector<RulesCallStack<R>> call_stacks_;
     std::vector<ParsingToken> expected_tokens_;
     std::vector<ParsingToken> unexpected_tokens_;

@@ -61,9 +61,12 @@ constexpr std::string_view as_literal(const S& s) noexcept {
 /// The operations marked "counted" first apply the call limit (`set_call_limit`) and the
 /// nesting depth limit (see Note [nesting depth limit]): once either is reached, every counted
 /// call fails at once without running its callable.
+///
+/// A state is neither copyable nor movable, and is used on the thread that created it (its
+/// depth limit is measured against that thread's stack).
 template <class R>
 class ParserState {
-public:
+  public:
     using Token = QueueableToken<R>;
 
     /// A state at offset 0 of `input`, reading the process-wide settings once.
@@ -96,21 +99,22 @@ public:
             neg_index = neg_attempts_.size();
         }
         const std::size_t attempts = pos_index + neg_index;
-        const bool records_tokens = lookahead_ == Lookahead::None && atomicity_ != Atomicity::Atomic;
+        const bool records_tokens =
+            lookahead_ == Lookahead::None && atomicity_ != Atomicity::Atomic;
         if (records_tokens) {
             if (VORN_UNLIKELY(index >= Token::max_index)) {
                 throw std::bad_alloc();  // see Note [token layout]
             }
             queue_.push_back(Token::start(0, start));
         }
-        const bool detail = parse_attempts_.tracking_enabled();
-        const std::size_t stacks_before = detail ? parse_attempts_.call_stacks_number() : 0;
-        const std::size_t max_before = detail ? parse_attempts_.max_position() : 0;
+        const bool tracking = parse_attempts_.tracking_enabled();
+        const std::size_t stacks_before = tracking ? parse_attempts_.call_stacks_number() : 0;
+        const std::size_t max_before = tracking ? parse_attempts_.max_position() : 0;
 
         if (!f(*this)) {
             if (lookahead_ != Lookahead::Negative) {
                 track(r, start, pos_index, neg_index, attempts);
-                if (detail) {
+                if (tracking) {
                     rule_exit(r, stacks_before, max_before);
                 }
             }
@@ -130,7 +134,7 @@ public:
             opening.set_end_token_index(queue_.size());
             queue_.push_back(Token::end(index, r, position_.pos()));
         }
-        if (detail) {
+        if (tracking) {
             rule_exit(r, stacks_before, max_before);
         }
         return true;
@@ -408,13 +412,15 @@ public:
     /// True iff a call limit is in force and has been reached.
     [[nodiscard]] bool reached_call_limit() const noexcept { return call_tracker_.limit_reached(); }
     /// The detailed record (empty unless error detail was on when the state was made).
-    [[nodiscard]] const ParseAttempts<R>& parse_attempts() const noexcept { return parse_attempts_; }
+    [[nodiscard]] const ParseAttempts<R>& parse_attempts() const noexcept {
+        return parse_attempts_;
+    }
     /// The offset where the nesting depth limit was hit, or nothing if it never was.
     [[nodiscard]] std::optional<std::size_t> depth_limit_position() const noexcept {
         return depth_limit_position_;
     }
 
-private:
+  private:
     // The prologue of every counted call: the nesting depth limit, then the call limit.
     // See Note [nesting depth limit].
     bool enter() noexcept {

@@ -26,7 +26,7 @@ class Span;
 /// Lines and columns are 1-based; a line ends with `\n` or `\r\n`, a lone `\r` is an ordinary
 /// character, and columns count characters, not bytes.
 class Position {
-public:
+  public:
     /// The position at `pos` in `input`, or nothing if `pos` is past the end of the input or
     /// not on a character boundary.
     [[nodiscard]] static std::optional<Position> new_(std::string_view input,
@@ -114,7 +114,8 @@ public:
             return len_;
         }
         const void* nl = std::memchr(data_ + pos_, '\n', len_ - pos_);
-        return nl == nullptr ? len_ : static_cast<std::size_t>(static_cast<const char*>(nl) - data_) + 1;
+        return nl == nullptr ? len_
+                             : static_cast<std::size_t>(static_cast<const char*>(nl) - data_) + 1;
     }
 
     /// True at offset 0.
@@ -243,7 +244,7 @@ public:
         return data_ == other.data_ && len_ == other.len_;
     }
 
-private:
+  private:
     Position(const char* data, std::size_t len, std::size_t pos) noexcept
         : data_(data), len_(len), pos_(pos) {}
 

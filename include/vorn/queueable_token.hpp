@@ -24,7 +24,7 @@ template <class R>
 class QueueableToken {
     static_assert(std::is_trivially_copyable_v<R>, "the rule type must be trivially copyable");
 
-public:
+  public:
     /// The largest queue index a token can refer to.
     static constexpr std::size_t max_index = std::numeric_limits<std::uint32_t>::max();
 
@@ -70,7 +70,7 @@ public:
         return !(a == b);
     }
 
-private:
+  private:
     constexpr QueueableToken(std::size_t input_pos, std::size_t partner, R rule,
                              bool is_start) noexcept
         : input_pos_(input_pos),

@@ -16,7 +16,8 @@ namespace detail {
 template <class T, class = void>
 struct is_streamable : std::false_type {};
 template <class T>
-struct is_streamable<T, std::void_t<decltype(std::declval<std::ostream&>() << std::declval<const T&>())>>
+struct is_streamable<
+    T, std::void_t<decltype(std::declval<std::ostream&>() << std::declval<const T&>())>>
     : std::true_type {};
 }  // namespace detail
 
@@ -28,11 +29,15 @@ struct is_streamable<T, std::void_t<decltype(std::declval<std::ostream&>() << st
 /// too. Test with `has_value()` or `if (result)` first.
 template <class T, class E>
 class Result {
-public:
+  public:
     /// A successful result holding `value`.
-    [[nodiscard]] static Result ok(T value) { return Result(std::in_place_index<0>, std::move(value)); }
+    [[nodiscard]] static Result ok(T value) {
+        return Result(std::in_place_index<0>, std::move(value));
+    }
     /// A failed result holding `error`.
-    [[nodiscard]] static Result err(E error) { return Result(std::in_place_index<1>, std::move(error)); }
+    [[nodiscard]] static Result err(E error) {
+        return Result(std::in_place_index<1>, std::move(error));
+    }
 
     /// True on success.
     [[nodiscard]] bool has_value() const noexcept { return storage_.index() == 0; }
@@ -82,7 +87,7 @@ public:
     /// Member access to the value (checked, as `value()`).
     [[nodiscard]] const T* operator->() const { return &value(); }
 
-private:
+  private:
     template <std::size_t I, class U>
     Result(std::in_place_index_t<I> tag, U&& payload) : storage_(tag, std::forward<U>(payload)) {}
 

@@ -20,7 +20,7 @@ class Lines;
 /// bits would cap inputs at 4 GiB). Never owns or copies the text. Spans made through the
 /// checked factory `new_` have `start <= end <= input length`, both on character boundaries.
 class Span {
-public:
+  public:
     /// The span `[start, end)` of `input`, or nothing unless `start <= end <= input.size()`
     /// and both are character boundaries.
     [[nodiscard]] static std::optional<Span> new_(std::string_view input, std::size_t start,
@@ -50,7 +50,9 @@ public:
     }
 
     /// The position at the end.
-    [[nodiscard]] Position end_pos() const noexcept { return Position::new_internal(input(), end_); }
+    [[nodiscard]] Position end_pos() const noexcept {
+        return Position::new_internal(input(), end_);
+    }
 
     /// The text of the span.
     [[nodiscard]] std::string_view as_str() const noexcept {
@@ -73,12 +75,13 @@ public:
     }
     friend bool operator!=(const Span& a, const Span& b) noexcept { return !(a == b); }
 
-private:
+  private:
     Span(const char* data, std::size_t len, std::size_t start, std::size_t end) noexcept
         : data_(data), len_(len), start_(start), end_(end) {}
 
     static bool is_boundary(std::string_view input, std::size_t at) noexcept {
-        return at >= input.size() || !detail::is_continuation(static_cast<unsigned char>(input[at]));
+        return at >= input.size() ||
+               !detail::is_continuation(static_cast<unsigned char>(input[at]));
     }
 
     const char* data_;
@@ -93,7 +96,7 @@ namespace detail {
 /// default-constructed end iterator once the range is exhausted.
 template <class Range, class Value>
 class LineIterator {
-public:
+  public:
     using iterator_category = std::input_iterator_tag;
     using value_type = Value;
     using difference_type = std::ptrdiff_t;
@@ -119,7 +122,7 @@ public:
     }
     friend bool operator!=(const LineIterator& a, const LineIterator& b) { return !(a == b); }
 
-private:
+  private:
     void advance() { current_ = range_ ? range_->next() : std::nullopt; }
 
     std::optional<Range> range_;
@@ -134,7 +137,7 @@ private:
 ///
 /// Holds a copy of the span (not a reference), so it may outlive the span it came from.
 class LinesSpan {
-public:
+  public:
     /// Iterates the lines of `span`.
     explicit LinesSpan(const Span& span) noexcept : span_(span), cursor_(span.start()) {}
 
@@ -159,14 +162,14 @@ public:
     /// The end iterator.
     [[nodiscard]] iterator end() const { return iterator(); }
 
-private:
+  private:
     Span span_;
     std::size_t cursor_;
 };
 
 /// The lines a span touches, as text: `LinesSpan` yielding each line's `as_str()`.
 class Lines {
-public:
+  public:
     /// Iterates the lines of `span` as text.
     explicit Lines(const Span& span) noexcept : inner_(span) {}
 
@@ -185,13 +188,17 @@ public:
     /// The end iterator.
     [[nodiscard]] iterator end() const { return iterator(); }
 
-private:
+  private:
     LinesSpan inner_;
 };
 
-inline LinesSpan Span::lines_span() const noexcept { return LinesSpan(*this); }
+inline LinesSpan Span::lines_span() const noexcept {
+    return LinesSpan(*this);
+}
 
-inline Lines Span::lines() const noexcept { return Lines(*this); }
+inline Lines Span::lines() const noexcept {
+    return Lines(*this);
+}
 
 inline Span Position::span(const Position& other) const {
     if (!same_input(other)) {

@@ -14,7 +14,7 @@ namespace vorn {
 /// Text that is either borrowed for the whole program (a string literal) or owned and shared
 /// by reference count.
 class BorrowedOrArc {
-public:
+  public:
     /// Borrows `text`, which must outlive every use (typically a string literal).
     [[nodiscard]] static BorrowedOrArc borrowed(std::string_view text) noexcept {
         return BorrowedOrArc(text, nullptr);
@@ -30,7 +30,7 @@ public:
     /// The text.
     [[nodiscard]] std::string_view as_str() const noexcept { return view_; }
 
-private:
+  private:
     BorrowedOrArc(std::string_view view, std::shared_ptr<const std::string> owned) noexcept
         : view_(view), owned_(std::move(owned)) {}
 
@@ -40,9 +40,10 @@ private:
 
 /// An element of the parser's `PUSH`/`POP` stack: a span of the input, or a literal text.
 class SpanOrLiteral {
-public:
+  public:
     /// A span of the input (what `PUSH` stores).
-    SpanOrLiteral(const Span& span) noexcept : value_(span) {}  // NOLINT(google-explicit-constructor)
+    SpanOrLiteral(const Span& span) noexcept
+        : value_(span) {}  // NOLINT(google-explicit-constructor)
     /// A literal text.
     SpanOrLiteral(BorrowedOrArc literal) noexcept  // NOLINT(google-explicit-constructor)
         : value_(std::move(literal)) {}
@@ -58,7 +59,7 @@ public:
     /// The span, or nullptr for a literal.
     [[nodiscard]] const Span* span() const noexcept { return std::get_if<Span>(&value_); }
 
-private:
+  private:
     std::variant<Span, BorrowedOrArc> value_;
 };
 

@@ -16,7 +16,7 @@ namespace vorn {
 /// is closed or restored.
 template <class T>
 class Stack {
-public:
+  public:
     /// An empty stack with no snapshot.
     Stack() = default;
 
@@ -27,7 +27,9 @@ public:
     [[nodiscard]] std::size_t len() const noexcept { return cache_.size(); }
 
     /// The top element, or nullptr when empty.
-    [[nodiscard]] const T* peek() const noexcept { return cache_.empty() ? nullptr : &cache_.back(); }
+    [[nodiscard]] const T* peek() const noexcept {
+        return cache_.empty() ? nullptr : &cache_.back();
+    }
 
     /// The element at `index` counted from the bottom (0). Precondition: `index < len()`.
     [[nodiscard]] const T& operator[](std::size_t index) const noexcept { return cache_[index]; }
@@ -91,7 +93,8 @@ public:
         const Snapshot inner = lengths_.back();
         lengths_.pop_back();
         if (cache_.size() > inner.remained) {
-            cache_.erase(cache_.begin() + static_cast<std::ptrdiff_t>(inner.remained), cache_.end());
+            cache_.erase(cache_.begin() + static_cast<std::ptrdiff_t>(inner.remained),
+                         cache_.end());
         }
         if (inner.len > inner.remained) {
             const std::size_t own = inner.len - inner.remained;
@@ -106,7 +109,7 @@ public:
     /// The number of open snapshots.
     [[nodiscard]] std::size_t snapshot_depth() const noexcept { return lengths_.size(); }
 
-private:
+  private:
     struct Snapshot {
         std::size_t len;       // length of the stack when the snapshot was taken
         std::size_t remained;  // how many of those elements are still untouched at the bottom

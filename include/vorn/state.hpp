@@ -69,8 +69,8 @@ Result<iterators::Pairs<R>, error::Error<R>> state(std::string_view input, F&& f
                                                    detail::sorted_unique(parser.neg_attempts()));
     const Position at = Position::new_internal(input, parser.attempt_pos());
     if (parser.parse_attempts().tracking_enabled()) {
-        return Outcome::err(
-            Error::new_from_pos_with_parsing_attempts(std::move(variant), at, parser.parse_attempts()));
+        return Outcome::err(Error::new_from_pos_with_parsing_attempts(std::move(variant), at,
+                                                                      parser.parse_attempts()));
     }
     return Outcome::err(Error::new_from_pos(std::move(variant), at));
 }

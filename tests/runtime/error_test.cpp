@@ -17,7 +17,9 @@ using vorn_test::Rule;
 using Error = vorn::error::Error<Rule>;
 using Variant = vorn::error::ErrorVariant<Rule>;
 
-Variant custom(const char* message) { return Variant::custom(message); }
+Variant custom(const char* message) {
+    return Variant::custom(message);
+}
 
 TEST(ErrorVariant, Messages) {
     struct Row {
@@ -42,7 +44,8 @@ TEST(ErrorVariant, Messages) {
 
 TEST(Error, PointRendering) {
     const std::string_view input = "x\ny\na = { b ~ }\n";
-    const Error error = Error::new_from_pos(custom("expected term"), Position::new_internal(input, 8));
+    const Error error =
+        Error::new_from_pos(custom("expected term"), Position::new_internal(input, 8));
     EXPECT_EQ(error.format(),
               " --> 3:5\n"
               "  |\n"
@@ -70,8 +73,8 @@ TEST(Error, GutterWidensWithTheLineNumber) {
 }
 
 TEST(Error, PathAppearsBeforeTheLineNumber) {
-    const Error error = Error::new_from_pos(custom("m"), Position::new_internal("ab", 1))
-                            .with_path("input.txt");
+    const Error error =
+        Error::new_from_pos(custom("m"), Position::new_internal("ab", 1)).with_path("input.txt");
     EXPECT_EQ(error.format().substr(0, 19), " --> input.txt:1:2\n");
 }
 
@@ -156,7 +159,8 @@ TEST(Error, RenamedRulesTurnsAMismatchIntoACustomMessage) {
     const Error error = Error::new_from_pos(Variant::rule_mismatch({Rule::a, Rule::b}, {}),
                                             Position::new_internal("q", 0));
     EXPECT_EQ(error.message(), "expected a or b");
-    const Error renamed = error.renamed_rules([](Rule r) { return "`" + std::string(rule_name(r)) + "`"; });
+    const Error renamed =
+        error.renamed_rules([](Rule r) { return "`" + std::string(rule_name(r)) + "`"; });
     ASSERT_TRUE(renamed.variant().if_custom());
     EXPECT_EQ(renamed.message(), "expected `a` or `b`");
     const Error again = renamed.renamed_rules([](Rule) { return std::string("?"); });

@@ -18,7 +18,7 @@ using State = vorn::ParserState<Rule>;
 using Attempts = vorn::ParseAttempts<Rule>;
 
 class ParseAttemptsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { vorn::set_error_detail(true); }
     void TearDown() override { vorn::set_error_detail(false); }
 };
@@ -39,8 +39,8 @@ TEST_F(ParseAttemptsTest, BareTokenFoldsIntoTheEnclosingRule) {
     const Attempts& attempts = state.parse_attempts();
     EXPECT_EQ(attempts.max_position(), 1U);
     EXPECT_EQ(attempts.expected_tokens(), std::vector<ParsingToken>{ParsingToken::text("b")});
-    EXPECT_EQ(attempts.call_stacks(),
-              std::vector<RulesCallStack<Rule>>{RulesCallStack<Rule>(ParseAttempt<Rule>::rule(Rule::r))});
+    EXPECT_EQ(attempts.call_stacks(), std::vector<RulesCallStack<Rule>>{
+                                          RulesCallStack<Rule>(ParseAttempt<Rule>::rule(Rule::r))});
 }
 
 TEST_F(ParseAttemptsTest, ConsumingPastTheFarthestPositionEmptiesTheRecord) {
@@ -82,8 +82,8 @@ TEST_F(ParseAttemptsTest, ManyAlternativesCollapseIntoTheirRule) {
         }));
         return state.parse_attempts().call_stacks();
     };
-    EXPECT_EQ(alternatives(5),
-              std::vector<RulesCallStack<Rule>>{RulesCallStack<Rule>(ParseAttempt<Rule>::rule(Rule::r))});
+    EXPECT_EQ(alternatives(5), std::vector<RulesCallStack<Rule>>{
+                                   RulesCallStack<Rule>(ParseAttempt<Rule>::rule(Rule::r))});
     const auto three = alternatives(3);
     ASSERT_EQ(three.size(), 3U);
     const Rule expected[] = {Rule::a, Rule::b, Rule::c};

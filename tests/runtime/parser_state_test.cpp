@@ -39,8 +39,7 @@ TEST(ParserState, TokenIsSixteenBytes) {
 TEST(ParserState, FailedRuleRemovesEveryTokenItLeft) {
     State state("ab");
     EXPECT_FALSE(state.rule(Rule::a, [](State& s) {
-        return s.rule(Rule::b, [](State& t) { return t.match_string("a"); }) &&
-               s.match_string("x");
+        return s.rule(Rule::b, [](State& t) { return t.match_string("a"); }) && s.match_string("x");
     }));
     EXPECT_TRUE(state.queue().empty());
     EXPECT_EQ(state.position().pos(), 1U);  // restoring the position is a sequence's job
@@ -71,8 +70,7 @@ TEST(ParserState, SequenceRestoresPositionQueueAndStack) {
     ASSERT_TRUE(state.rule(Rule::x, [](State& s) { return s.match_string("a"); }));
     EXPECT_FALSE(state.sequence([](State& s) {
         return s.stack_push([](State& t) { return t.match_string("b"); }) &&
-               s.rule(Rule::y, [](State& t) { return t.match_string("c"); }) &&
-               s.match_string("d");
+               s.rule(Rule::y, [](State& t) { return t.match_string("c"); }) && s.match_string("d");
     }));
     EXPECT_EQ(state.position().pos(), 1U);
     EXPECT_EQ(state.queue().size(), 2U);
@@ -144,14 +142,13 @@ TEST(ParserState, RulesInsideLookaheadLeaveNoTokens) {
 
 TEST(ParserState, LookaheadRollsBackTheStack) {
     State state("ab");
-    EXPECT_TRUE(state.lookahead(true, [](State& s) {
-        return s.stack_push([](State& t) { return t.match_string("a"); });
-    }));
+    EXPECT_TRUE(state.lookahead(
+        true, [](State& s) { return s.stack_push([](State& t) { return t.match_string("a"); }); }));
     EXPECT_TRUE(state.stack().is_empty());
 }
 
 class CallLimit : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { vorn::set_call_limit(0); }
 };
 
@@ -333,8 +330,8 @@ TEST(ParserStateStack, PeekSlices) {
         {-2, std::nullopt, MatchDir::BottomToTop, "ba", true, 2},
         {3, std::nullopt, MatchDir::BottomToTop, "", true, 0},
         {0, std::nullopt, MatchDir::BottomToTop, "cbx", false, 0},
-        {4, std::nullopt, MatchDir::BottomToTop, "", false, 0},   // start beyond the stack
-        {0, 4, MatchDir::BottomToTop, "cba", false, 0},           // end beyond the stack
+        {4, std::nullopt, MatchDir::BottomToTop, "", false, 0},  // start beyond the stack
+        {0, 4, MatchDir::BottomToTop, "cba", false, 0},          // end beyond the stack
         {-4, std::nullopt, MatchDir::BottomToTop, "cba", false, 0},
     };
     for (const Row& row : rows) {
@@ -367,8 +364,9 @@ TEST(ParserStateStack, RestoreOnErrUndoesPushesAndPopsOnlyOnFailure) {
 // value = "[" value "]" | "x", hand-written the way generated code nests.
 bool nested(State& state) {
     return state.rule(Rule::a, [](State& s) {
-        return s.sequence([](State& t) { return t.match_string("[") && nested(t) && t.match_string("]"); }) ||
-               s.match_string("x");
+        return s.sequence([](State& t) {
+            return t.match_string("[") && nested(t) && t.match_string("]");
+        }) || s.match_string("x");
     });
 }
 

@@ -54,11 +54,9 @@ TEST(Position, LineOf) {
         std::string_view expected;
     };
     const Row rows[] = {
-        {"ab\ncd", 3, "cd"},
-        {"ab\ncd", 1, "ab\n"},
+        {"ab\ncd", 3, "cd"},   {"ab\ncd", 1, "ab\n"},
         {"ab\ncd", 2, "ab\n"},  // on the line break itself
-        {"ab\n", 3, ""},
-        {"a\r\nb", 1, "a\r\n"},
+        {"ab\n", 3, ""},       {"a\r\nb", 1, "a\r\n"},
         {"", 0, ""},
     };
     for (const Row& row : rows) {
@@ -205,8 +203,8 @@ TEST(Position, SkipUntilFastFormsAgreeWithTheBasicForm) {
             }
             Position fast = Position::new_internal(text, from);
             const bool found = fast.skip_until(list.data(), list.size());
-            const std::size_t basic = vorn::detail::skip_until_basic(
-                text.data(), text.size(), from, list.data(), list.size());
+            const std::size_t basic = vorn::detail::skip_until_basic(text.data(), text.size(), from,
+                                                                     list.data(), list.size());
             ASSERT_EQ(fast.pos(), basic) << "from " << from << " first " << list[0];
             ASSERT_EQ(found, basic < text.size());
         }

@@ -9,7 +9,9 @@ namespace {
 
 using Stack = vorn::Stack<std::string>;
 
-std::vector<std::string> contents(const Stack& stack) { return stack.elements(); }
+std::vector<std::string> contents(const Stack& stack) {
+    return stack.elements();
+}
 
 TEST(Stack, RestoreWithoutSnapshotEmptiesAndClearWithoutSnapshotDoesNothing) {
     Stack stack;
@@ -56,7 +58,7 @@ TEST(Stack, InnerSnapshotClosedThenOuterRestored) {
     stack.pop();       // a b
     stack.snapshot();  // inner: a b
     stack.pop();
-    stack.pop();       // empty
+    stack.pop();  // empty
     stack.push("x");
     stack.clear_snapshot();
     EXPECT_EQ(contents(stack), (std::vector<std::string>{"x"}));
@@ -90,8 +92,12 @@ TEST(Stack, RandomOperationsAgreeWithCopies) {
     for (int step = 0; step < 20000; ++step) {
         switch (next()) {
             case 0:
-            case 1: stack.push(std::to_string(step)); break;
-            case 2: stack.pop(); break;
+            case 1:
+                stack.push(std::to_string(step));
+                break;
+            case 2:
+                stack.pop();
+                break;
             case 3:
                 stack.snapshot();
                 copies.push_back(stack.elements());

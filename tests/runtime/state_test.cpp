@@ -49,9 +49,8 @@ TEST(State, FailureReportsTheFarthestAttempt) {
 TEST(State, ErrorPositionIsTheFarthestAttemptNotTheCurrentPosition) {
     // Fails at offset 7 inside a sequence that then backtracks to 0.
     const auto result = vorn::state<Rule>("aaaaaaaz", [](State& state) {
-        return state.sequence([](State& s) {
-            return s.repeat([](State& t) { return rule_a(t); }) && rule_b(s);
-        });
+        return state.sequence(
+            [](State& s) { return s.repeat([](State& t) { return rule_a(t); }) && rule_b(s); });
     });
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().location().start, 7U);
@@ -59,9 +58,8 @@ TEST(State, ErrorPositionIsTheFarthestAttemptNotTheCurrentPosition) {
 }
 
 TEST(State, ExpectedRulesAreSortedAndUnique) {
-    const auto result = vorn::state<Rule>("z", [](State& state) {
-        return rule_b(state) || rule_a(state) || rule_b(state);
-    });
+    const auto result = vorn::state<Rule>(
+        "z", [](State& state) { return rule_b(state) || rule_a(state) || rule_b(state); });
     ASSERT_FALSE(result);
     const auto* mismatch = result.error().variant().if_rule_mismatch();
     ASSERT_TRUE(mismatch);
@@ -83,11 +81,11 @@ TEST(State, InvalidUtf8IsReportedAtTheFirstBadByte) {
         std::size_t offset;
     } rows[] = {
         {"ab\xFF", 2},
-        {"\xC3", 0},                     // truncated
-        {"x\xC0\xAF", 1},                // overlong
-        {"\xED\xA0\x80", 0},             // surrogate
-        {"\xF4\x90\x80\x80", 0},         // above U+10FFFF
-        {"ok\n\xC3\xA9\x80", 5},         // stray continuation byte
+        {"\xC3", 0},              // truncated
+        {"x\xC0\xAF", 1},         // overlong
+        {"\xED\xA0\x80", 0},      // surrogate
+        {"\xF4\x90\x80\x80", 0},  // above U+10FFFF
+        {"ok\n\xC3\xA9\x80", 5},  // stray continuation byte
         {std::string(40, 'a') + "\xE2\x82", 40},
     };
     for (const auto& row : rows) {
@@ -104,7 +102,8 @@ TEST(State, InvalidUtf8IsReportedAtTheFirstBadByte) {
 }
 
 TEST(State, HostileInputsEndInAResult) {
-    const std::string inputs[] = {"", std::string("a\0b", 3), "\r", "\r\r\n\r", std::string(1 << 20, 'a')};
+    const std::string inputs[] = {"", std::string("a\0b", 3), "\r", "\r\r\n\r",
+                                  std::string(1 << 20, 'a')};
     for (const std::string& input : inputs) {
         const auto result = vorn::state<Rule>(input, rule_r);
         if (!result) {
@@ -116,8 +115,9 @@ TEST(State, HostileInputsEndInAResult) {
 // value = { "[" ~ value ~ "]" | "x" }
 bool value(State& state) {
     return state.rule(Rule::x, [](State& s) {
-        return s.sequence([](State& t) { return t.match_string("[") && value(t) && t.match_string("]"); }) ||
-               s.match_string("x");
+        return s.sequence([](State& t) {
+            return t.match_string("[") && value(t) && t.match_string("]");
+        }) || s.match_string("x");
     });
 }
 

@@ -16,7 +16,9 @@ constexpr std::string_view rule_name(Rule rule) noexcept {
     return names[static_cast<std::size_t>(rule)];
 }
 
-inline std::ostream& operator<<(std::ostream& out, Rule rule) { return out << rule_name(rule); }
+inline std::ostream& operator<<(std::ostream& out, Rule rule) {
+    return out << rule_name(rule);
+}
 
 }  // namespace vorn_test
 

@@ -46,7 +46,7 @@ struct PairsData {
 /// result].
 template <class R>
 class SharedPairsData {
-public:
+  public:
     SharedPairsData(std::vector<QueueableToken<R>> queue, std::string_view input)
         : data_(new PairsData<R>(std::move(queue), input)) {}
     SharedPairsData(const SharedPairsData& other) noexcept : data_(other.data_) {
@@ -69,14 +69,15 @@ public:
     [[nodiscard]] PairsData<R>* operator->() const noexcept { return data_; }
     [[nodiscard]] PairsData<R>* get() const noexcept { return data_; }
 
-private:
+  private:
     // Out of line: the last release happens once per parse result, and keeping `delete` out of
     // the inlined destructor stops GCC 12 from warning (wrongly) that the counter is read
     // after the block was freed through another handle.
 #if defined(__GNUC__) || defined(__clang__)
     __attribute__((noinline))
 #endif
-    static void destroy(PairsData<R>* data) noexcept {
+    static void
+    destroy(PairsData<R>* data) noexcept {
         delete data;
     }
 

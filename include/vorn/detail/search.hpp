@@ -90,9 +90,9 @@ inline std::size_t find_first_of_bytes(const char* data, std::size_t len, std::s
     const __m128i v2 = _mm_set1_epi8(static_cast<char>(n > 2 ? b[2] : b[1]));
     while (at + 16 <= len) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-        const __m128i eq = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(chunk, v0), _mm_cmpeq_epi8(chunk, v1)),
-            _mm_cmpeq_epi8(chunk, v2));
+        const __m128i eq =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, v0), _mm_cmpeq_epi8(chunk, v1)),
+                         _mm_cmpeq_epi8(chunk, v2));
         const auto mask = static_cast<unsigned>(_mm_movemask_epi8(eq));
         if (mask != 0) {
             return at + lowest_set_bit(mask);

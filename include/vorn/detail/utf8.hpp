@@ -17,7 +17,9 @@ namespace vorn::detail {
 // arbitrary bytes can only give odd answers, never read out of bounds.
 
 /// True if `byte` is a UTF-8 continuation byte (10xxxxxx).
-constexpr bool is_continuation(unsigned char byte) noexcept { return (byte & 0xC0U) == 0x80U; }
+constexpr bool is_continuation(unsigned char byte) noexcept {
+    return (byte & 0xC0U) == 0x80U;
+}
 
 /// Length in bytes of the character starting at `data[pos]`; `pos < len`. See Note [bounded
 /// decoding].

@@ -15,7 +15,7 @@ namespace vorn::iterators {
 /// regardless of depth.
 template <class R>
 class FlatPairs {
-public:
+  public:
     /// The pairs whose `Start` tokens lie in queue indices `[start, end)` of `data`.
     FlatPairs(detail::SharedPairsData<R> data, std::size_t start, std::size_t end) noexcept
         : data_(std::move(data)), start_(start), end_(end) {
@@ -38,7 +38,7 @@ public:
 
     /// Input iterator over the remaining pairs (iterating a copy; this object does not move).
     class iterator {
-    public:
+      public:
         using iterator_category = std::input_iterator_tag;
         using value_type = Pair<R>;
         using difference_type = std::ptrdiff_t;
@@ -59,7 +59,7 @@ public:
         }
         friend bool operator!=(const iterator& a, const iterator& b) { return !(a == b); }
 
-    private:
+      private:
         std::optional<FlatPairs> rest_;
         std::optional<Pair<R>> current_;
     };
@@ -69,7 +69,7 @@ public:
     /// The end iterator.
     [[nodiscard]] iterator end() const { return iterator(); }
 
-private:
+  private:
     void skip_to_start() noexcept {
         while (start_ < end_ && !data_->queue[start_].is_start()) {
             ++start_;

@@ -16,7 +16,7 @@ namespace vorn::iterators {
 /// `line_offsets()[k]` is where line k + 1 begins; only `\n` ends a line (a `\r` before it
 /// belongs to the line it ends).
 class LineIndex {
-public:
+  public:
     /// Indexes `text`. Complexity: one `memchr` scan.
     explicit LineIndex(std::string_view text) {
         line_offsets_.push_back(0);
@@ -50,7 +50,7 @@ public:
         return {line, 1 + detail::count_chars(input.data(), line_start, pos)};
     }
 
-private:
+  private:
     std::vector<std::size_t> line_offsets_;
 };
 

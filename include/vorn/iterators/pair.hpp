@@ -21,7 +21,7 @@ class Pairs;
 /// the input text must outlive the pair.
 template <class R>
 class Pair {
-public:
+  public:
     /// The pair whose `Start` token is at queue index `start` of `data`.
     Pair(detail::SharedPairsData<R> data, std::size_t start) noexcept
         : data_(std::move(data)), start_(start) {}
@@ -85,7 +85,7 @@ public:
         return out << pair.as_str();
     }
 
-private:
+  private:
     std::size_t start_offset() const { return data_->queue[start_].input_pos(); }
     std::size_t end_offset() const { return data_->queue[pair()].input_pos(); }
 

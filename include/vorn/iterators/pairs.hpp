@@ -26,7 +26,7 @@ class FlatPairs;
 /// copy and leaves `pairs` as it was) and also a cursor (`next()` consumes).
 template <class R>
 class Pairs {
-public:
+  public:
     /// The top-level pairs of a whole token queue over `input`, which must outlive the result.
     /// Throws `InternalError` if the queue is not properly nested.
     ///
@@ -121,7 +121,7 @@ public:
 
     /// Input iterator over the remaining pairs (iterating a copy; this object does not move).
     class iterator {
-    public:
+      public:
         using iterator_category = std::input_iterator_tag;
         using value_type = Pair<R>;
         using difference_type = std::ptrdiff_t;
@@ -142,7 +142,7 @@ public:
         }
         friend bool operator!=(const iterator& a, const iterator& b) { return !(a == b); }
 
-    private:
+      private:
         std::optional<Pairs> rest_;
         std::optional<Pair<R>> current_;
     };
@@ -152,7 +152,7 @@ public:
     /// The end iterator.
     [[nodiscard]] iterator end() const { return iterator(); }
 
-private:
+  private:
     detail::SharedPairsData<R> data_;
     std::size_t start_;
     std::size_t end_;
