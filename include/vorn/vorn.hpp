@@ -14,7 +14,7 @@
 /// | vorn/call_limit_tracker.hpp   | `CallLimitTracker`                                     |
 /// | vorn/parse_attempts.hpp       | `ParseAttempts`: the detailed record of a failed parse |
 /// | vorn/iterators/*.hpp          | `Pairs`, `Pair`, `FlatPairs`, `LineIndex`              |
-/// | vorn/pratt_parser.hpp        | `PrattParser`: operator-precedence folding of pairs    |
+/// | vorn/pratt_parser.hpp         | `PrattParser`: operator-precedence folding of pairs    |
 /// | vorn/error.hpp                | `Error`, `ErrorVariant`, locations, rendering          |
 /// | vorn/result.hpp               | `Result`: value or error                               |
 /// | vorn/state.hpp                | `state`: the parse entry point                         |
