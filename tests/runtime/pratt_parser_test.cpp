@@ -210,7 +210,7 @@ TEST(PrattParser, StopsWhenPairsDoNotAlternate) {
             EXPECT_EQ(std::string_view(e.what()), row.message) << row.input;
         }
     }
-    auto message = [&parser](auto map, std::string_view text) {
+    auto message = [](auto map, std::string_view text) {
         try {
             static_cast<void>(map.parse(flat_pairs(text)));
         } catch (const vorn::InternalError& e) {
