@@ -27,8 +27,10 @@
 
 #if defined(__GNUC__) || defined(__clang__)
 #define VORN_UNLIKELY(x) __builtin_expect(!!(x), 0)
+#define VORN_NOINLINE __attribute__((noinline))
 #else
 #define VORN_UNLIKELY(x) (x)
+#define VORN_NOINLINE
 #endif
 
 namespace vorn {
@@ -44,6 +46,40 @@ constexpr std::string_view as_literal(const S& s) noexcept {
         return std::string_view(s);
     }
 }
+// Note [cheap stack snapshots]
+// Sequences and predicates must roll the PUSH/POP stack back on failure, so each used to open
+// a snapshot. Most grammars never push, and a snapshot taken of an empty stack has a simpler
+// equivalent: nothing below it can be popped, so rolling back means dropping whatever was
+// pushed since, and keeping the changes means doing nothing. A checkpoint therefore opens a
+// real snapshot only when the stack holds something.
+class StackCheckpoint {
+  public:
+    explicit StackCheckpoint(Stack<SpanOrLiteral>& stack) : snapshot_(!stack.is_empty()) {
+        if (snapshot_) {
+            stack.snapshot();
+        }
+    }
+
+    /// Keeps every change made since the checkpoint.
+    void keep(Stack<SpanOrLiteral>& stack) const {
+        if (snapshot_) {
+            stack.clear_snapshot();
+        }
+    }
+
+    /// Undoes every change made since the checkpoint.
+    void roll_back(Stack<SpanOrLiteral>& stack) const {
+        if (snapshot_) {
+            stack.restore();
+        } else {
+            stack.drop_unsnapshotted();
+        }
+    }
+
+  private:
+    bool snapshot_;
+};
+
 }  // namespace detail
 
 /// The backtracking parse engine: one per parse.
@@ -149,14 +185,14 @@ class ParserState {
         }
         const std::size_t index = queue_.size();
         const Position start = position_;
-        stack_.snapshot();
+        const detail::StackCheckpoint checkpoint(stack_);
         if (f(*this)) {
-            stack_.clear_snapshot();
+            checkpoint.keep(stack_);
             return true;
         }
         position_ = start;
         truncate_queue(index);
-        stack_.restore();
+        checkpoint.roll_back(stack_);
         return false;
     }
 
@@ -214,11 +250,11 @@ class ParserState {
         } else {
             lookahead_ = before == Lookahead::Negative ? Lookahead::Positive : Lookahead::Negative;
         }
-        stack_.snapshot();
+        const detail::StackCheckpoint checkpoint(stack_);
         const bool ok = f(*this);
         position_ = start;
         lookahead_ = before;
-        stack_.restore();
+        checkpoint.roll_back(stack_);
         return ok == is_positive;
     }
 
@@ -226,12 +262,12 @@ class ParserState {
     /// Position and token queue are left to `f`. On success `f`'s changes stay.
     template <class F>
     bool restore_on_err(F&& f) {
-        stack_.snapshot();
+        const detail::StackCheckpoint checkpoint(stack_);
         if (f(*this)) {
-            stack_.clear_snapshot();
+            checkpoint.keep(stack_);
             return true;
         }
-        stack_.restore();
+        checkpoint.roll_back(stack_);
         return false;
     }
 
@@ -242,7 +278,7 @@ class ParserState {
         const std::size_t start = position_.pos();
         const bool ok = position_.match_string(s);
         if (VORN_UNLIKELY(parse_attempts_.tracking_enabled())) {
-            handle_token_parse_result(start, ParsingToken::text(std::string(s)), ok);
+            report_text(start, s, ok);
         }
         return ok;
     }
@@ -467,6 +503,11 @@ class ParserState {
         if (pos == attempt_pos_) {
             (lookahead_ == Lookahead::Negative ? neg_attempts_ : pos_attempts_).push_back(r);
         }
+    }
+
+    // Out of line, so the literal match that calls it stays small enough to inline.
+    VORN_NOINLINE void report_text(std::size_t start, std::string_view text, bool succeeded) {
+        handle_token_parse_result(start, ParsingToken::text(std::string(text)), succeeded);
     }
 
     void handle_token_parse_result(std::size_t start, ParsingToken token, bool succeeded) {

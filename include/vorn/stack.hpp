@@ -67,6 +67,9 @@ class Stack {
         const Snapshot inner = lengths_.back();
         lengths_.pop_back();
         const std::size_t own = inner.len - inner.remained;
+        if (own == 0) {
+            return;  // nothing was kept aside, and the outer snapshot's untouched part stands
+        }
         if (lengths_.empty()) {
             popped_.erase(popped_.end() - static_cast<std::ptrdiff_t>(own), popped_.end());
             return;
@@ -105,6 +108,12 @@ class Stack {
             }
         }
     }
+
+    /// Drops every element that no open snapshot knows: the rollback of a snapshot that would
+    /// have been taken of an empty stack (see Note [cheap stack snapshots]). Precondition: the
+    /// stack was empty when that snapshot would have been taken, and every snapshot opened since
+    /// has been closed.
+    void drop_unsnapshotted() noexcept { cache_.clear(); }
 
     /// The number of open snapshots.
     [[nodiscard]] std::size_t snapshot_depth() const noexcept { return lengths_.size(); }

@@ -416,3 +416,97 @@ TEST(ParserStateDepth, ModerateNestingIsUnaffected) {
 }
 
 }  // namespace
+
+namespace {
+
+// Drives nested sequences, predicates and restore_on_err with random stack operations inside,
+// and checks after every rollback that the stack is what a full copy taken at entry says.
+struct StackFuzz {
+    State& state;
+    unsigned seed;
+    int budget = 4000;
+
+    unsigned next(unsigned n) {
+        seed = seed * 1103515245U + 12345U;
+        return (seed >> 16) % n;
+    }
+
+    std::vector<std::string> contents() const {
+        std::vector<std::string> out;
+        for (const auto& element : state.stack().elements()) {
+            out.emplace_back(element.as_str());
+        }
+        return out;
+    }
+
+    // Runs a random mix of operations; returns whether the enclosing combinator should succeed.
+    bool body(int depth) {
+        const unsigned steps = next(5);
+        for (unsigned i = 0; i < steps && budget > 0; ++i) {
+            --budget;
+            switch (next(6)) {
+                case 0:
+                    static_cast<void>(state.stack_push([](State& s) { return s.skip(1); }));
+                    break;
+                case 1:
+                    static_cast<void>(state.stack_drop());
+                    break;
+                case 2:
+                case 3:
+                    if (depth < 12) {
+                        nested(depth + 1);
+                    }
+                    break;
+                default:
+                    break;
+            }
+        }
+        return next(3) != 0;
+    }
+
+    void nested(int depth) {
+        const std::vector<std::string> before = contents();
+        const std::size_t position = state.position().pos();
+        switch (next(3)) {
+            case 0: {
+                std::vector<std::string> after;
+                if (!state.sequence(
+                        [&](State&) { return body(depth) && (after = contents(), true); })) {
+                    ASSERT_EQ(contents(), before) << "sequence at depth " << depth;
+                } else {
+                    ASSERT_EQ(contents(), after);
+                }
+                break;
+            }
+            case 1:
+                static_cast<void>(
+                    state.lookahead(next(2) == 0, [&](State&) { return body(depth); }));
+                ASSERT_EQ(contents(), before) << "lookahead at depth " << depth;
+                ASSERT_EQ(state.position().pos(), position);
+                break;
+            default:
+                if (!state.restore_on_err([&](State&) { return body(depth); })) {
+                    ASSERT_EQ(contents(), before) << "restore_on_err at depth " << depth;
+                }
+                break;
+        }
+    }
+};
+
+TEST(ParserStateStack, RollbacksAgreeWithFullCopies) {
+    const std::string input(20000, 'x');
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        State state(input);
+        StackFuzz fuzz{state, seed};
+        // Start some runs with a non-empty stack, so both kinds of checkpoint are exercised.
+        for (unsigned i = 0; i < seed % 3; ++i) {
+            ASSERT_TRUE(state.stack_push([](State& s) { return s.skip(1); }));
+        }
+        fuzz.nested(0);
+        if (::testing::Test::HasFatalFailure()) {
+            FAIL() << "seed " << seed;
+        }
+    }
+}
+
+}  // namespace
