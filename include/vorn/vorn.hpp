@@ -18,7 +18,8 @@
 /// | vorn/error.hpp                | `Error`, `ErrorVariant`, locations, rendering          |
 /// | vorn/result.hpp               | `Result`: value or error                               |
 /// | vorn/state.hpp                | `state`: the parse entry point                         |
-/// | vorn/settings.hpp             | `set_call_limit`, `set_error_detail`, `set_stack_budget` |
+/// | vorn/settings.hpp             | the process-wide call limit, error detail, stack budget|
+/// | vorn/unicode.hpp              | the Unicode property names and predicates              |
 /// | vorn/internal_error.hpp       | `InternalError`: contract violations                   |
 
 #include "vorn/call_limit_tracker.hpp"
@@ -40,5 +41,6 @@
 #include "vorn/span_or_literal.hpp"
 #include "vorn/stack.hpp"
 #include "vorn/state.hpp"
+#include "vorn/unicode.hpp"
 
 #endif
