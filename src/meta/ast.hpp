@@ -1,0 +1,150 @@
+#ifndef VORN_META_AST_HPP
+#define VORN_META_AST_HPP
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "meta/box.hpp"
+#include "meta/depth_guard.hpp"
+#include "meta/expr_nodes.hpp"
+
+/// The grammar as plain rules: names, kinds and expression trees, without positions. The front
+/// end produces it; the optimizer reads and rewrites it.
+namespace vorn_meta::ast {
+
+/// A rule's kind, chosen by the modifier before its opening brace.
+enum class RuleType : std::uint8_t {
+    Normal,          ///< no modifier
+    Silent,          ///< `_`: no pair of its own
+    Atomic,          ///< `@`: no implicit whitespace, no inner pairs
+    CompoundAtomic,  ///< `$`: no implicit whitespace, inner pairs kept
+    NonAtomic,       ///< `!`: implicit whitespace again inside atomic rules
+};
+
+class Expr;
+
+// The eighteen variants (see expr_nodes.hpp), with `Expr` children.
+using nodes::CharRange;
+using nodes::Identifier;
+using nodes::InsensitiveLiteral;
+using nodes::Literal;
+using nodes::PeekSlice;
+using nodes::SkipUntil;
+using PositivePredicate = nodes::PositivePredicate<Expr>;
+using NegativePredicate = nodes::NegativePredicate<Expr>;
+using Sequence = nodes::Sequence<Expr>;
+using Choice = nodes::Choice<Expr>;
+using Optional = nodes::Optional<Expr>;
+using Repeat = nodes::Repeat<Expr>;
+using RepeatOnce = nodes::RepeatOnce<Expr>;
+using RepeatExact = nodes::RepeatExact<Expr>;
+using RepeatMin = nodes::RepeatMin<Expr>;
+using RepeatMax = nodes::RepeatMax<Expr>;
+using RepeatMinMax = nodes::RepeatMinMax<Expr>;
+using Push = nodes::Push<Expr>;
+
+/// An expression tree: a tagged union of the eighteen variants above, in this order.
+///
+/// Value semantics: copying copies the whole tree, `==` compares structurally. Destroying a
+/// tree is iterative, so any depth is fine; copying, comparing and the rewrites recurse under a
+/// `DepthGuard` (see Note [deep grammars]).
+class Expr {
+  public:
+    using Variant =
+        std::variant<Literal, InsensitiveLiteral, CharRange, Identifier, PeekSlice,
+                     PositivePredicate, NegativePredicate, Sequence, Choice, Optional, Repeat,
+                     RepeatOnce, RepeatExact, RepeatMin, RepeatMax, RepeatMinMax, SkipUntil, Push>;
+
+    /// An expression of one variant.
+    template <class T, class = std::enable_if_t<std::is_constructible_v<Variant, T&&> &&
+                                                !std::is_same_v<std::decay_t<T>, Expr>>>
+    Expr(T&& value) : value_(std::forward<T>(value)) {}  // NOLINT(google-explicit-constructor)
+
+    Expr(const Expr& other);
+    Expr(Expr&& other) noexcept = default;
+    Expr& operator=(const Expr& other);
+    Expr& operator=(Expr&& other) noexcept;
+    ~Expr();
+
+    /// The variant held.
+    [[nodiscard]] const Variant& value() const noexcept { return value_; }
+    /// The variant held, for in-place changes.
+    [[nodiscard]] Variant& value() noexcept { return value_; }
+
+    /// The variant's index (0 for `Literal` … 17 for `Push`).
+    [[nodiscard]] std::size_t index() const noexcept { return value_.index(); }
+
+    /// True if the expression is a `T`.
+    template <class T>
+    [[nodiscard]] bool is() const noexcept {
+        return std::holds_alternative<T>(value_);
+    }
+
+    /// The `T` held, or nullptr.
+    template <class T>
+    [[nodiscard]] const T* get_if() const noexcept {
+        return std::get_if<T>(&value_);
+    }
+    /// The `T` held, or nullptr.
+    template <class T>
+    [[nodiscard]] T* get_if() noexcept {
+        return std::get_if<T>(&value_);
+    }
+
+    /// Rewrites the tree from the top: `f(Expr) -> Expr` is applied to this node first, then
+    /// the children of the node it returned are rewritten the same way, left before right. A
+    /// node that `f` returns is not passed to `f` again. `f` may keep state.
+    template <class F>
+    [[nodiscard]] Expr map_top_down(F&& f) &&;
+
+    /// Rewrites the tree from the bottom: the children are rewritten first (left before
+    /// right), then `f` is applied to the rebuilt node. What `f` returns is not visited again.
+    template <class F>
+    [[nodiscard]] Expr map_bottom_up(F&& f) &&;
+
+    /// Structural equality: same variant, equal payloads, children compared recursively.
+    friend bool operator==(const Expr& a, const Expr& b);
+    friend bool operator!=(const Expr& a, const Expr& b) { return !(a == b); }
+
+  private:
+    Variant value_;
+};
+
+template <class F>
+Expr Expr::map_top_down(F&& f) && {
+    const DepthGuard guard;
+    Expr mapped = f(std::move(*this));
+    nodes::for_each_child(mapped.value_,
+                          [&f](Box<Expr>& child) { *child = std::move(*child).map_top_down(f); });
+    return mapped;
+}
+
+template <class F>
+Expr Expr::map_bottom_up(F&& f) && {
+    const DepthGuard guard;
+    nodes::for_each_child(value_,
+                          [&f](Box<Expr>& child) { *child = std::move(*child).map_bottom_up(f); });
+    return f(std::move(*this));
+}
+
+/// One grammar rule: its name as written, its kind and its body.
+struct Rule {
+    std::string name;
+    RuleType ty;
+    Expr expr;
+
+    friend bool operator==(const Rule& a, const Rule& b) {
+        return a.name == b.name && a.ty == b.ty && a.expr == b.expr;
+    }
+    friend bool operator!=(const Rule& a, const Rule& b) { return !(a == b); }
+};
+
+}  // namespace vorn_meta::ast
+
+#endif

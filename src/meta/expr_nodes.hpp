@@ -1,0 +1,207 @@
+#ifndef VORN_META_EXPR_NODES_HPP
+#define VORN_META_EXPR_NODES_HPP
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "meta/box.hpp"
+
+/// The variants of grammar expressions, shared by the plain tree (`ast::Expr`) and the tree
+/// with positions (`parser::ParserNode`): the leaves are the same types in both, the variants
+/// with children are templates over the child type. Texts hold literal characters after escape
+/// processing, without quotes; children are owned, deep-copied boxes.
+namespace vorn_meta::nodes {
+
+/// `"text"`
+struct Literal {
+    std::string value;
+
+    friend bool operator==(const Literal& a, const Literal& b) { return a.value == b.value; }
+};
+/// `^"text"`: ASCII letters compared without regard to case.
+struct InsensitiveLiteral {
+    std::string value;
+
+    friend bool operator==(const InsensitiveLiteral& a, const InsensitiveLiteral& b) {
+        return a.value == b.value;
+    }
+};
+/// `'a'..'z'`: each bound one character.
+struct CharRange {
+    std::string start;
+    std::string end;
+
+    friend bool operator==(const CharRange& a, const CharRange& b) {
+        return a.start == b.start && a.end == b.end;
+    }
+};
+/// A call of a rule or built-in by name.
+struct Identifier {
+    std::string name;
+
+    friend bool operator==(const Identifier& a, const Identifier& b) { return a.name == b.name; }
+};
+/// `PEEK[start..end]`: an omitted start is 0, an omitted end is absent.
+struct PeekSlice {
+    std::int32_t start;
+    std::optional<std::int32_t> end;
+
+    friend bool operator==(const PeekSlice& a, const PeekSlice& b) {
+        return a.start == b.start && a.end == b.end;
+    }
+};
+/// `&e`
+template <class Node>
+struct PositivePredicate {
+    Box<Node> expr;
+
+    friend bool operator==(const PositivePredicate& a, const PositivePredicate& b) {
+        return a.expr == b.expr;
+    }
+};
+/// `!e`
+template <class Node>
+struct NegativePredicate {
+    Box<Node> expr;
+
+    friend bool operator==(const NegativePredicate& a, const NegativePredicate& b) {
+        return a.expr == b.expr;
+    }
+};
+/// `a ~ b`
+template <class Node>
+struct Sequence {
+    Box<Node> left;
+    Box<Node> right;
+
+    friend bool operator==(const Sequence& a, const Sequence& b) {
+        return a.left == b.left && a.right == b.right;
+    }
+};
+/// `a | b` (ordered)
+template <class Node>
+struct Choice {
+    Box<Node> left;
+    Box<Node> right;
+
+    friend bool operator==(const Choice& a, const Choice& b) {
+        return a.left == b.left && a.right == b.right;
+    }
+};
+/// `e?`
+template <class Node>
+struct Optional {
+    Box<Node> expr;
+
+    friend bool operator==(const Optional& a, const Optional& b) { return a.expr == b.expr; }
+};
+/// `e*`
+template <class Node>
+struct Repeat {
+    Box<Node> expr;
+
+    friend bool operator==(const Repeat& a, const Repeat& b) { return a.expr == b.expr; }
+};
+/// `e+`
+template <class Node>
+struct RepeatOnce {
+    Box<Node> expr;
+
+    friend bool operator==(const RepeatOnce& a, const RepeatOnce& b) { return a.expr == b.expr; }
+};
+/// `e{n}`
+template <class Node>
+struct RepeatExact {
+    Box<Node> expr;
+    std::uint32_t count;
+
+    friend bool operator==(const RepeatExact& a, const RepeatExact& b) {
+        return a.expr == b.expr && a.count == b.count;
+    }
+};
+/// `e{n,}`
+template <class Node>
+struct RepeatMin {
+    Box<Node> expr;
+    std::uint32_t min;
+
+    friend bool operator==(const RepeatMin& a, const RepeatMin& b) {
+        return a.expr == b.expr && a.min == b.min;
+    }
+};
+/// `e{,n}`
+template <class Node>
+struct RepeatMax {
+    Box<Node> expr;
+    std::uint32_t max;
+
+    friend bool operator==(const RepeatMax& a, const RepeatMax& b) {
+        return a.expr == b.expr && a.max == b.max;
+    }
+};
+/// `e{m, n}`
+template <class Node>
+struct RepeatMinMax {
+    Box<Node> expr;
+    std::uint32_t min;
+    std::uint32_t max;
+
+    friend bool operator==(const RepeatMinMax& a, const RepeatMinMax& b) {
+        return a.expr == b.expr && a.min == b.min && a.max == b.max;
+    }
+};
+/// Skip to the first of several strings; made only by the optimizer.
+struct SkipUntil {
+    std::vector<std::string> strings;
+
+    friend bool operator==(const SkipUntil& a, const SkipUntil& b) {
+        return a.strings == b.strings;
+    }
+};
+/// `PUSH(e)`
+template <class Node>
+struct Push {
+    Box<Node> expr;
+
+    friend bool operator==(const Push& a, const Push& b) { return a.expr == b.expr; }
+};
+
+/// True for the variants without children.
+template <class T>
+inline constexpr bool is_leaf_v =
+    std::is_same_v<T, Literal> || std::is_same_v<T, InsensitiveLiteral> ||
+    std::is_same_v<T, CharRange> || std::is_same_v<T, Identifier> || std::is_same_v<T, PeekSlice> ||
+    std::is_same_v<T, SkipUntil>;
+
+/// True for the variants with a left and a right child.
+template <class T>
+inline constexpr bool is_binary_v = false;
+template <class Node>
+inline constexpr bool is_binary_v<Sequence<Node>> = true;
+template <class Node>
+inline constexpr bool is_binary_v<Choice<Node>> = true;
+
+/// Calls `f` on each child box held by `variant`, in order: the one child of a unary variant,
+/// or the left and then the right child of a binary one. Leaves have none.
+template <class Variant, class F>
+void for_each_child(Variant& variant, F&& f) {
+    std::visit(
+        [&f](auto& node) {
+            using T = std::decay_t<decltype(node)>;
+            if constexpr (is_binary_v<T>) {
+                f(node.left);
+                f(node.right);
+            } else if constexpr (!is_leaf_v<T>) {
+                f(node.expr);
+            }
+        },
+        variant);
+}
+
+}  // namespace vorn_meta::nodes
+
+#endif

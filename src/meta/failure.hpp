@@ -1,0 +1,20 @@
+#ifndef VORN_META_FAILURE_HPP
+#define VORN_META_FAILURE_HPP
+
+#include <stdexcept>
+#include <string>
+
+namespace vorn_meta {
+
+/// Ends a run of the grammar pipeline: `what()` is the run's one message, exactly as the user
+/// sees it (for example "grammar error\n\n" and the rendered errors, or "incorrect string
+/// literal"). The front end and the generator throw only this type for bad grammars.
+class Failure : public std::runtime_error {
+  public:
+    /// A failure whose message is `message`.
+    explicit Failure(const std::string& message) : std::runtime_error(message) {}
+};
+
+}  // namespace vorn_meta
+
+#endif

@@ -1,0 +1,654 @@
+// From the meta parser's pair tree to rules.
+//
+// The meta parser leaves an expression flat: a run of terms with `~` and `|` pairs between
+// them, literals with their quotes and escapes, counts as digit strings. Here that becomes a
+// tree of `ParserNode`s, each carrying the grammar text it covers (the validator underlines
+// those spans), and then, with the spans dropped, the plain `ast::Expr`.
+//
+// `~` and `|` are folded by the Pratt parser; prefix (`&`, `!`) and postfix (`?`, `*`, `+`,
+// `{...}`) operators belong to their term and are applied there, so they always bind tighter
+// than the infix operators. A prefix operator applies to its operand with all the operand's
+// postfix operators: `!a*` is `!(a*)`.
+//
+// Conversion errors are positioned custom errors. Of several faulty terms in one expression
+// only the leftmost one's error is reported, and of several faulty rules only the first; an
+// escape that names no Unicode scalar value ends the run at once (`Failure`).
+
+#include "meta/parser/parser.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "meta/depth_guard.hpp"
+#include "meta/failure.hpp"
+#include "meta/validator.hpp"
+#include "vorn/internal_error.hpp"
+
+namespace vorn_meta::parser {
+
+using grammar::Rule;
+using vorn::pratt_parser::Associativity;
+using vorn::pratt_parser::Op;
+using vorn::pratt_parser::PrattParser;
+using Error = vorn::error::Error<Rule>;
+using NodeResult = vorn::Result<ParserNode, Errors>;
+
+// --- ParserNode ---------------------------------------------------------------------------
+
+namespace {
+
+// Moves every child of `expr` into `pending`, leaving its boxes empty.
+void detach_children(ParserExpr& expr, std::vector<std::unique_ptr<ParserNode>>& pending) {
+    nodes::for_each_child(expr, [&pending](Box<ParserNode>& child) {
+        if (child.has_value()) {
+            pending.push_back(child.release());
+        }
+    });
+}
+
+bool has_children(const ParserExpr& expr) {
+    bool any = false;
+    nodes::for_each_child(expr,
+                          [&any](const Box<ParserNode>& child) { any = any || child.has_value(); });
+    return any;
+}
+
+}  // namespace
+
+ParserNode::ParserNode(const ParserNode& other)
+    : expr((DepthGuard(), other.expr)), span(other.span) {}
+
+ParserNode& ParserNode::operator=(const ParserNode& other) {
+    if (this != &other) {
+        *this = ParserNode(other);
+    }
+    return *this;
+}
+
+ParserNode& ParserNode::operator=(ParserNode&& other) noexcept {
+    if (this != &other) {
+        // `other` may live inside this tree: keep the old tree alive until it is moved from.
+        ParserNode old(std::move(*this));
+        expr = std::move(other.expr);
+        span = other.span;
+    }
+    return *this;
+}
+
+// Destroys the tree without recursion: children are detached into a worklist, and each node
+// taken from it is destroyed only after its own children have been detached.
+ParserNode::~ParserNode() {
+    if (!has_children(expr)) {
+        return;
+    }
+    std::vector<std::unique_ptr<ParserNode>> pending;
+    detach_children(expr, pending);
+    while (!pending.empty()) {
+        std::unique_ptr<ParserNode> node = std::move(pending.back());
+        pending.pop_back();
+        detach_children(node->expr, pending);
+    }
+}
+
+// --- Conversion helpers -------------------------------------------------------------------
+
+namespace {
+
+using Pratt = PrattParser<Rule>;
+
+// The next pair of a run whose shape the meta grammar guarantees.
+Pair take(Pairs& pairs) {
+    std::optional<Pair> pair = pairs.next();
+    if (!pair) {
+        vorn::detail::throw_unreachable();
+    }
+    return *std::move(pair);
+}
+
+// The first child of `pair` that is a `rule`, skipping `skip` of them first.
+Pair child_of_rule(const Pair& pair, Rule rule, std::size_t skip = 0) {
+    for (const Pair& child : pair.into_inner()) {
+        if (child.as_rule() == rule) {
+            if (skip == 0) {
+                return child;
+            }
+            --skip;
+        }
+    }
+    vorn::detail::throw_unreachable();
+}
+
+// The text from the start of `first` to the end of `last`.
+vorn::Span join(const vorn::Span& first, const vorn::Span& last) {
+    return first.start_pos().span(last.end_pos());
+}
+
+// A positioned custom error, as a list of one.
+Errors error_at(const vorn::Span& span, std::string message) {
+    Errors errors;
+    errors.push_back(
+        Error::new_from_span(vorn::error::ErrorVariant<Rule>::custom(std::move(message)), span));
+    return errors;
+}
+
+NodeResult fail(const vorn::Span& span, std::string message) {
+    return NodeResult::err(error_at(span, std::move(message)));
+}
+
+// A repetition count: the digits of a `number` pair as an unsigned 32-bit value. Leading
+// zeros are allowed. With `nonzero`, 0 is refused as well.
+vorn::Result<std::uint32_t, Errors> read_count(const Pair& number, bool nonzero) {
+    using CountResult = vorn::Result<std::uint32_t, Errors>;
+    constexpr std::uint64_t max = std::numeric_limits<std::uint32_t>::max();
+    std::uint64_t value = 0;
+    for (const char digit : number.as_str()) {
+        value = value * 10 + static_cast<std::uint64_t>(digit - '0');
+        if (value > max) {
+            return CountResult::err(error_at(number.as_span(), "number cannot overflow u32"));
+        }
+    }
+    if (nonzero && value == 0) {
+        return CountResult::err(error_at(number.as_span(), "cannot repeat 0 times"));
+    }
+    return CountResult::ok(static_cast<std::uint32_t>(value));
+}
+
+// A `PEEK` bound: the text of an `integer` pair (an optional `-`, then digits) as a signed
+// 32-bit value.
+vorn::Result<std::int32_t, Errors> read_bound(const Pair& integer) {
+    using BoundResult = vorn::Result<std::int32_t, Errors>;
+    std::string_view text = integer.as_str();
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative) {
+        text.remove_prefix(1);
+    }
+    // The magnitude of the most negative value is one more than that of the largest one.
+    const std::uint64_t max =
+        static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) + (negative ? 1 : 0);
+    std::uint64_t magnitude = 0;
+    for (const char digit : text) {
+        magnitude = magnitude * 10 + static_cast<std::uint64_t>(digit - '0');
+        if (magnitude > max) {
+            return BoundResult::err(error_at(integer.as_span(), "number cannot overflow i32"));
+        }
+    }
+    const auto value = static_cast<std::int64_t>(magnitude);
+    return BoundResult::ok(static_cast<std::int32_t>(negative ? -value : value));
+}
+
+// The unescaped text of a quoted literal (a `string` or `character` pair), without its
+// quotes. Ends the run with `message` for an escape that is not a Unicode scalar value.
+std::string unquote(const Pair& literal, const char* message) {
+    std::optional<std::string> text = unescape(literal.as_str());
+    if (!text || text->size() < 2) {
+        throw Failure(message);
+    }
+    // Both quotes are single bytes.
+    return text->substr(1, text->size() - 2);
+}
+
+// The node of a term's operand: everything but the operators around it.
+NodeResult base_node(const Pair& pair, const Pratt& pratt) {
+    const vorn::Span span = pair.as_span();
+    switch (pair.as_rule()) {
+        case Rule::expression:
+            return consume_expr(pair.into_inner(), pratt);
+        case Rule::_push: {
+            // `PUSH ( expression )`: the closing parenthesis is outside the span.
+            NodeResult inner =
+                consume_expr(child_of_rule(pair, Rule::expression).into_inner(), pratt);
+            if (!inner) {
+                return inner;
+            }
+            ParserNode node = std::move(inner).value();
+            const vorn::Span push_span = join(span, node.span);
+            return NodeResult::ok(ParserNode(Push{Box<ParserNode>(std::move(node))}, push_span));
+        }
+        case Rule::_push_literal:
+            return fail(span, "PUSH_LITERAL requires feature grammar-extras");
+        case Rule::peek_slice: {
+            // `PEEK [ integer? .. integer? ]`: an omitted start is 0, an omitted end absent.
+            PeekSlice slice{0, std::nullopt};
+            bool after_range = false;
+            for (const Pair& child : pair.into_inner()) {
+                if (child.as_rule() == Rule::range_operator) {
+                    after_range = true;
+                } else if (child.as_rule() == Rule::integer) {
+                    auto bound = read_bound(child);
+                    if (!bound) {
+                        return NodeResult::err(std::move(bound).error());
+                    }
+                    if (after_range) {
+                        slice.end = bound.value();
+                    } else {
+                        slice.start = bound.value();
+                    }
+                }
+            }
+            return NodeResult::ok(ParserNode(slice, span));
+        }
+        case Rule::identifier:
+            return NodeResult::ok(ParserNode(Identifier{std::string(pair.as_str())}, span));
+        case Rule::string:
+            return NodeResult::ok(
+                ParserNode(Literal{unquote(pair, "incorrect string literal")}, span));
+        case Rule::insensitive_string: {
+            // Whatever stands between `^` and the quote is outside the text.
+            const Pair string = child_of_rule(pair, Rule::string);
+            return NodeResult::ok(
+                ParserNode(InsensitiveLiteral{unquote(string, "incorrect string literal")}, span));
+        }
+        case Rule::range: {
+            const Pair first = child_of_rule(pair, Rule::character);
+            const Pair last = child_of_rule(pair, Rule::character, 1);
+            CharRange range{unquote(first, "incorrect char literal"),
+                            unquote(last, "incorrect char literal")};
+            return NodeResult::ok(
+                ParserNode(std::move(range), join(first.as_span(), last.as_span())));
+        }
+        default:
+            vorn::detail::throw_unreachable();
+    }
+}
+
+// A unary variant of `node`, covering `node` up to the end of `postfix`.
+template <class Variant, class... Counts>
+ParserNode wrap(ParserNode node, const Pair& postfix, Counts... counts) {
+    const vorn::Span span = join(node.span, postfix.as_span());
+    return ParserNode(Variant{Box<ParserNode>(std::move(node)), counts...}, span);
+}
+
+// Applies one postfix pair (or the `)` of an enclosing parenthesis) to `node`.
+NodeResult fold_postfix(ParserNode node, const Pair& postfix) {
+    switch (postfix.as_rule()) {
+        case Rule::closing_paren:
+            node.span = join(node.span, postfix.as_span());
+            return NodeResult::ok(std::move(node));
+        case Rule::optional_operator:
+            return NodeResult::ok(wrap<Optional>(std::move(node), postfix));
+        case Rule::repeat_operator:
+            return NodeResult::ok(wrap<Repeat>(std::move(node), postfix));
+        case Rule::repeat_once_operator:
+            return NodeResult::ok(wrap<RepeatOnce>(std::move(node), postfix));
+        case Rule::repeat_exact: {
+            auto count = read_count(child_of_rule(postfix, Rule::number), true);
+            if (!count) {
+                return NodeResult::err(std::move(count).error());
+            }
+            return NodeResult::ok(wrap<RepeatExact>(std::move(node), postfix, count.value()));
+        }
+        case Rule::repeat_min: {
+            auto min = read_count(child_of_rule(postfix, Rule::number), false);
+            if (!min) {
+                return NodeResult::err(std::move(min).error());
+            }
+            return NodeResult::ok(wrap<RepeatMin>(std::move(node), postfix, min.value()));
+        }
+        case Rule::repeat_max: {
+            auto max = read_count(child_of_rule(postfix, Rule::number), true);
+            if (!max) {
+                return NodeResult::err(std::move(max).error());
+            }
+            return NodeResult::ok(wrap<RepeatMax>(std::move(node), postfix, max.value()));
+        }
+        case Rule::repeat_min_max: {
+            // The minimum may be 0 and may exceed the maximum.
+            auto min = read_count(child_of_rule(postfix, Rule::number), false);
+            if (!min) {
+                return NodeResult::err(std::move(min).error());
+            }
+            auto max = read_count(child_of_rule(postfix, Rule::number, 1), true);
+            if (!max) {
+                return NodeResult::err(std::move(max).error());
+            }
+            return NodeResult::ok(
+                wrap<RepeatMinMax>(std::move(node), postfix, min.value(), max.value()));
+        }
+        default:
+            vorn::detail::throw_unreachable();
+    }
+}
+
+// The node of a term from its children: an optional node tag (dropped), prefix operators,
+// the operand (a parenthesized expression or a terminal) and postfix operators. Prefix runs
+// are not recursed over, so a long run of `!` or `&` cannot deepen the stack.
+NodeResult consume_term(Pairs pairs, const Pratt& pratt) {
+    const DepthGuard guard;
+    Pair pair = take(pairs);
+    if (const std::optional<Pair> after = pairs.peek();
+        after && after->as_rule() == Rule::assignment_operator) {
+        // `#tag = ...`: the tag has no effect on the rule.
+        pairs.next();
+        pair = take(pairs);
+    }
+
+    std::vector<Pair> prefixes;
+    while (pair.as_rule() == Rule::positive_predicate_operator ||
+           pair.as_rule() == Rule::negative_predicate_operator) {
+        prefixes.push_back(pair);
+        pair = take(pairs);
+    }
+
+    // Parentheses make no node: the expression inside gets a span that starts at the `(`.
+    std::optional<vorn::Span> paren;
+    if (pair.as_rule() == Rule::opening_paren) {
+        paren = pair.as_span();
+        pair = take(pairs);
+    }
+
+    // The first failing step ends the fold.
+    NodeResult result = base_node(pair, pratt);
+    for (const Pair& postfix : pairs) {
+        if (!result) {
+            break;
+        }
+        result = fold_postfix(std::move(result).value(), postfix);
+    }
+    if (!result) {
+        return result;
+    }
+
+    ParserNode node = std::move(result).value();
+    if (paren) {
+        node.span = join(*paren, node.span);
+    }
+    for (auto op = prefixes.rbegin(); op != prefixes.rend(); ++op) {
+        const vorn::Span span = join(op->as_span(), node.span);
+        Box<ParserNode> operand(std::move(node));
+        if (op->as_rule() == Rule::positive_predicate_operator) {
+            node = ParserNode(PositivePredicate{std::move(operand)}, span);
+        } else {
+            node = ParserNode(NegativePredicate{std::move(operand)}, span);
+        }
+    }
+    return NodeResult::ok(std::move(node));
+}
+
+// Appends the UTF-8 encoding of the scalar value `c` to `out`.
+void append_utf8(std::string& out, std::uint32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// The value of a hex digit, or nothing.
+std::optional<std::uint32_t> hex_value(char c) {
+    if (c >= '0' && c <= '9') {
+        return static_cast<std::uint32_t>(c - '0');
+    }
+    if (c >= 'a' && c <= 'f') {
+        return static_cast<std::uint32_t>(c - 'a' + 10);
+    }
+    if (c >= 'A' && c <= 'F') {
+        return static_cast<std::uint32_t>(c - 'A' + 10);
+    }
+    return std::nullopt;
+}
+
+// The value of the hex digits `text[from, from + count)`, or nothing if any is not one.
+std::optional<std::uint32_t> hex_number(std::string_view text, std::size_t from,
+                                        std::size_t count) {
+    if (from + count > text.size()) {
+        return std::nullopt;
+    }
+    std::uint32_t value = 0;
+    for (std::size_t i = from; i < from + count; ++i) {
+        const std::optional<std::uint32_t> digit = hex_value(text[i]);
+        if (!digit) {
+            return std::nullopt;
+        }
+        value = value * 16 + *digit;
+    }
+    return value;
+}
+
+bool is_scalar_value(std::uint32_t c) {
+    return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+}
+
+}  // namespace
+
+// --- Entry points -------------------------------------------------------------------------
+
+const PrattParser<Rule>& expression_operators() {
+    static const Pratt pratt =
+        Pratt()
+            .op(Op<Rule>::infix(Rule::choice_operator, Associativity::Left))
+            .op(Op<Rule>::infix(Rule::sequence_operator, Associativity::Left));
+    return pratt;
+}
+
+vorn::Result<ParserNode, Errors> consume_expr(const Pairs& pairs, const Pratt& pratt) {
+    const DepthGuard guard;
+    Pairs rest = pairs;
+    // A leading `|` means nothing.
+    if (const std::optional<Pair> first = rest.peek();
+        first && first->as_rule() == Rule::choice_operator) {
+        rest.next();
+    }
+    return pratt
+        .map_primary([&pratt](const Pair& term) { return consume_term(term.into_inner(), pratt); })
+        .map_infix([](NodeResult left, const Pair& op, NodeResult right) {
+            // The leftmost error wins.
+            if (!left) {
+                return left;
+            }
+            if (!right) {
+                return right;
+            }
+            ParserNode lhs = std::move(left).value();
+            ParserNode rhs = std::move(right).value();
+            const vorn::Span span = join(lhs.span, rhs.span);
+            Box<ParserNode> l(std::move(lhs));
+            Box<ParserNode> r(std::move(rhs));
+            if (op.as_rule() == Rule::sequence_operator) {
+                return NodeResult::ok(ParserNode(Sequence{std::move(l), std::move(r)}, span));
+            }
+            return NodeResult::ok(ParserNode(Choice{std::move(l), std::move(r)}, span));
+        })
+        .parse(rest);
+}
+
+vorn::Result<std::vector<ParserRule>, Errors> consume_rules_with_spans(const Pairs& pairs) {
+    using RulesResult = vorn::Result<std::vector<ParserRule>, Errors>;
+    const Pratt& pratt = expression_operators();
+    std::vector<ParserRule> rules;
+    for (const Pair& pair : pairs) {
+        if (pair.as_rule() != Rule::grammar_rule) {
+            continue;
+        }
+        Pairs children = pair.into_inner();
+        const Pair name = take(children);
+        if (name.as_rule() == Rule::line_doc) {
+            continue;
+        }
+        take(children);  // `=`
+        Pair next = take(children);
+        ast::RuleType ty = ast::RuleType::Normal;
+        if (next.as_rule() != Rule::opening_brace) {
+            switch (next.as_rule()) {
+                case Rule::silent_modifier:
+                    ty = ast::RuleType::Silent;
+                    break;
+                case Rule::atomic_modifier:
+                    ty = ast::RuleType::Atomic;
+                    break;
+                case Rule::compound_atomic_modifier:
+                    ty = ast::RuleType::CompoundAtomic;
+                    break;
+                case Rule::non_atomic_modifier:
+                    ty = ast::RuleType::NonAtomic;
+                    break;
+                default:
+                    vorn::detail::throw_unreachable();
+            }
+            take(children);  // `{`
+        }
+        NodeResult node = consume_expr(take(children).into_inner(), pratt);
+        if (!node) {
+            return RulesResult::err(std::move(node).error());
+        }
+        rules.push_back(
+            ParserRule{std::string(name.as_str()), name.as_span(), ty, std::move(node).value()});
+    }
+    return RulesResult::ok(std::move(rules));
+}
+
+vorn::Result<std::vector<ast::Rule>, Errors> consume_rules(const Pairs& pairs) {
+    using RulesResult = vorn::Result<std::vector<ast::Rule>, Errors>;
+    auto with_spans = consume_rules_with_spans(pairs);
+    if (!with_spans) {
+        return RulesResult::err(std::move(with_spans).error());
+    }
+    const std::vector<ParserRule>& rules = with_spans.value();
+    Errors errors = validator::validate_ast(rules);
+    if (!errors.empty()) {
+        return RulesResult::err(std::move(errors));
+    }
+    std::vector<ast::Rule> converted;
+    converted.reserve(rules.size());
+    for (const ParserRule& rule : rules) {
+        converted.push_back(convert_rule(rule));
+    }
+    return RulesResult::ok(std::move(converted));
+}
+
+ast::Rule convert_rule(const ParserRule& rule) {
+    return ast::Rule{rule.name, rule.ty, convert_node(rule.node)};
+}
+
+ast::Expr convert_node(const ParserNode& node) {
+    const DepthGuard guard;
+    return std::visit(
+        [](const auto& variant) -> ast::Expr {
+            using T = std::decay_t<decltype(variant)>;
+            if constexpr (nodes::is_leaf_v<T>) {
+                return variant;
+            } else if constexpr (nodes::is_binary_v<T>) {
+                using Binary =
+                    std::conditional_t<std::is_same_v<T, Sequence>, ast::Sequence, ast::Choice>;
+                return Binary{convert_node(*variant.left), convert_node(*variant.right)};
+            } else if constexpr (std::is_same_v<T, PositivePredicate>) {
+                return ast::PositivePredicate{convert_node(*variant.expr)};
+            } else if constexpr (std::is_same_v<T, NegativePredicate>) {
+                return ast::NegativePredicate{convert_node(*variant.expr)};
+            } else if constexpr (std::is_same_v<T, Optional>) {
+                return ast::Optional{convert_node(*variant.expr)};
+            } else if constexpr (std::is_same_v<T, Repeat>) {
+                return ast::Repeat{convert_node(*variant.expr)};
+            } else if constexpr (std::is_same_v<T, RepeatOnce>) {
+                return ast::RepeatOnce{convert_node(*variant.expr)};
+            } else if constexpr (std::is_same_v<T, RepeatExact>) {
+                return ast::RepeatExact{convert_node(*variant.expr), variant.count};
+            } else if constexpr (std::is_same_v<T, RepeatMin>) {
+                return ast::RepeatMin{convert_node(*variant.expr), variant.min};
+            } else if constexpr (std::is_same_v<T, RepeatMax>) {
+                return ast::RepeatMax{convert_node(*variant.expr), variant.max};
+            } else if constexpr (std::is_same_v<T, RepeatMinMax>) {
+                return ast::RepeatMinMax{convert_node(*variant.expr), variant.min, variant.max};
+            } else {
+                static_assert(std::is_same_v<T, Push>);
+                return ast::Push{convert_node(*variant.expr)};
+            }
+        },
+        node.expr);
+}
+
+std::optional<std::string> unescape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c != '\\') {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (i + 1 >= text.size()) {
+            return std::nullopt;
+        }
+        const char kind = text[i + 1];
+        i += 2;
+        switch (kind) {
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case '0':
+                out += '\0';
+                break;
+            case '\'':
+                out += '\'';
+                break;
+            case 'x': {
+                // Two hex digits: a code point from U+0000 to U+00FF, not a raw byte.
+                const std::optional<std::uint32_t> value = hex_number(text, i, 2);
+                if (!value) {
+                    return std::nullopt;
+                }
+                append_utf8(out, *value);
+                i += 2;
+                break;
+            }
+            case 'u': {
+                // `{`, two to six hex digits, `}`.
+                if (i >= text.size() || text[i] != '{') {
+                    return std::nullopt;
+                }
+                const std::size_t close = text.find('}', i + 1);
+                if (close == std::string_view::npos) {
+                    return std::nullopt;
+                }
+                const std::size_t digits = close - (i + 1);
+                if (digits < 2 || digits > 6) {
+                    return std::nullopt;
+                }
+                const std::optional<std::uint32_t> value = hex_number(text, i + 1, digits);
+                if (!value || !is_scalar_value(*value)) {
+                    return std::nullopt;
+                }
+                append_utf8(out, *value);
+                i = close + 1;
+                break;
+            }
+            default:
+                return std::nullopt;
+        }
+    }
+    return out;
+}
+
+}  // namespace vorn_meta::parser

@@ -1,0 +1,144 @@
+#ifndef VORN_META_PARSER_PARSER_HPP
+#define VORN_META_PARSER_PARSER_HPP
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "meta/ast.hpp"
+#include "meta/box.hpp"
+#include "meta/depth_guard.hpp"
+#include "meta/expr_nodes.hpp"
+#include "meta/parser/grammar.hpp"
+#include "vorn/error.hpp"
+#include "vorn/iterators/pairs.hpp"
+#include "vorn/pratt_parser.hpp"
+#include "vorn/result.hpp"
+#include "vorn/span.hpp"
+
+/// From grammar text to rules: the meta parser's entry, and the conversion of its pair tree
+/// into rules with positions (`ParserRule`) and then into the plain grammar AST.
+namespace vorn_meta::parser {
+
+/// The grammar errors of one stage: positioned, custom-message runtime errors.
+using Errors = std::vector<vorn::error::Error<grammar::Rule>>;
+
+/// The meta parser's pairs.
+using Pairs = vorn::iterators::Pairs<grammar::Rule>;
+/// One pair of the meta parser.
+using Pair = vorn::iterators::Pair<grammar::Rule>;
+
+/// Parses `text` with the meta parser from `rule` (the pipeline uses `grammar_rules`).
+vorn::Result<Pairs, vorn::error::Error<grammar::Rule>> parse(grammar::Rule rule,
+                                                             std::string_view text);
+
+/// The text that syntax errors show for a meta-grammar rule: a backquoted token such as
+/// "`{`", "rule", "PUSH", or the rule's own name.
+std::string_view rename_meta_rule(grammar::Rule rule) noexcept;
+
+class ParserNode;
+
+// The seventeen variants of an expression with positions: those of `ast::Expr` without
+// `SkipUntil`, with `ParserNode` children.
+using nodes::CharRange;
+using nodes::Identifier;
+using nodes::InsensitiveLiteral;
+using nodes::Literal;
+using nodes::PeekSlice;
+using PositivePredicate = nodes::PositivePredicate<ParserNode>;
+using NegativePredicate = nodes::NegativePredicate<ParserNode>;
+using Sequence = nodes::Sequence<ParserNode>;
+using Choice = nodes::Choice<ParserNode>;
+using Optional = nodes::Optional<ParserNode>;
+using Repeat = nodes::Repeat<ParserNode>;
+using RepeatOnce = nodes::RepeatOnce<ParserNode>;
+using RepeatExact = nodes::RepeatExact<ParserNode>;
+using RepeatMin = nodes::RepeatMin<ParserNode>;
+using RepeatMax = nodes::RepeatMax<ParserNode>;
+using RepeatMinMax = nodes::RepeatMinMax<ParserNode>;
+using Push = nodes::Push<ParserNode>;
+
+/// An expression with positions: a tagged union of the seventeen variants, in this order.
+using ParserExpr =
+    std::variant<Literal, InsensitiveLiteral, CharRange, Identifier, PeekSlice, PositivePredicate,
+                 NegativePredicate, Sequence, Choice, Optional, Repeat, RepeatOnce, RepeatExact,
+                 RepeatMin, RepeatMax, RepeatMinMax, Push>;
+
+/// One expression and the grammar text it covers. Deep-copied on copy; destroyed iteratively,
+/// so any depth is fine (see Note [deep grammars]). The span borrows the grammar text.
+class ParserNode {
+public:
+    /// A node of `expr` covering `span`.
+    ParserNode(ParserExpr expr, vorn::Span span) : expr(std::move(expr)), span(span) {}
+    ParserNode(const ParserNode& other);
+    ParserNode(ParserNode&& other) noexcept = default;
+    ParserNode& operator=(const ParserNode& other);
+    ParserNode& operator=(ParserNode&& other) noexcept;
+    ~ParserNode();
+
+    /// Visits the tree in pre-order (a node, then its children, left before right), calling
+    /// `f(const ParserNode&) -> std::optional<T>` on every node and collecting the values.
+    template <class F>
+    [[nodiscard]] auto filter_map_top_down(F&& f) const {
+        using T = typename std::invoke_result_t<F&, const ParserNode&>::value_type;
+        std::vector<T> out;
+        visit_top_down(f, out);
+        return out;
+    }
+
+    ParserExpr expr;  ///< the expression
+    vorn::Span span;  ///< the grammar text it covers
+
+private:
+    template <class F, class T>
+    void visit_top_down(F& f, std::vector<T>& out) const {
+        const DepthGuard guard;
+        if (auto value = f(*this)) {
+            out.push_back(std::move(*value));
+        }
+        nodes::for_each_child(expr,
+                              [&f, &out](const Box<ParserNode>& child) { child->visit_top_down(f, out); });
+    }
+};
+
+/// A rule with positions: its name, the span of the name, its kind and its body.
+struct ParserRule {
+    std::string name;
+    vorn::Span span;
+    ast::RuleType ty;
+    ParserNode node;
+};
+
+/// The grammar's rules as AST, after `consume_rules_with_spans` and `validator::validate_ast`;
+/// or the errors of the first stage that failed.
+vorn::Result<std::vector<ast::Rule>, Errors> consume_rules(const Pairs& pairs);
+
+/// The grammar's rules with positions, converted from the meta parser's top-level pairs; or the
+/// error of the first rule that failed to convert (a list of one).
+vorn::Result<std::vector<ParserRule>, Errors> consume_rules_with_spans(const Pairs& pairs);
+
+/// The Pratt parser for `~` (tighter) and `|` (looser), both left-associative.
+const vorn::pratt_parser::PrattParser<grammar::Rule>& expression_operators();
+
+/// One expression from the inner pairs of an `expression` pair.
+vorn::Result<ParserNode, Errors> consume_expr(const Pairs& pairs,
+                                              const vorn::pratt_parser::PrattParser<grammar::Rule>& pratt);
+
+/// The rule without positions.
+ast::Rule convert_rule(const ParserRule& rule);
+
+/// The expression without positions.
+ast::Expr convert_node(const ParserNode& node);
+
+/// Resolves the escapes of a literal's text (quotes included, if any). Nothing when an escape
+/// is malformed or names a value that is not a Unicode scalar value.
+std::optional<std::string> unescape(std::string_view text);
+
+}  // namespace vorn_meta::parser
+
+#endif
