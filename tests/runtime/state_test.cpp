@@ -153,3 +153,90 @@ TEST(Result, AccessIsChecked) {
 }
 
 }  // namespace
+
+namespace {
+
+// The plain reading of the UTF-8 rules, one sequence at a time: the reference for the fast
+// validator.
+std::size_t reference_first_invalid(const unsigned char* b, std::size_t n) {
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned c = b[i];
+        std::size_t length;
+        unsigned cp;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC0 && c < 0xE0) {
+            length = 2;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c < 0xF0) {
+            length = 3;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c < 0xF8) {
+            length = 4;
+            cp = c & 0x07;
+        } else {
+            return i;
+        }
+        if (i + length > n) {
+            return i;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((b[i + k] & 0xC0) != 0x80) {
+                return i;
+            }
+            cp = (cp << 6) | (b[i + k] & 0x3F);
+        }
+        const unsigned smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < smallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return i;
+        }
+        i += length;
+    }
+    return n;
+}
+
+TEST(Utf8, ValidatorAgreesWithThePlainRules) {
+    unsigned char buffer[6] = {'x', 0, 0, 0, 0, 'y'};
+    auto check = [&buffer](std::size_t length) {
+        // Framed by ASCII, so the automaton's start and end states are both exercised.
+        const std::size_t n = length + 2;
+        buffer[length + 1] = 'y';
+        const auto* text = reinterpret_cast<const char*>(buffer);
+        ASSERT_EQ(vorn::detail::first_invalid_utf8(text, n), reference_first_invalid(buffer, n))
+            << std::hex << int(buffer[1]) << " " << int(buffer[2]) << " " << int(buffer[3]);
+        ASSERT_EQ(vorn::detail::first_invalid_utf8(text + 1, length),
+                  reference_first_invalid(buffer + 1, length));
+    };
+    for (unsigned a = 0; a < 256; ++a) {
+        buffer[1] = static_cast<unsigned char>(a);
+        check(1);
+        for (unsigned b = 0; b < 256; ++b) {
+            buffer[2] = static_cast<unsigned char>(b);
+            check(2);
+            if (a >= 0xE0 && a <= 0xF4) {
+                for (unsigned c = 0; c < 256; ++c) {
+                    buffer[3] = static_cast<unsigned char>(c);
+                    check(3);
+                }
+            }
+        }
+    }
+    const unsigned char edges[] = {0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0};
+    for (unsigned a = 0xF0; a <= 0xF7; ++a) {
+        for (const unsigned char b : edges) {
+            for (const unsigned char c : edges) {
+                for (const unsigned char d : edges) {
+                    buffer[1] = static_cast<unsigned char>(a);
+                    buffer[2] = b;
+                    buffer[3] = c;
+                    buffer[4] = d;
+                    check(4);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -113,17 +113,55 @@ inline void append_utf8(std::string& out, char32_t cp) {
     }
 }
 
+// Note [UTF-8 validation]
+// Validation runs over every input before parsing, so it must cost little next to the parse.
+// ASCII runs are checked sixteen bytes per step with two word loads. Everything else goes
+// through a small deterministic automaton (after Bjoern Hoehrmann's): each byte is mapped to
+// one of twelve classes, and a transition table over (state, class) accepts exactly the
+// well-formed sequences, rejecting overlong forms, surrogates and values above U+10FFFF. The
+// automaton runs over chunks of 64 bytes (and on to the end of the sequence in progress)
+// before the ASCII path is tried again, so mixed text does not bounce between the two.
+
+/// Byte classes of the validating automaton.
+inline constexpr unsigned char utf8_class[256] = {
+    0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 00..0F
+    0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 10..1F
+    0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 20..2F
+    0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 30..3F
+    0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 40..4F
+    0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 50..5F
+    0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 60..6F
+    0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 70..7F
+    1,  1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 80..8F
+    9,  9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9,  // 90..9F
+    7,  7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7,  // A0..AF
+    7,  7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7,  // B0..BF
+    8,  8, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,  // C0..CF
+    2,  2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,  // D0..DF
+    10, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 4, 3, 3,  // E0..EF
+    11, 6, 6, 6, 5, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8,  // F0..FF
+};
+
+/// The automaton's transitions: state (a multiple of 12; 0 accepts, 12 rejects) plus class.
+inline constexpr unsigned char utf8_transition[108] = {
+    0,  12, 24, 36, 60, 96, 84, 12, 12, 12, 48, 72, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12,
+    12, 12, 12, 0,  12, 12, 12, 12, 12, 0,  12, 0,  12, 12, 12, 24, 12, 12, 12, 12, 12, 24,
+    12, 24, 12, 12, 12, 12, 12, 12, 12, 12, 12, 24, 12, 12, 12, 12, 12, 24, 12, 12, 12, 12,
+    12, 12, 12, 24, 12, 12, 12, 12, 12, 12, 12, 12, 12, 36, 12, 36, 12, 12, 12, 36, 12, 12,
+    12, 12, 12, 36, 12, 36, 12, 12, 12, 36, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12};
+
 /// Offset of the first byte of `data[0, len)` that does not belong to a well-formed UTF-8
-/// sequence, or `len` when the whole text is valid. Rejects overlong forms, surrogates and
-/// code points above U+10FFFF.
+/// sequence (the lead byte of a malformed or truncated sequence, or a stray continuation
+/// byte), or `len` when the whole text is valid. See Note [UTF-8 validation].
 ///
-/// Complexity: linear; ASCII runs are checked sixteen bytes per step.
+/// Complexity: linear.
 inline std::size_t first_invalid_utf8(const char* data, std::size_t len) noexcept {
     constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
+    constexpr unsigned accept = 0;
+    constexpr unsigned reject = 12;
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
     std::size_t i = 0;
     while (i < len) {
-        // ASCII fast path: two words at a time, then one.
         while (i + 16 <= len) {
             std::uint64_t a;
             std::uint64_t b;
@@ -134,53 +172,21 @@ inline std::size_t first_invalid_utf8(const char* data, std::size_t len) noexcep
             }
             i += 16;
         }
-        while (i < len && bytes[i] < 0x80U) {
-            ++i;
-            if ((i & 15U) == 0) {
-                break;
+        const std::size_t chunk_end = len - i > 64 ? i + 64 : len;
+        unsigned state = accept;
+        std::size_t sequence_start = i;
+        for (; i < len && (i < chunk_end || state != accept); ++i) {
+            if (state == accept) {
+                sequence_start = i;
+            }
+            state = utf8_transition[state + utf8_class[bytes[i]]];
+            if (state == reject) {
+                return sequence_start;
             }
         }
-        if (i >= len) {
-            break;
+        if (state != accept) {
+            return sequence_start;  // truncated at the end
         }
-        const unsigned char lead = bytes[i];
-        if (lead < 0x80U) {
-            continue;
-        }
-        std::size_t n;
-        unsigned char lo = 0x80U;
-        unsigned char hi = 0xBFU;
-        if (lead >= 0xC2U && lead <= 0xDFU) {
-            n = 2;
-        } else if (lead >= 0xE0U && lead <= 0xEFU) {
-            n = 3;
-            if (lead == 0xE0U) {
-                lo = 0xA0U;  // overlong
-            } else if (lead == 0xEDU) {
-                hi = 0x9FU;  // surrogates
-            }
-        } else if (lead >= 0xF0U && lead <= 0xF4U) {
-            n = 4;
-            if (lead == 0xF0U) {
-                lo = 0x90U;  // overlong
-            } else if (lead == 0xF4U) {
-                hi = 0x8FU;  // above U+10FFFF
-            }
-        } else {
-            return i;
-        }
-        if (i + n > len) {
-            return i;
-        }
-        if (bytes[i + 1] < lo || bytes[i + 1] > hi) {
-            return i;
-        }
-        for (std::size_t k = 2; k < n; ++k) {
-            if (!is_continuation(bytes[i + k])) {
-                return i;
-            }
-        }
-        i += n;
     }
     return len;
 }

@@ -457,11 +457,9 @@ vorn::Result<ParserNode, Errors> consume_expr(const Pairs& pairs, const Pratt& p
             if (!right) {
                 return right;
             }
-            ParserNode lhs = std::move(left).value();
-            ParserNode rhs = std::move(right).value();
-            const vorn::Span span = join(lhs.span, rhs.span);
-            Box<ParserNode> l(std::move(lhs));
-            Box<ParserNode> r(std::move(rhs));
+            const vorn::Span span = join(left.value().span, right.value().span);
+            Box<ParserNode> l(std::move(left).value());
+            Box<ParserNode> r(std::move(right).value());
             if (op.as_rule() == Rule::sequence_operator) {
                 return NodeResult::ok(ParserNode(Sequence{std::move(l), std::move(r)}, span));
             }
