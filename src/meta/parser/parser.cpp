@@ -31,6 +31,7 @@
 #include "meta/depth_guard.hpp"
 #include "meta/failure.hpp"
 #include "meta/validator.hpp"
+#include "vorn/detail/utf8.hpp"
 #include "vorn/internal_error.hpp"
 
 namespace vorn_meta::parser {
@@ -373,25 +374,6 @@ NodeResult consume_term(Pairs pairs, const Pratt& pratt) {
     return NodeResult::ok(std::move(node));
 }
 
-// Appends the UTF-8 encoding of the scalar value `c` to `out`.
-void append_utf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // The value of a hex digit, or nothing.
 std::optional<std::uint32_t> hex_value(char c) {
     if (c >= '0' && c <= '9') {
@@ -617,7 +599,7 @@ std::optional<std::string> unescape(std::string_view text) {
                 if (!value) {
                     return std::nullopt;
                 }
-                append_utf8(out, *value);
+                vorn::detail::append_utf8(out, static_cast<char32_t>(*value));
                 i += 2;
                 break;
             }
@@ -638,7 +620,7 @@ std::optional<std::string> unescape(std::string_view text) {
                 if (!value || !is_scalar_value(*value)) {
                     return std::nullopt;
                 }
-                append_utf8(out, *value);
+                vorn::detail::append_utf8(out, static_cast<char32_t>(*value));
                 i = close + 1;
                 break;
             }
