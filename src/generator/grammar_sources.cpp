@@ -1,0 +1,139 @@
+#include "generator/grammar_sources.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "meta/failure.hpp"
+#include "vorn/detail/utf8.hpp"
+
+namespace vorn_generator {
+
+namespace {
+
+// The file name between double quotes, with quotes, backslashes and control characters
+// escaped, as error messages show it.
+std::string quoted_name(std::string_view name) {
+    std::string out = "\"";
+    for (const char c : name) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+                    char escape[12];
+                    std::snprintf(escape, sizeof escape, "\\u{%x}", static_cast<unsigned>(c));
+                    out += escape;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out + "\"";
+}
+
+// The last component of `path` that names something: trailing separators and `.` components
+// are skipped, so `dir/` and `dir/.` name `dir`. Nothing when that component is `..` or the path
+// is a root.
+std::optional<std::string> file_name_of(const std::filesystem::path& path) {
+    std::optional<std::string> name;
+    for (const std::filesystem::path& component : path.relative_path()) {
+        const std::string text = component.string();
+        if (text.empty() || text == ".") {
+            continue;
+        }
+        name = text;
+    }
+    if (name && *name == "..") {
+        return std::nullopt;
+    }
+    return name;
+}
+
+[[noreturn]] void cannot_open(const std::filesystem::path& path, const std::string& reason) {
+    throw vorn_meta::Failure(
+        "error opening " + quoted_name(file_name_of(path).value_or(path.string())) + ": " + reason);
+}
+
+bool path_exists(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error) && !error;
+}
+
+}  // namespace
+
+std::filesystem::path manifest_root(const std::optional<std::string>& manifest_dir) {
+    if (manifest_dir) {
+        return *manifest_dir;
+    }
+    const char* variable = std::getenv("VORN_MANIFEST_DIR");
+    if (variable != nullptr && *variable != '\0') {
+        return variable;
+    }
+    return ".";
+}
+
+std::string read_file(const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        cannot_open(path, std::strerror(EISDIR));
+    }
+    errno = 0;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        cannot_open(path, std::strerror(errno != 0 ? errno : ENOENT));
+    }
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) {
+        cannot_open(path, std::strerror(errno != 0 ? errno : EIO));
+    }
+    if (vorn::detail::first_invalid_utf8(text.data(), text.size()) != text.size()) {
+        cannot_open(path, "stream did not contain valid UTF-8");
+    }
+    return text;
+}
+
+LoadedGrammar load_grammar(const std::vector<GrammarSource>& sources,
+                           const std::filesystem::path& root) {
+    LoadedGrammar grammar;
+    for (const GrammarSource& source : sources) {
+        if (source.kind == GrammarSource::Kind::Inline) {
+            grammar.text += source.value;
+            continue;
+        }
+        std::filesystem::path resolved = root / source.value;
+        if (!path_exists(resolved)) {
+            resolved = root / "src" / source.value;
+        }
+        if (!file_name_of(resolved)) {
+            throw vorn_meta::Failure("grammar option should point to a file");
+        }
+        std::string text = read_file(resolved);
+        grammar.text += text;
+        grammar.paths.push_back(resolved);
+        grammar.names.push_back(source.value);
+        grammar.file_texts.push_back(std::move(text));
+    }
+    return grammar;
+}
+
+}  // namespace vorn_generator

@@ -1,0 +1,53 @@
+#ifndef VORN_GENERATOR_GRAMMAR_SOURCES_HPP
+#define VORN_GENERATOR_GRAMMAR_SOURCES_HPP
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// Where a grammar comes from, and how its sources become one text.
+namespace vorn_generator {
+
+/// One `--grammar PATH` or `--grammar-inline TEXT` option.
+struct GrammarSource {
+    /// A file, or text given on the command line.
+    enum class Kind : unsigned char { File, Inline };
+
+    Kind kind;          ///< which of the two
+    std::string value;  ///< the path as given, or the grammar text
+};
+
+/// Every source joined into one grammar text, with the files that were read.
+struct LoadedGrammar {
+    /// All sources' texts in order, joined with no separator; line and column numbers of grammar
+    /// errors refer to this text.
+    std::string text;
+    /// The resolved path of each file source, in order (for the dependency file).
+    std::vector<std::filesystem::path> paths;
+    /// Each file source's path as given on the command line, in order (for the generated
+    /// header's comment, which must not depend on where the build happens).
+    std::vector<std::string> names;
+    /// Each file source's text, in order (for the include constant).
+    std::vector<std::string> file_texts;
+};
+
+/// The directory grammar paths resolve against: `manifest_dir` when given, else the environment
+/// variable `VORN_MANIFEST_DIR` when set and not empty, else ".".
+std::filesystem::path manifest_root(const std::optional<std::string>& manifest_dir);
+
+/// The whole content of the file at `path`, which must be valid UTF-8. Throws
+/// `vorn_meta::Failure` ("error opening \"NAME\": REASON", NAME being the file name alone) when
+/// it cannot be read.
+std::string read_file(const std::filesystem::path& path);
+
+/// Reads and joins `sources` in order. A file path resolves as root/path if that exists, else as
+/// root/src/path (an absolute path stays as it is). Throws `vorn_meta::Failure` for a path
+/// without a file name ("grammar option should point to a file") or a file that cannot be read.
+LoadedGrammar load_grammar(const std::vector<GrammarSource>& sources,
+                           const std::filesystem::path& root);
+
+}  // namespace vorn_generator
+
+#endif

@@ -1,0 +1,95 @@
+#include "generator/grammar_sources.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "meta/failure.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vorn_generator::GrammarSource;
+
+// A scratch directory with a few grammar files, removed afterwards.
+class GrammarSources : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ =
+            fs::temp_directory_path() /
+            ("vorn-sources-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "src" / "dir");
+        write("both.vorn", "root");
+        write("src/both.vorn", "src");
+        write("src/only.vorn", "only");
+        write("bad.vorn", std::string("a = { \"\xFF\" }"));
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(root_ / name, std::ios::binary) << text;
+    }
+
+    static GrammarSource file(std::string path) {
+        return {GrammarSource::Kind::File, std::move(path)};
+    }
+    static GrammarSource inline_text(std::string text) {
+        return {GrammarSource::Kind::Inline, std::move(text)};
+    }
+
+    std::string failure(const std::vector<GrammarSource>& sources) {
+        try {
+            static_cast<void>(vorn_generator::load_grammar(sources, root_));
+        } catch (const vorn_meta::Failure& e) {
+            return e.what();
+        }
+        return "no failure";
+    }
+
+    fs::path root_;
+};
+
+TEST_F(GrammarSources, ResolvesAgainstTheRootThenSrc) {
+    const auto grammar = vorn_generator::load_grammar(
+        {inline_text("A"), file("both.vorn"), file("only.vorn"), inline_text("Z")}, root_);
+    EXPECT_EQ(grammar.text, "ArootonlyZ");
+    ASSERT_EQ(grammar.paths.size(), 2U);
+    EXPECT_EQ(grammar.paths[0], root_ / "both.vorn");
+    EXPECT_EQ(grammar.paths[1], root_ / "src" / "only.vorn");
+    EXPECT_EQ(grammar.names, (std::vector<std::string>{"both.vorn", "only.vorn"}));
+    EXPECT_EQ(grammar.file_texts, (std::vector<std::string>{"root", "only"}));
+}
+
+TEST_F(GrammarSources, AbsolutePathsStay) {
+    const auto grammar = vorn_generator::load_grammar(
+        {file((root_ / "src" / "both.vorn").string())}, "/nonexistent");
+    EXPECT_EQ(grammar.text, "src");
+}
+
+TEST_F(GrammarSources, Failures) {
+    EXPECT_EQ(failure({file("missing.vorn")}),
+              "error opening \"missing.vorn\": No such file or directory");
+    EXPECT_EQ(failure({file("dir")}), "error opening \"dir\": Is a directory");
+    EXPECT_EQ(failure({file("dir/")}), "error opening \"dir\": Is a directory");
+    EXPECT_EQ(failure({file("..")}), "grammar option should point to a file");
+    EXPECT_EQ(failure({file("bad.vorn")}),
+              "error opening \"bad.vorn\": stream did not contain valid UTF-8");
+}
+
+TEST(ManifestRoot, OptionThenEnvironmentThenDot) {
+    ::unsetenv("VORN_MANIFEST_DIR");
+    EXPECT_EQ(vorn_generator::manifest_root(std::nullopt), fs::path("."));
+    ::setenv("VORN_MANIFEST_DIR", "", 1);
+    EXPECT_EQ(vorn_generator::manifest_root(std::nullopt), fs::path("."));
+    ::setenv("VORN_MANIFEST_DIR", "/from/env", 1);
+    EXPECT_EQ(vorn_generator::manifest_root(std::nullopt), fs::path("/from/env"));
+    EXPECT_EQ(vorn_generator::manifest_root(std::string("/given")), fs::path("/given"));
+    ::unsetenv("VORN_MANIFEST_DIR");
+}
+
+}  // namespace
