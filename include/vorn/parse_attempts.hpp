@@ -115,7 +115,7 @@ struct ParseAttempt {
 template <class R>
 struct RulesCallStack {
     /// A call stack of `innermost` alone, with no parent.
-    explicit RulesCallStack(ParseAttempt<R> innermost) noexcept : innermost(innermost) {}
+    explicit RulesCallStack(ParseAttempt<R> attempt) noexcept : innermost(attempt) {}
 
     ParseAttempt<R> innermost;  ///< the innermost attempt
     std::optional<R> parent;    ///< the outermost rule that folded it, if any

@@ -1,0 +1,177 @@
+// The vorn command: argument handling only. `vorn generate` turns grammar sources into a C++
+// parser; see `vorn --help`.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "generator/derive_parser.hpp"
+#include "generator/parse_derive.hpp"
+#include "meta/failure.hpp"
+
+#ifndef VORN_VERSION
+#define VORN_VERSION "unknown"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view overview =
+    "vorn: a PEG parser generator for C++\n"
+    "\n"
+    "usage: vorn generate --name NAME [options]   generate a parser from a grammar\n"
+    "       vorn --help                           show this text\n"
+    "       vorn --version                        show the version\n"
+    "\n";
+
+constexpr std::string_view generate_details =
+    "\n"
+    "  --name NAME            the parser type (a C++ identifier)\n"
+    "  --namespace NS         put everything in namespace NS (e.g. acme::json)\n"
+    "  --grammar PATH         a grammar file, resolved against the manifest directory and then\n"
+    "                         its src/ subdirectory; may be repeated\n"
+    "  --grammar-inline TEXT  grammar text; may be repeated, mixed with --grammar in order\n"
+    "  --manifest-dir DIR     where grammar paths resolve (default: $VORN_MANIFEST_DIR, else .)\n"
+    "  --out PREFIX           write PREFIX.hpp and PREFIX.cpp\n"
+    "  --header FILE          write the header to FILE (with --source, or --header-only)\n"
+    "  --source FILE          write the source to FILE\n"
+    "  --header-only          write one header holding everything\n"
+    "  --no-include-grammar   do not embed the grammar texts in the header\n"
+    "  --depfile FILE         write a Make/Ninja dependency file listing the grammar files\n";
+
+// A file written next to its destination and renamed into place once everything succeeded,
+// so that a failed run leaves no partial output.
+class PendingFile {
+  public:
+    PendingFile(fs::path target, const std::string& text) : target_(std::move(target)) {
+        temporary_ = target_;
+        temporary_ += ".vorn-tmp";
+        errno = 0;
+        std::ofstream out(temporary_, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            fail(std::strerror(errno != 0 ? errno : ENOENT));
+        }
+        out << text;
+        out.close();
+        if (!out) {
+            discard();
+            fail("write failed");
+        }
+    }
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+    PendingFile(PendingFile&& other) noexcept
+        : target_(std::move(other.target_)), temporary_(std::move(other.temporary_)) {
+        other.temporary_.clear();
+    }
+    ~PendingFile() { discard(); }
+
+    void commit() {
+        std::error_code error;
+        fs::rename(temporary_, target_, error);
+        if (error) {
+            fail(error.message());
+        }
+        temporary_.clear();
+    }
+
+  private:
+    [[noreturn]] void fail(const std::string& reason) const {
+        throw vorn_meta::Failure("cannot write " + target_.string() + ": " + reason);
+    }
+    void discard() noexcept {
+        if (!temporary_.empty()) {
+            std::error_code ignored;
+            fs::remove(temporary_, ignored);
+        }
+    }
+
+    fs::path target_;
+    fs::path temporary_;
+};
+
+// A path in Make/Ninja dependency syntax.
+std::string depfile_path(const fs::path& path) {
+    std::string out;
+    for (const char c : path.string()) {
+        if (c == ' ' || c == '#' || c == '\\') {
+            out += '\\';
+        } else if (c == '$') {
+            out += '$';
+        }
+        out += c;
+    }
+    return out;
+}
+
+int generate(const std::vector<std::string_view>& arguments) {
+    const vorn_generator::GenerateCommand command = vorn_generator::parse_derive(arguments);
+    const vorn_generator::DerivedParser parser = vorn_generator::derive_parser(command);
+
+    std::vector<PendingFile> files;
+    files.emplace_back(command.header, parser.code.header);
+    if (command.source) {
+        files.emplace_back(*command.source, parser.code.source);
+    }
+    if (command.depfile) {
+        std::string rule = depfile_path(command.header);
+        if (command.source) {
+            rule += " " + depfile_path(*command.source);
+        }
+        rule += ":";
+        for (const fs::path& dependency : parser.grammar_paths) {
+            rule += " " + depfile_path(fs::absolute(dependency).lexically_normal());
+        }
+        files.emplace_back(*command.depfile, rule + "\n");
+    }
+    for (PendingFile& file : files) {
+        file.commit();
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    try {
+        if (arguments.empty()) {
+            throw vorn_generator::UsageError("a command is required");
+        }
+        if (arguments[0] == "--help" || arguments[0] == "-h") {
+            std::cout << overview << vorn_generator::generate_usage() << '\n' << generate_details;
+            return 0;
+        }
+        if (arguments[0] == "--version") {
+            std::cout << "vorn " << VORN_VERSION << '\n';
+            return 0;
+        }
+        if (arguments[0] != "generate") {
+            throw vorn_generator::UsageError("unknown command " + std::string(arguments[0]));
+        }
+        return generate({arguments.begin() + 1, arguments.end()});
+    } catch (const vorn_generator::UsageError& e) {
+        std::cerr << "error: " << e.what() << "\n\n" << vorn_generator::generate_usage() << '\n';
+        return 2;
+    } catch (const vorn_meta::Failure& e) {
+        std::cerr << "error: " << e.what() << '\n';
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "error: out of memory\n";
+        return 1;
+    } catch (const std::exception& e) {
+        // A contract violation inside vorn: a bug, reported as such rather than as a crash.
+        std::cerr << "error: internal error: " << e.what() << '\n';
+        return 1;
+    }
+}

@@ -1,0 +1,54 @@
+#include "generator/derive_parser.hpp"
+
+#include <string>
+#include <utility>
+
+#include "generator/docs.hpp"
+#include "generator/grammar_sources.hpp"
+#include "meta/failure.hpp"
+#include "meta/optimizer/optimizer.hpp"
+#include "meta/parser/parser.hpp"
+#include "meta/unwrap_or_report.hpp"
+#include "meta/validator.hpp"
+
+namespace vorn_generator {
+
+DerivedParser derive_parser(const GenerateCommand& command) {
+    using vorn_meta::parser::grammar::Rule;
+
+    // The grammar text must outlive every stage: pairs, spans and names refer into it.
+    LoadedGrammar grammar = load_grammar(command.sources, manifest_root(command.manifest_dir));
+
+    auto parsed = vorn_meta::parser::parse(Rule::grammar_rules, grammar.text);
+    if (!parsed) {
+        const auto renamed = parsed.error().renamed_rules(
+            [](Rule rule) { return std::string(vorn_meta::parser::rename_meta_rule(rule)); });
+        throw vorn_meta::Failure("error parsing \n" + renamed.format());
+    }
+    const vorn_meta::parser::Pairs& pairs = *parsed;
+
+    std::vector<std::string> used =
+        vorn_meta::unwrap_or_report(vorn_meta::validator::validate_pairs(pairs));
+    docs::DocComment doc_comment = docs::consume(pairs);
+    std::vector<vorn_meta::ast::Rule> rules =
+        vorn_meta::unwrap_or_report(vorn_meta::parser::consume_rules(pairs));
+    std::vector<vorn_meta::optimizer::OptimizedRule> optimized =
+        vorn_meta::optimizer::optimize(std::move(rules));
+
+    GenerateInput input;
+    input.derive = command.derive;
+    input.grammar_names = grammar.names;
+    input.grammar_texts = std::move(grammar.file_texts);
+    input.rules = std::move(optimized);
+    input.used_builtins = std::move(used);
+    input.docs = std::move(doc_comment);
+    input.include_grammar = command.include_grammar;
+    input.header_include = command.header.filename().string();
+
+    DerivedParser result;
+    result.code = generate(input);
+    result.grammar_paths = std::move(grammar.paths);
+    return result;
+}
+
+}  // namespace vorn_generator

@@ -1,0 +1,28 @@
+#ifndef VORN_GENERATOR_DERIVE_PARSER_HPP
+#define VORN_GENERATOR_DERIVE_PARSER_HPP
+
+#include <filesystem>
+#include <vector>
+
+#include "generator/generator.hpp"
+#include "generator/parse_derive.hpp"
+
+namespace vorn_generator {
+
+/// The outcome of a generation run.
+struct DerivedParser {
+    GeneratedCode code;                                ///< the files' text
+    std::vector<std::filesystem::path> grammar_paths;  ///< every grammar file read (dependencies)
+};
+
+/// Runs the whole pipeline for one `vorn generate` command: load and join the grammar sources,
+/// parse them with the meta parser, check rule names, collect doc comments, convert and check
+/// the rules, optimize them and generate the code. Every failure throws `vorn_meta::Failure`
+/// with the run's one message: "error parsing \n" and the rendered syntax error (meta rule
+/// names shown in their display forms), "grammar error\n\n" and every error of a failing check,
+/// or a source or generation failure.
+DerivedParser derive_parser(const GenerateCommand& command);
+
+}  // namespace vorn_generator
+
+#endif

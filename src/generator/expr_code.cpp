@@ -1,0 +1,150 @@
+#include "generator/expr_code.hpp"
+
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "generator/cpp_forms.hpp"
+#include "generator/identifiers.hpp"
+#include "generator/literals.hpp"
+#include "meta/depth_guard.hpp"
+
+namespace vorn_generator {
+
+namespace {
+
+using vorn_meta::optimizer::OptimizedExpr;
+
+const char* const skip_call = "hidden::skip(state)";
+
+// The elements of a chain of `Node`s (`Sequence` or `Choice`) nested to the right, left to
+// right; a chain nested to the left is one element.
+template <class Node>
+std::vector<const OptimizedExpr*> flatten(const Node& node) {
+    std::vector<const OptimizedExpr*> elements{&*node.left};
+    const OptimizedExpr* rest = &*node.right;
+    while (const auto* next = rest->get_if<Node>()) {
+        elements.push_back(&*next->left);
+        rest = &*next->right;
+    }
+    elements.push_back(rest);
+    return elements;
+}
+
+class ExprCode {
+  public:
+    explicit ExprCode(ExprContext context) : context_(context) {}
+
+    Doc code(const OptimizedExpr& expr) const {
+        const vorn_meta::DepthGuard guard;
+        return std::visit([this](const auto& node) { return form(node); }, expr.value());
+    }
+
+  private:
+    bool atomic() const { return context_ == ExprContext::Atomic; }
+
+    Doc form(const OptimizedExpr::Literal& node) const {
+        return call("state.match_string", {string_literal(node.value)});
+    }
+
+    Doc form(const OptimizedExpr::InsensitiveLiteral& node) const {
+        return call("state.match_insensitive", {string_literal(node.value)});
+    }
+
+    Doc form(const OptimizedExpr::CharRange& node) const {
+        return call("state.match_range", {char32_literal(node.start), char32_literal(node.end)});
+    }
+
+    Doc form(const OptimizedExpr::Identifier& node) const {
+        return Doc("visible::" + cpp_identifier(node.name) + "(state)");
+    }
+
+    Doc form(const OptimizedExpr::PeekSlice& node) const {
+        Doc end = node.end ? Doc("::std::optional<::std::int32_t>(" + integer_literal(*node.end) +
+                                 ")")
+                           : Doc("::std::nullopt");
+        return call("state.stack_match_peek_slice",
+                    {integer_literal(node.start), std::move(end), "::vorn::MatchDir::BottomToTop"});
+    }
+
+    Doc form(const OptimizedExpr::PositivePredicate& node) const {
+        return call_with_closure("state.lookahead", {"true"}, code(*node.expr));
+    }
+
+    Doc form(const OptimizedExpr::NegativePredicate& node) const {
+        return call_with_closure("state.lookahead", {"false"}, code(*node.expr));
+    }
+
+    Doc form(const OptimizedExpr::Sequence& node) const {
+        std::vector<Doc> operands;
+        for (const OptimizedExpr* element : flatten(node)) {
+            if (!operands.empty() && !atomic()) {
+                operands.emplace_back(skip_call);
+            }
+            operands.push_back(code(*element));
+        }
+        return call_with_closure("state.sequence", {}, and_chain(std::move(operands)));
+    }
+
+    Doc form(const OptimizedExpr::Choice& node) const {
+        std::vector<Doc> operands;
+        for (const OptimizedExpr* alternative : flatten(node)) {
+            operands.push_back(code(*alternative));
+        }
+        return or_chain(std::move(operands));
+    }
+
+    Doc form(const OptimizedExpr::Optional& node) const {
+        return call_with_closure("state.optional", {}, code(*node.expr));
+    }
+
+    Doc form(const OptimizedExpr::Repeat& node) const {
+        Doc inner = code(*node.expr);
+        if (atomic()) {
+            return call_with_closure("state.repeat", {}, std::move(inner));
+        }
+        Doc further = call_with_closure("state.sequence", {}, and_chain({skip_call, inner}));
+        Doc rest = call_with_closure("state.repeat", {}, std::move(further));
+        Doc first = call_with_closure("state.optional", {},
+                                      and_chain({std::move(inner), std::move(rest)}));
+        return call_with_closure("state.sequence", {}, std::move(first));
+    }
+
+    Doc form(const OptimizedExpr::SkipUntil& node) const {
+        if (node.strings.empty()) {
+            return Doc("state.skip_until(nullptr, 0)");
+        }
+        std::vector<Doc> strings;
+        strings.reserve(node.strings.size());
+        for (const std::string& text : node.strings) {
+            strings.emplace_back(string_literal(text));
+        }
+        return call("state.skip_until", std::move(strings));
+    }
+
+    Doc form(const OptimizedExpr::Push& node) const {
+        return call_with_closure("state.stack_push", {}, code(*node.expr));
+    }
+
+    Doc form(const OptimizedExpr::RestoreOnErr& node) const {
+        return call_with_closure("state.restore_on_err", {}, code(*node.expr));
+    }
+
+    ExprContext context_;
+};
+
+}  // namespace
+
+Doc expr_doc(const OptimizedExpr& expr, ExprContext context) {
+    return ExprCode(context).code(expr);
+}
+
+std::string generate_expr(const OptimizedExpr& expr) {
+    return render(expr_doc(expr, ExprContext::NonAtomic));
+}
+
+std::string generate_expr_atomic(const OptimizedExpr& expr) {
+    return render(expr_doc(expr, ExprContext::Atomic));
+}
+
+}  // namespace vorn_generator

@@ -1,0 +1,75 @@
+#ifndef VORN_GENERATOR_EXPR_CODE_HPP
+#define VORN_GENERATOR_EXPR_CODE_HPP
+
+#include <cstdint>
+#include <string>
+
+#include "generator/layout.hpp"
+#include "meta/optimizer/optimized_expr.hpp"
+
+namespace vorn_generator {
+
+// Note [expression code]
+// The code of an expression is one C++ expression of type `bool` over a variable `state`, the
+// parser state (`::vorn::ParserState<Rule>&`), that tries to match the expression at the
+// current position. It is placed in the `visible` struct of the generated parser, where rules
+// are called as `visible::⟨id⟩(state)` and the implicit whitespace as `hidden::skip(state)`.
+// With ⟨e⟩ the code of a sub-expression and every closure `[](auto& state) { return …; }`:
+//
+//     Literal              state.match_string("…")
+//     InsensitiveLiteral   state.match_insensitive("…")
+//     CharRange            state.match_range(U'a', U'z')     (the first character of each bound)
+//     Identifier           visible::⟨id⟩(state)              (rules and built-ins alike)
+//     PeekSlice            state.stack_match_peek_slice(1, ::std::optional<::std::int32_t>(-1),
+//                                                       ::vorn::MatchDir::BottomToTop)
+//                          (`::std::nullopt` for an absent end)
+//     PositivePredicate    state.lookahead(true, closure of ⟨e⟩)
+//     NegativePredicate    state.lookahead(false, closure of ⟨e⟩)
+//     Sequence             state.sequence(closure of ⟨e1⟩ && hidden::skip(state) && ⟨e2⟩ ...)
+//     Choice               (⟨e1⟩ || ⟨e2⟩ || ...)
+//     Optional             state.optional(closure of ⟨e⟩)
+//     Repeat               state.sequence(closure of state.optional(closure of ⟨e⟩ &&
+//                              state.repeat(closure of state.sequence(closure of
+//                              hidden::skip(state) && ⟨e⟩))))
+//     SkipUntil            state.skip_until("…", "…")
+//     Push                 state.stack_push(closure of ⟨e⟩)
+//     RestoreOnErr         state.restore_on_err(closure of ⟨e⟩)
+//
+// A sequence is flattened through its right operands only: `Sequence(a, Sequence(b, c))` is
+// one call over a, b and c, while `Sequence(Sequence(a, b), c)` keeps the inner call as its
+// first element. Choices flatten alike, and since they have no call of their own, both
+// nestings of a choice give the same code. The `Repeat` form holds the code of its operand
+// twice: once for the first match, once for every further one after a skip, each further try
+// in a `sequence` of its own so that a failed try gives back the whitespace it skipped.
+//
+// Atomic code, for atomic rules and for `WHITESPACE` and `COMMENT`, differs in two forms only
+// and never skips: a sequence is `state.sequence(closure of ⟨e1⟩ && ⟨e2⟩ ...)` and a
+// repetition `state.repeat(closure of ⟨e⟩)`. Sub-expressions take the context of the whole.
+//
+// `skip_until` takes its strings as separate arguments, so their number is known at compile
+// time and the call is one expression wherever it stands. An empty list, which the optimizer
+// does not make, skips to the end of the input: `state.skip_until(nullptr, 0)`.
+//
+// Generating recurses over the tree, one level per level of nesting in the grammar text (the
+// long chains that the optimizer makes are flattened in loops), under a `DepthGuard`.
+
+/// Where expression code runs: outside atomic rules, with implicit whitespace between the
+/// elements of sequences and repetitions, or inside them, without.
+enum class ExprContext : std::uint8_t {
+    NonAtomic,  ///< `hidden::skip(state)` between elements
+    Atomic,     ///< no implicit whitespace
+};
+
+/// The code of `expr` in `context`. See Note [expression code]. Throws `vorn_meta::Failure`
+/// when the tree is nested too deeply for the thread's stack.
+[[nodiscard]] Doc expr_doc(const vorn_meta::optimizer::OptimizedExpr& expr, ExprContext context);
+
+/// The code of `expr` outside atomic context, laid out at the left margin.
+[[nodiscard]] std::string generate_expr(const vorn_meta::optimizer::OptimizedExpr& expr);
+
+/// The code of `expr` in atomic context, laid out at the left margin.
+[[nodiscard]] std::string generate_expr_atomic(const vorn_meta::optimizer::OptimizedExpr& expr);
+
+}  // namespace vorn_generator
+
+#endif

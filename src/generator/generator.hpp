@@ -1,0 +1,38 @@
+#ifndef VORN_GENERATOR_GENERATOR_HPP
+#define VORN_GENERATOR_GENERATOR_HPP
+
+#include <string>
+#include <vector>
+
+#include "generator/docs.hpp"
+#include "generator/grammar_sources.hpp"
+#include "generator/parse_derive.hpp"
+#include "meta/optimizer/optimized_expr.hpp"
+
+namespace vorn_generator {
+
+/// The text of the generated files.
+struct GeneratedCode {
+    std::string header;  ///< the header: include constant, `Rule`, the parser type
+    std::string source;  ///< the source with the rule functions; empty in header-only mode
+};
+
+/// Everything the emitted files are made from.
+struct GenerateInput {
+    ParsedDerive derive;                     ///< the parser's names and mode
+    std::vector<std::string> grammar_names;  ///< grammar files as named by the user
+    std::vector<std::string> grammar_texts;  ///< their texts, for the include constant
+    std::vector<vorn_meta::optimizer::OptimizedRule> rules;  ///< in definition order
+    std::vector<std::string> used_builtins;                  ///< built-ins the grammar calls
+    docs::DocComment docs;                                   ///< doc comments
+    bool include_grammar = true;                             ///< emit the grammar texts constant
+    std::string header_include;  ///< how the source includes the header (`"json.hpp"`)
+};
+
+/// The generated header and source. Deterministic: the same input gives the same bytes. Throws
+/// `vorn_meta::Failure` when two rule names map to one C++ identifier.
+GeneratedCode generate(const GenerateInput& input);
+
+}  // namespace vorn_generator
+
+#endif

@@ -1,0 +1,168 @@
+#include "generator/identifiers.hpp"
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+#include "meta/failure.hpp"
+
+namespace vorn_generator {
+
+namespace {
+
+// The C++20 keywords (alternative tokens included) and the other names that get `_`, in
+// ascending byte order for binary search. See Note [rule identifiers].
+constexpr std::array<std::string_view, 105> escaped_names = {
+    "EOF",
+    "NULL",
+    "Rule",
+    "alignas",
+    "alignof",
+    "and",
+    "and_eq",
+    "asm",
+    "assert",
+    "auto",
+    "bitand",
+    "bitor",
+    "bool",
+    "break",
+    "case",
+    "catch",
+    "char",
+    "char16_t",
+    "char32_t",
+    "char8_t",
+    "class",
+    "co_await",
+    "co_return",
+    "co_yield",
+    "compl",
+    "concept",
+    "const",
+    "const_cast",
+    "consteval",
+    "constexpr",
+    "constinit",
+    "continue",
+    "decltype",
+    "default",
+    "delete",
+    "do",
+    "double",
+    "dynamic_cast",
+    "else",
+    "enum",
+    "errno",
+    "explicit",
+    "export",
+    "extern",
+    "false",
+    "float",
+    "for",
+    "friend",
+    "goto",
+    "hidden",
+    "if",
+    "inline",
+    "int",
+    "linux",
+    "long",
+    "mutable",
+    "namespace",
+    "new",
+    "noexcept",
+    "not",
+    "not_eq",
+    "nullptr",
+    "operator",
+    "or",
+    "or_eq",
+    "private",
+    "protected",
+    "public",
+    "register",
+    "reinterpret_cast",
+    "requires",
+    "return",
+    "rules",
+    "short",
+    "signed",
+    "sizeof",
+    "static",
+    "static_assert",
+    "static_cast",
+    "stderr",
+    "stdin",
+    "stdout",
+    "struct",
+    "switch",
+    "template",
+    "this",
+    "thread_local",
+    "throw",
+    "true",
+    "try",
+    "typedef",
+    "typeid",
+    "typename",
+    "union",
+    "unix",
+    "unsigned",
+    "using",
+    "virtual",
+    "visible",
+    "void",
+    "volatile",
+    "wchar_t",
+    "while",
+    "xor",
+    "xor_eq",
+};
+
+constexpr bool ascending() {
+    for (std::size_t i = 1; i < escaped_names.size(); ++i) {
+        if (!(escaped_names[i - 1] < escaped_names[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(ascending(), "escaped_names must be sorted for binary search");
+
+}  // namespace
+
+bool needs_escape(std::string_view name) noexcept {
+    return std::binary_search(escaped_names.begin(), escaped_names.end(), name);
+}
+
+std::string cpp_identifier(std::string_view name) {
+    std::string id(name);
+    if (needs_escape(name)) {
+        id += '_';
+    }
+    return id;
+}
+
+void check_cpp_identifiers(const std::vector<std::string>& names) {
+    std::map<std::string, const std::string*, std::less<>> owners;
+    for (const std::string& name : names) {
+        std::string id = cpp_identifier(name);
+        const auto [owner, inserted] = owners.try_emplace(id, &name);
+        if (!inserted && *owner->second != name) {
+            throw vorn_meta::Failure("rule " + *owner->second + " and rule " + name +
+                                     " both map to the C++ name " + id);
+        }
+    }
+}
+
+void check_cpp_identifiers(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules) {
+    std::vector<std::string> names;
+    names.reserve(rules.size());
+    for (const auto& rule : rules) {
+        names.push_back(rule.name);
+    }
+    check_cpp_identifiers(names);
+}
+
+}  // namespace vorn_generator

@@ -1,0 +1,233 @@
+#ifndef VORN_META_OPTIMIZER_OPTIMIZED_EXPR_HPP
+#define VORN_META_OPTIMIZER_OPTIMIZED_EXPR_HPP
+
+#include <cstddef>
+#include <iosfwd>
+#include <iterator>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "meta/ast.hpp"
+#include "meta/box.hpp"
+#include "meta/expr_nodes.hpp"
+#include "meta/optimizer/tree_ops.hpp"
+
+/// The grammar optimizer: the reduced expression form that the code generator reads, and the
+/// rewrites that produce it from the grammar AST.
+namespace vorn_meta::optimizer {
+
+/// `RESTORE_ON_ERR(e)`: made only by the restorer. Runs `e` and, if it fails, rolls the
+/// `PUSH`/`POP` stack back to where it was before.
+template <class Node>
+struct RestoreOnErr {
+    Box<Node> expr;
+
+    friend bool operator==(const RestoreOnErr& a, const RestoreOnErr& b) {
+        return a.expr == b.expr;
+    }
+};
+
+class TopDownRange;
+
+/// An optimized expression: the grammar AST without counted repetitions (`e+`, `e{n}`, ...
+/// are unrolled before conversion) and with the optimizer's own `RestoreOnErr`. A tagged union
+/// of fourteen variants, in this order: `Literal`, `InsensitiveLiteral`, `CharRange`,
+/// `Identifier`, `PeekSlice`, `PositivePredicate`, `NegativePredicate`, `Sequence`, `Choice`,
+/// `Optional`, `Repeat`, `SkipUntil`, `Push`, `RestoreOnErr`.
+///
+/// Value semantics: copying copies the whole tree, `==` compares structurally. Copying,
+/// comparing, destroying and both traversals work without recursion, so a tree may be as deep
+/// as memory allows (see Note [stack-safe walks]). `operator<<` prints it in grammar notation
+/// (render.hpp).
+class OptimizedExpr {
+  public:
+    /// `"text"`
+    using Literal = nodes::Literal;
+    /// `^"text"`
+    using InsensitiveLiteral = nodes::InsensitiveLiteral;
+    /// `'a'..'z'`
+    using CharRange = nodes::CharRange;
+    /// A call of a rule or built-in by name.
+    using Identifier = nodes::Identifier;
+    /// `PEEK[start..end]`
+    using PeekSlice = nodes::PeekSlice;
+    /// `&e`
+    using PositivePredicate = nodes::PositivePredicate<OptimizedExpr>;
+    /// `!e`
+    using NegativePredicate = nodes::NegativePredicate<OptimizedExpr>;
+    /// `a ~ b`
+    using Sequence = nodes::Sequence<OptimizedExpr>;
+    /// `a | b` (ordered)
+    using Choice = nodes::Choice<OptimizedExpr>;
+    /// `e?`
+    using Optional = nodes::Optional<OptimizedExpr>;
+    /// `e*`
+    using Repeat = nodes::Repeat<OptimizedExpr>;
+    /// Skip to the first of several strings (made by the skipper).
+    using SkipUntil = nodes::SkipUntil;
+    /// `PUSH(e)`
+    using Push = nodes::Push<OptimizedExpr>;
+    /// Roll the stack back if the inner expression fails (made by the restorer).
+    using RestoreOnErr = optimizer::RestoreOnErr<OptimizedExpr>;
+
+    /// The fourteen variants, in order.
+    using Variant = std::variant<Literal, InsensitiveLiteral, CharRange, Identifier, PeekSlice,
+                                 PositivePredicate, NegativePredicate, Sequence, Choice, Optional,
+                                 Repeat, SkipUntil, Push, RestoreOnErr>;
+
+    /// An expression of one variant.
+    template <class T, class = std::enable_if_t<std::is_constructible_v<Variant, T&&> &&
+                                                !std::is_same_v<std::decay_t<T>, OptimizedExpr>>>
+    OptimizedExpr(T&& value)  // NOLINT(google-explicit-constructor)
+        : value_(std::forward<T>(value)) {}
+
+    OptimizedExpr(const OptimizedExpr& other);
+    OptimizedExpr(OptimizedExpr&& other) noexcept = default;
+    OptimizedExpr& operator=(const OptimizedExpr& other);
+    OptimizedExpr& operator=(OptimizedExpr&& other) noexcept;
+    ~OptimizedExpr();
+
+    /// The variant held.
+    [[nodiscard]] const Variant& value() const noexcept { return value_; }
+    /// The variant held, for in-place changes.
+    [[nodiscard]] Variant& value() noexcept { return value_; }
+
+    /// The variant's index (0 for `Literal` ... 13 for `RestoreOnErr`).
+    [[nodiscard]] std::size_t index() const noexcept { return value_.index(); }
+
+    /// True if the expression is a `T`.
+    template <class T>
+    [[nodiscard]] bool is() const noexcept {
+        return std::holds_alternative<T>(value_);
+    }
+
+    /// The `T` held, or nullptr.
+    template <class T>
+    [[nodiscard]] const T* get_if() const noexcept {
+        return std::get_if<T>(&value_);
+    }
+    /// The `T` held, or nullptr.
+    template <class T>
+    [[nodiscard]] T* get_if() noexcept {
+        return std::get_if<T>(&value_);
+    }
+
+    /// The nodes of the tree in pre-order (a node, then its left subtree, then its right
+    /// subtree), without the inside of any `RestoreOnErr`. The range refers into this tree,
+    /// which must outlive it. See Note [top-down iteration].
+    [[nodiscard]] TopDownRange iter_top_down() const noexcept;
+
+    /// Rebuilds the tree from the bottom: the children of a node are rebuilt first (left
+    /// subtree before right), then `f(OptimizedExpr) -> OptimizedExpr` is applied to the
+    /// rebuilt node and its result taken. A `RestoreOnErr` goes to `f` with its inside
+    /// untouched. `f` may keep state.
+    template <class F>
+    [[nodiscard]] OptimizedExpr map_bottom_up(F&& f) &&;
+
+    /// Structural equality: same variant, equal payloads, children compared likewise.
+    friend bool operator==(const OptimizedExpr& a, const OptimizedExpr& b) {
+        return tree::equal(a, b);
+    }
+    friend bool operator!=(const OptimizedExpr& a, const OptimizedExpr& b) { return !(a == b); }
+
+  private:
+    Variant value_;
+};
+
+/// Prints `expr` in grammar notation, as `to_string` (render.hpp) does.
+std::ostream& operator<<(std::ostream& out, const OptimizedExpr& expr);
+
+// Note [top-down iteration]
+// The iterator keeps the three pieces of state of the documented walk: `current` (the node
+// to yield), `next` (the node whose subtree comes right after it) and `right_branches` (the
+// right operands of sequences and choices still to visit). Stepping moves `next` into
+// `current`, or, when there is none, the top of `right_branches`. All three hold pointers
+// into the tree rather than copies of subtrees: yielding a copy of every node would copy each
+// subtree once per ancestor, which is quadratic in the depth, and the restorer walks chains
+// 100,000 deep. `right_branches` grows with the number of pending right operands, on the
+// heap.
+
+/// A forward iterator over an `OptimizedExpr`'s nodes in pre-order, not entering
+/// `RestoreOnErr`. A default-constructed iterator is the end. See Note [top-down iteration].
+class TopDownIterator {
+  public:
+    using iterator_category = std::forward_iterator_tag;  ///< multi-pass: copies walk alone
+    using value_type = OptimizedExpr;                     ///< a node
+    using difference_type = std::ptrdiff_t;               ///< unused distance type
+    using pointer = const OptimizedExpr*;                 ///< pointer to a node
+    using reference = const OptimizedExpr&;               ///< a node, in the tree
+
+    /// The end.
+    TopDownIterator() = default;
+    /// The first node of `root`'s walk: `root` itself.
+    explicit TopDownIterator(const OptimizedExpr& root) { iterate_expr(&root); }
+
+    /// The current node.
+    [[nodiscard]] reference operator*() const noexcept { return *current_; }
+    /// The current node.
+    [[nodiscard]] pointer operator->() const noexcept { return current_; }
+
+    /// Steps to the next node, or to the end.
+    TopDownIterator& operator++();
+    /// Steps to the next node, or to the end, returning the iterator as it was.
+    TopDownIterator operator++(int);
+
+    /// Equal when both are at the same node of one tree, or both at the end.
+    friend bool operator==(const TopDownIterator& a, const TopDownIterator& b) noexcept {
+        return a.current_ == b.current_;
+    }
+    friend bool operator!=(const TopDownIterator& a, const TopDownIterator& b) noexcept {
+        return !(a == b);
+    }
+
+  private:
+    void iterate_expr(const OptimizedExpr* expr);
+
+    const OptimizedExpr* current_ = nullptr;
+    const OptimizedExpr* next_ = nullptr;
+    std::vector<const OptimizedExpr*> right_branches_;
+};
+
+/// The nodes of an `OptimizedExpr` in pre-order, as a range for `for` loops and algorithms.
+class TopDownRange {
+  public:
+    /// The walk of `root`, which must outlive the range and its iterators.
+    explicit TopDownRange(const OptimizedExpr& root) noexcept : root_(&root) {}
+
+    /// The first node.
+    [[nodiscard]] TopDownIterator begin() const { return TopDownIterator(*root_); }
+    /// The end.
+    [[nodiscard]] TopDownIterator end() const noexcept { return {}; }
+
+  private:
+    const OptimizedExpr* root_;
+};
+
+inline TopDownRange OptimizedExpr::iter_top_down() const noexcept {
+    return TopDownRange(*this);
+}
+
+template <class F>
+OptimizedExpr OptimizedExpr::map_bottom_up(F&& f) && {
+    return tree::map_bottom_up(std::move(*this), f,
+                               [](const OptimizedExpr& node) { return !node.is<RestoreOnErr>(); });
+}
+
+/// One optimized rule: its name as written, its kind and its optimized body.
+struct OptimizedRule {
+    std::string name;
+    ast::RuleType ty;
+    OptimizedExpr expr;
+
+    friend bool operator==(const OptimizedRule& a, const OptimizedRule& b) {
+        return a.name == b.name && a.ty == b.ty && a.expr == b.expr;
+    }
+    friend bool operator!=(const OptimizedRule& a, const OptimizedRule& b) { return !(a == b); }
+};
+
+}  // namespace vorn_meta::optimizer
+
+#endif

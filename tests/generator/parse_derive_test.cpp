@@ -1,0 +1,96 @@
+#include "generator/parse_derive.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "meta/failure.hpp"
+
+namespace {
+
+using vorn_generator::GrammarSource;
+using vorn_generator::parse_derive;
+
+TEST(ParseDerive, ReadsEveryOption) {
+    const auto command = parse_derive(
+        {"--name", "JsonParser", "--namespace=acme::json", "--grammar", "a.vorn",
+         "--grammar-inline", "b = { \"x\" }", "--grammar=c.vorn", "--manifest-dir", "/root",
+         "--out", "gen/json", "--depfile", "gen/json.d", "--no-include-grammar"});
+    EXPECT_EQ(command.derive.name, "JsonParser");
+    EXPECT_EQ(command.derive.namespace_path, "acme::json");
+    ASSERT_EQ(command.sources.size(), 3U);
+    EXPECT_EQ(command.sources[0].kind, GrammarSource::Kind::File);
+    EXPECT_EQ(command.sources[1].kind, GrammarSource::Kind::Inline);
+    EXPECT_EQ(command.sources[1].value, "b = { \"x\" }");
+    EXPECT_EQ(command.sources[2].value, "c.vorn");
+    EXPECT_EQ(command.manifest_dir, std::optional<std::string>("/root"));
+    EXPECT_EQ(command.header, "gen/json.hpp");
+    EXPECT_EQ(command.source, std::optional<std::filesystem::path>("gen/json.cpp"));
+    EXPECT_EQ(command.depfile, std::optional<std::filesystem::path>("gen/json.d"));
+    EXPECT_FALSE(command.include_grammar);
+    EXPECT_FALSE(command.derive.header_only);
+}
+
+TEST(ParseDerive, HeaderOnlyAndExplicitFiles) {
+    const auto one = parse_derive({"--name", "P", "--grammar", "g", "--out", "p", "--header-only"});
+    EXPECT_EQ(one.header, "p.hpp");
+    EXPECT_FALSE(one.source);
+    const auto two =
+        parse_derive({"--name", "P", "--grammar", "g", "--header", "x.h", "--source", "x.cc"});
+    EXPECT_EQ(two.header, "x.h");
+    EXPECT_EQ(two.source, std::optional<std::filesystem::path>("x.cc"));
+}
+
+TEST(ParseDerive, UsageErrors) {
+    struct Row {
+        std::vector<std::string_view> arguments;
+        std::string_view message;
+    };
+    const Row rows[] = {
+        {{"--grammar", "g", "--out", "p"}, "option --name is required"},
+        {{"--name", "class", "--grammar", "g", "--out", "p"},
+         "option --name: class is not a usable C++ identifier"},
+        {{"--name", "9lives", "--grammar", "g", "--out", "p"},
+         "option --name: 9lives is not a usable C++ identifier"},
+        {{"--name", "P", "--namespace", "a::", "--grammar", "g", "--out", "p"},
+         "option --namespace: a:: is not a C++ namespace name"},
+        {{"--name", "P", "--namespace", "a::int", "--grammar", "g", "--out", "p"},
+         "option --namespace: a::int is not a C++ namespace name"},
+        {{"--name", "P", "--grammar"}, "option --grammar needs a value"},
+        {{"--name", "P", "--grammar", "g", "--out", "p", "--frobnicate"},
+         "unknown option --frobnicate"},
+        {{"--name", "P", "stray", "--grammar", "g", "--out", "p"}, "unexpected argument stray"},
+        {{"--name", "P", "--name", "Q", "--grammar", "g", "--out", "p"},
+         "option --name given twice"},
+        {{"--name", "P", "--grammar", "g"}, "option --out or --header is required"},
+        {{"--name", "P", "--grammar", "g", "--out", "p", "--header", "h"},
+         "option --out cannot be combined with --header or --source"},
+        {{"--name", "P", "--grammar", "g", "--header", "h"},
+         "option --source is required with --header"},
+        {{"--name", "P", "--grammar", "g", "--out", "p", "--header-only=yes"},
+         "option --header-only takes no value"},
+    };
+    for (const Row& row : rows) {
+        try {
+            static_cast<void>(parse_derive(row.arguments));
+            ADD_FAILURE() << row.message << ": accepted";
+        } catch (const vorn_generator::UsageError& e) {
+            EXPECT_EQ(std::string_view(e.what()), row.message);
+        }
+    }
+}
+
+TEST(ParseDerive, NoGrammarIsTheRunsFailure) {
+    try {
+        static_cast<void>(parse_derive({"--name", "P", "--out", "p"}));
+        FAIL();
+    } catch (const vorn_meta::Failure& e) {
+        EXPECT_STREQ(e.what(),
+                     "a grammar file needs to be provided with the --grammar PATH or "
+                     "--grammar-inline \"GRAMMAR CONTENTS\" option");
+    }
+}
+
+}  // namespace

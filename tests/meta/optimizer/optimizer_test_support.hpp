@@ -1,0 +1,76 @@
+// Shared by the optimizer's tests: rules from grammar text, and short constructors of
+// optimized expressions.
+
+#ifndef VORN_TESTS_META_OPTIMIZER_OPTIMIZER_TEST_SUPPORT_HPP
+#define VORN_TESTS_META_OPTIMIZER_OPTIMIZER_TEST_SUPPORT_HPP
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "meta/ast.hpp"
+#include "meta/optimizer/optimized_expr.hpp"
+#include "meta/parser/parser.hpp"
+#include "meta/unwrap_or_report.hpp"
+
+namespace optimizer_test {
+
+namespace ast = vorn_meta::ast;
+using vorn_meta::optimizer::OptimizedExpr;
+
+/// The rules of `text`, which must be a grammar the front end accepts.
+inline std::vector<ast::Rule> rules_of(const std::string& text) {
+    auto pairs =
+        vorn_meta::parser::parse(vorn_meta::parser::grammar::Rule::grammar_rules, text);
+    if (!pairs) {
+        throw std::runtime_error("not a grammar:\n" + pairs.error().format());
+    }
+    auto rules = vorn_meta::parser::consume_rules(pairs.value());
+    if (!rules) {
+        throw std::runtime_error(vorn_meta::report(rules.error()));
+    }
+    return std::move(rules).value();
+}
+
+/// The first rule of `text`.
+inline ast::Rule rule_of(const std::string& text) {
+    return rules_of(text).front();
+}
+
+// Optimized expressions, by the grammar notation they print as.
+
+inline OptimizedExpr lit(std::string text) {
+    return OptimizedExpr::Literal{std::move(text)};
+}
+inline OptimizedExpr id(std::string name) {
+    return OptimizedExpr::Identifier{std::move(name)};
+}
+inline OptimizedExpr seq(OptimizedExpr a, OptimizedExpr b) {
+    return OptimizedExpr::Sequence{std::move(a), std::move(b)};
+}
+inline OptimizedExpr choice(OptimizedExpr a, OptimizedExpr b) {
+    return OptimizedExpr::Choice{std::move(a), std::move(b)};
+}
+inline OptimizedExpr opt(OptimizedExpr e) {
+    return OptimizedExpr::Optional{std::move(e)};
+}
+inline OptimizedExpr rep(OptimizedExpr e) {
+    return OptimizedExpr::Repeat{std::move(e)};
+}
+inline OptimizedExpr push(OptimizedExpr e) {
+    return OptimizedExpr::Push{std::move(e)};
+}
+inline OptimizedExpr restore(OptimizedExpr e) {
+    return OptimizedExpr::RestoreOnErr{std::move(e)};
+}
+inline OptimizedExpr pos(OptimizedExpr e) {
+    return OptimizedExpr::PositivePredicate{std::move(e)};
+}
+inline OptimizedExpr neg(OptimizedExpr e) {
+    return OptimizedExpr::NegativePredicate{std::move(e)};
+}
+
+}  // namespace optimizer_test
+
+#endif
