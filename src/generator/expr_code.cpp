@@ -17,18 +17,34 @@ using vorn_meta::optimizer::OptimizedExpr;
 
 const char* const skip_call = "hidden::skip(state)";
 
-// The elements of a chain of `Node`s (`Sequence` or `Choice`) nested to the right, left to
-// right; a chain nested to the left is one element.
-template <class Node>
-std::vector<const OptimizedExpr*> flatten(const Node& node) {
+// The elements of a sequence nested to the right, left to right: a sequence that stands as a
+// left operand is one element.
+std::vector<const OptimizedExpr*> sequence_elements(const OptimizedExpr::Sequence& node) {
     std::vector<const OptimizedExpr*> elements{&*node.left};
     const OptimizedExpr* rest = &*node.right;
-    while (const auto* next = rest->get_if<Node>()) {
+    while (const auto* next = rest->get_if<OptimizedExpr::Sequence>()) {
         elements.push_back(&*next->left);
         rest = &*next->right;
     }
     elements.push_back(rest);
     return elements;
+}
+
+// The alternatives of a choice, left to right, through choices on either side.
+std::vector<const OptimizedExpr*> choice_alternatives(const OptimizedExpr::Choice& node) {
+    std::vector<const OptimizedExpr*> alternatives;
+    std::vector<const OptimizedExpr*> pending{&*node.right, &*node.left};
+    while (!pending.empty()) {
+        const OptimizedExpr* next = pending.back();
+        pending.pop_back();
+        if (const auto* choice = next->get_if<OptimizedExpr::Choice>()) {
+            pending.push_back(&*choice->right);
+            pending.push_back(&*choice->left);
+        } else {
+            alternatives.push_back(next);
+        }
+    }
+    return alternatives;
 }
 
 class ExprCode {
@@ -77,7 +93,7 @@ class ExprCode {
 
     Doc form(const OptimizedExpr::Sequence& node) const {
         std::vector<Doc> operands;
-        for (const OptimizedExpr* element : flatten(node)) {
+        for (const OptimizedExpr* element : sequence_elements(node)) {
             if (!operands.empty() && !atomic()) {
                 operands.emplace_back(skip_call);
             }
@@ -88,7 +104,7 @@ class ExprCode {
 
     Doc form(const OptimizedExpr::Choice& node) const {
         std::vector<Doc> operands;
-        for (const OptimizedExpr* alternative : flatten(node)) {
+        for (const OptimizedExpr* alternative : choice_alternatives(node)) {
             operands.push_back(code(*alternative));
         }
         return or_chain(std::move(operands));

@@ -37,8 +37,9 @@ namespace vorn_generator {
 //
 // A sequence is flattened through its right operands only: `Sequence(a, Sequence(b, c))` is
 // one call over a, b and c, while `Sequence(Sequence(a, b), c)` keeps the inner call as its
-// first element. Choices flatten alike, and since they have no call of their own, both
-// nestings of a choice give the same code. The `Repeat` form holds the code of its operand
+// first element. A choice has no call of its own, so it is flattened through choices on either
+// side: `Choice(a, Choice(b, c))` and `Choice(Choice(a, b), c)` both give `(⟨a⟩ || ⟨b⟩ || ⟨c⟩)`,
+// with no inner parentheses. The `Repeat` form holds the code of its operand
 // twice: once for the first match, once for every further one after a skip, each further try
 // in a `sequence` of its own so that a failed try gives back the whitespace it skipped.
 //

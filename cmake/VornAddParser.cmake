@@ -1,0 +1,111 @@
+# vorn_add_parser(TARGET NAME name [NAMESPACE ns]
+#                 GRAMMAR file.vorn | INLINE "grammar text" ...
+#                 [HEADER_ONLY] [NO_INCLUDE_GRAMMAR])
+#
+# Generates a parser at build time with `vorn generate` and makes TARGET a library holding it:
+# a static library (an interface library with HEADER_ONLY) that links vorn::vorn and exposes
+# the generated header as <name>.hpp. GRAMMAR and INLINE sources may be mixed; they are passed
+# on in the order written. Grammar paths are relative to the current source directory (or its
+# src/ subdirectory). Editing a grammar file regenerates exactly what depends on it.
+#
+# Inline grammar text must not contain semicolons (CMake would split it into a list).
+
+function(vorn_add_parser target)
+    set(name "")
+    set(namespace "")
+    set(header_only OFF)
+    set(include_grammar ON)
+    set(source_args "")
+    set(grammar_files "")
+    set(pending "")
+    foreach(arg IN LISTS ARGN)
+        if(pending STREQUAL "NAME")
+            set(name "${arg}")
+            set(pending "")
+        elseif(pending STREQUAL "NAMESPACE")
+            set(namespace "${arg}")
+            set(pending "")
+        elseif(pending STREQUAL "GRAMMAR")
+            list(APPEND source_args --grammar "${arg}")
+            if(IS_ABSOLUTE "${arg}")
+                list(APPEND grammar_files "${arg}")
+            elseif(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${arg}")
+                list(APPEND grammar_files "${CMAKE_CURRENT_SOURCE_DIR}/${arg}")
+            else()
+                list(APPEND grammar_files "${CMAKE_CURRENT_SOURCE_DIR}/src/${arg}")
+            endif()
+            set(pending "")
+        elseif(pending STREQUAL "INLINE")
+            list(APPEND source_args --grammar-inline "${arg}")
+            set(pending "")
+        elseif(arg STREQUAL "NAME" OR arg STREQUAL "NAMESPACE" OR arg STREQUAL "GRAMMAR"
+               OR arg STREQUAL "INLINE")
+            set(pending "${arg}")
+        elseif(arg STREQUAL "HEADER_ONLY")
+            set(header_only ON)
+        elseif(arg STREQUAL "NO_INCLUDE_GRAMMAR")
+            set(include_grammar OFF)
+        else()
+            message(FATAL_ERROR "vorn_add_parser(${target}): unexpected argument '${arg}'")
+        endif()
+    endforeach()
+    if(NOT pending STREQUAL "")
+        message(FATAL_ERROR "vorn_add_parser(${target}): ${pending} needs a value")
+    endif()
+    if(name STREQUAL "")
+        message(FATAL_ERROR "vorn_add_parser(${target}): NAME is required")
+    endif()
+    if(source_args STREQUAL "")
+        message(FATAL_ERROR "vorn_add_parser(${target}): at least one GRAMMAR or INLINE is required")
+    endif()
+
+    if(TARGET vorn_cli)
+        set(command $<TARGET_FILE:vorn_cli>)
+        set(command_target vorn_cli)
+    else()
+        set(command $<TARGET_FILE:vorn::vorn-generate>)
+        set(command_target vorn::vorn-generate)
+    endif()
+
+    set(out_dir "${CMAKE_CURRENT_BINARY_DIR}/vorn/${target}")
+    set(header "${out_dir}/${name}.hpp")
+    set(source "${out_dir}/${name}.cpp")
+    set(args generate --name "${name}" ${source_args}
+             --manifest-dir "${CMAKE_CURRENT_SOURCE_DIR}"
+             --depfile "${out_dir}/${name}.d")
+    if(NOT namespace STREQUAL "")
+        list(APPEND args --namespace "${namespace}")
+    endif()
+    if(NOT include_grammar)
+        list(APPEND args --no-include-grammar)
+    endif()
+    if(header_only)
+        list(APPEND args --header "${header}" --header-only)
+        set(outputs "${header}")
+    else()
+        list(APPEND args --header "${header}" --source "${source}")
+        set(outputs "${header}" "${source}")
+    endif()
+
+    add_custom_command(
+        OUTPUT ${outputs}
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${out_dir}"
+        COMMAND ${command} ${args}
+        DEPENDS ${command_target} ${grammar_files}
+        DEPFILE "${out_dir}/${name}.d"
+        COMMENT "Generating the vorn parser ${name}"
+        VERBATIM)
+
+    if(header_only)
+        add_library(${target} INTERFACE)
+        target_sources(${target} INTERFACE "${header}")
+        target_include_directories(${target} INTERFACE "${out_dir}")
+        target_link_libraries(${target} INTERFACE vorn::vorn)
+        add_custom_target(${target}_generate DEPENDS "${header}")
+        add_dependencies(${target} ${target}_generate)
+    else()
+        add_library(${target} STATIC "${source}" "${header}")
+        target_include_directories(${target} PUBLIC "${out_dir}")
+        target_link_libraries(${target} PUBLIC vorn::vorn)
+    endif()
+endfunction()

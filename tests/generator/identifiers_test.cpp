@@ -1,0 +1,108 @@
+// The C++ identifiers of rule names: what gets `_`, and the failure when two rules meet.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "emit_test_support.hpp"
+#include "generator/identifiers.hpp"
+#include "meta/failure.hpp"
+
+namespace {
+
+using vorn_generator::check_cpp_identifiers;
+using vorn_generator::cpp_identifier;
+
+TEST(CppIdentifier, AppendsAnUnderscoreWhereANameCannotStand) {
+    const struct {
+        const char* name;
+        const char* id;
+    } rows[] = {
+        // Ordinary names, whatever their case, stay as written.
+        {"value", "value"},
+        {"WHITESPACE", "WHITESPACE"},
+        {"_push", "_push"},
+        {"Char", "Char"},
+        {"char_", "char_"},
+        {"state", "state"},
+        {"skip", "skip"},
+        {"rule", "rule"},
+        {"type", "type"},
+        {"final", "final"},
+        {"module", "module"},
+        // Keywords, C++20 ones included.
+        {"char", "char_"},
+        {"class", "class_"},
+        {"return", "return_"},
+        {"co_await", "co_await_"},
+        {"char8_t", "char8_t_"},
+        {"requires", "requires_"},
+        {"constinit", "constinit_"},
+        // Alternative tokens.
+        {"and", "and_"},
+        {"not", "not_"},
+        {"xor_eq", "xor_eq_"},
+        // Names of the emitted code's own scopes.
+        {"Rule", "Rule_"},
+        {"rules", "rules_"},
+        {"hidden", "hidden_"},
+        {"visible", "visible_"},
+        // Macros.
+        {"NULL", "NULL_"},
+        {"EOF", "EOF_"},
+        {"errno", "errno_"},
+        {"assert", "assert_"},
+        {"stdin", "stdin_"},
+        {"stdout", "stdout_"},
+        {"stderr", "stderr_"},
+        {"unix", "unix_"},
+        {"linux", "linux_"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(cpp_identifier(row.name), row.id) << row.name;
+    }
+}
+
+TEST(CheckCppIdentifiers, AcceptsDistinctIdentifiers) {
+    EXPECT_NO_THROW(check_cpp_identifiers(std::vector<std::string>{"a", "char", "Char", "b"}));
+    EXPECT_NO_THROW(check_cpp_identifiers(std::vector<std::string>{}));
+    // The same name twice is the validator's to report.
+    EXPECT_NO_THROW(check_cpp_identifiers(std::vector<std::string>{"a", "a"}));
+}
+
+// The message of the failure that `names` raise, or "" when they raise none.
+std::string failure_of(const std::vector<std::string>& names) {
+    try {
+        check_cpp_identifiers(names);
+    } catch (const vorn_meta::Failure& failure) {
+        return failure.what();
+    }
+    return "";
+}
+
+TEST(CheckCppIdentifiers, NamesBothRulesInDefinitionOrder) {
+    EXPECT_EQ(failure_of({"char", "x", "char_"}),
+              "rule char and rule char_ both map to the C++ name char_");
+    EXPECT_EQ(failure_of({"char_", "char"}),
+              "rule char_ and rule char both map to the C++ name char_");
+    // The first collision in list order is the one reported.
+    EXPECT_EQ(failure_of({"Rule_", "not", "not_", "Rule"}),
+              "rule not and rule not_ both map to the C++ name not_");
+}
+
+TEST(CheckCppIdentifiers, ChecksTheNamesOfRules) {
+    using namespace emit_test;
+    const std::vector<OptimizedRule> rules = {
+        rule("hidden_", RuleType::Normal, lit("a")),
+        rule("hidden", RuleType::Silent, lit("b")),
+    };
+    try {
+        check_cpp_identifiers(rules);
+        ADD_FAILURE() << "no failure";
+    } catch (const vorn_meta::Failure& failure) {
+        EXPECT_STREQ(failure.what(), "rule hidden_ and rule hidden both map to the C++ name hidden_");
+    }
+}
+
+}  // namespace
