@@ -85,6 +85,12 @@ class PendingFile {
         temporary_.clear();
     }
 
+    // Removes the committed file again.
+    void remove_target() noexcept {
+        std::error_code ignored;
+        fs::remove(target_, ignored);
+    }
+
   private:
     [[noreturn]] void fail(const std::string& reason) const {
         throw vorn_meta::Failure("cannot write " + target_.string() + ": " + reason);
@@ -100,15 +106,22 @@ class PendingFile {
     fs::path temporary_;
 };
 
-// A path in Make/Ninja dependency syntax.
+// A path in Make/Ninja dependency syntax, quoted as compilers write their dependency files: a
+// space gets a backslash and the backslashes just before it are doubled (2N+1 backslashes and a
+// space read as N backslashes and a space), `#` gets a backslash, `$` is doubled. Any other
+// backslash stands for itself in both tools, so it is written as it is.
 std::string depfile_path(const fs::path& path) {
     std::string out;
+    std::size_t backslashes = 0;
     for (const char c : path.string()) {
-        if (c == ' ' || c == '#' || c == '\\') {
+        if (c == ' ') {
+            out.append(backslashes + 1, '\\');
+        } else if (c == '#') {
             out += '\\';
         } else if (c == '$') {
             out += '$';
         }
+        backslashes = c == '\\' ? backslashes + 1 : 0;
         out += c;
     }
     return out;
@@ -134,8 +147,18 @@ int generate(const std::vector<std::string_view>& arguments) {
         }
         files.emplace_back(*command.depfile, rule + "\n");
     }
-    for (PendingFile& file : files) {
-        file.commit();
+    // A rename can still fail (a directory in the way): then the files already renamed into
+    // place are removed again, so that a failed run leaves no output at all.
+    std::size_t committed = 0;
+    try {
+        for (; committed < files.size(); ++committed) {
+            files[committed].commit();
+        }
+    } catch (...) {
+        for (std::size_t i = 0; i < committed; ++i) {
+            files[i].remove_target();
+        }
+        throw;
     }
     return 0;
 }

@@ -55,9 +55,8 @@ std::vector<BuiltinRule> generate_builtin_rules() {
     }
     for (const std::string_view name : properties) {
         const std::string predicate = "::vorn::unicode::" + std::string(name);
-        table.push_back(
-            BuiltinRule{std::string(name),
-                        member_function(name, call("state.match_char_by", {predicate}))});
+        table.push_back(BuiltinRule{
+            std::string(name), member_function(name, call("state.match_char_by", {predicate}))});
     }
     return table;
 }

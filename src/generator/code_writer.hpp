@@ -37,7 +37,8 @@ class CodeWriter {
 
     /// Everything written so far.
     [[nodiscard]] const std::string& text() const noexcept { return text_; }
-    /// Everything written so far, moved out; the writer is empty afterwards.
+    /// Everything written so far, moved out; the writer is empty and at the left margin
+    /// afterwards.
     [[nodiscard]] std::string take() noexcept;
 
   private:

@@ -6,25 +6,33 @@ namespace vorn_generator {
 
 namespace {
 
+// Pieces that every shape uses, made once and shared: a `Doc` is immutable.
+const Doc& line() {
+    static const Doc piece = Doc::line();
+    return piece;
+}
+
 // `⟨head⟩ { return ⟨body⟩; }`: one line if it fits, else the statement on a line of its own,
-// indented, and the brace closing at the indentation of the head.
-Doc return_block(Doc head, Doc body) {
+// indented, and the brace closing at the indentation of the head. `head_brace` ends in ` {`.
+Doc return_block(Doc head_brace, Doc body) {
+    static const Doc return_keyword = "return ";
+    static const Doc semicolon = ";";
+    static const Doc closing_brace = "}";
     return Doc::group(Doc::concat({
-        std::move(head),
-        " {",
-        Doc::nest(Doc::concat({Doc::line(), "return ", std::move(body), ";"})),
-        Doc::line(),
-        "}",
+        std::move(head_brace),
+        Doc::nest(Doc::concat({line(), return_keyword, std::move(body), semicolon})),
+        line(),
+        closing_brace,
     }));
 }
 
-// The operands with `⟨separator⟩` and a possible line break between each two.
-Doc chain(std::vector<Doc> operands, const char* separator) {
+// The operands with `separator` (which ends in a possible line break) between each two.
+Doc chain(std::vector<Doc> operands, const Doc& separator) {
     std::vector<Doc> items;
     items.reserve(operands.size() * 2);
     for (Doc& operand : operands) {
         if (!items.empty()) {
-            items.push_back(Doc(separator) + Doc::line());
+            items.push_back(separator);
         }
         items.push_back(std::move(operand));
     }
@@ -34,46 +42,49 @@ Doc chain(std::vector<Doc> operands, const char* separator) {
 }  // namespace
 
 Doc closure(Doc body) {
-    return return_block("[](auto& state)", std::move(body));
+    static const Doc head = "[](auto& state) {";
+    return return_block(head, std::move(body));
 }
 
 Doc call(std::string_view callee, std::vector<Doc> arguments) {
-    std::vector<Doc> items;
-    items.reserve(arguments.size() * 2);
-    for (Doc& argument : arguments) {
-        if (!items.empty()) {
-            items.push_back(Doc(",") + Doc::line());
-        }
-        items.push_back(std::move(argument));
-    }
-    return Doc::concat({std::string(callee), "(", Doc::fill(std::move(items)), ")"});
+    static const Doc comma = Doc(",") + line();
+    static const Doc closing_paren = ")";
+    return Doc::concat(
+        {std::string(callee) + "(", chain(std::move(arguments), comma), closing_paren});
 }
 
 Doc call_with_closure(std::string_view callee, std::vector<Doc> arguments, Doc body) {
-    std::vector<Doc> parts{std::string(callee), "("};
+    static const Doc comma = ", ";
+    static const Doc closing_paren = ")";
+    std::vector<Doc> parts{std::string(callee) + "("};
+    parts.reserve(arguments.size() * 2 + 3);
     for (Doc& argument : arguments) {
         parts.push_back(std::move(argument));
-        parts.emplace_back(", ");
+        parts.push_back(comma);
     }
     parts.push_back(closure(std::move(body)));
-    parts.emplace_back(")");
+    parts.push_back(closing_paren);
     return Doc::concat(std::move(parts));
 }
 
 Doc and_chain(std::vector<Doc> operands) {
-    return chain(std::move(operands), " &&");
+    static const Doc separator = Doc(" &&") + line();
+    return chain(std::move(operands), separator);
 }
 
 Doc or_chain(std::vector<Doc> operands) {
     if (operands.size() == 1) {
         return std::move(operands.front());
     }
-    return Doc::concat({"(", chain(std::move(operands), " ||"), ")"});
+    static const Doc separator = Doc(" ||") + line();
+    static const Doc opening_paren = "(";
+    static const Doc closing_paren = ")";
+    return Doc::concat({opening_paren, chain(std::move(operands), separator), closing_paren});
 }
 
 Doc member_function(std::string_view name, Doc body) {
     return return_block(
-        Doc::concat({"static bool ", std::string(name), "(", std::string(state_parameter), ")"}),
+        "static bool " + std::string(name) + "(" + std::string(state_parameter) + ") {",
         std::move(body));
 }
 

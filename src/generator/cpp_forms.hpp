@@ -36,8 +36,7 @@ inline constexpr std::string_view state_parameter = "::vorn::ParserState<Rule>& 
 
 /// `⟨callee⟩(⟨arguments⟩, [](auto& state) { return ⟨body⟩; })`: the closure last, with the
 /// arguments before it kept on the line of the call.
-[[nodiscard]] Doc call_with_closure(std::string_view callee, std::vector<Doc> arguments,
-                                    Doc body);
+[[nodiscard]] Doc call_with_closure(std::string_view callee, std::vector<Doc> arguments, Doc body);
 
 /// `⟨e1⟩ && ⟨e2⟩ && ...`; one operand alone is itself. The operands must be calls or
 /// parenthesised.

@@ -15,7 +15,11 @@ namespace {
 
 using vorn_meta::optimizer::OptimizedExpr;
 
-const char* const skip_call = "hidden::skip(state)";
+// `hidden::skip(state)`, made once and shared.
+const Doc& implicit_skip() {
+    static const Doc call = "hidden::skip(state)";
+    return call;
+}
 
 // The elements of a sequence nested to the right, left to right: a sequence that stands as a
 // left operand is one element.
@@ -47,6 +51,8 @@ std::vector<const OptimizedExpr*> choice_alternatives(const OptimizedExpr::Choic
     return alternatives;
 }
 
+// The code of expressions in one context: one `form` per variant, each calling `code` for its
+// sub-expressions. See Note [expression code].
 class ExprCode {
   public:
     explicit ExprCode(ExprContext context) : context_(context) {}
@@ -76,9 +82,9 @@ class ExprCode {
     }
 
     Doc form(const OptimizedExpr::PeekSlice& node) const {
-        Doc end = node.end ? Doc("::std::optional<::std::int32_t>(" + integer_literal(*node.end) +
-                                 ")")
-                           : Doc("::std::nullopt");
+        Doc end = node.end
+                      ? Doc("::std::optional<::std::int32_t>(" + integer_literal(*node.end) + ")")
+                      : Doc("::std::nullopt");
         return call("state.stack_match_peek_slice",
                     {integer_literal(node.start), std::move(end), "::vorn::MatchDir::BottomToTop"});
     }
@@ -95,7 +101,7 @@ class ExprCode {
         std::vector<Doc> operands;
         for (const OptimizedExpr* element : sequence_elements(node)) {
             if (!operands.empty() && !atomic()) {
-                operands.emplace_back(skip_call);
+                operands.push_back(implicit_skip());
             }
             operands.push_back(code(*element));
         }
@@ -119,10 +125,10 @@ class ExprCode {
         if (atomic()) {
             return call_with_closure("state.repeat", {}, std::move(inner));
         }
-        Doc further = call_with_closure("state.sequence", {}, and_chain({skip_call, inner}));
+        Doc further = call_with_closure("state.sequence", {}, and_chain({implicit_skip(), inner}));
         Doc rest = call_with_closure("state.repeat", {}, std::move(further));
-        Doc first = call_with_closure("state.optional", {},
-                                      and_chain({std::move(inner), std::move(rest)}));
+        Doc first =
+            call_with_closure("state.optional", {}, and_chain({std::move(inner), std::move(rest)}));
         return call_with_closure("state.sequence", {}, std::move(first));
     }
 

@@ -39,9 +39,9 @@ namespace vorn_generator {
 // one call over a, b and c, while `Sequence(Sequence(a, b), c)` keeps the inner call as its
 // first element. A choice has no call of its own, so it is flattened through choices on either
 // side: `Choice(a, Choice(b, c))` and `Choice(Choice(a, b), c)` both give `(⟨a⟩ || ⟨b⟩ || ⟨c⟩)`,
-// with no inner parentheses. The `Repeat` form holds the code of its operand
-// twice: once for the first match, once for every further one after a skip, each further try
-// in a `sequence` of its own so that a failed try gives back the whitespace it skipped.
+// with no inner parentheses. The `Repeat` form holds the code of its operand twice: once for
+// the first match, once for every further one after a skip, each further try in a `sequence`
+// of its own so that a failed try gives back the whitespace it skipped.
 //
 // Atomic code, for atomic rules and for `WHITESPACE` and `COMMENT`, differs in two forms only
 // and never skips: a sequence is `state.sequence(closure of ⟨e1⟩ && ⟨e2⟩ ...)` and a

@@ -74,20 +74,16 @@ Doc Doc::hardline() {
 }
 
 Doc Doc::concat(std::vector<Doc> parts) {
-    std::vector<Doc> kept;
-    kept.reserve(parts.size());
-    for (Doc& part : parts) {
-        if (!part.empty()) {
-            kept.push_back(std::move(part));
-        }
-    }
-    if (kept.empty()) {
+    parts.erase(
+        std::remove_if(parts.begin(), parts.end(), [](const Doc& part) { return part.empty(); }),
+        parts.end());
+    if (parts.empty()) {
         return {};
     }
-    if (kept.size() == 1) {
-        return std::move(kept.front());
+    if (parts.size() == 1) {
+        return std::move(parts.front());
     }
-    return Doc(std::make_shared<Node>(Node::Kind::Concat, "", std::move(kept)));
+    return Doc(std::make_shared<Node>(Node::Kind::Concat, "", std::move(parts)));
 }
 
 Doc Doc::nest(Doc inner) {
@@ -101,8 +97,7 @@ Doc Doc::group(Doc inner) {
     if (inner.empty()) {
         return {};
     }
-    return Doc(
-        std::make_shared<Node>(Node::Kind::Group, "", std::vector<Doc>{std::move(inner)}));
+    return Doc(std::make_shared<Node>(Node::Kind::Group, "", std::vector<Doc>{std::move(inner)}));
 }
 
 Doc Doc::fill(std::vector<Doc> items) {
@@ -190,13 +185,11 @@ class Layout {
                 break;
             case Kind::Group: {
                 const Node* inner = node.parts.front().node_.get();
-                const bool flat =
-                    command.mode == Mode::Flat || (!node.hard && fits({Command{
-                                                                     inner,
-                                                                     command.indent,
-                                                                     Mode::Flat,
-                                                                     0,
-                                                                 }}));
+                bool flat = command.mode == Mode::Flat;
+                if (!flat && !node.hard) {
+                    probe_.assign(1, Command{inner, command.indent, Mode::Flat, 0});
+                    flat = fits(probe_);
+                }
                 push(inner, command.indent, flat ? Mode::Flat : Mode::Broken);
                 break;
             }
@@ -223,7 +216,8 @@ class Layout {
         const std::size_t index = command.next;
         const Node* item = items[index].node_.get();
         // What has to fit on the line: the item, and after a separator the operand behind it.
-        std::vector<Command> probe;
+        std::vector<Command>& probe = probe_;
+        probe.clear();
         const std::size_t probe_end = index % 2 == 1 ? index + 2 : index + 1;
         if (probe_end < items.size()) {
             probe.push_back(Command{&node, column, Mode::Broken, probe_end});
@@ -231,7 +225,7 @@ class Layout {
         for (std::size_t i = std::min(probe_end, items.size()); i > index; --i) {
             probe.push_back(Command{items[i - 1].node_.get(), column, Mode::Flat, 0});
         }
-        const bool flat = !item_hard(items, index, probe_end) && fits(std::move(probe));
+        const bool flat = !item_hard(items, index, probe_end) && fits(probe);
         if (index + 1 < items.size()) {
             push(&node, column, Mode::Broken, index + 1);
         }
@@ -248,8 +242,8 @@ class Layout {
     }
 
     // True when `pending`, printed in its modes and followed by the rest of the stack, reaches
-    // a line break that may be taken before it runs past the width.
-    bool fits(std::vector<Command> pending) const {
+    // a line break that may be taken before it runs past the width. Uses `pending` up.
+    bool fits(std::vector<Command>& pending) {
         long remaining = static_cast<long>(width_) - static_cast<long>(column_);
         std::size_t rest = stack_.size();
         while (remaining >= 0) {
@@ -333,6 +327,8 @@ class Layout {
     std::size_t pending_spaces_;
     std::string out_;
     std::vector<Command> stack_;
+    // Scratch space of `fits`, kept to save an allocation per check.
+    std::vector<Command> probe_;
 };
 
 std::string render(const Doc& doc, std::size_t indent, std::size_t width) {

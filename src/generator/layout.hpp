@@ -19,11 +19,10 @@ namespace vorn_generator {
 //
 // - `fill` lays out the operands of an `&&` or `||` chain: each separator breaks only when the
 //   next operand does not fit on the line whole, and broken lines continue at the column where
-//   the chain began (under the first operand, as in `return a &&\n       b;`). So an operand
-//   whose closure has to break starts a line of its own, and its closing `})` lines up with
-//   its call. The first operand
-//   keeps the enclosing indentation for its own breaks, so a chain that starts with a call
-//   taking a closure reads like a plain call:
+//   the chain began (under the first operand, as in `return a &&\n       b;`). So a later
+//   operand whose closure has to break starts a line of its own, and its closing `})` lines up
+//   with its call. The first operand keeps the enclosing indentation for its own breaks, so a
+//   chain that starts with a call taking a closure reads like a plain call:
 //       return state.sequence([](auto& state) {
 //           return ...;
 //       }) && hidden::skip(state) &&

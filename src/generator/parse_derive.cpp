@@ -1,7 +1,9 @@
 #include "generator/parse_derive.hpp"
 
 #include <cctype>
+#include <cstddef>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "generator/identifiers.hpp"
@@ -34,6 +36,39 @@ void set_once(std::optional<std::string>& slot, std::string_view option, std::st
         throw UsageError("option " + std::string(option) + " given twice");
     }
     slot = std::move(value);
+}
+
+// Options naming a file to write: an empty value names no file.
+bool names_output(std::string_view option) {
+    return option == "--out" || option == "--header" || option == "--source" ||
+           option == "--depfile";
+}
+
+// Names the parser type cannot have although they are usable identifiers: the members the
+// emitted type declares (a member may not share its class's name), and, in the global
+// namespace, the namespaces the emitted code refers to.
+bool clashes_with_emitted_code(std::string_view name, bool global) {
+    return name == "parse" || name == "rule_type" || (global && (name == "std" || name == "vorn"));
+}
+
+// Two outputs at one path would overwrite each other. Each entry is the option a path came from
+// and the path.
+void check_distinct_outputs(
+    const std::vector<std::pair<std::string, std::filesystem::path>>& outputs) {
+    std::vector<std::filesystem::path> normal;
+    for (const auto& output : outputs) {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(output.second, error);
+        normal.push_back((error ? output.second : absolute).lexically_normal());
+    }
+    for (std::size_t later = 1; later < outputs.size(); ++later) {
+        for (std::size_t earlier = 0; earlier < later; ++earlier) {
+            if (normal[earlier] == normal[later]) {
+                throw UsageError("option " + outputs[later].first + " names the same file as " +
+                                 outputs[earlier].first);
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -98,6 +133,9 @@ GenerateCommand parse_derive(const std::vector<std::string_view>& arguments) {
             }
             value = std::string(arguments[++i]);
         }
+        if (value->empty() && names_output(option)) {
+            throw UsageError("option " + std::string(option) + " needs a value");
+        }
         if (option == "--grammar") {
             command.sources.push_back({GrammarSource::Kind::File, std::move(*value)});
         } else if (option == "--grammar-inline") {
@@ -141,6 +179,10 @@ GenerateCommand parse_derive(const std::vector<std::string_view>& arguments) {
         }
         command.derive.namespace_path = *namespace_path;
     }
+    if (clashes_with_emitted_code(*name, command.derive.namespace_path.empty())) {
+        throw UsageError("option --name: " + *name +
+                         " clashes with a name the generated code uses");
+    }
     command.derive.header_only = header_only;
     command.include_grammar = !no_include;
 
@@ -169,6 +211,15 @@ GenerateCommand parse_derive(const std::vector<std::string_view>& arguments) {
     if (depfile) {
         command.depfile = *depfile;
     }
+    std::vector<std::pair<std::string, std::filesystem::path>> outputs;
+    outputs.emplace_back(out ? "--out" : "--header", command.header);
+    if (command.source) {
+        outputs.emplace_back(out ? "--out" : "--source", *command.source);
+    }
+    if (command.depfile) {
+        outputs.emplace_back("--depfile", *command.depfile);
+    }
+    check_distinct_outputs(outputs);
     if (command.sources.empty()) {
         throw vorn_meta::Failure(
             "a grammar file needs to be provided with the --grammar PATH or --grammar-inline "

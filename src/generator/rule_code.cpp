@@ -44,14 +44,14 @@ Doc rule_doc(const vorn_meta::optimizer::OptimizedRule& rule) {
                 call_with_closure("state.atomic", {"::vorn::Atomicity::Atomic"}, std::move(body)));
             break;
         case RuleType::CompoundAtomic:
-            wrapped = call_with_closure(
-                "state.atomic", {"::vorn::Atomicity::CompoundAtomic"},
-                call_with_closure("state.rule", {enumerator}, std::move(body)));
+            wrapped =
+                call_with_closure("state.atomic", {"::vorn::Atomicity::CompoundAtomic"},
+                                  call_with_closure("state.rule", {enumerator}, std::move(body)));
             break;
         case RuleType::NonAtomic:
-            wrapped = call_with_closure(
-                "state.atomic", {"::vorn::Atomicity::NonAtomic"},
-                call_with_closure("state.rule", {enumerator}, std::move(body)));
+            wrapped =
+                call_with_closure("state.atomic", {"::vorn::Atomicity::NonAtomic"},
+                                  call_with_closure("state.rule", {enumerator}, std::move(body)));
             break;
     }
     return member_function(id, std::move(wrapped));

@@ -10,16 +10,14 @@ namespace vorn_generator {
 
 namespace {
 
-bool defines(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
-             std::string_view name) {
+bool defines(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules, std::string_view name) {
     return std::any_of(rules.begin(), rules.end(),
                        [name](const auto& rule) { return rule.name == name; });
 }
 
 // `state.repeat([](auto& state) { return visible::⟨name⟩(state); })`
 Doc repeat_rule(std::string_view name) {
-    return call_with_closure("state.repeat", {},
-                             Doc("visible::" + std::string(name) + "(state)"));
+    return call_with_closure("state.repeat", {}, Doc("visible::" + std::string(name) + "(state)"));
 }
 
 }  // namespace
@@ -37,8 +35,9 @@ Doc skip_doc(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules) {
     }
     Doc loop;
     if (whitespace && comment) {
-        Doc comment_then_whitespace = call_with_closure(
-            "state.sequence", {}, and_chain({"visible::COMMENT(state)", repeat_rule("WHITESPACE")}));
+        Doc comment_then_whitespace =
+            call_with_closure("state.sequence", {},
+                              and_chain({"visible::COMMENT(state)", repeat_rule("WHITESPACE")}));
         loop = call_with_closure(
             "state.sequence", {},
             and_chain({repeat_rule("WHITESPACE"),

@@ -56,10 +56,10 @@ TEST(Builtins, EveryFunctionIsNamedAfterItsRule) {
     std::set<std::string> names;
     for (const BuiltinRule& builtin : generate_builtin_rules()) {
         EXPECT_TRUE(names.insert(builtin.name).second) << builtin.name;
-        EXPECT_EQ(render(builtin.code)
-                      .rfind("static bool " + builtin.name + "(::vorn::ParserState<Rule>& state) {",
-                             0),
-                  0U)
+        EXPECT_EQ(
+            render(builtin.code)
+                .rfind("static bool " + builtin.name + "(::vorn::ParserState<Rule>& state) {", 0),
+            0U)
             << builtin.name;
     }
 }
@@ -91,17 +91,17 @@ TEST(Builtins, Bodies) {
          "(state.match_range(U'a', U'z') || state.match_range(U'A', U'Z') || "
          "state.match_range(U'0', U'9'))"},
         {"ASCII", R"(state.match_range(U'\000', U'\177'))"},
-        {"NEWLINE",
-         R"((state.match_string("\012") || state.match_string("\015\012") || )"
-         R"(state.match_string("\015")))"},
+        {"NEWLINE", R"((state.match_string("\012") || state.match_string("\015\012") || )"
+                    R"(state.match_string("\015")))"},
         {"ALPHABETIC", "state.match_char_by(::vorn::unicode::ALPHABETIC)"},
         {"XID_START", "state.match_char_by(::vorn::unicode::XID_START)"},
         {"ZANABAZAR_SQUARE", "state.match_char_by(::vorn::unicode::ZANABAZAR_SQUARE)"},
     };
     const std::vector<BuiltinRule> table = generate_builtin_rules();
     for (const auto& row : rows) {
-        const auto builtin = std::find_if(table.begin(), table.end(),
-                                          [&row](const BuiltinRule& entry) { return entry.name == row.name; });
+        const auto builtin =
+            std::find_if(table.begin(), table.end(),
+                         [&row](const BuiltinRule& entry) { return entry.name == row.name; });
         ASSERT_NE(builtin, table.end()) << row.name;
         EXPECT_EQ(one_line(render(builtin->code)), std::string("static bool ") + row.name +
                                                        "(::vorn::ParserState<Rule>& state) { "

@@ -48,8 +48,9 @@ TEST(CodeWriter, LaysOutCodeAtItsIndentation) {
     wide.indent();
     wide.indent();
     wide.write(function);
-    EXPECT_EQ(wide.text(),
-              "        static bool ANY(::vorn::ParserState<Rule>& state) { return state.skip(1); }\n");
+    EXPECT_EQ(
+        wide.text(),
+        "        static bool ANY(::vorn::ParserState<Rule>& state) { return state.skip(1); }\n");
 
     // The same function no longer fits in 80 columns at that indentation.
     CodeWriter narrow(80);

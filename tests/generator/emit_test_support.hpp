@@ -20,6 +20,9 @@ using vorn_meta::ast::RuleType;
 using vorn_meta::optimizer::OptimizedExpr;
 using vorn_meta::optimizer::OptimizedRule;
 
+// Optimized expressions and rules, one short constructor per variant, named after the grammar
+// notation they stand for: `lit("a")` is `"a"`, `seq(a, b)` is `a ~ b`, `rep(e)` is `e*`.
+
 inline OptimizedExpr lit(std::string text) {
     return OptimizedExpr::Literal{std::move(text)};
 }

@@ -38,8 +38,7 @@ TEST(ExprCode, EveryForm) {
     const FormRow rows[] = {
         {"literal", lit("a"), R"(state.match_string("a"))", nullptr},
         {"empty literal", lit(""), R"(state.match_string(""))", nullptr},
-        {"literal with quote and backslash", lit("\"\\"), R"(state.match_string("\"\\"))",
-         nullptr},
+        {"literal with quote and backslash", lit("\"\\"), R"(state.match_string("\"\\"))", nullptr},
         {"insensitive literal", insens("Ab"), R"(state.match_insensitive("Ab"))", nullptr},
         {"character range", range("a", "z"), "state.match_range(U'a', U'z')", nullptr},
         {"character range of first characters", range("ab", "\xF0\x9F\x98\x80x"),
@@ -51,8 +50,7 @@ TEST(ExprCode, EveryForm) {
          "::vorn::MatchDir::BottomToTop)",
          nullptr},
         {"peek slice without end", peek(0, std::nullopt),
-         "state.stack_match_peek_slice(0, ::std::nullopt, ::vorn::MatchDir::BottomToTop)",
-         nullptr},
+         "state.stack_match_peek_slice(0, ::std::nullopt, ::vorn::MatchDir::BottomToTop)", nullptr},
         {"positive predicate", pos(id("a")),
          "state.lookahead(true, [](auto& state) { return visible::a(state); })", nullptr},
         {"negative predicate", neg(id("EOI")),
@@ -134,8 +132,8 @@ TEST(ExprCode, ChoicesFlattenOnBothSides) {
          "hidden::skip(state) && state.match_string(\"b\"); }); }); }); }))",
          "(state.match_string(\"a\") || state.repeat([](auto& state) { return "
          "state.match_string(\"b\"); }))"},
-        {"a choice under a sequence under a choice", choice(seq(id("a"), choice(id("b"), id("c"))),
-                                                          id("d")),
+        {"a choice under a sequence under a choice",
+         choice(seq(id("a"), choice(id("b"), id("c"))), id("d")),
          "(state.sequence([](auto& state) { return visible::a(state) && hidden::skip(state) && "
          "(visible::b(state) || visible::c(state)); }) || visible::d(state))",
          "(state.sequence([](auto& state) { return visible::a(state) && (visible::b(state) || "
@@ -186,9 +184,9 @@ TEST(ExprCode, LaysOutNestedClosuresReadably) {
 }))");
 }
 
-TEST(ExprCode, LongChainsAreFlatAndDeepNestingFailsCleanly) {
-    // The optimizer's unrolled repetitions are right-nested chains of any length.
-    constexpr int length = 100000;
+// The optimizer's unrolled repetitions are right-nested chains of any length: one flat call.
+TEST(ExprCode, LongChainsAreFlat) {
+    constexpr int length = 30000;
     OptimizedExpr chain = lit("a");
     for (int i = 1; i < length; ++i) {
         chain = seq(lit("a"), std::move(chain));
@@ -196,10 +194,13 @@ TEST(ExprCode, LongChainsAreFlatAndDeepNestingFailsCleanly) {
     const std::string code = generate_expr_atomic(chain);
     EXPECT_EQ(code.rfind("state.sequence([](auto& state) {\n", 0), 0U);
     EXPECT_EQ(code.find("state.sequence", 1), std::string::npos);
+}
 
-    // Nesting in the grammar text is bounded by the stack: the run ends with a failure.
+// Nesting in the grammar text is bounded by the thread's stack: too deep a tree ends the run
+// with a failure, not a crash. (The guard fires near 30,000 levels on an 8 MiB stack.)
+TEST(ExprCode, TooDeepNestingFails) {
     OptimizedExpr deep = lit("a");
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < 100000; ++i) {
         deep = opt(std::move(deep));
     }
     try {

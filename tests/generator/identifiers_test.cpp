@@ -101,7 +101,8 @@ TEST(CheckCppIdentifiers, ChecksTheNamesOfRules) {
         check_cpp_identifiers(rules);
         ADD_FAILURE() << "no failure";
     } catch (const vorn_meta::Failure& failure) {
-        EXPECT_STREQ(failure.what(), "rule hidden_ and rule hidden both map to the C++ name hidden_");
+        EXPECT_STREQ(failure.what(),
+                     "rule hidden_ and rule hidden both map to the C++ name hidden_");
     }
 }
 

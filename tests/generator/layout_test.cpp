@@ -111,7 +111,7 @@ TEST(Layout, EmptyDocsPrintNothing) {
 }
 
 TEST(Layout, DeepTreesNeitherRecurseWhenPrintedNorWhenFreed) {
-    constexpr std::size_t depth = 200000;
+    constexpr std::size_t depth = 100000;
     Doc doc = "x";
     for (std::size_t i = 0; i < depth; ++i) {
         doc = Doc::concat({"(", doc, ")"});

@@ -29,10 +29,10 @@ TEST(StringLiteral, EscapesAllButPrintableAscii) {
         {"backslash", "\\", R"("\\")"},
         {"line feed, carriage return, tab", "\n\r\t", R"("\012\015\011")"},
         {"NUL", std::string("\0", 1), R"("\000")"},
-        {"a digit after an octal escape stays a digit", std::string("\0" "12", 3), R"("\00012")"},
+        {"a digit after an octal escape stays a digit", std::string{'\0', '1', '2'}, R"("\00012")"},
         {"DEL", "\x7F", R"("\177")"},
         {"non-ASCII bytes", "\xC3\xA9\xF0\x9F\x98\x80", R"("\303\251\360\237\230\200")"},
-        {"hex digits after an escape", "\xC3\xA9" "abcdef", R"("\303\251abcdef")"},
+        {"hex digits after an escape", "\303\251abcdef", R"("\303\251abcdef")"},
         {"no trigraphs", "?\?=?\?/?\?\?", R"("?\?=?\?/?\?\?")"},
         {"a lone question mark", "a?b", R"("a?b")"},
     };

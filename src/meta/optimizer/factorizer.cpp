@@ -21,14 +21,16 @@ std::optional<ast::Expr> factored(ast::Expr& node, bool atomic) {
         if (!tree::equal(*left->left, *right->left)) {
             return std::nullopt;
         }
-        return ast::Sequence{std::move(left->left),
-                             ast::Expr(ast::Choice{std::move(left->right), std::move(right->right)})};
+        return ast::Sequence{
+            std::move(left->left),
+            ast::Expr(ast::Choice{std::move(left->right), std::move(right->right)})};
     }
     if (left != nullptr && atomic) {
         if (!tree::equal(*left->left, *choice->right)) {
             return std::nullopt;
         }
-        return ast::Sequence{std::move(left->left), ast::Expr(ast::Optional{std::move(left->right)})};
+        return ast::Sequence{std::move(left->left),
+                             ast::Expr(ast::Optional{std::move(left->right)})};
     }
     if (right != nullptr) {
         if (!tree::equal(*choice->left, *right->left)) {

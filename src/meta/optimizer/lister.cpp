@@ -17,9 +17,9 @@ std::optional<ast::Expr> listed(ast::Expr& node) {
     if (inner == nullptr || !tree::equal(*inner->left, *sequence->right)) {
         return std::nullopt;
     }
-    return ast::Sequence{
-        std::move(inner->left),
-        ast::Expr(ast::Repeat{ast::Expr(ast::Sequence{std::move(inner->right), std::move(sequence->right)})})};
+    return ast::Sequence{std::move(inner->left),
+                         ast::Expr(ast::Repeat{ast::Expr(
+                             ast::Sequence{std::move(inner->right), std::move(sequence->right)})})};
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ void TopDownIterator::iterate_expr(const OptimizedExpr* expr) {
             if constexpr (nodes::is_binary_v<T>) {
                 right_branches_.push_back(&*node.right);
                 return &*node.left;
-            } else if constexpr (nodes::is_leaf_v<T> || std::is_same_v<T, OptimizedExpr::RestoreOnErr>) {
+            } else if constexpr (nodes::is_leaf_v<T> ||
+                                 std::is_same_v<T, OptimizedExpr::RestoreOnErr>) {
                 return nullptr;
             } else {
                 return &*node.expr;

@@ -18,7 +18,8 @@ std::vector<OptimizedRule> optimize(std::vector<ast::Rule> rules) {
     std::vector<OptimizedRule> optimized;
     optimized.reserve(rules.size());
     for (ast::Rule& rule : rules) {
-        ast::Rule rewritten = list(factor(concatenate(unroll(skip(rotate(std::move(rule)), rule_map)))));
+        ast::Rule rewritten =
+            list(factor(concatenate(unroll(skip(rotate(std::move(rule)), rule_map)))));
         optimized.push_back(rule_to_optimized_rule(std::move(rewritten)));
     }
     // The restorer reads the bodies of all rules (as `to_optimized_hash_map` would map them)

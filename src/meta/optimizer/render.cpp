@@ -139,7 +139,9 @@ class Printer {
     void then_node(const Tree& expr, Level min_level) {
         pending_.push_back(Task{Task::Kind::node, &expr, min_level, nullptr});
     }
-    void then_text(const char* text) { pending_.push_back(Task{Task::Kind::text, nullptr, {}, text}); }
+    void then_text(const char* text) {
+        pending_.push_back(Task{Task::Kind::text, nullptr, {}, text});
+    }
 
     // Tasks run last pushed first, so each form pushes its pieces from right to left.
     void print_node(const Tree& expr, Level min_level) {

@@ -22,13 +22,12 @@ ast::Expr ast_id(std::string name) {
 }
 
 TEST(RuleToOptimizedRule, KeepsNameAndType) {
-    for (const ast::RuleType ty : {ast::RuleType::Normal, ast::RuleType::Silent,
-                                   ast::RuleType::Atomic, ast::RuleType::CompoundAtomic,
-                                   ast::RuleType::NonAtomic}) {
+    for (const ast::RuleType ty :
+         {ast::RuleType::Normal, ast::RuleType::Silent, ast::RuleType::Atomic,
+          ast::RuleType::CompoundAtomic, ast::RuleType::NonAtomic}) {
         const optimizer::OptimizedRule rule =
             optimizer::rule_to_optimized_rule(ast::Rule{"r", ty, ast_id("x")});
-        EXPECT_EQ(rule, (optimizer::OptimizedRule{"r", ty, id("x")}))
-            << static_cast<int>(ty);
+        EXPECT_EQ(rule, (optimizer::OptimizedRule{"r", ty, id("x")})) << static_cast<int>(ty);
     }
 }
 
@@ -38,13 +37,14 @@ TEST(ToOptimized, ConvertsEverySharedVariant) {
     const E expr = ast::Choice{
         E(ast::Sequence{E(ast::Literal{"a"}), E(ast::Sequence{E(ast::InsensitiveLiteral{"b"}),
                                                               E(ast::CharRange{"c", "d"})})}),
-        E(ast::Push{E(ast::PositivePredicate{E(ast::NegativePredicate{E(ast::Optional{
-            E(ast::Repeat{E(ast::Sequence{E(ast::PeekSlice{-2, std::nullopt}),
-                                          E(ast::SkipUntil{{"e", "f"}})})})})})})})};
-    const OptimizedExpr expected = choice(
-        seq(lit("a"), seq(OptimizedExpr::InsensitiveLiteral{"b"}, OptimizedExpr::CharRange{"c", "d"})),
-        push(pos(neg(opt(rep(seq(OptimizedExpr::PeekSlice{-2, std::nullopt},
-                                 OptimizedExpr::SkipUntil{{"e", "f"}})))))));
+        E(ast::Push{E(ast::PositivePredicate{
+            E(ast::NegativePredicate{E(ast::Optional{E(ast::Repeat{E(ast::Sequence{
+                E(ast::PeekSlice{-2, std::nullopt}), E(ast::SkipUntil{{"e", "f"}})})})})})})})};
+    const OptimizedExpr expected =
+        choice(seq(lit("a"),
+                   seq(OptimizedExpr::InsensitiveLiteral{"b"}, OptimizedExpr::CharRange{"c", "d"})),
+               push(pos(neg(opt(rep(seq(OptimizedExpr::PeekSlice{-2, std::nullopt},
+                                        OptimizedExpr::SkipUntil{{"e", "f"}})))))));
     EXPECT_EQ(optimizer::to_optimized(expr), expected);
 }
 
@@ -58,8 +58,8 @@ TEST(ToOptimized, CountedRepetitionsAreAnInternalError) {
         {"e{2,}", ast::RepeatMin{ast_id("e"), 2}},
         {"e{,2}", ast::RepeatMax{ast_id("e"), 2}},
         {"e{1, 2}", ast::RepeatMinMax{ast_id("e"), 1, 2}},
-        {"deep inside",
-         ast::Sequence{ast_id("a"), ast::Expr(ast::Optional{ast::Expr(ast::RepeatOnce{ast_id("e")})})}},
+        {"deep inside", ast::Sequence{ast_id("a"), ast::Expr(ast::Optional{
+                                                       ast::Expr(ast::RepeatOnce{ast_id("e")})})}},
     };
     for (const auto& row : rows) {
         try {

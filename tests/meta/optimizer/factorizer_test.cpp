@@ -30,15 +30,14 @@ TEST(Factor, FactorsCommonPrefixes) {
         {"first operand, then the sequence", "x | x ~ y", "x", "x"},
         {"something else, then the sequence", "z | x ~ y", "z | x ~ y", "z | x ~ y"},
         {"factored again below", "a ~ b ~ c | a ~ b ~ d", "a ~ b ~ (c | d)", "a ~ b ~ (c | d)"},
-        {"one pass, no fixed point", "a ~ b | a ~ c | d", "a ~ b | a ~ c | d",
-         "a ~ b | a ~ c | d"},
+        {"one pass, no fixed point", "a ~ b | a ~ c | d", "a ~ b | a ~ c | d", "a ~ b | a ~ c | d"},
     };
     for (const auto& row : rows) {
         for (const char* modifier : {"", "_", "!", "@", "$"}) {
             const bool atomic = modifier == std::string("@") || modifier == std::string("$");
-            const ast::Rule rule =
-                rule_of(std::string("r = ") + modifier + "{ " + row.body + " }");
-            const ast::Rule factored = optimizer::factor(optimizer::unroll(optimizer::rotate(rule)));
+            const ast::Rule rule = rule_of(std::string("r = ") + modifier + "{ " + row.body + " }");
+            const ast::Rule factored =
+                optimizer::factor(optimizer::unroll(optimizer::rotate(rule)));
             EXPECT_EQ(optimizer::to_string(factored.expr), atomic ? row.atomic : row.non_atomic)
                 << row.name << ", modifier '" << modifier << "'";
         }

@@ -29,8 +29,7 @@ TEST(List, ReordersTheListShape) {
     };
     for (const auto& row : rows) {
         for (const char* modifier : {"", "@"}) {
-            const ast::Rule rule =
-                rule_of(std::string("r = ") + modifier + "{ " + row.body + " }");
+            const ast::Rule rule = rule_of(std::string("r = ") + modifier + "{ " + row.body + " }");
             EXPECT_EQ(optimizer::to_string(optimizer::list(optimizer::rotate(rule)).expr),
                       row.expected)
                 << row.body << ", modifier '" << modifier << "'";

@@ -21,8 +21,7 @@ using vorn_meta::optimizer::OptimizedExpr;
 
 /// The rules of `text`, which must be a grammar the front end accepts.
 inline std::vector<ast::Rule> rules_of(const std::string& text) {
-    auto pairs =
-        vorn_meta::parser::parse(vorn_meta::parser::grammar::Rule::grammar_rules, text);
+    auto pairs = vorn_meta::parser::parse(vorn_meta::parser::grammar::Rule::grammar_rules, text);
     if (!pairs) {
         throw std::runtime_error("not a grammar:\n" + pairs.error().format());
     }

@@ -49,7 +49,8 @@ TEST(Rotate, RotatesALongChain) {
     constexpr std::size_t length = 100000;
     ast::Expr chain = ast::Identifier{"x0"};
     for (std::size_t i = 1; i < length; ++i) {
-        chain = ast::Sequence{std::move(chain), ast::Expr(ast::Identifier{"x" + std::to_string(i)})};
+        chain =
+            ast::Sequence{std::move(chain), ast::Expr(ast::Identifier{"x" + std::to_string(i)})};
     }
     const ast::Rule rotated = rotate(ast::Rule{"r", ast::RuleType::Normal, std::move(chain)});
     const ast::Expr* node = &rotated.expr;

@@ -48,12 +48,10 @@ TEST(Skip, ReplacesQualifyingScansInAtomicRulesOnly) {
         {"rule on the left of a choice", R"(a = @{ (!(q | "c") ~ ANY)* } q = { "a" | "b" })",
          R"(SKIP_UNTIL("a", "b", "c"))"},
         {"undefined rule", R"(a = @{ (!q ~ ANY)* })", "(!q ~ ANY)*"},
-        {"rule holding a range", R"(a = @{ (!q ~ ANY)* } q = { "a" | 'b'..'c' })",
-         "(!q ~ ANY)*"},
+        {"rule holding a range", R"(a = @{ (!q ~ ANY)* } q = { "a" | 'b'..'c' })", "(!q ~ ANY)*"},
         {"case-insensitive literal", R"(a = @{ (!^"x" ~ ANY)* })", R"((!^"x" ~ ANY)*)"},
         {"other scan than ANY", R"(a = @{ (!"x" ~ 'a'..'z')* })", R"((!"x" ~ 'a'..'z')*)"},
-        {"one or more: the unroller comes later", R"(a = @{ (!"x" ~ ANY)+ })",
-         R"((!"x" ~ ANY)+)"},
+        {"one or more: the unroller comes later", R"(a = @{ (!"x" ~ ANY)+ })", R"((!"x" ~ ANY)+)"},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(skipped(row.grammar), row.expected) << row.name;
@@ -73,10 +71,10 @@ TEST(PopulateChoices, FailsOnARuleReachedThroughItself) {
     map.emplace("q", ast::Choice{ast::Expr(ast::Literal{"a"}), ast::Expr(ast::Identifier{"p"})});
     map.emplace("p", ast::Choice{ast::Expr(ast::Identifier{"q"}), ast::Expr(ast::Literal{"b"})});
     EXPECT_EQ(optimizer::populate_choices(ast::Identifier{"q"}, map, {}), std::nullopt);
-    EXPECT_EQ(optimizer::populate_choices(
-                  ast::Choice{ast::Expr(ast::Identifier{"p"}), ast::Expr(ast::Literal{"c"})}, map,
-                  {}),
-              std::nullopt);
+    EXPECT_EQ(
+        optimizer::populate_choices(
+            ast::Choice{ast::Expr(ast::Identifier{"p"}), ast::Expr(ast::Literal{"c"})}, map, {}),
+        std::nullopt);
 }
 
 TEST(PopulateChoices, FollowsALongChainOfRules) {

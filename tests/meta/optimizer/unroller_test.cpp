@@ -47,8 +47,9 @@ TEST(Unroll, NoElementToRepeatIsAnInternalError) {
     const ast::Expr rows[] = {ast::RepeatExact{e, 0}, ast::RepeatMax{e, 0},
                               ast::RepeatMinMax{e, 0, 0}, ast::RepeatMinMax{e, 1, 0}};
     for (const ast::Expr& expr : rows) {
-        EXPECT_THROW(static_cast<void>(optimizer::unroll(ast::Rule{"r", ast::RuleType::Normal, expr})),
-                     vorn::InternalError)
+        EXPECT_THROW(
+            static_cast<void>(optimizer::unroll(ast::Rule{"r", ast::RuleType::Normal, expr})),
+            vorn::InternalError)
             << optimizer::to_string(expr);
     }
 }
