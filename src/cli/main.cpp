@@ -182,6 +182,10 @@ int main(int argc, char** argv) {
         if (arguments[0] != "generate") {
             throw vorn_generator::UsageError("unknown command " + std::string(arguments[0]));
         }
+        if (arguments.size() == 2 && (arguments[1] == "--help" || arguments[1] == "-h")) {
+            std::cout << vorn_generator::generate_usage() << '\n' << generate_details;
+            return 0;
+        }
         return generate({arguments.begin() + 1, arguments.end()});
     } catch (const vorn_generator::UsageError& e) {
         std::cerr << "error: " << e.what() << "\n\n" << vorn_generator::generate_usage() << '\n';

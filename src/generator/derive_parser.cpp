@@ -1,6 +1,8 @@
 #include "generator/derive_parser.hpp"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "generator/docs.hpp"
@@ -12,6 +14,25 @@
 #include "meta/validator.hpp"
 
 namespace vorn_generator {
+
+namespace {
+
+// How the source names the header in its #include: the path from the source's directory to
+// the header, so that the pair compiles wherever they were written.
+std::string header_include(const GenerateCommand& command) {
+    if (!command.source) {
+        return command.header.filename().string();
+    }
+    std::error_code error;
+    const std::filesystem::path from =
+        std::filesystem::absolute(*command.source, error).parent_path();
+    const std::filesystem::path to = std::filesystem::absolute(command.header, error);
+    const std::filesystem::path relative = to.lexically_relative(from);
+    return error || relative.empty() ? command.header.filename().string()
+                                     : relative.generic_string();
+}
+
+}  // namespace
 
 DerivedParser derive_parser(const GenerateCommand& command) {
     using vorn_meta::parser::grammar::Rule;
@@ -43,7 +64,7 @@ DerivedParser derive_parser(const GenerateCommand& command) {
     input.used_builtins = std::move(used);
     input.docs = std::move(doc_comment);
     input.include_grammar = command.include_grammar;
-    input.header_include = command.header.filename().string();
+    input.header_include = header_include(command);
 
     DerivedParser result;
     result.code = generate(input);

@@ -58,13 +58,19 @@ std::string header_comment(const GenerateInput& input) {
 }
 
 std::string guard_of(const GenerateInput& input) {
-    std::string guard = "VORN_GENERATED_";
-    for (const char c : input.derive.namespace_path + "_" + input.derive.name) {
-        guard += std::isalnum(static_cast<unsigned char>(c)) != 0
-                     ? static_cast<char>(std::toupper(static_cast<unsigned char>(c)))
-                     : '_';
+    // One underscore between parts: identifiers holding `__` are reserved.
+    std::string guard = "VORN_GENERATED";
+    std::string_view path = input.derive.namespace_path;
+    while (!path.empty()) {
+        const std::size_t colons = path.find("::");
+        guard += "_" + std::string(path.substr(0, colons));
+        path = colons == std::string_view::npos ? std::string_view() : path.substr(colons + 2);
     }
-    return guard + "_HPP";
+    guard += "_" + input.derive.name + "_HPP";
+    for (char& c : guard) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return guard;
 }
 
 bool uses_eoi(const GenerateInput& input) {

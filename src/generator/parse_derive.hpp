@@ -48,8 +48,10 @@ std::string_view generate_usage() noexcept;
 bool is_usable_identifier(std::string_view text);
 
 /// Reads the arguments that follow `vorn generate`. Options take their value as the next
-/// argument or after `=`. Throws `UsageError` for an unknown, repeated, malformed or missing
-/// option, and `vorn_meta::Failure` when no grammar source is given.
+/// argument or after `=`. Throws `UsageError` for an unknown, repeated, malformed, empty or
+/// missing option, a `--name` that is no usable identifier or clashes with a name the generated
+/// code uses, a bad `--namespace`, and two outputs naming the same file; throws
+/// `vorn_meta::Failure` when no grammar source is given.
 GenerateCommand parse_derive(const std::vector<std::string_view>& arguments);
 
 }  // namespace vorn_generator

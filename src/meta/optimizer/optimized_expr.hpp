@@ -23,8 +23,9 @@ namespace vorn_meta::optimizer {
 /// `PUSH`/`POP` stack back to where it was before.
 template <class Node>
 struct RestoreOnErr {
-    Box<Node> expr;
+    Box<Node> expr;  ///< the expression whose failure rolls the stack back
 
+    /// Equal inner expressions.
     friend bool operator==(const RestoreOnErr& a, const RestoreOnErr& b) {
         return a.expr == b.expr;
     }
@@ -84,10 +85,15 @@ class OptimizedExpr {
     OptimizedExpr(T&& value)  // NOLINT(google-explicit-constructor)
         : value_(std::forward<T>(value)) {}
 
+    /// A deep copy of `other`.
     OptimizedExpr(const OptimizedExpr& other);
+    /// Takes `other`'s tree, leaving it moved-from (fit only for assignment or destruction).
     OptimizedExpr(OptimizedExpr&& other) noexcept = default;
+    /// Replaces the tree by a deep copy of `other`.
     OptimizedExpr& operator=(const OptimizedExpr& other);
+    /// Replaces the tree by `other`'s, which may be a subtree of this one.
     OptimizedExpr& operator=(OptimizedExpr&& other) noexcept;
+    /// Destroys the tree without recursion.
     ~OptimizedExpr();
 
     /// The variant held.
@@ -131,6 +137,7 @@ class OptimizedExpr {
     friend bool operator==(const OptimizedExpr& a, const OptimizedExpr& b) {
         return tree::equal(a, b);
     }
+    /// Not `==`.
     friend bool operator!=(const OptimizedExpr& a, const OptimizedExpr& b) { return !(a == b); }
 
   private:
@@ -179,6 +186,7 @@ class TopDownIterator {
     friend bool operator==(const TopDownIterator& a, const TopDownIterator& b) noexcept {
         return a.current_ == b.current_;
     }
+    /// Not `==`.
     friend bool operator!=(const TopDownIterator& a, const TopDownIterator& b) noexcept {
         return !(a == b);
     }
@@ -218,13 +226,15 @@ OptimizedExpr OptimizedExpr::map_bottom_up(F&& f) && {
 
 /// One optimized rule: its name as written, its kind and its optimized body.
 struct OptimizedRule {
-    std::string name;
-    ast::RuleType ty;
-    OptimizedExpr expr;
+    std::string name;    ///< as written in the grammar
+    ast::RuleType ty;    ///< the rule's kind
+    OptimizedExpr expr;  ///< the optimized body
 
+    /// Same name, type and body.
     friend bool operator==(const OptimizedRule& a, const OptimizedRule& b) {
         return a.name == b.name && a.ty == b.ty && a.expr == b.expr;
     }
+    /// Not `==`.
     friend bool operator!=(const OptimizedRule& a, const OptimizedRule& b) { return !(a == b); }
 };
 

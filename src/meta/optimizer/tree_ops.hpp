@@ -39,10 +39,12 @@ namespace vorn_meta::optimizer::tree {
 /// The child nodes of one node, left before right (none for a leaf). `Tree` may be const.
 template <class Tree>
 struct Children {
-    std::array<Tree*, 2> nodes{};
-    std::size_t size = 0;
+    std::array<Tree*, 2> nodes{};  ///< the children, in the first `size` slots
+    std::size_t size = 0;          ///< 0 for a leaf, 1 or 2 otherwise
 
+    /// The first child.
     [[nodiscard]] Tree* const* begin() const noexcept { return nodes.data(); }
+    /// Past the last child.
     [[nodiscard]] Tree* const* end() const noexcept { return nodes.data() + size; }
 };
 

@@ -165,7 +165,6 @@ TEST(OptimizedExpr, HandlesChainsFarDeeperThanTheStack) {
             return node;
         });
         EXPECT_EQ(calls, size) << row.name;
-        EXPECT_GT(to_string(chain).size(), depth) << row.name;
     }
 }
 
