@@ -1,5 +1,6 @@
 #include "meta/optimizer/conversion.hpp"
 
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -27,42 +28,50 @@ OptimizedExpr placeholder() {
     return OptimizedExpr::PeekSlice{0, std::nullopt};
 }
 
+// Makes `to` the counterpart of `from` with placeholder children, and hands each child of
+// `from`, detached from it, to `pending` with the placeholder that it is to fill.
+void convert_node(ast::Expr& from, OptimizedExpr& to,
+                  std::vector<std::pair<std::unique_ptr<ast::Expr>, OptimizedExpr*>>& pending) {
+    std::visit(
+        [&to](auto& node) {
+            using T = std::decay_t<decltype(node)>;
+            if constexpr (nodes::is_leaf_v<T>) {
+                to.value() = std::move(node);
+            } else {
+                using Target = typename Counterpart<T>::type;
+                if constexpr (!std::is_constructible_v<OptimizedExpr::Variant, Target>) {
+                    throw vorn::InternalError(no_transformation_message);
+                } else if constexpr (nodes::is_binary_v<T>) {
+                    to.value() = Target{placeholder(), placeholder()};
+                } else {
+                    to.value() = Target{placeholder()};
+                }
+            }
+        },
+        from.value());
+    const tree::Children<OptimizedExpr> targets = tree::children_of(to);
+    std::size_t i = 0;
+    nodes::for_each_child(from.value(), [&](Box<ast::Expr>& child) {
+        pending.emplace_back(child.release(), targets.nodes[i++]);
+    });
+}
+
 }  // namespace
 
 OptimizedRule rule_to_optimized_rule(ast::Rule rule) {
     return OptimizedRule{std::move(rule.name), rule.ty, to_optimized(std::move(rule.expr))};
 }
 
-// Builds the converted tree from the top: each node is made with placeholder children, which
-// are then filled in from the pending pairs of AST node and target.
+// Builds the converted tree from the top, taking the AST apart on the way: each AST node is
+// freed as soon as its counterpart is made, so the AST is walked once, not again to destroy it.
 OptimizedExpr to_optimized(ast::Expr expr) {
     OptimizedExpr root = placeholder();
-    std::vector<std::pair<ast::Expr*, OptimizedExpr*>> pending{{&expr, &root}};
+    std::vector<std::pair<std::unique_ptr<ast::Expr>, OptimizedExpr*>> pending;
+    convert_node(expr, root, pending);
     while (!pending.empty()) {
-        const auto [from, to] = pending.back();
+        auto [from, to] = std::move(pending.back());
         pending.pop_back();
-        std::visit(
-            [to = to](auto& node) {
-                using T = std::decay_t<decltype(node)>;
-                if constexpr (nodes::is_leaf_v<T>) {
-                    to->value() = std::move(node);
-                } else {
-                    using Target = typename Counterpart<T>::type;
-                    if constexpr (!std::is_constructible_v<OptimizedExpr::Variant, Target>) {
-                        throw vorn::InternalError(no_transformation_message);
-                    } else if constexpr (nodes::is_binary_v<T>) {
-                        to->value() = Target{placeholder(), placeholder()};
-                    } else {
-                        to->value() = Target{placeholder()};
-                    }
-                }
-            },
-            from->value());
-        const tree::Children<ast::Expr> sources = tree::children_of(*from);
-        const tree::Children<OptimizedExpr> targets = tree::children_of(*to);
-        for (std::size_t i = 0; i < sources.size; ++i) {
-            pending.emplace_back(sources.nodes[i], targets.nodes[i]);
-        }
+        convert_node(*from, *to, pending);
     }
     return root;
 }
