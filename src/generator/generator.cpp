@@ -82,7 +82,8 @@ std::string result_type() {
     return "::vorn::Result<::vorn::iterators::Pairs<Rule>, ::vorn::error::Error<Rule>>";
 }
 
-void write_include_constant(CodeWriter& out, const GenerateInput& input) {
+// The include constant: the text of every grammar file.
+void generate_include(CodeWriter& out, const GenerateInput& input) {
     const std::string count = std::to_string(input.grammar_texts.size());
     const std::string head = "inline constexpr ::std::array<::std::string_view, " + count +
                              "> VORN_GRAMMAR_" + input.derive.name + " = {";
@@ -106,7 +107,8 @@ void write_include_constant(CodeWriter& out, const GenerateInput& input) {
     out.line("};");
 }
 
-void write_enum(CodeWriter& out, const GenerateInput& input) {
+// The rule enumeration with its doc comments, `rule_name`, `operator<<` and `all_rules`.
+void generate_enum(CodeWriter& out, const GenerateInput& input) {
     const bool eoi = uses_eoi(input);
     const std::size_t variants = input.rules.size() + (eoi ? 1 : 0);
     if (!input.docs.grammar_doc.empty()) {
@@ -236,6 +238,17 @@ void write_rules(CodeWriter& out, const GenerateInput& input, const std::string&
     out.line("};");
 }
 
+// The dispatch from each `Rule` to its rule function, `EOI` last when the grammar uses it.
+void generate_patterns(CodeWriter& out, const GenerateInput& input) {
+    for (const OptimizedRule& rule : input.rules) {
+        const std::string id = cpp_identifier(rule.name);
+        out.line("case Rule::" + id + ": return rules::visible::" + id + "(state);");
+    }
+    if (uses_eoi(input)) {
+        out.line("case Rule::EOI: return rules::visible::EOI(state);");
+    }
+}
+
 void write_parse(CodeWriter& out, const GenerateInput& input, bool inline_definition) {
     out.line(std::string(inline_definition ? "inline " : "") + result_type() + " " +
              input.derive.name + "::parse(Rule rule, ::std::string_view input) {");
@@ -245,13 +258,7 @@ void write_parse(CodeWriter& out, const GenerateInput& input, bool inline_defini
     out.indent();
     out.line("switch (rule) {");
     out.indent();
-    for (const OptimizedRule& rule : input.rules) {
-        const std::string id = cpp_identifier(rule.name);
-        out.line("case Rule::" + id + ": return rules::visible::" + id + "(state);");
-    }
-    if (uses_eoi(input)) {
-        out.line("case Rule::EOI: return rules::visible::EOI(state);");
-    }
+    generate_patterns(out, input);
     out.dedent();
     out.line("}");
     out.line("return false;");
@@ -309,10 +316,10 @@ GeneratedCode generate(const GenerateInput& input) {
     open_namespace(header, input);
     if (input.include_grammar) {
         header.line("/// The grammar files this parser was generated from.");
-        write_include_constant(header, input);
+        generate_include(header, input);
         header.blank_line();
     }
-    write_enum(header, input);
+    generate_enum(header, input);
     header.blank_line();
     write_parser_type(header, input);
     if (input.derive.header_only) {

@@ -10,8 +10,8 @@
 namespace vorn_meta::optimizer {
 
 // Note [joining chains once]
-// Joining one pair at a time from the bottom, as the rule is stated, copies the growing text at
-// every step up a chain: `"a"{100000}` would copy five billion bytes. The pass instead treats a
+// Joining one pair at a time from the bottom copies the growing text at every step up a
+// chain: `"a"{100000}` would copy five billion bytes. The pass instead treats a
 // right-nested chain of sequences (a spine: a sequence, its right operand if that is a
 // sequence, and so on) as a unit. Once everything hanging off a spine is done, it finds the
 // longest run of literal operands of one kind that ends the spine, and joins that run into a
@@ -97,7 +97,7 @@ ast::Rule concatenate(ast::Rule rule) {
             const bool sequence = node->is<ast::Sequence>();
             const tree::Children<ast::Expr> children = tree::children_of(*node);
             for (std::size_t i = children.size; i-- > 0;) {
-                pending.push_back(Frame{children.nodes[i], !(sequence && i == 1), false});
+                pending.push_back(Frame{children.items[i], !(sequence && i == 1), false});
             }
             continue;
         }

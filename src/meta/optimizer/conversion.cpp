@@ -52,7 +52,7 @@ void convert_node(ast::Expr& from, OptimizedExpr& to,
     const tree::Children<OptimizedExpr> targets = tree::children_of(to);
     std::size_t i = 0;
     nodes::for_each_child(from.value(), [&](Box<ast::Expr>& child) {
-        pending.emplace_back(child.release(), targets.nodes[i++]);
+        pending.emplace_back(child.release(), targets.items[i++]);
     });
 }
 

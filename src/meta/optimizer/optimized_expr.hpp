@@ -148,8 +148,8 @@ class OptimizedExpr {
 std::ostream& operator<<(std::ostream& out, const OptimizedExpr& expr);
 
 // Note [top-down iteration]
-// The iterator keeps the three pieces of state of the documented walk: `current` (the node
-// to yield), `next` (the node whose subtree comes right after it) and `right_branches` (the
+// The iterator keeps the three pieces of state of a pre-order walk with a stack: `current` (the
+// node to yield), `next` (the node whose subtree comes right after it) and `right_branches` (the
 // right operands of sequences and choices still to visit). Stepping moves `next` into
 // `current`, or, when there is none, the top of `right_branches`. All three hold pointers
 // into the tree rather than copies of subtrees: yielding a copy of every node would copy each

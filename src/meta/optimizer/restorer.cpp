@@ -68,11 +68,11 @@ bool child_modifies_state(const OptimizedExpr& expr, const OptimizedRuleMap& rul
 }
 
 // Note [restoring in linear time]
-// Run as stated, the restorer walks each operand of every choice, optional and repetition with
-// a fresh cache: it re-walks every subtree once per enclosing branch (quadratic on a long chain
-// of alternatives) and, at every call, every rule body reachable from it (quadratic in the
-// grammar's size for a grammar whose rules all reach each other). It computes the same answers
-// in linear time:
+// Done the plain way, the restorer walks each operand of every choice, optional and repetition
+// with a fresh cache: it re-walks every subtree once per enclosing branch (quadratic on a long
+// chain of alternatives) and, at every call, every rule body reachable from it (quadratic in
+// the grammar's size for a grammar whose rules all reach each other). It computes the same
+// answers in linear time:
 //   - A walk from a fresh cache answers whether one of its visited nodes is a `Push`, `DROP`,
 //     `POP`, or a call of a rule from which such a node can be reached through calls; the
 //     in-progress marks do not change that. Every rule reachable from the walk is examined
@@ -88,8 +88,7 @@ bool child_modifies_state(const OptimizedExpr& expr, const OptimizedRuleMap& rul
 //     left unwrapped was found not to modify the state. The walk over an operand therefore
 //     stops at those nodes (and at `RestoreOnErr`) without looking inside: each node is
 //     walked once, for the nearest branch above it.
-// The restorer's test compares it with the algorithm as stated, built from
-// `child_modifies_state`.
+// The restorer's test compares it with the plain way, built from `child_modifies_state`.
 
 Restorer::Restorer(const OptimizedRuleMap& rules)
     : Restorer([&rules] {

@@ -39,20 +39,20 @@ namespace vorn_meta::optimizer::tree {
 /// The child nodes of one node, left before right (none for a leaf). `Tree` may be const.
 template <class Tree>
 struct Children {
-    std::array<Tree*, 2> nodes{};  ///< the children, in the first `size` slots
+    std::array<Tree*, 2> items{};  ///< the children, in the first `size` slots
     std::size_t size = 0;          ///< 0 for a leaf, 1 or 2 otherwise
 
     /// The first child.
-    [[nodiscard]] Tree* const* begin() const noexcept { return nodes.data(); }
+    [[nodiscard]] Tree* const* begin() const noexcept { return items.data(); }
     /// Past the last child.
-    [[nodiscard]] Tree* const* end() const noexcept { return nodes.data() + size; }
+    [[nodiscard]] Tree* const* end() const noexcept { return items.data() + size; }
 };
 
 /// The children of `node`, left before right.
 template <class Tree>
 [[nodiscard]] Children<Tree> children_of(Tree& node) {
     Children<Tree> out;
-    nodes::for_each_child(node.value(), [&out](auto& child) { out.nodes[out.size++] = &*child; });
+    nodes::for_each_child(node.value(), [&out](auto& child) { out.items[out.size++] = &*child; });
     return out;
 }
 
@@ -129,7 +129,7 @@ template <class Tree>
         const Children<const Tree> sources = children_of(from);
         const Children<Tree> targets = children_of(to);
         for (std::size_t i = 0; i < sources.size; ++i) {
-            pending.emplace_back(sources.nodes[i], targets.nodes[i]);
+            pending.emplace_back(sources.items[i], targets.items[i]);
         }
     };
     push_children(root, copy);
@@ -155,7 +155,7 @@ template <class Tree>
         const Children<const Tree> xs = children_of(*x);
         const Children<const Tree> ys = children_of(*y);
         for (std::size_t i = 0; i < xs.size; ++i) {
-            pending.emplace_back(xs.nodes[i], ys.nodes[i]);
+            pending.emplace_back(xs.items[i], ys.items[i]);
         }
     }
     return true;
@@ -181,7 +181,7 @@ void rewrite_top_down(Tree& root, F&& f) {
         f(*node);
         const Children<Tree> children = children_of(*node);
         for (std::size_t i = children.size; i-- > 0;) {
-            pending.push_back(children.nodes[i]);
+            pending.push_back(children.items[i]);
         }
     }
 }
@@ -204,7 +204,7 @@ void rewrite_bottom_up(Tree& root, F&& f, Descend descend = {}) {
             top.children_done = true;  // `top` dangles once children are pushed
             const Children<Tree> children = children_of(*node);
             for (std::size_t i = children.size; i-- > 0;) {
-                pending.push_back(Frame{children.nodes[i], false});
+                pending.push_back(Frame{children.items[i], false});
             }
             continue;
         }

@@ -55,7 +55,8 @@ TEST(Optimize, RunsThePassesInOrder) {
         {"code", R"(code = @{ "x" ~ hex_digit{2} })", "code", R"("x" ~ hex_digit ~ hex_digit)"},
         {"unicode", R"(unicode = @{ "u" ~ opening_brace ~ hex_digit{2, 6} ~ closing_brace })",
          "unicode",
-         R"("u" ~ opening_brace ~ (hex_digit ~ hex_digit ~ hex_digit? ~ hex_digit? ~ hex_digit? ~ hex_digit?) ~ closing_brace)"},
+         R"("u" ~ opening_brace ~ (hex_digit ~ hex_digit ~ hex_digit? ~ hex_digit? ~ )"
+         R"(hex_digit? ~ hex_digit?) ~ closing_brace)"},
         {"inner_str", R"(inner_str = @{ (!("\"" | "\\") ~ ANY)* ~ (escape ~ inner_str)? })",
          "inner_str", R"(SKIP_UNTIL("\"", "\\") ~ (escape ~ inner_str)?)"},
         {"inner_doc", R"(inner_doc = @{ (!("\n" | "\r\n") ~ ANY)* })", "inner_doc",
@@ -69,14 +70,13 @@ TEST(Optimize, RunsThePassesInOrder) {
          "q", R"("a" | "b" | "c")"},
         {"skip before unroll", R"(a = @{ (!"x" ~ ANY)+ })", "a", R"((!"x" ~ ANY) ~ (!"x" ~ ANY)*)"},
         {"unroll before concatenate", R"(a = @{ "ab"{2} ~ "c" })", "a", R"("ababc")"},
-        {"concatenate before factor", R"(a = @{ "a" ~ "b" ~ x | "ab" })", "a",
-         R"("a" ~ "b" ~ x | "ab")"},
+        {"concatenate before factor", R"(a = @{ "a" ~ "b" | "ab" ~ c })", "a", R"("ab")"},
         {"factor before list", R"(a = { (x ~ "," | x ~ ";")* ~ x })", "a",
          R"(x ~ (("," | ";") ~ x)*)"},
         {"restore after unroll", R"(a = { PUSH("a"){,2} })", "a",
          R"(RESTORE_ON_ERR(PUSH("a"))? ~ RESTORE_ON_ERR(PUSH("a"))?)"},
-        {"restore sees optimized callees", R"(a = { b? } b = { "x"{2} ~ POP })", "a",
-         "RESTORE_ON_ERR(b)?"},
+        {"restore after factor", R"(a = { PUSH("a") ~ b | PUSH("a") ~ c })", "a",
+         R"(PUSH("a") ~ (b | c))"},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(optimized(row.grammar, row.rule), row.expected) << row.name;

@@ -31,9 +31,9 @@ std::vector<OptimizedRule> converted(const std::string& grammar) {
     return rules;
 }
 
-// The restorer as stated, without the shortcuts of Note [restoring in linear time]: every
-// operand walked with a fresh cache.
-OptimizedRule restored_as_stated(OptimizedRule rule, const OptimizedRuleMap& map) {
+// The restorer done the plain way, without the shortcuts of Note [restoring in linear time]:
+// every operand walked with a fresh cache.
+OptimizedRule restored_plainly(OptimizedRule rule, const OptimizedRuleMap& map) {
     const auto wrap = [&map](vorn_meta::Box<OptimizedExpr>& operand) {
         StateCache cache;
         if (optimizer::child_modifies_state(*operand, map, cache)) {
@@ -84,7 +84,7 @@ TEST(RestoreOnErr, WrapsBranchesThatModifyTheStack) {
         EXPECT_EQ(optimizer::to_string(result.expr), row.expected) << row.name;
         EXPECT_EQ(result.name, rules.front().name) << row.name;
         for (const OptimizedRule& rule : rules) {
-            EXPECT_EQ(optimizer::restore_on_err(rule, map), restored_as_stated(rule, map))
+            EXPECT_EQ(optimizer::restore_on_err(rule, map), restored_plainly(rule, map))
                 << row.name << ", rule " << rule.name;
         }
     }
