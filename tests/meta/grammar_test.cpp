@@ -47,10 +47,13 @@ std::optional<std::string> top_level(std::string_view text) {
     return parsed->to_alternate_string();
 }
 
+// `all_rules` lists the grammar's rules in definition order; `EOI`, the first variant, is a
+// built-in and not among them.
 TEST(MetaGrammar, AllRulesAreTheVariantsInDeclarationOrder) {
     const auto& rules = vorn_meta::parser::grammar::all_rules();
+    ASSERT_EQ(rules.size(), 65U);
     for (std::size_t i = 0; i < rules.size(); ++i) {
-        EXPECT_EQ(rules[i], static_cast<Rule>(i)) << "index " << i;
+        EXPECT_EQ(rules[i], static_cast<Rule>(i + 1)) << "index " << i;
     }
 }
 
@@ -227,7 +230,9 @@ TEST(MetaParser, EveryRuleCanStartAParse) {
         }
     }
     const auto& all = vorn_meta::parser::grammar::all_rules();
-    EXPECT_EQ(covered, std::vector<Rule>(all.begin(), all.end()));
+    std::vector<Rule> every{Rule::EOI};
+    every.insert(every.end(), all.begin(), all.end());
+    EXPECT_EQ(covered, every);
 }
 
 // The top level: doc lines, rules, EOI; spans of leaves hold only the matched text.
