@@ -51,46 +51,8 @@ void append(Errors& into, Errors more) {
 // Each predicate has its own graph of the references it can follow: is_non_failing never looks
 // inside `e?`, `e*`, `e{,n}` or `!e`, and is_non_progressing never inside those or `&e`.
 
-// The path of rule references being followed.
-class Trace {
-  public:
-    explicit Trace(std::vector<std::string> names = {}) : names_(std::move(names)) {
-        for (const std::string& name : names_) {
-            ++members_[name];
-        }
-    }
-
-    bool contains(std::string_view name) const { return members_.count(std::string(name)) != 0; }
-    void push(const std::string& name) {
-        names_.push_back(name);
-        ++members_[name];
-    }
-    void pop() {
-        const auto found = members_.find(names_.back());
-        if (--found->second == 0) {
-            members_.erase(found);
-        }
-        names_.pop_back();
-    }
-    const std::vector<std::string>& names() const { return names_; }
-    std::vector<std::string> take() { return std::move(names_); }
-
-  private:
-    std::vector<std::string> names_;
-    std::unordered_map<std::string, int> members_;
-};
-
-// Restores the trace when a followed rule reference returns.
-class TraceEntry {
-  public:
-    TraceEntry(Trace& trace, const std::string& name) : trace_(trace) { trace_.push(name); }
-    TraceEntry(const TraceEntry&) = delete;
-    TraceEntry& operator=(const TraceEntry&) = delete;
-    ~TraceEntry() { trace_.pop(); }
-
-  private:
-    Trace& trace_;
-};
+// The names a check starts from: rules held false while it runs.
+using Trace = std::vector<std::string>;
 
 // Adds to `out` the index of every rule named in `node` at a place the predicate can follow:
 // not below a node whose answer the predicate knows without looking.
@@ -308,17 +270,17 @@ class Context {
 
     template <bool Progress>
     bool query(Predicate& p, const ParserExpr& expr, const Trace& trace) {
-        if (trace.names().empty()) {
+        if (trace.empty()) {
             return evaluate<Progress>(expr, {}, p.base);
         }
-        const auto key = std::make_pair(&expr, trace.names());
+        const auto key = std::make_pair(&expr, trace);
         const auto known = p.answers.find(key);
         if (known != p.answers.end()) {
             return known->second;
         }
         // Only rules that can reach a rule of the trace see other values.
         std::unordered_set<std::size_t> held;
-        for (const std::string& name : trace.names()) {
+        for (const std::string& name : trace) {
             const auto found = index_.find(name);
             if (found != index_.end()) {
                 held.insert(found->second);
@@ -666,13 +628,13 @@ RuleMap to_hash_map(const std::vector<ParserRule>& rules) {
 
 bool is_non_failing(const ParserExpr& expr, const RuleMap& rules, std::vector<std::string>& trace) {
     Context context(rules);
-    return context.non_failing(expr, Trace(trace));
+    return context.non_failing(expr, trace);
 }
 
 bool is_non_progressing(const ParserExpr& expr, const RuleMap& rules,
                         std::vector<std::string>& trace) {
     Context context(rules);
-    return context.non_progressing(expr, Trace(trace));
+    return context.non_progressing(expr, trace);
 }
 
 namespace {

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "emit_test_support.hpp"
 #include "generator/builtins.hpp"
 #include "generator/layout.hpp"
+#include "meta/validator.hpp"
 #include "vorn/unicode.hpp"
 
 namespace {
@@ -117,6 +119,22 @@ TEST(Builtins, ShortFunctionsStayOnOneLine) {
     EXPECT_EQ(render(table[1].code), R"(static bool EOI(::vorn::ParserState<Rule>& state) {
     return state.rule(Rule::EOI, [](auto& state) { return state.end_of_input(); });
 })");
+}
+
+}  // namespace
+
+namespace {
+
+// The names the validator accepts as built-ins are exactly the names the generator can emit a
+// function for, so neither list can drift from the other.
+TEST(Builtins, TheValidatorKnowsExactlyTheGeneratedBuiltins) {
+    const auto table = vorn_generator::generate_builtin_rules();
+    std::set<std::string_view> generated;
+    for (const auto& builtin : table) {
+        generated.insert(builtin.name);
+    }
+    const auto& accepted = vorn_meta::validator::builtins();
+    EXPECT_EQ(generated, std::set<std::string_view>(accepted.begin(), accepted.end()));
 }
 
 }  // namespace
