@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "vorn/call_limit_tracker.hpp"
+#include "vorn/detail/config.hpp"
 #include "vorn/detail/stack_bounds.hpp"
 #include "vorn/internal_error.hpp"
 #include "vorn/modes.hpp"
@@ -24,14 +25,7 @@
 #include "vorn/span.hpp"
 #include "vorn/span_or_literal.hpp"
 #include "vorn/stack.hpp"
-
-#if defined(__GNUC__) || defined(__clang__)
-#define VORN_UNLIKELY(x) __builtin_expect(!!(x), 0)
-#define VORN_NOINLINE __attribute__((noinline))
-#else
-#define VORN_UNLIKELY(x) (x)
-#define VORN_NOINLINE
-#endif
+#include "vorn/token_queue.hpp"
 
 namespace vorn {
 
@@ -54,24 +48,25 @@ constexpr std::string_view as_literal(const S& s) noexcept {
 // real snapshot only when the stack holds something.
 class StackCheckpoint {
   public:
-    explicit StackCheckpoint(Stack<SpanOrLiteral>& stack) : snapshot_(!stack.is_empty()) {
-        if (snapshot_) {
+    VORN_ALWAYS_INLINE explicit StackCheckpoint(Stack<SpanOrLiteral>& stack)
+        : snapshot_(!stack.is_empty()) {
+        if (VORN_UNLIKELY(snapshot_)) {
             stack.snapshot();
         }
     }
 
     /// Keeps every change made since the checkpoint.
-    void keep(Stack<SpanOrLiteral>& stack) const {
-        if (snapshot_) {
+    VORN_ALWAYS_INLINE void keep(Stack<SpanOrLiteral>& stack) const {
+        if (VORN_UNLIKELY(snapshot_)) {
             stack.clear_snapshot();
         }
     }
 
     /// Undoes every change made since the checkpoint.
-    void roll_back(Stack<SpanOrLiteral>& stack) const {
-        if (snapshot_) {
+    VORN_ALWAYS_INLINE void roll_back(Stack<SpanOrLiteral>& stack) const {
+        if (VORN_UNLIKELY(snapshot_)) {
             stack.restore();
-        } else {
+        } else if (VORN_UNLIKELY(!stack.is_empty())) {
             stack.drop_unsnapshotted();
         }
     }
@@ -110,7 +105,9 @@ class ParserState {
         : position_(Position::from_start(input)),
           call_tracker_(vorn::call_limit()),
           parse_attempts_(vorn::error_detail()),
-          stack_limit_(detail::stack_limit(vorn::stack_budget())) {}
+          stack_limit_(detail::stack_limit(vorn::stack_budget())),
+          fast_limit_(call_tracker_.is_present() ? std::numeric_limits<std::uintptr_t>::max()
+                                                 : stack_limit_) {}
 
     ParserState(const ParserState&) = delete;
     ParserState& operator=(const ParserState&) = delete;
@@ -122,7 +119,7 @@ class ParserState {
     /// successes inside a negation) are tracked for the error message. Does not restore the
     /// position itself: that is the callable's business (a `sequence` does it).
     template <class F>
-    bool rule(R r, F&& f) {
+    VORN_ALWAYS_INLINE bool rule(R r, F&& f) {
         if (!enter()) {
             return false;
         }
@@ -138,19 +135,20 @@ class ParserState {
         const bool records_tokens =
             lookahead_ == Lookahead::None && atomicity_ != Atomicity::Atomic;
         if (records_tokens) {
-            if (VORN_UNLIKELY(index >= Token::max_index)) {
-                throw std::bad_alloc();  // see Note [token layout]
-            }
             queue_.push_back(Token::start(0, start));
         }
         const bool tracking = parse_attempts_.tracking_enabled();
-        const std::size_t stacks_before = tracking ? parse_attempts_.call_stacks_number() : 0;
-        const std::size_t max_before = tracking ? parse_attempts_.max_position() : 0;
+        std::size_t stacks_before = 0;
+        std::size_t max_before = 0;
+        if (VORN_UNLIKELY(tracking)) {
+            stacks_before = parse_attempts_.call_stacks_number();
+            max_before = parse_attempts_.max_position();
+        }
 
         if (!f(*this)) {
             if (lookahead_ != Lookahead::Negative) {
                 track(r, start, pos_index, neg_index, attempts);
-                if (tracking) {
+                if (VORN_UNLIKELY(tracking)) {
                     rule_exit(r, stacks_before, max_before);
                 }
             }
@@ -163,14 +161,13 @@ class ParserState {
             track(r, start, pos_index, neg_index, attempts);
         }
         if (records_tokens) {
-            Token& opening = queue_[index];
-            if (VORN_UNLIKELY(!opening.is_start())) {
+            if (VORN_UNLIKELY(!queue_[index].is_start())) {
                 detail::throw_unreachable();
             }
-            opening.set_end_token_index(queue_.size());
+            queue_.set_end_token_index(index, queue_.size());
             queue_.push_back(Token::end(index, r, position_.pos()));
         }
-        if (tracking) {
+        if (VORN_UNLIKELY(tracking)) {
             rule_exit(r, stacks_before, max_before);
         }
         return true;
@@ -179,18 +176,18 @@ class ParserState {
     /// Runs `f` (counted). On failure puts back the position, the token queue and the stack as
     /// they were on entry.
     template <class F>
-    bool sequence(F&& f) {
+    VORN_ALWAYS_INLINE bool sequence(F&& f) {
         if (!enter()) {
             return false;
         }
         const std::size_t index = queue_.size();
-        const Position start = position_;
+        const std::size_t start = position_.pos();
         const detail::StackCheckpoint checkpoint(stack_);
         if (f(*this)) {
             checkpoint.keep(stack_);
             return true;
         }
-        position_ = start;
+        position_.rewind_internal(start);
         truncate_queue(index);
         checkpoint.roll_back(stack_);
         return false;
@@ -198,7 +195,7 @@ class ParserState {
 
     /// Runs `f` once and succeeds either way (counted: fails only at a limit). Undoes nothing.
     template <class F>
-    bool optional(F&& f) {
+    VORN_ALWAYS_INLINE bool optional(F&& f) {
         if (!enter()) {
             return false;
         }
@@ -209,7 +206,7 @@ class ParserState {
     /// Runs `f` while it succeeds, then succeeds (counted once: fails only at a limit). Undoes
     /// nothing; the grammar validator rejects repetitions that can succeed without consuming.
     template <class F>
-    bool repeat(F&& f) {
+    VORN_ALWAYS_INLINE bool repeat(F&& f) {
         if (!enter()) {
             return false;
         }
@@ -221,7 +218,7 @@ class ParserState {
     /// Runs `f` under atomicity `a` (counted); the previous atomicity holds again afterwards,
     /// whatever the outcome.
     template <class F>
-    bool atomic(Atomicity a, F&& f) {
+    VORN_ALWAYS_INLINE bool atomic(Atomicity a, F&& f) {
         if (!enter()) {
             return false;
         }
@@ -239,12 +236,12 @@ class ParserState {
     /// equals `is_positive`. Never consumes: position, predicate context and stack are put back
     /// whatever the outcome; no tokens are made inside.
     template <class F>
-    bool lookahead(bool is_positive, F&& f) {
+    VORN_ALWAYS_INLINE bool lookahead(bool is_positive, F&& f) {
         if (!enter()) {
             return false;
         }
         const Lookahead before = lookahead_;
-        const Position start = position_;
+        const std::size_t start = position_.pos();
         if (is_positive) {
             lookahead_ = before == Lookahead::Negative ? Lookahead::Negative : Lookahead::Positive;
         } else {
@@ -252,7 +249,7 @@ class ParserState {
         }
         const detail::StackCheckpoint checkpoint(stack_);
         const bool ok = f(*this);
-        position_ = start;
+        position_.rewind_internal(start);
         lookahead_ = before;
         checkpoint.roll_back(stack_);
         return ok == is_positive;
@@ -261,7 +258,7 @@ class ParserState {
     /// Runs `f`; on failure puts the stack back as it was on entry (undoing pushes and pops).
     /// Position and token queue are left to `f`. On success `f`'s changes stay.
     template <class F>
-    bool restore_on_err(F&& f) {
+    VORN_ALWAYS_INLINE bool restore_on_err(F&& f) {
         const detail::StackCheckpoint checkpoint(stack_);
         if (f(*this)) {
             checkpoint.keep(stack_);
@@ -274,7 +271,7 @@ class ParserState {
     // ---- terminals --------------------------------------------------------------------------
 
     /// Consumes the literal `s` if the input continues with exactly its bytes.
-    bool match_string(std::string_view s) {
+    VORN_ALWAYS_INLINE bool match_string(std::string_view s) {
         const std::size_t start = position_.pos();
         const bool ok = position_.match_string(s);
         if (VORN_UNLIKELY(parse_attempts_.tracking_enabled())) {
@@ -285,7 +282,7 @@ class ParserState {
 
     /// Consumes a string literal; its length is `N - 1`, so embedded NUL bytes count.
     template <std::size_t N>
-    bool match_string(const char (&s)[N]) {
+    VORN_ALWAYS_INLINE bool match_string(const char (&s)[N]) {
         return match_string(std::string_view(s, N - 1));
     }
 
@@ -306,11 +303,11 @@ class ParserState {
     }
 
     /// Consumes one character in `[first, last]`.
-    bool match_range(char32_t first, char32_t last) {
+    VORN_ALWAYS_INLINE bool match_range(char32_t first, char32_t last) {
         const std::size_t start = position_.pos();
         const bool ok = position_.match_range(first, last);
         if (VORN_UNLIKELY(parse_attempts_.tracking_enabled())) {
-            handle_token_parse_result(start, ParsingToken::range(first, last), ok);
+            report_range(start, first, last, ok);
         }
         return ok;
     }
@@ -322,7 +319,7 @@ class ParserState {
     }
 
     /// Consumes `n` characters if that many remain.
-    bool skip(std::size_t n) noexcept { return position_.skip(n); }
+    VORN_ALWAYS_INLINE bool skip(std::size_t n) noexcept { return position_.skip(n); }
 
     /// Moves to the first occurrence of any of the strings, or to the end of the input. Always
     /// succeeds. Takes string literals (NUL bytes kept) or anything convertible to
@@ -432,9 +429,9 @@ class ParserState {
     /// The current predicate context.
     [[nodiscard]] Lookahead lookahead() const noexcept { return lookahead_; }
     /// The token queue so far.
-    [[nodiscard]] const std::vector<Token>& queue() const noexcept { return queue_; }
+    [[nodiscard]] const TokenQueue<R>& queue() const noexcept { return queue_; }
     /// Takes the token queue out of the state (for building `Pairs`).
-    [[nodiscard]] std::vector<Token> take_queue() noexcept { return std::move(queue_); }
+    [[nodiscard]] TokenQueue<R> take_queue() noexcept { return std::move(queue_); }
     /// The `PUSH`/`POP` stack.
     [[nodiscard]] const Stack<SpanOrLiteral>& stack() const noexcept { return stack_; }
     /// Rules that failed at `attempt_pos()` outside negation.
@@ -459,11 +456,23 @@ class ParserState {
   private:
     // The prologue of every counted call: the nesting depth limit, then the call limit.
     // See Note [nesting depth limit].
-    bool enter() noexcept {
-        if (VORN_UNLIKELY(detail::current_frame_address() < stack_limit_)) {
+    //
+    // The fast path is one compare: `fast_limit_` is the depth limit when no call limit is in
+    // force, and the highest address otherwise (and once the depth limit was hit), which sends
+    // every call to the slow path that checks both.
+    VORN_ALWAYS_INLINE bool enter() noexcept {
+        if (detail::current_frame_address() >= fast_limit_) {
+            return true;
+        }
+        return enter_slowly();
+    }
+
+    VORN_NOINLINE bool enter_slowly() noexcept {
+        if (detail::current_frame_address() < stack_limit_) {
             if (!depth_limit_position_) {
                 depth_limit_position_ = position_.pos();
                 stack_limit_ = std::numeric_limits<std::uintptr_t>::max();
+                fast_limit_ = stack_limit_;
             }
             return false;
         }
@@ -471,9 +480,7 @@ class ParserState {
     }
 
     // Tokens are trivially destructible, so this is a size change and nothing else.
-    void truncate_queue(std::size_t length) noexcept {
-        queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(length), queue_.end());
-    }
+    void truncate_queue(std::size_t length) noexcept { queue_.truncate(length); }
 
     std::size_t attempts_at(std::size_t pos) const noexcept {
         return pos == attempt_pos_ ? pos_attempts_.size() + neg_attempts_.size() : 0;
@@ -505,9 +512,14 @@ class ParserState {
         }
     }
 
-    // Out of line, so the literal match that calls it stays small enough to inline.
+    // Out of line, so the terminal matches that call them stay small.
     VORN_NOINLINE void report_text(std::size_t start, std::string_view text, bool succeeded) {
         handle_token_parse_result(start, ParsingToken::text(std::string(text)), succeeded);
+    }
+
+    VORN_NOINLINE void report_range(std::size_t start, char32_t first, char32_t last,
+                                    bool succeeded) {
+        handle_token_parse_result(start, ParsingToken::range(first, last), succeeded);
     }
 
     void handle_token_parse_result(std::size_t start, ParsingToken token, bool succeeded) {
@@ -549,7 +561,7 @@ class ParserState {
     bool match_stack_text(std::string_view text) { return position_.match_string(text); }
 
     Position position_;
-    std::vector<Token> queue_;
+    TokenQueue<R> queue_;
     Lookahead lookahead_ = Lookahead::None;
     Atomicity atomicity_ = Atomicity::NonAtomic;
     std::vector<R> pos_attempts_;
@@ -559,6 +571,7 @@ class ParserState {
     CallLimitTracker call_tracker_;
     ParseAttempts<R> parse_attempts_;
     std::uintptr_t stack_limit_;
+    std::uintptr_t fast_limit_;
     std::optional<std::size_t> depth_limit_position_;
 };
 

@@ -54,6 +54,10 @@ class Position {
     /// The byte offset.
     [[nodiscard]] std::size_t pos() const noexcept { return pos_; }
 
+    /// Moves back to `pos`, an offset this position held before in the same input. Unchecked:
+    /// the parse engine's backtracking uses it to return to a saved offset.
+    void rewind_internal(std::size_t pos) noexcept { pos_ = pos; }
+
     /// The whole input text this position refers into.
     [[nodiscard]] std::string_view input() const noexcept { return {data_, len_}; }
 
@@ -126,15 +130,11 @@ class Position {
 
     /// Moves forward over `n` characters. If fewer remain, returns false and does not move.
     bool skip(std::size_t n) noexcept {
-        std::size_t at = pos_;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (at >= len_) {
-                return false;
-            }
-            at += detail::char_length_at(data_, len_, at);
+        if (n == 1 && pos_ < len_ && static_cast<unsigned char>(data_[pos_]) < 0x80U) {
+            ++pos_;  // the common case, inline: one ASCII character
+            return true;
         }
-        pos_ = at;
-        return true;
+        return skip_slowly(n);
     }
 
     /// Moves back over `n` characters. If fewer precede, returns false and does not move.
@@ -199,13 +199,17 @@ class Position {
         if (pos_ >= len_) {
             return false;
         }
-        std::size_t length;
-        const char32_t c = detail::decode_at(data_, len_, pos_, length);
-        if (c == detail::invalid_code_point || c < first || c > last) {
-            return false;
+        const auto byte = static_cast<unsigned char>(data_[pos_]);
+        if (byte < 0x80U) {
+            // An ASCII character decodes to its byte: the common case, inline.
+            if (byte < first || byte > last) {
+                return false;
+            }
+            ++pos_;
+            return true;
         }
-        pos_ += length;
-        return true;
+        // Any other lead byte starts a character above U+007F, or no character at all.
+        return last >= 0x80U && match_range_slowly(first, last);
     }
 
     /// Consumes one character for which `predicate(char32_t)` holds. Fails at the end of the
@@ -247,6 +251,29 @@ class Position {
   private:
     Position(const char* data, std::size_t len, std::size_t pos) noexcept
         : data_(data), len_(len), pos_(pos) {}
+
+    bool skip_slowly(std::size_t n) noexcept {
+        std::size_t at = pos_;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (at >= len_) {
+                return false;
+            }
+            at += detail::char_length_at(data_, len_, at);
+        }
+        pos_ = at;
+        return true;
+    }
+
+    // One character in [first, last] that is not a single ASCII byte.
+    bool match_range_slowly(char32_t first, char32_t last) noexcept {
+        std::size_t length;
+        const char32_t c = detail::decode_at(data_, len_, pos_, length);
+        if (c == detail::invalid_code_point || c < first || c > last) {
+            return false;
+        }
+        pos_ += length;
+        return true;
+    }
 
     static constexpr char ascii_lower(char c) noexcept {
         return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;

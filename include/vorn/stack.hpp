@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "vorn/detail/config.hpp"
+
 namespace vorn {
 
 /// The value stack of the grammar's `PUSH`/`POP` constructs, with nested snapshots that roll
@@ -56,11 +58,11 @@ class Stack {
     }
 
     /// Opens a snapshot of the current contents.
-    void snapshot() { lengths_.push_back({cache_.size(), cache_.size()}); }
+    VORN_NOINLINE void snapshot() { lengths_.push_back({cache_.size(), cache_.size()}); }
 
     /// Closes the innermost snapshot, keeping every change made since it was taken. Does
     /// nothing when no snapshot is open.
-    void clear_snapshot() {
+    VORN_NOINLINE void clear_snapshot() {
         if (lengths_.empty()) {
             return;
         }
@@ -88,7 +90,7 @@ class Stack {
 
     /// Rolls back to the innermost snapshot and closes it; with no snapshot open, empties the
     /// stack.
-    void restore() {
+    VORN_NOINLINE void restore() {
         if (lengths_.empty()) {
             cache_.clear();
             return;
@@ -113,7 +115,7 @@ class Stack {
     /// have been taken of an empty stack (see Note [cheap stack snapshots]). Precondition: the
     /// stack was empty when that snapshot would have been taken, and every snapshot opened since
     /// has been closed.
-    void drop_unsnapshotted() noexcept { cache_.clear(); }
+    VORN_NOINLINE void drop_unsnapshotted() noexcept { cache_.clear(); }
 
     /// The number of open snapshots.
     [[nodiscard]] std::size_t snapshot_depth() const noexcept { return lengths_.size(); }

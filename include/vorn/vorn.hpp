@@ -11,6 +11,7 @@
 /// | vorn/parser_state.hpp         | `ParserState`: every combinator, terminal, stack op    |
 /// | vorn/stack.hpp                | `Stack`: the PUSH/POP stack with snapshots             |
 /// | vorn/queueable_token.hpp      | `QueueableToken`: one entry of the token queue         |
+/// | vorn/token_queue.hpp          | `TokenQueue`: the token queue of a parse               |
 /// | vorn/call_limit_tracker.hpp   | `CallLimitTracker`                                     |
 /// | vorn/parse_attempts.hpp       | `ParseAttempts`: the detailed record of a failed parse |
 /// | vorn/iterators/*.hpp          | `Pairs`, `Pair`, `FlatPairs`, `LineIndex`              |
@@ -41,6 +42,7 @@
 #include "vorn/span_or_literal.hpp"
 #include "vorn/stack.hpp"
 #include "vorn/state.hpp"
+#include "vorn/token_queue.hpp"
 #include "vorn/unicode.hpp"
 
 #endif

@@ -649,7 +649,8 @@ TEST(MetaParser, ManyRules) {
 
 // Nesting deeper than the stack allows ends in an error, not a crash.
 TEST(MetaParser, DeepNesting) {
-    const std::size_t depth = 50000;
+    // Deeper than any thread stack can hold at even a few bytes per level.
+    const std::size_t depth = 1000000;
     const struct {
         std::string_view name;
         std::string text;

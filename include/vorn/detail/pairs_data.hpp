@@ -10,6 +10,7 @@
 #include "vorn/internal_error.hpp"
 #include "vorn/iterators/line_index.hpp"
 #include "vorn/queueable_token.hpp"
+#include "vorn/token_queue.hpp"
 
 namespace vorn::detail {
 
@@ -25,7 +26,7 @@ namespace vorn::detail {
 
 template <class R>
 struct PairsData {
-    PairsData(std::vector<QueueableToken<R>> tokens, std::string_view text)
+    PairsData(TokenQueue<R> tokens, std::string_view text)
         : queue(std::move(tokens)), input(text) {}
 
     const iterators::LineIndex& line_index() {
@@ -36,7 +37,7 @@ struct PairsData {
         return *index;
     }
 
-    std::vector<QueueableToken<R>> queue;
+    TokenQueue<R> queue;
     std::string_view input;
     std::optional<iterators::LineIndex> index;
     std::size_t references = 1;
@@ -47,7 +48,7 @@ struct PairsData {
 template <class R>
 class SharedPairsData {
   public:
-    SharedPairsData(std::vector<QueueableToken<R>> queue, std::string_view input)
+    SharedPairsData(TokenQueue<R> queue, std::string_view input)
         : data_(new PairsData<R>(std::move(queue), input)) {}
     SharedPairsData(const SharedPairsData& other) noexcept : data_(other.data_) {
         ++data_->references;

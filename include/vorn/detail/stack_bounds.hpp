@@ -26,13 +26,24 @@ namespace vorn::detail {
 // when it is below. The state then records "nesting depth limit reached" and makes every
 // later counted call fail too, as the call limit does; `vorn::state` reports that error.
 //
-// The frame address comes from the compiler (not from the address of a local, which
-// AddressSanitizer may place on a heap-allocated fake stack). The stacks of x86-64, AArch64
-// and every other mainstream ABI grow downwards, which the comparison assumes.
+// The address comes from the stack pointer register where one can be read (x86-64, AArch64),
+// else from the compiler's frame address (not from the address of a local, which
+// AddressSanitizer may place on a heap-allocated fake stack). Reading the register costs one
+// move, where asking for the frame address makes every function that inlines a combinator set
+// up a frame pointer. The stacks of x86-64, AArch64 and every other mainstream ABI grow
+// downwards, which the comparison assumes.
 
-/// The frame address of the calling function (of the function it is inlined into).
+/// The current stack address of the calling function (of the function it is inlined into).
 inline std::uintptr_t current_frame_address() noexcept {
-#if defined(__GNUC__) || defined(__clang__)
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+    std::uintptr_t sp;
+    __asm__("movq %%rsp, %0" : "=r"(sp));
+    return sp;
+#elif (defined(__GNUC__) || defined(__clang__)) && defined(__aarch64__)
+    std::uintptr_t sp;
+    __asm__("mov %0, sp" : "=r"(sp));
+    return sp;
+#elif defined(__GNUC__) || defined(__clang__)
     return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
 #elif defined(_MSC_VER)
     return reinterpret_cast<std::uintptr_t>(_AddressOfReturnAddress());

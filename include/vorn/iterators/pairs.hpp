@@ -31,13 +31,14 @@ class Pairs {
     /// Throws `InternalError` if the queue is not properly nested.
     ///
     /// Complexity: linear in the queue (it is validated, since it comes from outside).
-    [[nodiscard]] static Pairs new_(std::vector<QueueableToken<R>> queue, std::string_view input) {
+    [[nodiscard]] static Pairs new_(const std::vector<QueueableToken<R>>& queue,
+                                    std::string_view input) {
         detail::validate_queue(queue);
-        return from_parse(std::move(queue), input);
+        return from_parse(TokenQueue<R>(queue), input);
     }
 
     /// The top-level pairs of a queue produced by a `ParserState` over `input` (not validated).
-    [[nodiscard]] static Pairs from_parse(std::vector<QueueableToken<R>> queue,
+    [[nodiscard]] static Pairs from_parse(TokenQueue<R> queue,
                                           std::string_view input) {
         const std::size_t end = queue.size();
         return Pairs(detail::SharedPairsData<R>(std::move(queue), input), 0, end);
@@ -99,7 +100,7 @@ class Pairs {
     [[nodiscard]] std::string_view get_input() const noexcept { return data_->input; }
 
     /// The whole token queue of the parse.
-    [[nodiscard]] const std::vector<QueueableToken<R>>& tokens() const noexcept {
+    [[nodiscard]] const TokenQueue<R>& tokens() const noexcept {
         return data_->queue;
     }
 
