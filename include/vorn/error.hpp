@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
-#include <ostream>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -15,6 +15,7 @@
 #include "vorn/parse_attempts.hpp"
 #include "vorn/position.hpp"
 #include "vorn/span.hpp"
+#include "vorn/write_text.hpp"
 
 namespace vorn::error {
 
@@ -157,50 +158,25 @@ std::string enumerate(const std::vector<R>& rules, F& name) {
     return out;
 }
 
-/// Replaces every `\r` by "␍" and then every `\n` by "␊".
-inline std::string visualize_whitespace(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        if (c == '\r') {
-            out += "\xE2\x90\x8D";  // U+240D
-        } else if (c == '\n') {
-            out += "\xE2\x90\x8A";  // U+240A
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
+/// What an error shows of the input: where it is and the source line(s) it underlines.
+struct Excerpt {
+    OffsetLocation location;
+    LineColLocation line_col;
+    std::string line;
+    std::optional<std::string> continued_line;
+};
 
-/// `text` with every `\r` and `\n` removed.
-inline std::string remove_line_breaks(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        if (c != '\r' && c != '\n') {
-            out += c;
-        }
-    }
-    return out;
-}
+/// The excerpt of an error at one position.
+Excerpt excerpt_at(const Position& pos);
 
-inline std::size_t decimal_digits(std::size_t n) noexcept {
-    std::size_t digits = 1;
-    while (n >= 10) {
-        n /= 10;
-        ++digits;
-    }
-    return digits;
-}
+/// The excerpt of an error over a span. A span that ends at the start of a line is shown
+/// ending just after the previous line's last character, on its line break.
+Excerpt excerpt_over(const Span& span);
 
-inline std::string right_aligned(std::size_t n, std::size_t width) {
-    std::string digits = std::to_string(n);
-    if (digits.size() < width) {
-        digits.insert(0, width - digits.size(), ' ');
-    }
-    return digits;
-}
+/// The fixed rendering of an error: see `Error::format`.
+std::string render(const LineColLocation& line_col, const std::string& line,
+                   const std::optional<std::string>& continued_line,
+                   const std::optional<std::string>& path, const std::string& message);
 
 }  // namespace detail
 
@@ -248,53 +224,13 @@ class Error {
   public:
     /// An error at one position.
     [[nodiscard]] static Error new_from_pos(ErrorVariant<R> variant, const Position& pos) {
-        const bool visualize_ws = pos.match_char(U'\n') || pos.match_char(U'\r');
-        const std::string_view line_text = pos.line_of();
-        std::string line = visualize_ws ? detail::visualize_whitespace(line_text)
-                                        : detail::remove_line_breaks(line_text);
-        return Error(std::move(variant), OffsetLocation::point(pos.pos()),
-                     LineColLocation::point(pos.line_col()), std::move(line), std::nullopt);
+        return Error(std::move(variant), detail::excerpt_at(pos));
     }
 
     /// An error over a span. A span that ends at the start of a line is shown ending just after
     /// the previous line's last character, on its line break.
     [[nodiscard]] static Error new_from_span(ErrorVariant<R> variant, const Span& span) {
-        const Position end = span.end_pos();
-        LineCol end_line_col = end.line_col();
-        if (end_line_col.second == 1) {
-            Position before = end;
-            static_cast<void>(before.skip_back(1));
-            const LineCol previous = before.line_col();
-            end_line_col = {previous.first, previous.second + 1};
-        }
-
-        std::optional<std::string_view> first_line;
-        std::optional<std::string_view> last_line;
-        std::size_t line_count = 0;
-        for (const std::string_view line : span.lines()) {
-            if (!first_line) {
-                first_line = line;
-            }
-            last_line = line;
-            ++line_count;
-        }
-        const std::string_view start_line = first_line.value_or(std::string_view());
-
-        const std::string_view text = span.as_str();
-        auto is_break = [](char c) { return c == '\n' || c == '\r'; };
-        const bool visualize_ws =
-            !text.empty() && (is_break(text.front()) || is_break(text.back()));
-
-        std::string line = visualize_ws ? detail::visualize_whitespace(start_line)
-                                        : detail::remove_line_breaks(start_line);
-        std::optional<std::string> continued_line;
-        if (line_count > 1) {
-            continued_line =
-                visualize_ws ? std::string(*last_line) : detail::visualize_whitespace(*last_line);
-        }
-        return Error(std::move(variant), OffsetLocation::stretch(span.start(), span.end()),
-                     LineColLocation::stretch(span.start_pos().line_col(), end_line_col),
-                     std::move(line), std::move(continued_line));
+        return Error(std::move(variant), detail::excerpt_over(span));
     }
 
     /// `new_from_pos`, carrying the parse's detailed record.
@@ -363,84 +299,21 @@ class Error {
     /// The full rendering: a location line, a gutter, the source line(s), an underline and the
     /// message, joined by `\n`, with no final line break.
     [[nodiscard]] std::string format() const {
-        const std::string s(spacing(), ' ');
-        const std::size_t w = s.size();
-        const std::string p = path_ ? *path_ + ":" : std::string();
-        const LineCol start = line_col_.start;
-        const std::string u = underline();
-        const std::string m = message();
-
-        std::string out;
-        out += s + "--> " + p + std::to_string(start.first) + ":" + std::to_string(start.second);
-        out += "\n" + s + " |";
-        if (line_col_.kind == LocationKind::Stretch && continued_line_) {
-            const std::size_t end_line = line_col_.end.first;
-            out += "\n" + detail::right_aligned(start.first, w) + " | " + line_;
-            if (end_line > start.first && end_line - start.first > 1) {
-                out += "\n" + s + " | ...";
-            }
-            out += "\n" + detail::right_aligned(end_line, w) + " | " + *continued_line_;
-        } else {
-            out += "\n" + std::to_string(start.first) + " | " + line_;
-        }
-        out += "\n" + s + " | " + u;
-        out += "\n" + s + " |";
-        out += "\n" + s + " = " + m;
-        return out;
+        return detail::render(line_col_, line_, continued_line_, path_, message());
     }
 
     /// Writes `format()`.
     friend std::ostream& operator<<(std::ostream& out, const Error& error) {
-        return out << error.format();
+        return write_text(out, error.format());
     }
 
   private:
-    Error(ErrorVariant<R> variant, OffsetLocation location, LineColLocation line_col,
-          std::string line, std::optional<std::string> continued_line)
+    Error(ErrorVariant<R> variant, detail::Excerpt excerpt)
         : variant_(std::move(variant)),
-          location_(location),
-          line_col_(line_col),
-          line_(std::move(line)),
-          continued_line_(std::move(continued_line)) {}
-
-    std::size_t spacing() const noexcept {
-        std::size_t n = line_col_.start.first;
-        if (line_col_.kind == LocationKind::Stretch) {
-            n = std::max(n, line_col_.end.first);
-        }
-        return detail::decimal_digits(n);
-    }
-
-    std::string underline() const {
-        std::size_t start = line_col_.start.second;
-        std::size_t end = line_col_.end.second;
-        if (line_col_.kind == LocationKind::Stretch && start > end) {
-            std::swap(start, end);
-            start = start > 0 ? start - 1 : 0;
-            ++end;
-        }
-        std::string out;
-        // Copy tabs so the mark lines up under tab-indented text.
-        std::size_t remaining = start > 0 ? start - 1 : 0;
-        for (std::size_t i = 0; i < line_.size() && remaining > 0; ++i) {
-            const auto byte = static_cast<unsigned char>(line_[i]);
-            if (vorn::detail::is_continuation(byte)) {
-                continue;
-            }
-            out += byte == '\t' ? '\t' : ' ';
-            --remaining;
-        }
-        if (line_col_.kind == LocationKind::Point) {
-            out += "^---";
-        } else {
-            out += '^';
-            if (end > start && end - start > 1) {
-                out.append(end - start - 2, '-');
-                out += '^';
-            }
-        }
-        return out;
-    }
+          location_(excerpt.location),
+          line_col_(excerpt.line_col),
+          line_(std::move(excerpt.line)),
+          continued_line_(std::move(excerpt.continued_line)) {}
 
     ErrorVariant<R> variant_;
     OffsetLocation location_;

@@ -2,7 +2,9 @@
 #define VORN_MODES_HPP
 
 #include <cstdint>
-#include <ostream>
+#include <iosfwd>
+
+#include "vorn/write_text.hpp"
 
 namespace vorn {
 
@@ -38,11 +40,11 @@ enum class MatchDir : std::uint8_t {
 inline std::ostream& operator<<(std::ostream& out, Atomicity a) {
     switch (a) {
         case Atomicity::Atomic:
-            return out << "Atomic";
+            return write_text(out, "Atomic");
         case Atomicity::CompoundAtomic:
-            return out << "CompoundAtomic";
+            return write_text(out, "CompoundAtomic");
         case Atomicity::NonAtomic:
-            return out << "NonAtomic";
+            return write_text(out, "NonAtomic");
     }
     return out;
 }
@@ -51,18 +53,18 @@ inline std::ostream& operator<<(std::ostream& out, Atomicity a) {
 inline std::ostream& operator<<(std::ostream& out, Lookahead l) {
     switch (l) {
         case Lookahead::Positive:
-            return out << "Positive";
+            return write_text(out, "Positive");
         case Lookahead::Negative:
-            return out << "Negative";
+            return write_text(out, "Negative");
         case Lookahead::None:
-            return out << "None";
+            return write_text(out, "None");
     }
     return out;
 }
 
 /// Writes the enumerator's name.
 inline std::ostream& operator<<(std::ostream& out, MatchDir d) {
-    return out << (d == MatchDir::BottomToTop ? "BottomToTop" : "TopToBottom");
+    return write_text(out, d == MatchDir::BottomToTop ? "BottomToTop" : "TopToBottom");
 }
 
 }  // namespace vorn

@@ -3,12 +3,13 @@
 
 #include <cstddef>
 #include <optional>
-#include <ostream>
+#include <iosfwd>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "vorn/detail/utf8.hpp"
+#include "vorn/write_text.hpp"
 
 namespace vorn {
 
@@ -62,19 +63,19 @@ class ParsingToken {
     friend std::ostream& operator<<(std::ostream& out, const ParsingToken& token) {
         switch (token.kind_) {
             case Kind::TextToken:
-                return out << '"' << token.text_ << '"';
+                return write_text(out, '"' + token.text_ + '"');
             case Kind::InsensitiveTextToken:
-                return out << "^\"" << token.text_ << '"';
+                return write_text(out, "^\"" + token.text_ + '"');
             case Kind::RangeToken: {
                 std::string text = "'";
                 detail::append_utf8(text, token.first_);
                 text += "'..'";
                 detail::append_utf8(text, token.last_);
                 text += "'";
-                return out << text;
+                return write_text(out, text);
             }
             case Kind::BuiltInToken:
-                return out << "BUILTIN";
+                return write_text(out, "BUILTIN");
         }
         return out;
     }

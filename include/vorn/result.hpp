@@ -1,8 +1,6 @@
 #ifndef VORN_RESULT_HPP
 #define VORN_RESULT_HPP
 
-#include <ostream>
-#include <sstream>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -14,10 +12,9 @@ namespace vorn {
 
 namespace detail {
 template <class T, class = void>
-struct is_streamable : std::false_type {};
+struct has_format : std::false_type {};
 template <class T>
-struct is_streamable<
-    T, std::void_t<decltype(std::declval<std::ostream&>() << std::declval<const T&>())>>
+struct has_format<T, std::void_t<decltype(std::string(std::declval<const T&>().format()))>>
     : std::true_type {};
 }  // namespace detail
 
@@ -25,8 +22,8 @@ struct is_streamable<
 ///
 /// A small expected-like type. Unlike `std::expected`, every access is checked: asking a
 /// failed result for its value (through `value()`, `*` or `->`) throws `InternalError` whose
-/// message includes the error's rendering, and asking a successful one for its error throws
-/// too. Test with `has_value()` or `if (result)` first.
+/// message includes the error's rendering (its `format()`, when `E` has one), and asking a
+/// successful one for its error throws too. Test with `has_value()` or `if (result)` first.
 template <class T, class E>
 class Result {
   public:
@@ -96,10 +93,8 @@ class Result {
             return;
         }
         std::string message = "called value() on a failed result";
-        if constexpr (detail::is_streamable<E>::value) {
-            std::ostringstream text;
-            text << *std::get_if<1>(&storage_);
-            message += ":\n" + text.str();
+        if constexpr (detail::has_format<E>::value) {
+            message += ":\n" + std::string(std::get_if<1>(&storage_)->format());
         }
         throw InternalError(message);
     }

@@ -1,16 +1,9 @@
 #ifndef VORN_SETTINGS_HPP
 #define VORN_SETTINGS_HPP
 
-#include <atomic>
 #include <cstddef>
 
 namespace vorn {
-
-namespace detail {
-inline std::atomic<std::size_t> call_limit_setting{0};
-inline std::atomic<bool> error_detail_setting{false};
-inline std::atomic<std::size_t> stack_budget_setting{0};
-}  // namespace detail
 
 // Note [process-wide settings]
 // Three settings apply to every parse in the process. Each is an atomic cell read once, with
@@ -20,25 +13,17 @@ inline std::atomic<std::size_t> stack_budget_setting{0};
 /// Limits the number of counted combinator calls (rules, sequences, optionals, repetitions,
 /// atomic regions, predicates) in each later parse; 0 (the default) means no limit. A parse
 /// that fails after reaching the limit reports "call limit reached".
-inline void set_call_limit(std::size_t limit) noexcept {
-    detail::call_limit_setting.store(limit, std::memory_order_relaxed);
-}
+void set_call_limit(std::size_t limit) noexcept;
 
 /// The current call limit; 0 means none.
-[[nodiscard]] inline std::size_t call_limit() noexcept {
-    return detail::call_limit_setting.load(std::memory_order_relaxed);
-}
+[[nodiscard]] std::size_t call_limit() noexcept;
 
 /// Turns on (or off) the detailed record of what each later parse tried at its farthest
 /// position (`ParseAttempts`), which a failed parse hands to its error. Off by default.
-inline void set_error_detail(bool enabled) noexcept {
-    detail::error_detail_setting.store(enabled, std::memory_order_relaxed);
-}
+void set_error_detail(bool enabled) noexcept;
 
 /// Whether the detailed record is on.
-[[nodiscard]] inline bool error_detail() noexcept {
-    return detail::error_detail_setting.load(std::memory_order_relaxed);
-}
+[[nodiscard]] bool error_detail() noexcept;
 
 /// Sets how many bytes of machine stack each later parse may use, measured from where its
 /// parser state is created. 0 (the default) means automatic: the parse may use the calling
@@ -49,14 +34,10 @@ inline void set_error_detail(bool enabled) noexcept {
 ///
 /// Precondition: a non-zero budget must be smaller than the stack that is left at the point
 /// where parses start, or it protects nothing.
-inline void set_stack_budget(std::size_t bytes) noexcept {
-    detail::stack_budget_setting.store(bytes, std::memory_order_relaxed);
-}
+void set_stack_budget(std::size_t bytes) noexcept;
 
 /// The current stack budget in bytes; 0 means automatic.
-[[nodiscard]] inline std::size_t stack_budget() noexcept {
-    return detail::stack_budget_setting.load(std::memory_order_relaxed);
-}
+[[nodiscard]] std::size_t stack_budget() noexcept;
 
 }  // namespace vorn
 

@@ -22,6 +22,7 @@
 /// | vorn/settings.hpp             | the process-wide call limit, error detail, stack budget|
 /// | vorn/unicode.hpp              | the Unicode property names and predicates              |
 /// | vorn/internal_error.hpp       | `InternalError`: contract violations                   |
+/// | vorn/write_text.hpp           | `write_text`: the runtime's stream output              |
 
 #include "vorn/call_limit_tracker.hpp"
 #include "vorn/error.hpp"
@@ -44,5 +45,6 @@
 #include "vorn/state.hpp"
 #include "vorn/token_queue.hpp"
 #include "vorn/unicode.hpp"
+#include "vorn/write_text.hpp"
 
 #endif

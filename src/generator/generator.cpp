@@ -15,6 +15,7 @@
 #include "generator/literals.hpp"
 #include "generator/rule_code.hpp"
 #include "generator/skip_code.hpp"
+#include "vorn/unicode.hpp"
 
 namespace vorn_generator {
 
@@ -76,6 +77,29 @@ std::string guard_of(const GenerateInput& input) {
 bool uses_eoi(const GenerateInput& input) {
     return std::find(input.used_builtins.begin(), input.used_builtins.end(), "EOI") !=
            input.used_builtins.end();
+}
+
+// Note [generated includes]
+// A generated header includes the runtime headers its parser needs and no more: `vorn/state.hpp`
+// (the parse entry point, `Pairs`, `Error`, `Result`), `vorn/unicode.hpp` only when the grammar
+// calls a Unicode property, and `<iosfwd>` with `vorn/write_text.hpp` for the rule's
+// `operator<<`. Every translation unit that includes the header pays for what it includes, so
+// the umbrella `vorn/vorn.hpp` and `<ostream>` are left to the code that uses them.
+
+// True if the parser calls a Unicode property built-in (one the grammar does not define).
+bool uses_unicode(const GenerateInput& input) {
+    const auto& properties = vorn::unicode::unicode_property_names();
+    for (const std::string& name : input.used_builtins) {
+        const bool property =
+            std::find(properties.begin(), properties.end(), name) != properties.end();
+        const bool defined =
+            std::any_of(input.rules.begin(), input.rules.end(),
+                        [&name](const OptimizedRule& rule) { return rule.name == name; });
+        if (property && !defined) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string result_type() {
@@ -154,7 +178,7 @@ void generate_enum(CodeWriter& out, const GenerateInput& input) {
     out.line("/// Writes the rule's name.");
     out.line("inline ::std::ostream& operator<<(::std::ostream& out, Rule rule) {");
     out.indent();
-    out.line("return out << rule_name(rule);");
+    out.line("return ::vorn::write_text(out, rule_name(rule));");
     out.dedent();
     out.line("}");
     out.blank_line();
@@ -307,11 +331,16 @@ GeneratedCode generate(const GenerateInput& input) {
     header.line("#ifndef " + guard);
     header.line("#define " + guard);
     header.blank_line();
-    for (const char* include : {"<array>", "<cstdint>", "<ostream>", "<string_view>"}) {
+    for (const char* include : {"<array>", "<cstdint>", "<iosfwd>", "<string_view>"}) {
         header.line(std::string("#include ") + include);
     }
     header.blank_line();
-    header.line("#include \"vorn/vorn.hpp\"");
+    // Only the runtime headers the parser needs; see Note [generated includes].
+    header.line("#include \"vorn/state.hpp\"");
+    if (uses_unicode(input)) {
+        header.line("#include \"vorn/unicode.hpp\"");
+    }
+    header.line("#include \"vorn/write_text.hpp\"");
     header.blank_line();
     open_namespace(header, input);
     if (input.include_grammar) {

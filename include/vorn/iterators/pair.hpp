@@ -2,7 +2,7 @@
 #define VORN_ITERATORS_PAIR_HPP
 
 #include <cstddef>
-#include <ostream>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,6 +10,7 @@
 #include "vorn/detail/pairs_data.hpp"
 #include "vorn/internal_error.hpp"
 #include "vorn/span.hpp"
+#include "vorn/write_text.hpp"
 
 namespace vorn::iterators {
 
@@ -82,7 +83,7 @@ class Pair {
 
     /// Writes the plain text form: the matched text, undecorated.
     friend std::ostream& operator<<(std::ostream& out, const Pair& pair) {
-        return out << pair.as_str();
+        return write_text(out, pair.as_str());
     }
 
   private:

@@ -4,10 +4,11 @@
 
 #include <array>
 #include <cstdint>
-#include <ostream>
+#include <iosfwd>
 #include <string_view>
 
-#include "vorn/vorn.hpp"
+#include "vorn/state.hpp"
+#include "vorn/write_text.hpp"
 
 namespace vorn_meta::parser::grammar {
 
@@ -160,7 +161,7 @@ constexpr ::std::string_view rule_name(Rule rule) noexcept {
 
 /// Writes the rule's name.
 inline ::std::ostream& operator<<(::std::ostream& out, Rule rule) {
-    return out << rule_name(rule);
+    return ::vorn::write_text(out, rule_name(rule));
 }
 
 /// The grammar's rules in definition order (never `EOI`).
