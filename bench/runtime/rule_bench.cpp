@@ -73,9 +73,9 @@ void rule_queue_push_only(benchmark::State& state) {
         for (std::size_t i = 0; i < items; ++i) {
             const std::size_t index = queue.size();
             queue.push_back(Token::start(index + 1, i));
-            queue.push_back(Token::end(index, Rule::item, i + 1));
+            queue.push_back(Token::end(Rule::item, i + 1));
         }
-        queue.push_back(Token::end(0, Rule::list, items));
+        queue.push_back(Token::end(Rule::list, items));
         benchmark::DoNotOptimize(queue.data());
     }
     set_rates(state, text.size(), items);

@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -100,9 +101,10 @@ class ParserState {
   public:
     using Token = QueueableToken<R>;
 
-    /// A state at offset 0 of `input`, reading the process-wide settings once.
+    /// A state at offset 0 of `input`, reading the process-wide settings once. Throws
+    /// `std::length_error` for an input of 4 GiB or more (see Note [token layout]).
     explicit ParserState(std::string_view input)
-        : position_(Position::from_start(input)),
+        : position_(Position::from_start(checked_input(input))),
           call_tracker_(vorn::call_limit()),
           parse_attempts_(vorn::error_detail()),
           stack_limit_(detail::stack_limit(vorn::stack_budget())),
@@ -165,7 +167,7 @@ class ParserState {
                 detail::throw_unreachable();
             }
             queue_.set_end_token_index(index, queue_.size());
-            queue_.push_back(Token::end(index, r, position_.pos()));
+            queue_.push_back(Token::end(r, position_.pos()));
         }
         if (VORN_UNLIKELY(tracking)) {
             rule_exit(r, stacks_before, max_before);
@@ -454,6 +456,13 @@ class ParserState {
     }
 
   private:
+    static std::string_view checked_input(std::string_view input) {
+        if (input.size() > Token::max_input_size) {
+            throw std::length_error("vorn: an input must be shorter than 4 GiB");
+        }
+        return input;
+    }
+
     // The prologue of every counted call: the nesting depth limit, then the call limit.
     // See Note [nesting depth limit].
     //
@@ -486,8 +495,9 @@ class ParserState {
         return pos == attempt_pos_ ? pos_attempts_.size() + neg_attempts_.size() : 0;
     }
 
-    // Decides which rules an error message names.
-    void track(R r, std::size_t pos, std::size_t pos_index, std::size_t neg_index,
+    // Decides which rules an error message names. Out of line, with the other bookkeeping of
+    // rule attempts, so that the code every rule inlines stays small.
+    VORN_NOINLINE void track(R r, std::size_t pos, std::size_t pos_index, std::size_t neg_index,
                std::size_t prev_attempts) {
         if (atomicity_ == Atomicity::Atomic) {
             return;
@@ -522,7 +532,7 @@ class ParserState {
         handle_token_parse_result(start, ParsingToken::range(first, last), succeeded);
     }
 
-    void handle_token_parse_result(std::size_t start, ParsingToken token, bool succeeded) {
+    VORN_NOINLINE void handle_token_parse_result(std::size_t start, ParsingToken token, bool succeeded) {
         const std::size_t current = position_.pos();
         if (succeeded) {
             if (lookahead_ == Lookahead::Negative) {
@@ -535,7 +545,7 @@ class ParserState {
         }
     }
 
-    void rule_exit(R r, std::size_t start_index, std::size_t prev_max_position) {
+    VORN_NOINLINE void rule_exit(R r, std::size_t start_index, std::size_t prev_max_position) {
         if (parse_attempts_.max_position() > prev_max_position) {
             start_index = 0;  // every call stack held now belongs to the new farthest point
         }

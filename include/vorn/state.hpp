@@ -30,9 +30,10 @@ std::vector<R> sorted_unique(std::vector<R> rules) {
 /// Returns the top-level pairs on success. On failure returns an error at the farthest offset
 /// where a rule attempt was recorded: the rules expected (and unexpected) there, sorted in rule
 /// order without duplicates; or "call limit reached" when the call limit stopped the parse.
-/// Three cases end with a `Custom` error whatever `f` returned: input that is not valid UTF-8
-/// ("input is not valid UTF-8", at the first bad byte; the line shown ends before it), and a
-/// parse that ran into the nesting depth limit ("nesting depth limit reached", where it did).
+/// Three cases end with a `Custom` error whatever `f` returned: input of 4 GiB or more ("input
+/// is too long: 4 GiB or more", at offset 0, before anything is read), input that is not valid
+/// UTF-8 ("input is not valid UTF-8", at the first bad byte; the line shown ends before it), and
+/// a parse that ran into the nesting depth limit ("nesting depth limit reached", where it did).
 /// With `set_error_detail(true)`, the error carries the parse's `ParseAttempts`.
 ///
 /// The input must outlive the returned pairs.
@@ -42,6 +43,12 @@ Result<iterators::Pairs<R>, error::Error<R>> state(std::string_view input, F&& f
     using Error = error::Error<R>;
     using Variant = error::ErrorVariant<R>;
 
+    if (input.size() > QueueableToken<R>::max_input_size) {
+        // Token offsets are 32 bits (Note [token layout]). Shown over the first line only.
+        const std::string_view head = input.substr(0, 0);
+        return Outcome::err(Error::new_from_pos(
+            Variant::custom("input is too long: 4 GiB or more"), Position::new_internal(head, 0)));
+    }
     const std::size_t bad = detail::first_invalid_utf8(input.data(), input.size());
     if (bad != input.size()) {
         // Render over the valid prefix only, so the shown line stays valid UTF-8.

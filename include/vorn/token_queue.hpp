@@ -2,7 +2,6 @@
 #define VORN_TOKEN_QUEUE_HPP
 
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "vorn/detail/config.hpp"
+#include "vorn/detail/token_memory.hpp"
 #include "vorn/queueable_token.hpp"
 
 namespace vorn {
@@ -18,11 +18,12 @@ namespace vorn {
 // Note [token queue growth]
 // The queue is the only large allocation of a parse: two tokens per matched rule, written once
 // and read back through `Pairs`. A `std::vector` doubles into a fresh block and copies, so a
-// parse touches up to three times the memory it keeps and pays a page fault for every fresh
-// page of every copy. Tokens are trivially copyable, so this queue grows with `realloc`
-// instead: the C library extends a large block in place or remaps its pages (Linux `mremap`),
-// so growing copies nothing and touches no page twice. It grows by half its size, which keeps
-// the unused tail of the block below a third of it.
+// parse holds up to three times the memory it keeps while it grows, and pays a page fault for
+// every fresh page of every copy. Tokens are trivially copyable, so this queue manages its own
+// block (detail/token_memory.hpp): small blocks come from `malloc` and double; from 1 MiB on,
+// Linux gives the queue pages of its own and `mremap` grows them in place or moves them without
+// copying a byte, so the block grows by an eighth at a time and never holds more than an
+// eighth more than the queue has used. Elsewhere large blocks grow by half through `realloc`.
 
 /// The flat token stream of a parse: a growable array of `QueueableToken<R>` with the read
 /// interface of a `std::vector` (`size`, `empty`, `operator[]`, `at`, `front`, `back`, `data`,
@@ -58,18 +59,20 @@ class TokenQueue {
     }
 
     TokenQueue(TokenQueue&& other) noexcept
-        : data_(std::exchange(other.data_, nullptr)),
+        : block_(std::exchange(other.block_, detail::TokenBlock{})),
+          data_(std::exchange(other.data_, nullptr)),
           size_(std::exchange(other.size_, 0)),
           capacity_(std::exchange(other.capacity_, 0)) {}
 
     TokenQueue& operator=(TokenQueue other) noexcept {
+        std::swap(block_, other.block_);
         std::swap(data_, other.data_);
         std::swap(size_, other.size_);
         std::swap(capacity_, other.capacity_);
         return *this;
     }
 
-    ~TokenQueue() { std::free(data_); }
+    ~TokenQueue() { detail::free_token_block(block_); }
 
     /// The number of tokens.
     [[nodiscard]] std::size_t size() const noexcept { return size_; }
@@ -138,32 +141,33 @@ class TokenQueue {
     friend bool operator!=(const TokenQueue& a, const TokenQueue& b) noexcept { return !(a == b); }
 
   private:
-    static constexpr std::size_t initial_capacity = 256;
+    // Indices run up to `Token::max_index`, so that many tokens and one more fit.
+    static constexpr std::size_t max_tokens = Token::max_index + 1;
 
     VORN_NOINLINE void grow() {
-        if (capacity_ >= Token::max_index) {
+        if (capacity_ >= max_tokens) {
             throw std::bad_alloc();  // see Note [token layout]
         }
-        std::size_t next = capacity_ < initial_capacity ? initial_capacity
-                                                         : capacity_ + capacity_ / 2;
-        if (next > Token::max_index) {
-            next = Token::max_index;
+        std::size_t next = detail::next_token_block_size(capacity_ * sizeof(Token)) / sizeof(Token);
+        if (next > max_tokens) {
+            next = max_tokens;
         }
         reallocate(next);
     }
 
     void reallocate(std::size_t tokens) {
-        if (tokens > static_cast<std::size_t>(-1) / sizeof(Token)) {
-            throw std::bad_alloc();
+        if (tokens > max_tokens) {
+            throw std::bad_alloc();  // see Note [token layout]
         }
-        void* block = std::realloc(data_, tokens * sizeof(Token));
-        if (block == nullptr) {
-            throw std::bad_alloc();
+        block_ = detail::resize_token_block(block_, size_ * sizeof(Token), tokens * sizeof(Token));
+        data_ = static_cast<Token*>(block_.data);
+        capacity_ = block_.bytes / sizeof(Token);
+        if (capacity_ > max_tokens) {
+            capacity_ = max_tokens;
         }
-        data_ = static_cast<Token*>(block);
-        capacity_ = tokens;
     }
 
+    detail::TokenBlock block_;
     Token* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;

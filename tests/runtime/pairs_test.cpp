@@ -18,8 +18,8 @@ using Pairs = vorn::iterators::Pairs<Rule>;
 
 // a(0..5) containing b(0..2) and c(3..5), over "ab cd".
 std::vector<Token> abc_queue() {
-    return {Token::start(5, 0), Token::start(2, 0),        Token::end(1, Rule::b, 2),
-            Token::start(4, 3), Token::end(3, Rule::c, 5), Token::end(0, Rule::a, 5)};
+    return {Token::start(5, 0), Token::start(2, 0),        Token::end(Rule::b, 2),
+            Token::start(4, 3), Token::end(Rule::c, 5), Token::end(Rule::a, 5)};
 }
 
 constexpr std::string_view abc_input = "ab cd";
@@ -86,7 +86,7 @@ TEST(Pairs, TextForms) {
     EXPECT_EQ(to_string(a), "ab cd");
     EXPECT_EQ(top.to_alternate_string(), "[a(0, 5, [b(0, 2), c(3, 5)])]");
 
-    const Pairs empty_match = Pairs::new_({Token::start(1, 2), Token::end(0, Rule::x, 2)}, "abc");
+    const Pairs empty_match = Pairs::new_({Token::start(1, 2), Token::end(Rule::x, 2)}, "abc");
     const auto x = *empty_match.peek();
     EXPECT_EQ(x.as_str(), "");
     EXPECT_EQ(x.as_span().start(), x.as_span().end());
@@ -100,7 +100,7 @@ TEST(Pairs, AlternateFormOfADeepTreeNeedsNoRecursion) {
         queue.push_back(Token::start(2 * depth - 1 - i, 0));
     }
     for (std::size_t i = 0; i < depth; ++i) {
-        queue.push_back(Token::end(depth - 1 - i, Rule::a, 0));
+        queue.push_back(Token::end(Rule::a, 0));
     }
     const Pairs top = Pairs::new_(std::move(queue), "");
     const std::string text = top.peek()->to_alternate_string();
@@ -109,12 +109,13 @@ TEST(Pairs, AlternateFormOfADeepTreeNeedsNoRecursion) {
 }
 
 TEST(Pairs, MalformedQueueIsRejected) {
-    std::vector<Token> dangling = {Token::start(7, 0), Token::end(0, Rule::a, 1)};
+    std::vector<Token> dangling = {Token::start(7, 0), Token::end(Rule::a, 1)};
     EXPECT_THROW(static_cast<void>(Pairs::new_(dangling, "ab")), vorn::InternalError);
-    std::vector<Token> crossed = {Token::start(3, 0), Token::start(2, 0), Token::end(0, Rule::a, 1),
-                                  Token::end(1, Rule::b, 1)};
+    // Each `Start` points at the other's `End`.
+    std::vector<Token> crossed = {Token::start(2, 0), Token::start(3, 0), Token::end(Rule::a, 1),
+                                  Token::end(Rule::b, 1)};
     EXPECT_THROW(static_cast<void>(Pairs::new_(crossed, "ab")), vorn::InternalError);
-    EXPECT_THROW(static_cast<void>(Pairs::new_({Token::end(0, Rule::a, 0)}, "")),
+    EXPECT_THROW(static_cast<void>(Pairs::new_({Token::end(Rule::a, 0)}, "")),
                  vorn::InternalError);
 }
 
@@ -136,7 +137,7 @@ TEST(LineIndex, OffsetsAndLookup) {
 
 TEST(Pairs, LineColUsesTheSharedIndex) {
     const std::string_view input = "x\n  ab";
-    const Pairs top = Pairs::new_({Token::start(1, 4), Token::end(0, Rule::a, 6)}, input);
+    const Pairs top = Pairs::new_({Token::start(1, 4), Token::end(Rule::a, 6)}, input);
     EXPECT_EQ(top.peek()->line_col(), (std::pair<std::size_t, std::size_t>{2, 3}));
 }
 

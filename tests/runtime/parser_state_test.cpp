@@ -27,13 +27,12 @@ TEST(ParserState, SuccessfulRuleRecordsAPairOfTokens) {
     EXPECT_EQ(queue[0].end_token_index(), 1U);
     EXPECT_EQ(queue[0].input_pos(), 0U);
     EXPECT_TRUE(queue[1].is_end());
-    EXPECT_EQ(queue[1].start_token_index(), 0U);
     EXPECT_EQ(queue[1].rule(), Rule::a);
     EXPECT_EQ(queue[1].input_pos(), 2U);
 }
 
 TEST(ParserState, TokenIsSixteenBytes) {
-    static_assert(sizeof(vorn::QueueableToken<Rule>) <= 16);
+    static_assert(sizeof(vorn::QueueableToken<Rule>) == 8);
 }
 
 TEST(ParserState, FailedRuleRemovesEveryTokenItLeft) {

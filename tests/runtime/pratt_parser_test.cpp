@@ -68,7 +68,7 @@ Pairs flat_pairs(std::string_view text) {
         }
         const std::size_t at = queue.size();
         queue.push_back(vorn::QueueableToken<Rule>::start(at + 1, i));
-        queue.push_back(vorn::QueueableToken<Rule>::end(at, rule, i + 1));
+        queue.push_back(vorn::QueueableToken<Rule>::end(rule, i + 1));
     }
     return Pairs::new_(std::move(queue), text);
 }

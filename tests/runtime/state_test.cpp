@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -99,6 +100,18 @@ TEST(State, InvalidUtf8IsReportedAtTheFirstBadByte) {
     }
     const std::string valid = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
     EXPECT_EQ(vorn::detail::first_invalid_utf8(valid.data(), valid.size()), valid.size());
+}
+
+// Token offsets are 32 bits, so an input of 4 GiB or more is refused before a byte of it is read
+// (the view below spans memory it does not own, which is never touched).
+TEST(State, InputOf4GiBOrMoreIsAnError) {
+    const char byte = 'a';
+    const std::string_view huge(&byte, vorn::QueueableToken<Rule>::max_input_size + 1);
+    const auto result = vorn::state<Rule>(huge, rule_r);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message(), "input is too long: 4 GiB or more");
+    EXPECT_EQ(result.error().location().start, 0U);
+    EXPECT_THROW(State{huge}, std::length_error);
 }
 
 TEST(State, HostileInputsEndInAResult) {

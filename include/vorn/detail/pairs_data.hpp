@@ -86,7 +86,7 @@ class SharedPairsData {
 };
 
 /// Throws `InternalError` unless `queue` is a properly nested sequence of `Start`/`End` tokens
-/// whose partner indices point at each other. Used where a queue comes from outside the parser.
+/// in which every `Start` points at its own `End`. Used where a queue comes from outside the parser.
 template <class R>
 void validate_queue(const std::vector<QueueableToken<R>>& queue) {
     std::vector<std::size_t> open;
@@ -98,8 +98,7 @@ void validate_queue(const std::vector<QueueableToken<R>>& queue) {
             }
             open.push_back(i);
         } else {
-            if (open.empty() || token.start_token_index() != open.back() ||
-                queue[open.back()].end_token_index() != i) {
+            if (open.empty() || queue[open.back()].end_token_index() != i) {
                 throw_unreachable();
             }
             open.pop_back();

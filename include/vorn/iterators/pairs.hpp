@@ -184,7 +184,8 @@ std::string Pair<R>::to_alternate_string() const {
             out += ", ";
             out += std::to_string(closing.input_pos());
         } else {
-            out += token.start_token_index() + 1 < i ? "])" : ")";
+            // The token before an `End` is its own `Start` unless the pair has children.
+            out += queue[i - 1].is_end() ? "])" : ")";
         }
     }
     return out;
