@@ -91,6 +91,25 @@ Doc::Doc(std::string_view text) {
     }
 }
 
+Doc Doc::text(std::initializer_list<std::string_view> pieces) {
+    std::size_t size = 0;
+    for (const std::string_view piece : pieces) {
+        assert(piece.find('\n') == std::string_view::npos);
+        size += piece.size();
+    }
+    if (size == 0) {
+        return {};
+    }
+    Node* node = allocate(Kind::Text, size);
+    node->size = static_cast<std::uint32_t>(size);
+    char* out = reinterpret_cast<char*>(node + 1);
+    for (const std::string_view piece : pieces) {
+        std::memcpy(out, piece.data(), piece.size());
+        out += piece.size();
+    }
+    return Doc(node);
+}
+
 Doc Doc::line() {
     return Doc(text_node(Kind::Line, " "));
 }

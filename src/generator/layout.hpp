@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -66,6 +67,9 @@ class Doc {
         return *this;
     }
     ~Doc() { release(node_); }
+
+    /// The pieces one after another as one text; together they must not contain a line feed.
+    static Doc text(std::initializer_list<std::string_view> pieces);
 
     /// A space when its group is printed on one line, else a line break.
     static Doc line();
