@@ -26,6 +26,7 @@ Node* allocate(Kind kind, std::size_t payload) {
 Node* text_node(Kind kind, std::string_view text) {
     Node* node = allocate(kind, text.size());
     node->size = static_cast<std::uint32_t>(text.size());
+    node->flat_width = node->size;
     std::memcpy(static_cast<void*>(node + 1), text.data(), text.size());
     return node;
 }
@@ -51,6 +52,7 @@ Doc Doc::concat_items(Doc* items, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         if (!items[i].empty()) {
             node->hard = node->hard || items[i].node_->hard;
+            node->flat_width += items[i].node_->flat_width;
             new (parts++) Doc(std::move(items[i]));
         }
     }
@@ -102,6 +104,7 @@ Doc Doc::text(std::initializer_list<std::string_view> pieces) {
     }
     Node* node = allocate(Kind::Text, size);
     node->size = static_cast<std::uint32_t>(size);
+    node->flat_width = node->size;
     char* out = reinterpret_cast<char*>(node + 1);
     for (const std::string_view piece : pieces) {
         std::memcpy(out, piece.data(), piece.size());
@@ -135,6 +138,7 @@ Doc Doc::nest(Doc inner) {
     Node* node = allocate(Kind::Nest, sizeof(Doc));
     node->size = 1;
     node->hard = inner.node_->hard;
+    node->flat_width = inner.node_->flat_width;
     new (node->parts()) Doc(std::move(inner));
     return Doc(node);
 }
@@ -146,6 +150,7 @@ Doc Doc::group(Doc inner) {
     Node* node = allocate(Kind::Group, sizeof(Doc));
     node->size = 1;
     node->hard = inner.node_->hard;
+    node->flat_width = inner.node_->flat_width;
     new (node->parts()) Doc(std::move(inner));
     return Doc(node);
 }
@@ -162,7 +167,10 @@ Doc Doc::fill(std::vector<Doc> items) {
     node->size = static_cast<std::uint32_t>(items.size());
     Doc* parts = node->parts();
     for (Doc& item : items) {
-        node->hard = node->hard || (!item.empty() && item.node_->hard);
+        if (!item.empty()) {
+            node->hard = node->hard || item.node_->hard;
+            node->flat_width += item.node_->flat_width;
+        }
         new (parts++) Doc(std::move(item));
     }
     return Doc(node);
@@ -318,6 +326,12 @@ class Layout {
                 return true;
             }
             const Node& node = *command.node;
+            // Printed on one line, a piece without a hard break only takes its columns: the
+            // remaining room shrinks by its width, piece by piece, before any break.
+            if (command.mode == Mode::Flat && !node.hard && command.next == 0) {
+                remaining -= static_cast<long>(node.flat_width);
+                continue;
+            }
             switch (node.kind) {
                 case Kind::Text:
                     remaining -= static_cast<long>(node.size);
@@ -368,9 +382,11 @@ class Layout {
         if (text.empty()) {
             return;
         }
-        out_.append(pending_spaces_, ' ');
-        pending_spaces_ = 0;
-        out_ += text;
+        if (pending_spaces_ != 0) {
+            out_.append(pending_spaces_, ' ');
+            pending_spaces_ = 0;
+        }
+        out_.append(text.data(), text.size());
         column_ += text.size();
     }
 

@@ -134,6 +134,8 @@ struct Doc::Node {
     // A text or line: the length of its text (what a line prints when not broken). Otherwise
     // the number of parts: all of them for a concatenation or fill, one for a nest or group.
     std::uint32_t size = 0;
+    // The columns it takes printed on one line; meaningful only when it holds no hard break.
+    std::uint32_t flat_width = 0;
     // While the node is being freed: the next node to free.
     Node* next_dead = nullptr;
 
