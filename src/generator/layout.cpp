@@ -68,13 +68,11 @@ void Doc::release(Node* node) noexcept {
     node->next_dead = nullptr;
     while (node != nullptr) {
         Node* next = node->next_dead;
-        if (node->kind != Kind::Text && node->kind != Kind::Line &&
-            node->kind != Kind::HardLine) {
+        if (node->kind != Kind::Text && node->kind != Kind::Line && node->kind != Kind::HardLine) {
             Doc* parts = node->parts();
             for (std::uint32_t i = 0; i < node->size; ++i) {
                 Node* part = parts[i].node_;
-                if (part != nullptr &&
-                    part->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+                if (part != nullptr && part->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
                     part->next_dead = next;
                     next = part;
                 }
@@ -300,8 +298,7 @@ class Layout {
         push(item, starting ? command.indent : column, flat ? Mode::Flat : Mode::Broken);
     }
 
-    static bool item_hard(const Doc* items, std::size_t count, std::size_t from,
-                          std::size_t to) {
+    static bool item_hard(const Doc* items, std::size_t count, std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to && i < count; ++i) {
             if (items[i].node_ != nullptr && items[i].node_->hard) {
                 return true;

@@ -142,7 +142,9 @@ struct Doc::Node {
     [[nodiscard]] std::string_view text() const noexcept {
         return {reinterpret_cast<const char*>(this + 1), size};
     }
-    [[nodiscard]] const Doc* parts() const noexcept { return reinterpret_cast<const Doc*>(this + 1); }
+    [[nodiscard]] const Doc* parts() const noexcept {
+        return reinterpret_cast<const Doc*>(this + 1);
+    }
     [[nodiscard]] Doc* parts() noexcept { return reinterpret_cast<Doc*>(this + 1); }
 };
 
