@@ -27,7 +27,7 @@ void CodeWriter::lines(std::string_view text) {
 }
 
 void CodeWriter::write(const Doc& doc) {
-    text_ += render(doc, indentation_, width_);
+    render_to(text_, doc, indentation_, width_);
     text_ += '\n';
 }
 

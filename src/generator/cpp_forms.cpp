@@ -18,12 +18,10 @@ Doc return_block(Doc head_brace, Doc body) {
     static const Doc return_keyword = "return ";
     static const Doc semicolon = ";";
     static const Doc closing_brace = "}";
-    return Doc::group(Doc::concat({
+    return Doc::group(Doc::concat_of(
         std::move(head_brace),
-        Doc::nest(Doc::concat({line(), return_keyword, std::move(body), semicolon})),
-        line(),
-        closing_brace,
-    }));
+        Doc::nest(Doc::concat_of(line(), return_keyword, std::move(body), semicolon)), line(),
+        closing_brace));
 }
 
 // The operands with `separator` (which ends in a possible line break) between each two.
@@ -49,15 +47,19 @@ Doc closure(Doc body) {
 Doc call(std::string_view callee, std::vector<Doc> arguments) {
     static const Doc comma = Doc(",") + line();
     static const Doc closing_paren = ")";
-    return Doc::concat(
-        {std::string(callee) + "(", chain(std::move(arguments), comma), closing_paren});
+    return Doc::concat_of(Doc::text({callee, "("}), chain(std::move(arguments), comma),
+                          closing_paren);
 }
 
 Doc call_with_closure(std::string_view callee, std::vector<Doc> arguments, Doc body) {
     static const Doc comma = ", ";
     static const Doc closing_paren = ")";
-    std::vector<Doc> parts{std::string(callee) + "("};
+    if (arguments.empty()) {
+        return Doc::concat_of(Doc::text({callee, "("}), closure(std::move(body)), closing_paren);
+    }
+    std::vector<Doc> parts;
     parts.reserve(arguments.size() * 2 + 3);
+    parts.push_back(Doc::text({callee, "("}));
     for (Doc& argument : arguments) {
         parts.push_back(std::move(argument));
         parts.push_back(comma);
@@ -79,13 +81,12 @@ Doc or_chain(std::vector<Doc> operands) {
     static const Doc separator = Doc(" ||") + line();
     static const Doc opening_paren = "(";
     static const Doc closing_paren = ")";
-    return Doc::concat({opening_paren, chain(std::move(operands), separator), closing_paren});
+    return Doc::concat_of(opening_paren, chain(std::move(operands), separator), closing_paren);
 }
 
 Doc member_function(std::string_view name, Doc body) {
-    return return_block(
-        "static bool " + std::string(name) + "(" + std::string(state_parameter) + ") {",
-        std::move(body));
+    return return_block(Doc::text({"static bool ", name, "(", state_parameter, ") {"}),
+                        std::move(body));
 }
 
 }  // namespace vorn_generator

@@ -78,7 +78,8 @@ class ExprCode {
     }
 
     Doc form(const OptimizedExpr::Identifier& node) const {
-        return Doc("visible::" + cpp_identifier(node.name) + "(state)");
+        const std::string_view suffix = needs_escape(node.name) ? "_(state)" : "(state)";
+        return Doc::text({"visible::", node.name, suffix});
     }
 
     Doc form(const OptimizedExpr::PeekSlice& node) const {

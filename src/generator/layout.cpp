@@ -3,101 +3,154 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <string_view>
 #include <utility>
 
 namespace vorn_generator {
 
-struct Doc::Node {
-    enum class Kind : std::uint8_t { Text, Line, HardLine, Concat, Nest, Group, Fill };
+namespace {
 
-    Node(Kind kind, std::string text, std::vector<Doc> parts)
-        : kind(kind), text(std::move(text)), parts(std::move(parts)) {
-        for (const Doc& part : this->parts) {
-            hard = hard || (part.node_ != nullptr && part.node_->hard);
+using Node = Doc::Node;
+using Kind = Node::Kind;
+
+// A node with room for `payload` bytes after its header.
+Node* allocate(Kind kind, std::size_t payload) {
+    void* memory = ::operator new(sizeof(Node) + payload);
+    Node* node = new (memory) Node;
+    node->kind = kind;
+    return node;
+}
+
+Node* text_node(Kind kind, std::string_view text) {
+    Node* node = allocate(kind, text.size());
+    node->size = static_cast<std::uint32_t>(text.size());
+    node->flat_width = node->size;
+    std::memcpy(static_cast<void*>(node + 1), text.data(), text.size());
+    return node;
+}
+
+}  // namespace
+
+// Takes the non-empty ones of `count` items, moved from, as the parts of a new node.
+Doc Doc::concat_items(Doc* items, std::size_t count) {
+    std::size_t kept = 0;
+    Doc* only = nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!items[i].empty()) {
+            ++kept;
+            only = &items[i];
         }
-        hard = hard || kind == Kind::HardLine;
     }
-    Node(const Node&) = delete;
-    Node& operator=(const Node&) = delete;
+    if (kept <= 1) {
+        return kept == 0 ? Doc() : std::move(*only);
+    }
+    Node* node = allocate(Kind::Concat, kept * sizeof(Doc));
+    node->size = static_cast<std::uint32_t>(kept);
+    Doc* parts = node->parts();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!items[i].empty()) {
+            node->hard = node->hard || items[i].node_->hard;
+            node->flat_width += items[i].node_->flat_width;
+            new (parts++) Doc(std::move(items[i]));
+        }
+    }
+    return Doc(node);
+}
 
-    // Frees the pieces below without recursing: every piece that this node alone holds gives
-    // its parts to a heap stack before it goes.
-    ~Node() {
-        std::vector<std::shared_ptr<Node>> pending;
-        const auto take = [&pending](std::vector<Doc>& from) {
-            for (Doc& part : from) {
-                if (part.node_ != nullptr) {
-                    pending.push_back(std::move(part.node_));
+// Frees the pieces below without recursing: the nodes whose last reference goes wait on a
+// list threaded through them. See Note [doc nodes].
+void Doc::release(Node* node) noexcept {
+    if (node == nullptr || node->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) {
+        return;
+    }
+    node->next_dead = nullptr;
+    while (node != nullptr) {
+        Node* next = node->next_dead;
+        if (node->kind != Kind::Text && node->kind != Kind::Line && node->kind != Kind::HardLine) {
+            Doc* parts = node->parts();
+            for (std::uint32_t i = 0; i < node->size; ++i) {
+                Node* part = parts[i].node_;
+                if (part != nullptr && part->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+                    part->next_dead = next;
+                    next = part;
                 }
             }
-            from.clear();
-        };
-        take(parts);
-        while (!pending.empty()) {
-            std::shared_ptr<Node> node = std::move(pending.back());
-            pending.pop_back();
-            if (node.use_count() == 1) {
-                take(node->parts);
-            }
         }
-    }
-
-    Kind kind;
-    // A text: the text. A line: what it prints when not broken.
-    std::string text;
-    // A concatenation or fill: all its parts. A nest or group: its one part.
-    std::vector<Doc> parts;
-    // True when a hard line break is somewhere inside.
-    bool hard = false;
-};
-
-Doc::Doc(std::string text) {
-    assert(text.find('\n') == std::string::npos);
-    if (!text.empty()) {
-        node_ = std::make_shared<Node>(Node::Kind::Text, std::move(text), std::vector<Doc>{});
+        node->~Node();
+        ::operator delete(node);
+        node = next;
     }
 }
 
-Doc::Doc(const char* text) : Doc(std::string(text)) {}
+Doc::Doc(std::string_view text) {
+    assert(text.find('\n') == std::string_view::npos);
+    if (!text.empty()) {
+        node_ = text_node(Kind::Text, text);
+    }
+}
+
+Doc Doc::text(std::initializer_list<std::string_view> pieces) {
+    std::size_t size = 0;
+    for (const std::string_view piece : pieces) {
+        assert(piece.find('\n') == std::string_view::npos);
+        size += piece.size();
+    }
+    if (size == 0) {
+        return {};
+    }
+    Node* node = allocate(Kind::Text, size);
+    node->size = static_cast<std::uint32_t>(size);
+    node->flat_width = node->size;
+    char* out = reinterpret_cast<char*>(node + 1);
+    for (const std::string_view piece : pieces) {
+        std::memcpy(out, piece.data(), piece.size());
+        out += piece.size();
+    }
+    return Doc(node);
+}
 
 Doc Doc::line() {
-    return Doc(std::make_shared<Node>(Node::Kind::Line, " ", std::vector<Doc>{}));
+    return Doc(text_node(Kind::Line, " "));
 }
 
 Doc Doc::softline() {
-    return Doc(std::make_shared<Node>(Node::Kind::Line, "", std::vector<Doc>{}));
+    return Doc(text_node(Kind::Line, ""));
 }
 
 Doc Doc::hardline() {
-    return Doc(std::make_shared<Node>(Node::Kind::HardLine, "", std::vector<Doc>{}));
+    Doc doc(text_node(Kind::HardLine, ""));
+    doc.node_->hard = true;
+    return doc;
 }
 
 Doc Doc::concat(std::vector<Doc> parts) {
-    parts.erase(
-        std::remove_if(parts.begin(), parts.end(), [](const Doc& part) { return part.empty(); }),
-        parts.end());
-    if (parts.empty()) {
-        return {};
-    }
-    if (parts.size() == 1) {
-        return std::move(parts.front());
-    }
-    return Doc(std::make_shared<Node>(Node::Kind::Concat, "", std::move(parts)));
+    return concat_items(parts.data(), parts.size());
 }
 
 Doc Doc::nest(Doc inner) {
     if (inner.empty()) {
         return {};
     }
-    return Doc(std::make_shared<Node>(Node::Kind::Nest, "", std::vector<Doc>{std::move(inner)}));
+    Node* node = allocate(Kind::Nest, sizeof(Doc));
+    node->size = 1;
+    node->hard = inner.node_->hard;
+    node->flat_width = inner.node_->flat_width;
+    new (node->parts()) Doc(std::move(inner));
+    return Doc(node);
 }
 
 Doc Doc::group(Doc inner) {
     if (inner.empty()) {
         return {};
     }
-    return Doc(std::make_shared<Node>(Node::Kind::Group, "", std::vector<Doc>{std::move(inner)}));
+    Node* node = allocate(Kind::Group, sizeof(Doc));
+    node->size = 1;
+    node->hard = inner.node_->hard;
+    node->flat_width = inner.node_->flat_width;
+    new (node->parts()) Doc(std::move(inner));
+    return Doc(node);
 }
 
 Doc Doc::fill(std::vector<Doc> items) {
@@ -108,11 +161,22 @@ Doc Doc::fill(std::vector<Doc> items) {
         return std::move(items.front());
     }
     // Empty items stay: operands and separators are told apart by their place.
-    return Doc(std::make_shared<Node>(Node::Kind::Fill, "", std::move(items)));
+    Node* node = allocate(Kind::Fill, items.size() * sizeof(Doc));
+    node->size = static_cast<std::uint32_t>(items.size());
+    Doc* parts = node->parts();
+    for (Doc& item : items) {
+        if (!item.empty()) {
+            node->hard = node->hard || item.node_->hard;
+            node->flat_width += item.node_->flat_width;
+        }
+        new (parts++) Doc(std::move(item));
+    }
+    return Doc(node);
 }
 
 Doc operator+(Doc a, Doc b) {
-    return Doc::concat({std::move(a), std::move(b)});
+    Doc items[] = {std::move(a), std::move(b)};
+    return Doc::concat_items(items, 2);
 }
 
 namespace {
@@ -127,17 +191,16 @@ enum class Mode : std::uint8_t { Flat, Broken };
 // breaks take and whether its lines break. See Note [laying out emitted code].
 class Layout {
   public:
-    Layout(std::size_t indent, std::size_t width)
-        : width_(width), column_(indent), pending_spaces_(indent) {}
+    Layout(std::string& out, std::size_t indent, std::size_t width)
+        : width_(width), column_(indent), pending_spaces_(indent), out_(out) {}
 
-    std::string run(const Doc& doc) {
-        push(doc.node_.get(), column_, Mode::Broken);
+    void run(const Doc& doc) {
+        push(doc.node_, column_, Mode::Broken);
         while (!stack_.empty()) {
             const Command command = stack_.back();
             stack_.pop_back();
             step(command);
         }
-        return std::move(out_);
     }
 
   private:
@@ -163,11 +226,11 @@ class Layout {
         const Node& node = *command.node;
         switch (node.kind) {
             case Kind::Text:
-                write(node.text);
+                write(node.text());
                 break;
             case Kind::Line:
                 if (command.mode == Mode::Flat) {
-                    write(node.text);
+                    write(node.text());
                 } else {
                     newline(command.indent);
                 }
@@ -176,15 +239,15 @@ class Layout {
                 newline(command.indent);
                 break;
             case Kind::Concat:
-                for (auto part = node.parts.rbegin(); part != node.parts.rend(); ++part) {
-                    push(part->node_.get(), command.indent, command.mode);
+                for (std::size_t i = node.size; i > 0; --i) {
+                    push(node.parts()[i - 1].node_, command.indent, command.mode);
                 }
                 break;
             case Kind::Nest:
-                push(node.parts.front().node_.get(), command.indent + nest_width, command.mode);
+                push(node.parts()[0].node_, command.indent + nest_width, command.mode);
                 break;
             case Kind::Group: {
-                const Node* inner = node.parts.front().node_.get();
+                const Node* inner = node.parts()[0].node_;
                 bool flat = command.mode == Mode::Flat;
                 if (!flat && !node.hard) {
                     probe_.assign(1, Command{inner, command.indent, Mode::Flat, 0});
@@ -204,36 +267,39 @@ class Layout {
     // fit behind it.
     void step_fill(const Command& command) {
         const Node& node = *command.node;
-        const std::vector<Doc>& items = node.parts;
+        const Doc* items = node.parts();
+        const std::size_t count = node.size;
         if (command.mode == Mode::Flat) {
-            for (std::size_t i = items.size(); i > command.next; --i) {
-                push(items[i - 1].node_.get(), command.indent, Mode::Flat);
+            for (std::size_t i = count; i > command.next; --i) {
+                push(items[i - 1].node_, command.indent, Mode::Flat);
             }
             return;
         }
         const bool starting = command.next == 0;
         const std::size_t column = starting ? column_ : command.indent;
         const std::size_t index = command.next;
-        const Node* item = items[index].node_.get();
+        const Node* item = items[index].node_;
         // What has to fit on the line: the item, and after a separator the operand behind it.
         std::vector<Command>& probe = probe_;
         probe.clear();
         const std::size_t probe_end = index % 2 == 1 ? index + 2 : index + 1;
-        if (probe_end < items.size()) {
+        if (probe_end < count) {
             probe.push_back(Command{&node, column, Mode::Broken, probe_end});
         }
-        for (std::size_t i = std::min(probe_end, items.size()); i > index; --i) {
-            probe.push_back(Command{items[i - 1].node_.get(), column, Mode::Flat, 0});
+        for (std::size_t i = std::min(probe_end, count); i > index; --i) {
+            if (items[i - 1].node_ != nullptr) {
+                probe.push_back(Command{items[i - 1].node_, column, Mode::Flat, 0});
+            }
         }
-        const bool flat = !item_hard(items, index, probe_end) && fits(probe);
-        if (index + 1 < items.size()) {
+        const bool flat = !item_hard(items, count, index, probe_end) && fits(probe);
+        if (index + 1 < count) {
             push(&node, column, Mode::Broken, index + 1);
         }
         push(item, starting ? command.indent : column, flat ? Mode::Flat : Mode::Broken);
     }
 
-    static bool item_hard(const std::vector<Doc>& items, std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to && i < items.size(); ++i) {
+    static bool item_hard(const Doc* items, std::size_t count, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to && i < count; ++i) {
             if (items[i].node_ != nullptr && items[i].node_->hard) {
                 return true;
             }
@@ -257,44 +323,48 @@ class Layout {
                 return true;
             }
             const Node& node = *command.node;
+            // Printed on one line, a piece without a hard break only takes its columns: the
+            // remaining room shrinks by its width, piece by piece, before any break.
+            if (command.mode == Mode::Flat && !node.hard && command.next == 0) {
+                remaining -= static_cast<long>(node.flat_width);
+                continue;
+            }
             switch (node.kind) {
                 case Kind::Text:
-                    remaining -= static_cast<long>(node.text.size());
+                    remaining -= static_cast<long>(node.size);
                     break;
                 case Kind::Line:
                     if (command.mode == Mode::Broken) {
                         return true;
                     }
-                    remaining -= static_cast<long>(node.text.size());
+                    remaining -= static_cast<long>(node.size);
                     break;
                 case Kind::HardLine:
                     return true;
                 case Kind::Concat:
-                    for (auto part = node.parts.rbegin(); part != node.parts.rend(); ++part) {
-                        if (part->node_ != nullptr) {
-                            pending.push_back(Command{part->node_.get(), 0, command.mode, 0});
-                        }
+                    for (std::size_t i = node.size; i > 0; --i) {
+                        pending.push_back(Command{node.parts()[i - 1].node_, 0, command.mode, 0});
                     }
                     break;
                 case Kind::Nest:
                 case Kind::Group: {
                     const Mode mode = node.hard ? Mode::Broken : command.mode;
-                    pending.push_back(Command{node.parts.front().node_.get(), 0, mode, 0});
+                    pending.push_back(Command{node.parts()[0].node_, 0, mode, 0});
                     break;
                 }
                 case Kind::Fill:
                     // A fill under way may break at its next separator, but only after the
                     // separator's own text (the ` &&` that ends the line).
                     if (command.mode == Mode::Broken) {
-                        if (command.next + 1 < node.parts.size()) {
+                        if (command.next + 1 < node.size) {
                             pending.push_back(Command{&node, 0, Mode::Broken, command.next + 1});
                         }
-                        if (const Node* item = node.parts[command.next].node_.get()) {
+                        if (const Node* item = node.parts()[command.next].node_) {
                             pending.push_back(Command{item, 0, Mode::Broken, 0});
                         }
                     } else {
-                        for (std::size_t i = node.parts.size(); i > command.next; --i) {
-                            if (const Node* item = node.parts[i - 1].node_.get()) {
+                        for (std::size_t i = node.size; i > command.next; --i) {
+                            if (const Node* item = node.parts()[i - 1].node_) {
                                 pending.push_back(Command{item, 0, Mode::Flat, 0});
                             }
                         }
@@ -309,9 +379,11 @@ class Layout {
         if (text.empty()) {
             return;
         }
-        out_.append(pending_spaces_, ' ');
-        pending_spaces_ = 0;
-        out_ += text;
+        if (pending_spaces_ != 0) {
+            out_.append(pending_spaces_, ' ');
+            pending_spaces_ = 0;
+        }
+        out_.append(text.data(), text.size());
         column_ += text.size();
     }
 
@@ -325,14 +397,20 @@ class Layout {
     std::size_t width_;
     std::size_t column_;
     std::size_t pending_spaces_;
-    std::string out_;
+    std::string& out_;
     std::vector<Command> stack_;
     // Scratch space of `fits`, kept to save an allocation per check.
     std::vector<Command> probe_;
 };
 
 std::string render(const Doc& doc, std::size_t indent, std::size_t width) {
-    return Layout(indent, width).run(doc);
+    std::string out;
+    render_to(out, doc, indent, width);
+    return out;
+}
+
+void render_to(std::string& out, const Doc& doc, std::size_t indent, std::size_t width) {
+    Layout(out, indent, width).run(doc);
 }
 
 }  // namespace vorn_generator

@@ -1,9 +1,12 @@
 #ifndef VORN_GENERATOR_LAYOUT_HPP
 #define VORN_GENERATOR_LAYOUT_HPP
 
+#include <atomic>
 #include <cstddef>
-#include <memory>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -35,10 +38,10 @@ namespace vorn_generator {
 // that does not opens a block with one statement per line, closing at the indentation of the
 // line that opened it. The result is deterministic: it depends on the tree and the width only.
 //
-// Laying out and destroying a `Doc` never recurse: pending pieces wait on heap vectors, so the
-// depth of a tree is bounded by memory only (see Note [stack-safe walks]). A `Doc` shares its
-// pieces: using one twice (as `Repeat` does with its operand) costs nothing until it is laid
-// out.
+// Laying out and destroying a `Doc` never recurse: pending pieces wait on a heap vector, or on
+// a list threaded through the dying nodes, so the depth of a tree is bounded by memory only
+// (see Note [stack-safe walks]). A `Doc` shares its pieces: using one twice (as `Repeat` does
+// with its operand) costs nothing until it is laid out. See Note [doc nodes].
 
 /// A piece of emitted code with the places where it may break across lines. An immutable
 /// value; copies share their pieces. See Note [laying out emitted code].
@@ -47,9 +50,26 @@ class Doc {
     /// Nothing.
     Doc() = default;
     /// `text` as is; it must not contain a line feed.
-    Doc(std::string text);  // NOLINT(google-explicit-constructor)
+    Doc(std::string_view text);  // NOLINT(google-explicit-constructor)
     /// `text` as is; it must not contain a line feed.
-    Doc(const char* text);  // NOLINT(google-explicit-constructor)
+    Doc(const std::string& text) : Doc(std::string_view(text)) {}  // NOLINT
+    /// `text` as is; it must not contain a line feed.
+    Doc(const char* text) : Doc(std::string_view(text)) {}  // NOLINT
+
+    Doc(const Doc& other) noexcept : node_(other.node_) { retain(node_); }
+    Doc(Doc&& other) noexcept : node_(other.node_) { other.node_ = nullptr; }
+    Doc& operator=(const Doc& other) noexcept {
+        Doc(other).swap(*this);
+        return *this;
+    }
+    Doc& operator=(Doc&& other) noexcept {
+        Doc(std::move(other)).swap(*this);
+        return *this;
+    }
+    ~Doc() { release(node_); }
+
+    /// The pieces one after another as one text; together they must not contain a line feed.
+    static Doc text(std::initializer_list<std::string_view> pieces);
 
     /// A space when its group is printed on one line, else a line break.
     static Doc line();
@@ -59,6 +79,12 @@ class Doc {
     static Doc hardline();
     /// The parts one after another.
     static Doc concat(std::vector<Doc> parts);
+    /// The parts one after another, as `concat` without building a vector.
+    template <class... Parts>
+    static Doc concat_of(Parts&&... parts) {
+        Doc items[] = {Doc(std::forward<Parts>(parts))...};
+        return concat_items(items, sizeof...(Parts));
+    }
     /// `inner` with the line breaks inside it indented four columns further.
     static Doc nest(Doc inner);
     /// `inner` on one line if it fits, else with its line breaks taken.
@@ -74,15 +100,59 @@ class Doc {
     /// `a` followed by `b`.
     friend Doc operator+(Doc a, Doc b);
 
-  private:
+    /// The representation, for layout.cpp alone. See Note [doc nodes].
     struct Node;
 
-    explicit Doc(std::shared_ptr<Node> node) noexcept : node_(std::move(node)) {}
+  private:
+    explicit Doc(Node* node) noexcept : node_(node) {}
 
-    std::shared_ptr<Node> node_;
+    void swap(Doc& other) noexcept { std::swap(node_, other.node_); }
+    // `count` items, moved from; empty ones are left out.
+    static Doc concat_items(Doc* items, std::size_t count);
+
+    static void retain(Node* node) noexcept;
+    static void release(Node* node) noexcept;
+
+    Node* node_ = nullptr;
 
     friend class Layout;
 };
+
+// Note [doc nodes]
+// A `Doc` node is one allocation: a header and then either its text or its parts, as a `Doc`
+// array. Layout makes hundreds of thousands of them for a large grammar, so they carry their
+// own reference count (atomic, as copies may be shared between threads like any immutable
+// value) rather than a `std::shared_ptr`'s control block, a `std::string` and a
+// `std::vector` of their own.
+struct Doc::Node {
+    enum class Kind : std::uint8_t { Text, Line, HardLine, Concat, Nest, Group, Fill };
+
+    std::atomic<std::uint32_t> refs{1};
+    Kind kind;
+    // True when a hard line break is somewhere inside.
+    bool hard = false;
+    // A text or line: the length of its text (what a line prints when not broken). Otherwise
+    // the number of parts: all of them for a concatenation or fill, one for a nest or group.
+    std::uint32_t size = 0;
+    // The columns it takes printed on one line; meaningful only when it holds no hard break.
+    std::uint32_t flat_width = 0;
+    // While the node is being freed: the next node to free.
+    Node* next_dead = nullptr;
+
+    [[nodiscard]] std::string_view text() const noexcept {
+        return {reinterpret_cast<const char*>(this + 1), size};
+    }
+    [[nodiscard]] const Doc* parts() const noexcept {
+        return reinterpret_cast<const Doc*>(this + 1);
+    }
+    [[nodiscard]] Doc* parts() noexcept { return reinterpret_cast<Doc*>(this + 1); }
+};
+
+inline void Doc::retain(Node* node) noexcept {
+    if (node != nullptr) {
+        node->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+}
 
 /// The columns that emitted code is laid out to.
 inline constexpr std::size_t default_width = 100;
@@ -91,6 +161,10 @@ inline constexpr std::size_t default_width = 100;
 /// nothing on it gets no spaces). No trailing line feed. See Note [laying out emitted code].
 [[nodiscard]] std::string render(const Doc& doc, std::size_t indent = 0,
                                  std::size_t width = default_width);
+
+/// `render(doc, indent, width)` appended to `out`.
+void render_to(std::string& out, const Doc& doc, std::size_t indent = 0,
+               std::size_t width = default_width);
 
 }  // namespace vorn_generator
 

@@ -54,6 +54,24 @@ void append(Errors& into, Errors more) {
 // The names a check starts from: rules held false while it runs.
 using Trace = std::vector<std::string>;
 
+// The rules held false while a check runs, by index, sorted: a view of one index or of a
+// vector, so that a check from inside a rule allocates nothing.
+class Held {
+  public:
+    Held() = default;
+    Held(const std::size_t* first, std::size_t count) : first_(first), count_(count) {}
+
+    [[nodiscard]] bool contains(std::size_t rule) const {
+        return std::binary_search(first_, first_ + count_, rule);
+    }
+    [[nodiscard]] const std::size_t* begin() const { return first_; }
+    [[nodiscard]] const std::size_t* end() const { return first_ + count_; }
+
+  private:
+    const std::size_t* first_ = nullptr;
+    std::size_t count_ = 0;
+};
+
 // Adds to `out` the index of every rule named in `node` at a place the predicate can follow:
 // not below a node whose answer the predicate knows without looking.
 template <bool Progress>
@@ -162,12 +180,14 @@ class Context {
         return found == rules_.end() ? nullptr : found->second;
     }
 
-    // is_non_failing of `expr`, a part of rule `rule`'s body, with a trace of just that rule.
-    bool non_failing_in_rule(const ParserExpr& expr, std::string_view rule) {
+    // is_non_failing of `expr`, a part of the body of the rule of index `rule` (in the order
+    // of `rules()`), with a trace of just that rule.
+    bool non_failing_in_rule(const ParserExpr& expr, std::size_t rule) const {
         return query_in_rule<false>(failing_, expr, rule);
     }
-    // is_non_progressing of `expr`, a part of rule `rule`'s body, with a trace of just that rule.
-    bool non_progressing_in_rule(const ParserExpr& expr, std::string_view rule) {
+    // is_non_progressing of `expr`, a part of the body of the rule of index `rule`, with a
+    // trace of just that rule.
+    bool non_progressing_in_rule(const ParserExpr& expr, std::size_t rule) const {
         return query_in_rule<true>(progress_, expr, rule);
     }
 
@@ -187,7 +207,6 @@ class Context {
         Components components;                          // of the references that can be followed
         std::vector<std::vector<std::size_t>> members;  // each component's rules
         std::vector<char> base;                         // every rule's value, empty trace
-        std::unordered_map<const ParserExpr*, bool> in_rule_answers;
         std::map<std::pair<const ParserExpr*, std::vector<std::string>>, bool> answers;
     };
 
@@ -218,7 +237,7 @@ class Context {
     // `values`), with the rules in `held` false.
     template <bool Progress>
     void solve(const Predicate& p, const std::vector<std::size_t>& scope,
-               const std::unordered_set<std::size_t>& held, std::vector<char>& values) const {
+               Held held, std::vector<char>& values) const {
         std::vector<char> in_scope(names_.size(), 0);
         for (const std::size_t rule : scope) {
             in_scope[rule] = 1;
@@ -228,7 +247,7 @@ class Context {
         while (!pending.empty()) {
             const std::size_t rule = pending.back();
             pending.pop_back();
-            if (values[rule] != 0 || held.count(rule) != 0) {
+            if (values[rule] != 0 || held.contains(rule)) {
                 continue;
             }
             if (!evaluate<Progress>(bodies_[rule]->expr, held, values)) {
@@ -246,26 +265,18 @@ class Context {
     // A query from inside rule `rule`'s body with the trace [rule]: only rules that both reach
     // `rule` and are reached from it, its component, can see other values than the table's.
     template <bool Progress>
-    bool query_in_rule(Predicate& p, const ParserExpr& expr, std::string_view rule) {
-        const auto known = p.in_rule_answers.find(&expr);
-        if (known != p.in_rule_answers.end()) {
-            return known->second;
-        }
-        const std::size_t home = index_.at(rule);
-        const std::unordered_set<std::size_t> held{home};
+    bool query_in_rule(const Predicate& p, const ParserExpr& expr, std::size_t home) const {
+        const Held held(&home, 1);
         const std::size_t component = p.components.of[home];
-        bool answer;
         if (!evaluate<Progress>(expr, {}, p.base)) {
-            answer = false;  // holding a rule false can only make answers false
-        } else if (p.components.cyclic[component]) {
+            return false;  // holding a rule false can only make answers false
+        }
+        if (p.components.cyclic[component]) {
             std::vector<char> values = p.base;
             solve<Progress>(p, p.members[component], held, values);
-            answer = evaluate<Progress>(expr, held, values);
-        } else {
-            answer = evaluate<Progress>(expr, held, p.base);
+            return evaluate<Progress>(expr, held, values);
         }
-        p.in_rule_answers.emplace(&expr, answer);
-        return answer;
+        return evaluate<Progress>(expr, held, p.base);
     }
 
     template <bool Progress>
@@ -279,13 +290,16 @@ class Context {
             return known->second;
         }
         // Only rules that can reach a rule of the trace see other values.
-        std::unordered_set<std::size_t> held;
+        std::vector<std::size_t> held_rules;
         for (const std::string& name : trace) {
             const auto found = index_.find(name);
             if (found != index_.end()) {
-                held.insert(found->second);
+                held_rules.push_back(found->second);
             }
         }
+        std::sort(held_rules.begin(), held_rules.end());
+        held_rules.erase(std::unique(held_rules.begin(), held_rules.end()), held_rules.end());
+        const Held held(held_rules.data(), held_rules.size());
         std::vector<std::size_t> scope;
         std::vector<char> seen(names_.size(), 0);
         std::vector<std::size_t> pending(held.begin(), held.end());
@@ -310,7 +324,7 @@ class Context {
     // One expression's value, with each rule reference read from `values` (false for a rule
     // in `held`, for a built-in and for an unknown name).
     template <bool Progress>
-    bool evaluate(const ParserExpr& expr, const std::unordered_set<std::size_t>& held,
+    bool evaluate(const ParserExpr& expr, Held held,
                   const std::vector<char>& values) const {
         const DepthGuard guard;
         return std::visit(
@@ -324,7 +338,7 @@ class Context {
                         return true;
                     }
                     const auto found = index_.find(node.name);
-                    return found != index_.end() && held.count(found->second) == 0 &&
+                    return found != index_.end() && !held.contains(found->second) &&
                            values[found->second] != 0;
                 } else if constexpr (std::is_same_v<T, parser::Sequence>) {
                     return evaluate<Progress>(node.left->expr, held, values) &&
@@ -399,7 +413,7 @@ class LeftRecursion {
         std::vector<std::vector<std::size_t>> targets(names_.size());
         std::size_t rule = 0;
         for (const auto& [name, body] : rules) {
-            collect(*body, name, edges_[rule]);
+            collect(*body, rule, edges_[rule]);
             for (const Edge& edge : edges_[rule]) {
                 targets[rule].push_back(edge.target);
             }
@@ -458,14 +472,14 @@ class LeftRecursion {
 
     // Whether the search looks into a sequence's right operand (its left one cannot fail or
     // can succeed without consuming).
-    bool skips_left(const parser::Sequence& sequence, std::string_view rule) {
+    bool skips_left(const parser::Sequence& sequence, std::size_t rule) const {
         const ParserExpr& left = sequence.left->expr;
         return context_.non_failing_in_rule(left, rule) ||
                context_.non_progressing_in_rule(left, rule);
     }
 
     // The references the search meets in `node`, part of rule `rule`'s body, in order.
-    void collect(const ParserNode& node, std::string_view rule, std::vector<Edge>& out) {
+    void collect(const ParserNode& node, std::size_t rule, std::vector<Edge>& out) const {
         const DepthGuard guard;
         std::visit(
             [&](const auto& expr) {

@@ -294,6 +294,8 @@ TEST(ConsumeRulesWithSpans, ConversionErrors) {
         {"peek end below i32", "a = { PEEK[..<-2147483649>] }", "number cannot overflow i32"},
         {"error in the right operand", "a = { b ~ c{<0>} }", "cannot repeat 0 times"},
         {"leftmost of two faulty terms", "a = { b{<0>} | c{0} }", "cannot repeat 0 times"},
+        {"leftmost across sequences and choices", "a = { b ~ c{<0>} | d{0} ~ e | f{0} }",
+         "cannot repeat 0 times"},
         {"inside parentheses", "a = { (b | c{<0>})* }", "cannot repeat 0 times"},
         {"first postfix failure ends the fold", "a = { b{<0>}{4294967296} }",
          "cannot repeat 0 times"},

@@ -15,6 +15,21 @@ bool is_stack_call(const std::string& name) {
     return name == "DROP" || name == "POP";
 }
 
+// True if a node of `expr.iter_top_down()` is a `Push` or a call of `DROP` or `POP`.
+bool holds_stack_operation(const OptimizedExpr& expr) {
+    for (const OptimizedExpr& node : expr.iter_top_down()) {
+        if (node.is<OptimizedExpr::Push>()) {
+            return true;
+        }
+        if (const auto* call = node.get_if<OptimizedExpr::Identifier>()) {
+            if (is_stack_call(call->name)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 // One frame per rule body being examined, each holding its own position in its body's walk;
@@ -88,6 +103,8 @@ bool child_modifies_state(const OptimizedExpr& expr, const OptimizedRuleMap& rul
 //     left unwrapped was found not to modify the state. The walk over an operand therefore
 //     stops at those nodes (and at `RestoreOnErr`) without looking inside: each node is
 //     walked once, for the nearest branch above it.
+//   - Without any `Push`, `DROP` or `POP`, nothing modifies the state: the restorer then
+//     builds no call graph, and leaves each rule without such a node of its own as it is.
 // The restorer's test compares it with the plain way, built from `child_modifies_state`.
 
 Restorer::Restorer(const OptimizedRuleMap& rules)
@@ -109,24 +126,26 @@ Restorer::Restorer(const std::vector<OptimizedRule>& rules)
       }()) {}
 
 Restorer::Restorer(const Bodies& bodies) {
-    std::unordered_map<std::string_view, std::vector<std::string_view>> callers;
+    // Most grammars never touch the stack: then no rule modifies it, and no call graph is
+    // needed to find out.
     std::vector<std::string_view> found;  // modifying rules whose callers are still to mark
     for (const auto& [name, body] : bodies) {
-        bool direct = false;
+        if (holds_stack_operation(*body)) {
+            modifying_.emplace(name);
+            found.push_back(name);
+        }
+    }
+    if (found.empty()) {
+        return;
+    }
+    std::unordered_map<std::string_view, std::vector<std::string_view>> callers;
+    for (const auto& [name, body] : bodies) {
         for (const OptimizedExpr& node : body->iter_top_down()) {
-            if (node.is<OptimizedExpr::Push>()) {
-                direct = true;
-            } else if (const auto* call = node.get_if<OptimizedExpr::Identifier>()) {
-                if (is_stack_call(call->name)) {
-                    direct = true;
-                } else {
+            if (const auto* call = node.get_if<OptimizedExpr::Identifier>()) {
+                if (!is_stack_call(call->name)) {
                     callers[call->name].push_back(name);
                 }
             }
-        }
-        if (direct) {
-            modifying_.emplace(name);
-            found.push_back(name);
         }
     }
     while (!found.empty()) {
@@ -145,6 +164,11 @@ Restorer::Restorer(const Bodies& bodies) {
 
 // `OptimizedExpr::map_bottom_up`, done in place.
 OptimizedRule Restorer::restore(OptimizedRule rule) const {
+    // Without a modifying rule to call, only a stack operation of the rule's own can make it
+    // wrap anything.
+    if (modifying_.empty() && !holds_stack_operation(rule.expr)) {
+        return rule;
+    }
     tree::rewrite_bottom_up(
         rule.expr, [this](OptimizedExpr& node) { wrap_branching_exprs(node); },
         [](const OptimizedExpr& node) { return !node.is<OptimizedExpr::RestoreOnErr>(); });

@@ -5,7 +5,7 @@
 // tree of `ParserNode`s, each carrying the grammar text it covers (the validator underlines
 // those spans), and then, with the spans dropped, the plain `ast::Expr`.
 //
-// `~` and `|` are folded by the Pratt parser; prefix (`&`, `!`) and postfix (`?`, `*`, `+`,
+// `~` and `|` are folded in one pass (see Note [folding infix operators]); prefix (`&`, `!`) and postfix (`?`, `*`, `+`,
 // `{...}`) operators belong to their term and are applied there, so they always bind tighter
 // than the infix operators. A prefix operator applies to its operand with all the operand's
 // postfix operators: `!a*` is `!(a*)`.
@@ -37,9 +37,6 @@
 namespace vorn_meta::parser {
 
 using grammar::Rule;
-using vorn::pratt_parser::Associativity;
-using vorn::pratt_parser::Op;
-using vorn::pratt_parser::PrattParser;
 using Error = vorn::error::Error<Rule>;
 using NodeResult = vorn::Result<ParserNode, Errors>;
 
@@ -103,8 +100,6 @@ ParserNode::~ParserNode() {
 // --- Conversion helpers -------------------------------------------------------------------
 
 namespace {
-
-using Pratt = PrattParser<Rule>;
 
 // The next pair of a run whose shape the meta grammar guarantees.
 Pair take(Pairs& pairs) {
@@ -198,15 +193,15 @@ std::string unquote(const Pair& literal, const char* message) {
 }
 
 // The node of a term's operand: everything but the operators around it.
-NodeResult base_node(const Pair& pair, const Pratt& pratt) {
+NodeResult base_node(const Pair& pair) {
     const vorn::Span span = pair.as_span();
     switch (pair.as_rule()) {
         case Rule::expression:
-            return consume_expr(pair.into_inner(), pratt);
+            return consume_expr(pair.into_inner());
         case Rule::_push: {
             // `PUSH ( expression )`: the closing parenthesis is outside the span.
             NodeResult inner =
-                consume_expr(child_of_rule(pair, Rule::expression).into_inner(), pratt);
+                consume_expr(child_of_rule(pair, Rule::expression).into_inner());
             if (!inner) {
                 return inner;
             }
@@ -322,7 +317,7 @@ NodeResult fold_postfix(ParserNode node, const Pair& postfix) {
 // The node of a term from its children: an optional node tag (dropped), prefix operators,
 // the operand (a parenthesized expression or a terminal) and postfix operators. Prefix runs
 // are not recursed over, so a long run of `!` or `&` cannot deepen the stack.
-NodeResult consume_term(Pairs pairs, const Pratt& pratt) {
+NodeResult consume_term(Pairs pairs) {
     const DepthGuard guard;
     Pair pair = take(pairs);
     if (const std::optional<Pair> after = pairs.peek();
@@ -347,7 +342,7 @@ NodeResult consume_term(Pairs pairs, const Pratt& pratt) {
     }
 
     // The first failing step ends the fold.
-    NodeResult result = base_node(pair, pratt);
+    NodeResult result = base_node(pair);
     for (const Pair& postfix : pairs) {
         if (!result) {
             break;
@@ -413,15 +408,15 @@ bool is_scalar_value(std::uint32_t c) {
 
 // --- Entry points -------------------------------------------------------------------------
 
-const PrattParser<Rule>& expression_operators() {
-    static const Pratt pratt =
-        Pratt()
-            .op(Op<Rule>::infix(Rule::choice_operator, Associativity::Left))
-            .op(Op<Rule>::infix(Rule::sequence_operator, Associativity::Left));
-    return pratt;
-}
-
-vorn::Result<ParserNode, Errors> consume_expr(const Pairs& pairs, const Pratt& pratt) {
+// Note [folding infix operators]
+// An expression's inner pairs are terms with `~` or `|` between them, `~` binding tighter and
+// both associating to the left: `a ~ b | c ~ d ~ e` is `(a ~ b) | ((c ~ d) ~ e)`. With two
+// levels only, one pass folds them: the current run of `~` is extended term by term and
+// joins the choice at each `|` and at the end. Every term is converted, left to right, even
+// after one has failed (a later one may end the run with a `Failure`), and the leftmost
+// failure is the result, as an operator-precedence fold calling the same conversions would
+// give.
+vorn::Result<ParserNode, Errors> consume_expr(const Pairs& pairs) {
     const DepthGuard guard;
     Pairs rest = pairs;
     // A leading `|` means nothing.
@@ -429,30 +424,60 @@ vorn::Result<ParserNode, Errors> consume_expr(const Pairs& pairs, const Pratt& p
         first && first->as_rule() == Rule::choice_operator) {
         rest.next();
     }
-    return pratt
-        .map_primary([&pratt](const Pair& term) { return consume_term(term.into_inner(), pratt); })
-        .map_infix([](NodeResult left, const Pair& op, NodeResult right) {
-            // The leftmost error wins.
-            if (!left) {
-                return left;
+    std::optional<NodeResult> failed;
+    std::optional<ParserNode> choice;
+    std::optional<ParserNode> sequence;
+    const auto end_sequence = [&] {
+        if (!choice) {
+            choice = std::move(sequence);
+        } else {
+            const vorn::Span span = join(choice->span, sequence->span);
+            choice = ParserNode(
+                Choice{Box<ParserNode>(std::move(*choice)), Box<ParserNode>(std::move(*sequence))},
+                span);
+        }
+        sequence.reset();
+    };
+    for (const Pair& pair : rest) {
+        if (pair.as_rule() == Rule::sequence_operator) {
+            continue;
+        }
+        if (pair.as_rule() == Rule::choice_operator) {
+            if (!failed) {
+                end_sequence();
             }
-            if (!right) {
-                return right;
-            }
-            const vorn::Span span = join(left.value().span, right.value().span);
-            Box<ParserNode> l(std::move(left).value());
-            Box<ParserNode> r(std::move(right).value());
-            if (op.as_rule() == Rule::sequence_operator) {
-                return NodeResult::ok(ParserNode(Sequence{std::move(l), std::move(r)}, span));
-            }
-            return NodeResult::ok(ParserNode(Choice{std::move(l), std::move(r)}, span));
-        })
-        .parse(rest);
+            continue;
+        }
+        NodeResult term = consume_term(pair.into_inner());
+        if (failed) {
+            continue;
+        }
+        if (!term) {
+            failed = std::move(term);
+            continue;
+        }
+        ParserNode node = std::move(term).value();
+        if (!sequence) {
+            sequence = std::move(node);
+        } else {
+            const vorn::Span span = join(sequence->span, node.span);
+            sequence = ParserNode(
+                Sequence{Box<ParserNode>(std::move(*sequence)), Box<ParserNode>(std::move(node))},
+                span);
+        }
+    }
+    if (failed) {
+        return std::move(*failed);
+    }
+    if (!sequence) {
+        vorn::detail::throw_unreachable();
+    }
+    end_sequence();
+    return NodeResult::ok(std::move(*choice));
 }
 
 vorn::Result<std::vector<ParserRule>, Errors> consume_rules_with_spans(const Pairs& pairs) {
     using RulesResult = vorn::Result<std::vector<ParserRule>, Errors>;
-    const Pratt& pratt = expression_operators();
     std::vector<ParserRule> rules;
     for (const Pair& pair : pairs) {
         if (pair.as_rule() != Rule::grammar_rule) {
@@ -485,7 +510,7 @@ vorn::Result<std::vector<ParserRule>, Errors> consume_rules_with_spans(const Pai
             }
             take(children);  // `{`
         }
-        NodeResult node = consume_expr(take(children).into_inner(), pratt);
+        NodeResult node = consume_expr(take(children).into_inner());
         if (!node) {
             return RulesResult::err(std::move(node).error());
         }

@@ -17,7 +17,6 @@
 #include "meta/parser/grammar.hpp"
 #include "vorn/error.hpp"
 #include "vorn/iterators/pairs.hpp"
-#include "vorn/pratt_parser.hpp"
 #include "vorn/result.hpp"
 #include "vorn/span.hpp"
 
@@ -122,12 +121,9 @@ vorn::Result<std::vector<ast::Rule>, Errors> consume_rules(const Pairs& pairs);
 /// error of the first rule that failed to convert (a list of one).
 vorn::Result<std::vector<ParserRule>, Errors> consume_rules_with_spans(const Pairs& pairs);
 
-/// The Pratt parser for `~` (tighter) and `|` (looser), both left-associative.
-const vorn::pratt_parser::PrattParser<grammar::Rule>& expression_operators();
-
-/// One expression from the inner pairs of an `expression` pair.
-vorn::Result<ParserNode, Errors> consume_expr(const Pairs& pairs,
-                                              const vorn::pratt_parser::PrattParser<grammar::Rule>& pratt);
+/// One expression from the inner pairs of an `expression` pair: `~` binds tighter than `|`,
+/// both associate to the left. Of several faulty terms, the leftmost one's error.
+vorn::Result<ParserNode, Errors> consume_expr(const Pairs& pairs);
 
 /// The rule without positions.
 ast::Rule convert_rule(const ParserRule& rule);
