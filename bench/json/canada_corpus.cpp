@@ -44,7 +44,10 @@ void write_ring(JsonWriter& out, Random& random, std::size_t points) {
     std::string first;
     out.begin_array();
     for (std::size_t i = 0; i < points; ++i) {
-        std::string pair = "[" + coordinate(lon, random) + "," + coordinate(lat, random) + "]";
+        // One statement per draw: the operands of + are evaluated in no fixed order.
+        const std::string x = coordinate(lon, random);
+        const std::string y = coordinate(lat, random);
+        std::string pair = "[" + x + "," + y + "]";
         if (i == 0) {
             first = pair;
         }

@@ -124,9 +124,16 @@ std::string created_at(Random& random) {
     auto two = [](std::uint64_t v) {
         return std::string(1, static_cast<char>('0' + v / 10)) + static_cast<char>('0' + v % 10);
     };
-    return std::string(random.pick(days)) + " " + random.pick(months) + " " +
-           two(1 + random.below(28)) + " " + two(random.below(24)) + ":" + two(random.below(60)) +
-           ":" + two(random.below(60)) + " +0000 " + std::to_string(random.between(2008, 2014));
+    // One statement per draw: the operands of + are evaluated in no fixed order, and the
+    // same seed must give the same bytes with every compiler.
+    std::string out = random.pick(days);
+    out += std::string(" ") + random.pick(months);
+    out += " " + two(1 + random.below(28));
+    out += " " + two(random.below(24));
+    out += ":" + two(random.below(60));
+    out += ":" + two(random.below(60));
+    out += " +0000 " + std::to_string(random.between(2008, 2014));
+    return out;
 }
 
 void write_user(JsonWriter& out, Random& random, Escaping escaping) {
@@ -138,9 +145,11 @@ void write_user(JsonWriter& out, Random& random, Escaping escaping) {
     out.key("id_str");
     out.string(std::to_string(id));
     out.key("name");
-    out.string(escaped(japanese(random, 2 + random.below(8)) +
-                           (random.chance(30) ? std::u32string(1, emoji(random)) : U""),
-                       escaping, random));
+    std::u32string display_name = japanese(random, 2 + random.below(8));
+    if (random.chance(30)) {
+        display_name.push_back(emoji(random));
+    }
+    out.string(escaped(display_name, escaping, random));
     out.key("screen_name");
     out.string(escaped(name, Escaping::raw, random));
     out.key("location");
