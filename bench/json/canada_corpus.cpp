@@ -32,8 +32,8 @@ std::string coordinate(std::int64_t value, Random& random) {
     // Mostly the long runs of 0s or 9s that rounding leaves, sometimes any digits.
     const char run = random.chance(50) ? '0' : '9';
     for (std::size_t i = 0; i < noise; ++i) {
-        out.push_back(i + 2 < noise && random.chance(85) ? run
-                                                         : static_cast<char>('0' + random.below(10)));
+        out.push_back(
+            i + 2 < noise && random.chance(85) ? run : static_cast<char>('0' + random.below(10)));
     }
     return out;
 }
@@ -88,8 +88,8 @@ std::string canada_like(std::size_t size, std::uint64_t seed) {
         // One long outer border, then islands and lakes of every size.
         const std::size_t rings = 20 + random.below(100);
         for (std::size_t ring = 0; ring < rings && out.text().size() < size; ++ring) {
-            const std::size_t points =
-                ring == 0 ? 2000 + random.below(4000) : 4 + random.below(random.chance(20) ? 2000 : 80);
+            const std::size_t points = ring == 0 ? 2000 + random.below(4000)
+                                                 : 4 + random.below(random.chance(20) ? 2000 : 80);
             write_ring(out, random, points);
         }
         out.end_array();

@@ -12,13 +12,33 @@ namespace vorn_bench::json {
 
 namespace {
 
-// Accented letters as UTF-8 bytes (split literals keep a hex escape from running on).
+// Accented letters as UTF-8 bytes, in octal escapes (which, unlike hex ones, end by
+// themselves after three digits).
 const char* const name_words[] = {
-    "Orchestre", "Philharmonique", "Salle",   "Pleyel",   "Concert",
-    "Balcon",    "Parterre",       "Tour",    "Symphonie", "Quatuor",
-    "R\xc3\xa9" "cital",       "Arri\xc3\xa8re-sc\xc3\xa8" "ne", "Premi\xc3\xa8re",
-    "Loge",      "Cat\xc3\xa9gorie", "Op\xc3\xa9ra", "Ballet", "Jeunesse",
-    "Anniversaire", "Musique",    "Ch\xc5\x93ur", "\xc3\x89t\xc3\xa9", "Piano", "Violon",
+    "Orchestre",
+    "Philharmonique",
+    "Salle",
+    "Pleyel",
+    "Concert",
+    "Balcon",
+    "Parterre",
+    "Tour",
+    "Symphonie",
+    "Quatuor",
+    "R\303\251cital",
+    "Arri\303\250re-sc\303\250ne",
+    "Premi\303\250re",
+    "Loge",
+    "Cat\303\251gorie",
+    "Op\303\251ra",
+    "Ballet",
+    "Jeunesse",
+    "Anniversaire",
+    "Musique",
+    "Ch\305\223ur",
+    "\303\211t\303\251",
+    "Piano",
+    "Violon",
 };
 
 struct Sizes {

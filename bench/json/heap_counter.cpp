@@ -124,8 +124,7 @@ void* operator new[](std::size_t size, std::align_val_t alignment) {
 void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
     return heap::allocate(size, heap::header_for(alignment));
 }
-void* operator new[](std::size_t size, std::align_val_t alignment,
-                     const std::nothrow_t&) noexcept {
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
     return heap::allocate(size, heap::header_for(alignment));
 }
 
@@ -162,7 +161,6 @@ void operator delete[](void* pointer, std::size_t, std::align_val_t alignment) n
 void operator delete(void* pointer, std::align_val_t alignment, const std::nothrow_t&) noexcept {
     heap::release(pointer, heap::header_for(alignment));
 }
-void operator delete[](void* pointer, std::align_val_t alignment,
-                       const std::nothrow_t&) noexcept {
+void operator delete[](void* pointer, std::align_val_t alignment, const std::nothrow_t&) noexcept {
     heap::release(pointer, heap::header_for(alignment));
 }

@@ -17,11 +17,12 @@ struct document : pegtl::seq<pegtl::json::text, pegtl::eof> {};
 // One node per value (with object and array holding their members and elements), per member
 // and per key, each with its begin and end: the nodes a vorn pair tree of the same text has.
 template <class Rule>
-using selector = pegtl::parse_tree::selector<
-    Rule, pegtl::parse_tree::store_content::on<
-              pegtl::json::object, pegtl::json::member, pegtl::json::key, pegtl::json::array,
-              pegtl::json::string, pegtl::json::number, pegtl::json::true_,
-              pegtl::json::false_, pegtl::json::null>>;
+using selector =
+    pegtl::parse_tree::selector<Rule,
+                                pegtl::parse_tree::store_content::on<
+                                    pegtl::json::object, pegtl::json::member, pegtl::json::key,
+                                    pegtl::json::array, pegtl::json::string, pegtl::json::number,
+                                    pegtl::json::true_, pegtl::json::false_, pegtl::json::null>>;
 
 }  // namespace
 

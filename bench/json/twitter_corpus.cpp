@@ -12,9 +12,9 @@ namespace vorn_bench::json {
 namespace {
 
 const char* const ascii_words[] = {
-    "the",   "RT",    "love",  "today", "Tokyo", "ramen", "game",  "live",  "music", "photo",
-    "new",   "great", "happy", "night", "train", "cat",   "with",  "from",  "thanks", "lol",
-    "anime", "event", "ok",    "yes",   "more",  "time",  "2014",  "3DS",   "iPhone", "via",
+    "the",   "RT",    "love",  "today", "Tokyo", "ramen", "game", "live", "music",  "photo",
+    "new",   "great", "happy", "night", "train", "cat",   "with", "from", "thanks", "lol",
+    "anime", "event", "ok",    "yes",   "more",  "time",  "2014", "3DS",  "iPhone", "via",
 };
 
 const char* const sources[] = {
@@ -99,8 +99,7 @@ std::u32string tweet_text(Random& random, const std::u32string& mention) {
                 out += U"\"" + from_ascii(random.pick(ascii_words)) + U"\"";
                 break;
             case 7:
-                out += random.chance(50) ? U"\u3010" + japanese(random, 3) + U"\u3011"
-                                         : U"(\\o/)";
+                out += random.chance(50) ? U"\u3010" + japanese(random, 3) + U"\u3011" : U"(\\o/)";
                 break;
             default:
                 out += from_ascii(random.pick(ascii_words));
@@ -203,9 +202,9 @@ void write_user(JsonWriter& out, Random& random, Escaping escaping) {
     out.key("profile_background_color");
     out.string("C0DEED");
     out.key("profile_image_url");
-    out.string(escaped(U"http://pbs.twimg.com/profile_images/" + screen_name(random) +
-                           U"/normal.jpeg",
-                       Escaping::raw, random));
+    out.string(
+        escaped(U"http://pbs.twimg.com/profile_images/" + screen_name(random) + U"/normal.jpeg",
+                Escaping::raw, random));
     out.key("profile_use_background_image");
     out.literal("true");
     out.key("default_profile");

@@ -23,8 +23,8 @@ std::vector<Contender> vorn_contenders() {
         {"vorn_validate",
          [](const std::string& text) -> Parse {
              return [&text] {
-                 auto pairs = ::json_validate::JsonValidator::parse(::json_validate::Rule::json,
-                                                                    text);
+                 auto pairs =
+                     ::json_validate::JsonValidator::parse(::json_validate::Rule::json, text);
                  benchmark::DoNotOptimize(pairs);
                  return static_cast<bool>(pairs);
              };
