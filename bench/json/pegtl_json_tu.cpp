@@ -15,7 +15,8 @@ namespace pegtl = tao::pegtl;
 struct document : pegtl::seq<pegtl::json::text, pegtl::eof> {};
 
 // One node per value (with object and array holding their members and elements), per member
-// and per key, each with its begin and end: the nodes a vorn pair tree of the same text has.
+// and per key, each with its begin and end: about the pairs of a vorn tree of the same text
+// (which has one more, `contents`, inside each string).
 template <class Rule>
 using selector =
     pegtl::parse_tree::selector<Rule,
