@@ -23,7 +23,7 @@ struct Contender {
     /// into the parser's own input form where it has one (simdjson's padded string), so the
     /// copy is not timed.
     std::function<Parse(const std::string& text)> prepare;
-    /// True when it allocates through operator new, where heap_counter.hpp can see it.
+    /// True when heap_counter.hpp sees the memory its parses allocate (see there).
     bool heap_counted = false;
 };
 

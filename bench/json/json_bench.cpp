@@ -3,9 +3,10 @@
 //
 // Before anything is timed, every contender must accept each whole file and reject its first
 // half; a contender that does not has its benchmarks on that file fail with the reason, and
-// the program exits with 1 after the run. Then one parse per file measures the peak heap of
-// the contenders that allocate through operator new (heap_counter.hpp), reported as the
-// counter `peak_heap_per_byte` (bytes at the peak over input bytes) and printed.
+// the program exits with 1 after the run. Then, where heap_counter.cpp is built in (Linux),
+// one parse per file measures the peak heap of each contender whose allocations it sees,
+// reported as the counter `peak_heap_per_byte` (bytes at the peak over input bytes) and
+// printed.
 //
 // Benchmarks are named `<contender>/<file>`; each iteration is one full parse, including the
 // destruction of whatever it built. Bytes processed are set, so rates are file bytes per
@@ -26,7 +27,9 @@
 #include <vector>
 
 #include "contenders.hpp"
+#ifdef VORN_JSON_BENCH_COUNT_HEAP
 #include "heap_counter.hpp"
+#endif
 
 namespace {
 
@@ -85,15 +88,24 @@ std::string check(const Contender& contender, const Input& input) {
     return {};
 }
 
-// Peak heap of one parse, over the input size.
+// Peak heap of one parse, over the input size; -1 where it cannot be measured.
 double peak_heap_per_byte(const Contender& contender, const Input& input) {
+#ifdef VORN_JSON_BENCH_COUNT_HEAP
+    if (!contender.heap_counted) {
+        return -1;
+    }
     const vorn_bench::json::Parse parse = contender.prepare(input.text);
     vorn_bench::heap::reset_peak();
-    const std::size_t before = vorn_bench::heap::current_bytes();
+    const std::ptrdiff_t before = vorn_bench::heap::current_bytes();
     const bool ok = parse();
     benchmark::DoNotOptimize(ok);
     return static_cast<double>(vorn_bench::heap::peak_bytes() - before) /
            static_cast<double>(input.text.size());
+#else
+    (void)contender;
+    (void)input;
+    return -1;
+#endif
 }
 
 }  // namespace
@@ -136,11 +148,13 @@ int main(int argc, char** argv) {
             if (!entry.error.empty()) {
                 std::cerr << "vorn_json_bench: " << entry.error << "\n";
                 all_passed = false;
-            } else if (contenders[c].heap_counted) {
+            } else {
                 entry.peak_heap_per_byte = peak_heap_per_byte(contenders[c], inputs[i]);
-                std::printf("peak heap of one parse: %-14s %-8s %6.2f bytes per input byte\n",
-                            contenders[c].name.c_str(), inputs[i].name.c_str(),
-                            entry.peak_heap_per_byte);
+                if (entry.peak_heap_per_byte >= 0) {
+                    std::printf("peak heap of one parse: %-14s %-8s %6.2f bytes per input byte\n",
+                                contenders[c].name.c_str(), inputs[i].name.c_str(),
+                                entry.peak_heap_per_byte);
+                }
             }
         }
     }

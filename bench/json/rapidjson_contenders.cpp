@@ -31,7 +31,7 @@ std::vector<Contender> rapidjson_contenders() {
                  return !reader.Parse<flags>(in, handler).IsError();
              };
          },
-         false},
+         true},
         {"rapidjson_dom",
          [](const std::string& text) -> Parse {
              return [&text] {
@@ -40,7 +40,7 @@ std::vector<Contender> rapidjson_contenders() {
                  return !document.HasParseError();
              };
          },
-         false},
+         true},
     };
 }
 

@@ -24,6 +24,8 @@ std::vector<Contender> simdjson_contenders() {
              if (parser->allocate(padded->size()) != simdjson::SUCCESS) {
                  return [] { return false; };
              }
+             // Its heap is the parser's buffers, allocated here rather than by a parse: not
+             // counted as a parse's peak.
              return [padded, parser] {
                  simdjson::dom::element root;
                  return parser->parse(*padded).get(root) == simdjson::SUCCESS;
