@@ -102,7 +102,7 @@ def read_benchmark(path):
     """Per parser and file: median MB/s, peak heap per byte, or the error."""
     with open(path, encoding="utf-8") as f:
         data = json.load(f)
-    rates, heap, errors = {}, {}, {}
+    rates, times, heap, errors = {}, {}, {}, {}
     for b in data["benchmarks"]:
         if b.get("run_type") != "iteration":
             continue
@@ -112,10 +112,14 @@ def read_benchmark(path):
             errors[key] = b.get("error_message", "error")
             continue
         rates.setdefault(key, []).append(b["bytes_per_second"] / 1e6)
+        times.setdefault(key, []).append(b["real_time"])
         if "peak_heap_per_byte" in b:
             heap[key] = b["peak_heap_per_byte"]
     medians = {key: statistics.median(values) for key, values in rates.items()}
-    return medians, heap, errors, data.get("context", {})
+    # Coefficient of variation of the time over the repetitions, in percent.
+    cvs = {key: 100 * statistics.stdev(values) / statistics.mean(values)
+           for key, values in times.items() if len(values) > 1}
+    return medians, cvs, heap, errors, data.get("context", {})
 
 
 def compile_times(args):
@@ -165,7 +169,7 @@ def verdict(ok):
     return "met" if ok else "missed"
 
 
-def table(medians, heap, errors, compiles, generator, grammar_bytes, where):
+def table(medians, cvs, heap, errors, compiles, generator, grammar_bytes, where):
     lines = ["Machine: " + where, ""]
     lines += ["MB/s (10^6 bytes/s, median):", ""]
     lines.append("| parser | " + " | ".join(f + "-like" for f in FILES) + " |")
@@ -182,6 +186,11 @@ def table(medians, heap, errors, compiles, generator, grammar_bytes, where):
                 cells.append("–")
         if any(c != "–" for c in cells):
             lines.append("| %s | %s |" % (parser, " | ".join(cells)))
+    if cvs:
+        worst = max(cvs, key=cvs.get)
+        lines += ["", "Coefficient of variation of the time over the repetitions: median %.1f%%, "
+                  "highest %.1f%% (%s/%s)." % (statistics.median(cvs.values()), cvs[worst],
+                                               worst[0], worst[1])]
 
     lines += ["", "Speed ratios (median MB/s over median MB/s):", ""]
     lines.append("| ratio | " + " | ".join(f + "-like" for f in FILES) + " | target |")
@@ -199,7 +208,7 @@ def table(medians, heap, errors, compiles, generator, grammar_bytes, where):
         lines.append("| %s / %s | %s | >= %gx: %s |" %
                      (num, den, " | ".join(cells), target, verdict(met)))
 
-    lines += ["", "Peak heap of one parse, bytes per input byte (operator new only):", ""]
+    lines += ["", "Peak heap of one parse, bytes per input byte (what heap_counter.cpp sees):", ""]
     heap_parsers = [p for p in PARSERS if any((p, f) in heap for f in FILES)]
     lines.append("| parser | " + " | ".join(f + "-like" for f in FILES) + " |")
     lines.append("|---|" + "---:|" * len(FILES))
@@ -239,7 +248,7 @@ def main():
     status = run_benchmark(args, bench_json)
     if not os.path.exists(bench_json):
         sys.exit("run_json_bench: the benchmark wrote no results")
-    medians, heap, errors, context = read_benchmark(bench_json)
+    medians, cvs, heap, errors, context = read_benchmark(bench_json)
     compiles = compile_times(args)
     generator, grammar_bytes = generator_time(args)
 
@@ -248,7 +257,7 @@ def main():
         where += ", benchmark pinned to core %s" % args.cpu
     if "simdjson implementation" in context:
         where += ", simdjson kernel %s" % context["simdjson implementation"]
-    text = table(medians, heap, errors, compiles, generator, grammar_bytes, where)
+    text = table(medians, cvs, heap, errors, compiles, generator, grammar_bytes, where)
     print()
     print(text, end="")
 
