@@ -12,6 +12,12 @@
 // of the wrapper's reach, and the replacements are what every operator new of the process,
 // shared libraries included, resolves to.
 //
+// Large token queues are not malloc blocks at all: on Linux they are anonymous mappings of
+// their own, grown with mremap (the runtime's token memory). `-Wl,--wrap=mmap,--wrap=mremap,
+// --wrap=munmap` counts those too: the mapped length of every anonymous mapping our code makes,
+// the change of every remap and the length of every unmap (our code unmaps only what it
+// mapped; the C library's own mappings are internal calls that the wrapper never sees).
+//
 // The counters are signed: a block that some shared library allocated and our code frees
 // (strdup, say) would drive an unsigned total below zero. They are atomics only to keep the
 // odd allocation from another thread well defined; the benchmark allocates from one thread, so
@@ -21,6 +27,9 @@
 #include "heap_counter.hpp"
 
 #include <malloc.h>
+#include <sys/mman.h>
+
+#include <cstdarg>
 
 #include <atomic>
 #include <cstdlib>
@@ -35,6 +44,11 @@ void* __real_realloc(void* pointer, std::size_t size);
 void __real_free(void* pointer);
 void* __real_aligned_alloc(std::size_t alignment, std::size_t size);
 int __real_posix_memalign(void** pointer, std::size_t alignment, std::size_t size);
+void* __real_mmap(void* address, std::size_t length, int protection, int flags, int fd,
+                  off_t offset);
+void* __real_mremap(void* old_address, std::size_t old_size, std::size_t new_size, int flags,
+                    ...);
+int __real_munmap(void* address, std::size_t length);
 }
 
 namespace vorn_bench::heap {
@@ -144,6 +158,41 @@ int __wrap_posix_memalign(void** pointer, std::size_t alignment, std::size_t siz
         heap::counted(*pointer);
     }
     return error;
+}
+
+void* __wrap_mmap(void* address, std::size_t length, int protection, int flags, int fd,
+                  off_t offset) {
+    void* block = __real_mmap(address, length, protection, flags, fd, offset);
+    if (block != MAP_FAILED && (flags & MAP_ANONYMOUS) != 0) {
+        heap::add(static_cast<std::ptrdiff_t>(length));
+    }
+    return block;
+}
+
+void* __wrap_mremap(void* old_address, std::size_t old_size, std::size_t new_size, int flags,
+                    ...) {
+    void* block;
+    if ((flags & MREMAP_FIXED) != 0) {
+        va_list rest;
+        va_start(rest, flags);
+        void* new_address = va_arg(rest, void*);
+        va_end(rest);
+        block = __real_mremap(old_address, old_size, new_size, flags, new_address);
+    } else {
+        block = __real_mremap(old_address, old_size, new_size, flags);
+    }
+    if (block != MAP_FAILED) {
+        heap::add(static_cast<std::ptrdiff_t>(new_size) - static_cast<std::ptrdiff_t>(old_size));
+    }
+    return block;
+}
+
+int __wrap_munmap(void* address, std::size_t length) {
+    const int result = __real_munmap(address, length);
+    if (result == 0) {
+        heap::add(-static_cast<std::ptrdiff_t>(length));
+    }
+    return result;
 }
 
 }  // extern "C"
