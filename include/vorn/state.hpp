@@ -24,6 +24,38 @@ std::vector<R> sorted_unique(std::vector<R> rules) {
 }
 }  // namespace detail
 
+namespace detail {
+
+// The failure paths of `state`, out of line: a parse that fails pays for building its error,
+// the parser's hot code does not carry it.
+template <class R>
+VORN_COLD Result<iterators::Pairs<R>, error::Error<R>> input_error(const char* message,
+                                                                   std::string_view shown,
+                                                                   std::size_t offset) {
+    using Outcome = Result<iterators::Pairs<R>, error::Error<R>>;
+    return Outcome::err(error::Error<R>::new_from_pos(error::ErrorVariant<R>::custom(message),
+                                                      Position::new_internal(shown, offset)));
+}
+
+template <class R>
+VORN_COLD Result<iterators::Pairs<R>, error::Error<R>> parse_error(const ParserState<R>& parser,
+                                                                   std::string_view input) {
+    using Outcome = Result<iterators::Pairs<R>, error::Error<R>>;
+    using Variant = error::ErrorVariant<R>;
+    Variant variant = parser.reached_call_limit()
+                          ? Variant::custom("call limit reached")
+                          : Variant::rule_mismatch(sorted_unique(parser.pos_attempts()),
+                                                   sorted_unique(parser.neg_attempts()));
+    const Position at = Position::new_internal(input, parser.attempt_pos());
+    if (parser.parse_attempts().tracking_enabled()) {
+        return Outcome::err(error::Error<R>::new_from_pos_with_parsing_attempts(
+            std::move(variant), at, parser.parse_attempts()));
+    }
+    return Outcome::err(error::Error<R>::new_from_pos(std::move(variant), at));
+}
+
+}  // namespace detail
+
 /// Parses `input` with `f`, the start rule's function: `bool f(ParserState<R>&)`. The entry
 /// point of every parser.
 ///
@@ -39,22 +71,14 @@ std::vector<R> sorted_unique(std::vector<R> rules) {
 /// The input must outlive the returned pairs.
 template <class R, class F>
 Result<iterators::Pairs<R>, error::Error<R>> state(std::string_view input, F&& f) {
-    using Outcome = Result<iterators::Pairs<R>, error::Error<R>>;
-    using Error = error::Error<R>;
-    using Variant = error::ErrorVariant<R>;
-
     if (input.size() > QueueableToken<R>::max_input_size) {
         // Token offsets are 32 bits (Note [token layout]). Shown over the first line only.
-        const std::string_view head = input.substr(0, 0);
-        return Outcome::err(Error::new_from_pos(
-            Variant::custom("input is too long: 4 GiB or more"), Position::new_internal(head, 0)));
+        return detail::input_error<R>("input is too long: 4 GiB or more", input.substr(0, 0), 0);
     }
     const std::size_t bad = detail::first_invalid_utf8(input.data(), input.size());
     if (bad != input.size()) {
         // Render over the valid prefix only, so the shown line stays valid UTF-8.
-        const std::string_view valid = input.substr(0, bad);
-        return Outcome::err(Error::new_from_pos(Variant::custom("input is not valid UTF-8"),
-                                                Position::new_internal(valid, bad)));
+        return detail::input_error<R>("input is not valid UTF-8", input.substr(0, bad), bad);
     }
 
     ParserState<R> parser(input);
@@ -63,23 +87,13 @@ Result<iterators::Pairs<R>, error::Error<R>> state(std::string_view input, F&& f
     if (const auto depth = parser.depth_limit_position()) {
         // A parse cut short by the depth limit may have "succeeded" down another path; its
         // result would differ from an unlimited parse, so it is never reported as a success.
-        return Outcome::err(Error::new_from_pos(Variant::custom("nesting depth limit reached"),
-                                                Position::new_internal(input, *depth)));
+        return detail::input_error<R>("nesting depth limit reached", input, *depth);
     }
-    if (ok) {
-        return Outcome::ok(iterators::Pairs<R>::from_parse(parser.take_queue(), input));
+    if (!ok) {
+        return detail::parse_error(parser, input);
     }
-
-    Variant variant = parser.reached_call_limit()
-                          ? Variant::custom("call limit reached")
-                          : Variant::rule_mismatch(detail::sorted_unique(parser.pos_attempts()),
-                                                   detail::sorted_unique(parser.neg_attempts()));
-    const Position at = Position::new_internal(input, parser.attempt_pos());
-    if (parser.parse_attempts().tracking_enabled()) {
-        return Outcome::err(Error::new_from_pos_with_parsing_attempts(std::move(variant), at,
-                                                                      parser.parse_attempts()));
-    }
-    return Outcome::err(Error::new_from_pos(std::move(variant), at));
+    return Result<iterators::Pairs<R>, error::Error<R>>::ok(
+        iterators::Pairs<R>::from_parse(parser.take_queue(), input));
 }
 
 }  // namespace vorn
