@@ -47,10 +47,14 @@ constexpr std::string_view as_literal(const S& s) noexcept {
 // equivalent: nothing below it can be popped, so rolling back means dropping whatever was
 // pushed since, and keeping the changes means doing nothing. A checkpoint therefore opens a
 // real snapshot only when the stack holds something.
+//
+// Both ends also take the state's `stack_used` flag, set by the first push of the parse: until
+// then the stack is certainly empty, so the checkpoint costs one test of a flag instead of a
+// look at the stack's storage.
 class StackCheckpoint {
   public:
-    VORN_ALWAYS_INLINE explicit StackCheckpoint(Stack<SpanOrLiteral>& stack)
-        : snapshot_(!stack.is_empty()) {
+    VORN_ALWAYS_INLINE StackCheckpoint(Stack<SpanOrLiteral>& stack, bool stack_used)
+        : snapshot_(VORN_UNLIKELY(stack_used) && !stack.is_empty()) {
         if (VORN_UNLIKELY(snapshot_)) {
             stack.snapshot();
         }
@@ -64,10 +68,10 @@ class StackCheckpoint {
     }
 
     /// Undoes every change made since the checkpoint.
-    VORN_ALWAYS_INLINE void roll_back(Stack<SpanOrLiteral>& stack) const {
+    VORN_ALWAYS_INLINE void roll_back(Stack<SpanOrLiteral>& stack, bool stack_used) const {
         if (VORN_UNLIKELY(snapshot_)) {
             stack.restore();
-        } else if (VORN_UNLIKELY(!stack.is_empty())) {
+        } else if (VORN_UNLIKELY(stack_used) && !stack.is_empty()) {
             stack.drop_unsnapshotted();
         }
     }
@@ -184,14 +188,14 @@ class ParserState {
         }
         const std::size_t index = queue_.size();
         const std::size_t start = position_.pos();
-        const detail::StackCheckpoint checkpoint(stack_);
+        const detail::StackCheckpoint checkpoint(stack_, stack_used_);
         if (f(*this)) {
             checkpoint.keep(stack_);
             return true;
         }
         position_.rewind_internal(start);
         truncate_queue(index);
-        checkpoint.roll_back(stack_);
+        checkpoint.roll_back(stack_, stack_used_);
         return false;
     }
 
@@ -249,11 +253,11 @@ class ParserState {
         } else {
             lookahead_ = before == Lookahead::Negative ? Lookahead::Positive : Lookahead::Negative;
         }
-        const detail::StackCheckpoint checkpoint(stack_);
+        const detail::StackCheckpoint checkpoint(stack_, stack_used_);
         const bool ok = f(*this);
         position_.rewind_internal(start);
         lookahead_ = before;
-        checkpoint.roll_back(stack_);
+        checkpoint.roll_back(stack_, stack_used_);
         return ok == is_positive;
     }
 
@@ -261,12 +265,12 @@ class ParserState {
     /// Position and token queue are left to `f`. On success `f`'s changes stay.
     template <class F>
     VORN_ALWAYS_INLINE bool restore_on_err(F&& f) {
-        const detail::StackCheckpoint checkpoint(stack_);
+        const detail::StackCheckpoint checkpoint(stack_, stack_used_);
         if (f(*this)) {
             checkpoint.keep(stack_);
             return true;
         }
-        checkpoint.roll_back(stack_);
+        checkpoint.roll_back(stack_, stack_used_);
         return false;
     }
 
@@ -358,6 +362,7 @@ class ParserState {
             return false;
         }
         stack_.push(Span::new_internal(position_.input(), start, position_.pos()));
+        stack_used_ = true;
         return true;
     }
 
@@ -578,6 +583,7 @@ class ParserState {
     std::vector<R> neg_attempts_;
     std::size_t attempt_pos_ = 0;
     Stack<SpanOrLiteral> stack_;
+    bool stack_used_ = false;  // see Note [cheap stack snapshots]
     CallLimitTracker call_tracker_;
     ParseAttempts<R> parse_attempts_;
     std::uintptr_t stack_limit_;
