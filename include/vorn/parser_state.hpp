@@ -278,12 +278,12 @@ class ParserState {
 
     /// Consumes the literal `s` if the input continues with exactly its bytes.
     VORN_ALWAYS_INLINE bool match_string(std::string_view s) {
-        const std::size_t start = position_.pos();
-        const bool ok = position_.match_string(s);
+        // With error detail on, the match runs out of line with its report, so the inline
+        // path is the bare comparison and nothing after it has to reload the position.
         if (VORN_UNLIKELY(parse_attempts_.tracking_enabled())) {
-            report_text(start, s, ok);
+            return match_string_reported(s);
         }
-        return ok;
+        return position_.match_string(s);
     }
 
     /// Consumes a string literal; its length is `N - 1`, so embedded NUL bytes count.
@@ -310,12 +310,10 @@ class ParserState {
 
     /// Consumes one character in `[first, last]`.
     VORN_ALWAYS_INLINE bool match_range(char32_t first, char32_t last) {
-        const std::size_t start = position_.pos();
-        const bool ok = position_.match_range(first, last);
         if (VORN_UNLIKELY(parse_attempts_.tracking_enabled())) {
-            report_range(start, first, last, ok);
+            return match_range_reported(first, last);
         }
-        return ok;
+        return position_.match_range(first, last);
     }
 
     /// Consumes one character for which `predicate(char32_t)` holds (a Unicode property).
@@ -527,14 +525,19 @@ class ParserState {
         }
     }
 
-    // Out of line, so the terminal matches that call them stay small.
-    VORN_NOINLINE void report_text(std::size_t start, std::string_view text, bool succeeded) {
-        handle_token_parse_result(start, ParsingToken::text(std::string(text)), succeeded);
+    // The terminal matches with error detail on: out of line, so the inline ones stay small.
+    VORN_NOINLINE bool match_string_reported(std::string_view text) {
+        const std::size_t start = position_.pos();
+        const bool ok = position_.match_string(text);
+        handle_token_parse_result(start, ParsingToken::text(std::string(text)), ok);
+        return ok;
     }
 
-    VORN_NOINLINE void report_range(std::size_t start, char32_t first, char32_t last,
-                                    bool succeeded) {
-        handle_token_parse_result(start, ParsingToken::range(first, last), succeeded);
+    VORN_NOINLINE bool match_range_reported(char32_t first, char32_t last) {
+        const std::size_t start = position_.pos();
+        const bool ok = position_.match_range(first, last);
+        handle_token_parse_result(start, ParsingToken::range(first, last), ok);
+        return ok;
     }
 
     VORN_NOINLINE void handle_token_parse_result(std::size_t start, ParsingToken token, bool succeeded) {
