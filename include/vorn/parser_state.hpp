@@ -91,8 +91,8 @@ class StackCheckpoint {
 /// of its contract, documented on it. Successful rules leave a flat queue of `Start`/`End`
 /// tokens, which `vorn::state` turns into `Pairs`.
 ///
-/// `R` is the rule type: trivially copyable, default-constructible, ordered by `operator<`
-/// (declaration order for an `enum class`).
+/// `R` is the rule type: at most two bytes, trivially copyable, default-constructible, ordered
+/// by `operator<` (declaration order for an `enum class`).
 ///
 /// The operations marked "counted" first apply the call limit (`set_call_limit`) and the
 /// nesting depth limit (see Note [nesting depth limit]): once either is reached, every counted
