@@ -1,0 +1,65 @@
+#ifndef VORN_META_CHUNKS_HPP
+#define VORN_META_CHUNKS_HPP
+
+#include <algorithm>
+#include <cstddef>
+#include <future>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace vorn_meta {
+
+// Note [rules in parallel chunks]
+// The stages that treat each rule on its own (the optimizer's rewrites, code generation) split
+// a large grammar into consecutive chunks of rules and treat the chunks on threads of their
+// own, the first on the calling thread. Each chunk yields its own result and the results are
+// joined in chunk order, so the output is the same whatever the number of threads: the bytes
+// of the generated files never depend on the machine. A chunk stops at its first exception;
+// the one rethrown is that of the lowest chunk, which is the one a single pass in rule order
+// would have met first. Grammars below `min_chunk` rules per thread, which is to say every
+// hand-written one, take a single chunk on the calling thread and start no thread at all.
+// A worker thread's stack is as large as the main thread's (glibc sizes both by the stack
+// limit), and the walks check their depth against the stack of the thread they run on (see
+// `DepthGuard`), so a deeply nested rule fails the same way on either.
+
+/// The most threads `map_chunks` uses.
+inline constexpr std::size_t max_chunk_threads = 8;
+
+/// How many chunks `map_chunks` splits `count` items into: at least `min_chunk` items each,
+/// at most one per hardware thread and `max_chunk_threads`; never less than one.
+[[nodiscard]] inline std::size_t chunk_count(std::size_t count, std::size_t min_chunk) {
+    const std::size_t hardware = std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
+    const std::size_t by_size = min_chunk == 0 ? count : count / min_chunk;
+    return std::max<std::size_t>(std::min({hardware, max_chunk_threads, by_size}), 1);
+}
+
+/// `work(begin, end)` over consecutive chunks `[begin, end)` of `[0, count)`, in parallel (see
+/// Note [rules in parallel chunks]): the results in chunk order. `work` must be safe to run
+/// on several threads at once. Rethrows the exception of the lowest chunk that threw, once
+/// every chunk has finished.
+template <class Work>
+[[nodiscard]] auto map_chunks(std::size_t count, std::size_t min_chunk, const Work& work) {
+    using Result = decltype(work(std::size_t{}, std::size_t{}));
+    const std::size_t chunks = chunk_count(count, min_chunk);
+    const auto bound = [count, chunks](std::size_t chunk) { return count * chunk / chunks; };
+    std::vector<std::future<Result>> others;
+    others.reserve(chunks - 1);
+    for (std::size_t chunk = 1; chunk < chunks; ++chunk) {
+        others.push_back(std::async(
+            std::launch::async,
+            [&work, begin = bound(chunk), end = bound(chunk + 1)] { return work(begin, end); }));
+    }
+    std::vector<Result> results;
+    results.reserve(chunks);
+    // Should this throw, the futures wait for their threads as they are destroyed.
+    results.push_back(work(0, bound(1)));
+    for (std::future<Result>& other : others) {
+        results.push_back(other.get());
+    }
+    return results;
+}
+
+}  // namespace vorn_meta
+
+#endif
