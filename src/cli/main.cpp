@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -127,7 +128,15 @@ std::string depfile_path(const fs::path& path) {
     return out;
 }
 
-int generate(const std::vector<std::string_view>& arguments) {
+// Note [leaving the trees to the system]
+// A large grammar's rule trees are hundreds of thousands of small allocations, and freeing
+// them one by one takes about as long as optimizing them did. Once the files are in place the
+// command has nothing left to do, so `generate` ends the process right there: `std::exit`
+// flushes the standard streams and runs the destructors of static objects but destroys no
+// local object, so the trees (kept to the end by `derive_parser`) go back to the operating
+// system with the rest of the process, at once. Every file is closed by then; nothing else
+// owns a resource the system does not reclaim by itself.
+[[noreturn]] void generate(const std::vector<std::string_view>& arguments) {
     const vorn_generator::GenerateCommand command = vorn_generator::parse_derive(arguments);
     const vorn_generator::DerivedParser parser = vorn_generator::derive_parser(command);
 
@@ -160,7 +169,9 @@ int generate(const std::vector<std::string_view>& arguments) {
         }
         throw;
     }
-    return 0;
+    // See Note [leaving the trees to the system].
+    std::cout.flush();
+    std::exit(0);
 }
 
 }  // namespace
@@ -186,7 +197,7 @@ int main(int argc, char** argv) {
             std::cout << vorn_generator::generate_usage() << '\n' << generate_details;
             return 0;
         }
-        return generate({arguments.begin() + 1, arguments.end()});
+        generate({arguments.begin() + 1, arguments.end()});
     } catch (const vorn_generator::UsageError& e) {
         std::cerr << "error: " << e.what() << "\n\n" << vorn_generator::generate_usage() << '\n';
         return 2;

@@ -51,10 +51,15 @@ DerivedParser derive_parser(const GenerateCommand& command) {
     std::vector<std::string> used =
         vorn_meta::unwrap_or_report(vorn_meta::validator::validate_pairs(pairs));
     docs::DocComment doc_comment = docs::consume(pairs);
-    std::vector<vorn_meta::ast::Rule> rules =
-        vorn_meta::unwrap_or_report(vorn_meta::parser::consume_rules(pairs));
+    // `consume_rules` step by step, keeping the positioned rules for the result.
+    std::vector<vorn_meta::parser::ParserRule> positioned =
+        vorn_meta::unwrap_or_report(vorn_meta::parser::consume_rules_with_spans(pairs));
+    const vorn_meta::parser::Errors errors = vorn_meta::validator::validate_ast(positioned);
+    if (!errors.empty()) {
+        throw vorn_meta::Failure(vorn_meta::report(errors));
+    }
     std::vector<vorn_meta::optimizer::OptimizedRule> optimized =
-        vorn_meta::optimizer::optimize(std::move(rules));
+        vorn_meta::optimizer::optimize(vorn_meta::parser::convert_rules(positioned));
 
     GenerateInput input;
     input.derive = command.derive;
@@ -69,6 +74,8 @@ DerivedParser derive_parser(const GenerateCommand& command) {
     DerivedParser result;
     result.code = generate(input);
     result.grammar_paths = std::move(grammar.paths);
+    result.positioned_rules = std::move(positioned);
+    result.rules = std::move(input.rules);
     return result;
 }
 
