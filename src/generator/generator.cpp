@@ -228,10 +228,19 @@ void write_parser_type(CodeWriter& out, const GenerateInput& input) {
     out.line("};");
 }
 
-// Fewer rules than this per thread are not worth a thread of their own.
-constexpr std::size_t rules_per_chunk = 256;
-// Room for what follows the rule functions in a file: the built-ins and the parse function.
+// Room for what follows the rule functions in a file: the built-ins, and the parse function
+// with a line of about this many bytes per rule, besides the rule's name twice.
 constexpr std::size_t rules_tail_reserve = 64 * 1024;
+constexpr std::size_t dispatch_line_reserve = 64;
+
+// The bytes that follow the rule functions, about: see `rules_tail_reserve`.
+std::size_t tail_size(const GenerateInput& input) {
+    std::size_t size = rules_tail_reserve;
+    for (const OptimizedRule& rule : input.rules) {
+        size += 2 * rule.name.size() + dispatch_line_reserve;
+    }
+    return size;
+}
 
 void write_rules(CodeWriter& out, const GenerateInput& input, const std::string& head) {
     out.line(head + " {");
@@ -246,23 +255,24 @@ void write_rules(CodeWriter& out, const GenerateInput& input, const std::string&
     out.indent();
     // The rule functions are built and laid out in chunks, in parallel; see Note [rules in
     // parallel chunks].
-    const std::vector<std::string> chunks = vorn_meta::map_chunks(
-        input.rules.size(), rules_per_chunk, [&input, &out](std::size_t begin, std::size_t end) {
-            CodeWriter chunk(out.width(), out.indentation());
-            for (std::size_t i = begin; i < end; ++i) {
-                if (i != 0) {
-                    chunk.blank_line();
-                }
-                chunk.write(rule_doc(input.rules[i]));
-            }
-            return chunk.take();
-        });
+    const std::vector<std::string> chunks =
+        vorn_meta::map_chunks(input.rules.size(), vorn_meta::min_rules_per_thread,
+                              [&input, &out](std::size_t begin, std::size_t end) {
+                                  CodeWriter chunk(out.width(), out.indentation());
+                                  for (std::size_t i = begin; i < end; ++i) {
+                                      if (i != 0) {
+                                          chunk.blank_line();
+                                      }
+                                      chunk.write(rule_doc(input.rules[i]));
+                                  }
+                                  return chunk.take();
+                              });
     std::size_t size = 0;
     for (const std::string& chunk : chunks) {
         size += chunk.size();
     }
     // Growing ten megabytes of text piece by piece would copy it and touch fresh pages twice.
-    out.reserve(size + rules_tail_reserve);
+    out.reserve(size + tail_size(input));
     for (const std::string& chunk : chunks) {
         out.splice(chunk);
     }
@@ -420,7 +430,7 @@ GeneratedCode generate(const GenerateInput& input) {
     // The header (a frame around the grammar texts and the rule names) is written on a thread
     // of its own while this one writes the rule functions of the source, but only where the
     // source fans out over threads too: for a small grammar a thread costs more than it saves.
-    if (vorn_meta::chunk_count(input.rules.size(), rules_per_chunk) > 1) {
+    if (vorn_meta::chunk_count(input.rules.size(), vorn_meta::min_rules_per_thread) > 1) {
         std::future<std::string> header =
             std::async(std::launch::async, [&input] { return header_text(input); });
         code.source = source_text(input);

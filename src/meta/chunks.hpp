@@ -23,6 +23,10 @@ namespace vorn_meta {
 // limit), and the walks check their depth against the stack of the thread they run on (see
 // `DepthGuard`), so a deeply nested rule fails the same way on either.
 
+/// Fewer rules than this per thread are not worth a thread of their own: the `min_chunk` of
+/// the stages that go over rules.
+inline constexpr std::size_t min_rules_per_thread = 256;
+
 /// The most threads `map_chunks` uses.
 inline constexpr std::size_t max_chunk_threads = 8;
 

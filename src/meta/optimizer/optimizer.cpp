@@ -24,9 +24,6 @@ namespace vorn_meta::optimizer {
 
 namespace {
 
-// Fewer rules than this per thread are not worth a thread of their own.
-constexpr std::size_t rules_per_chunk = 256;
-
 // Adds the name of every call in `expr` to `out`.
 void add_calls(const ast::Expr& expr, std::vector<std::string_view>& out) {
     std::vector<const ast::Expr*> pending{&expr};
@@ -91,7 +88,8 @@ std::vector<OptimizedRule> optimize(std::vector<ast::Rule> rules) {
     // Each rule is rewritten on its own, reading only `rule_map`: the rules go through in
     // chunks, in parallel (see Note [rules in parallel chunks]).
     std::vector<std::vector<OptimizedRule>> chunks = map_chunks(
-        rules.size(), rules_per_chunk, [&rules, &rule_map](std::size_t begin, std::size_t end) {
+        rules.size(), min_rules_per_thread,
+        [&rules, &rule_map](std::size_t begin, std::size_t end) {
             std::vector<OptimizedRule> chunk;
             chunk.reserve(end - begin);
             for (std::size_t i = begin; i < end; ++i) {
@@ -110,7 +108,7 @@ std::vector<OptimizedRule> optimize(std::vector<ast::Rule> rules) {
     // before any is changed, and keeps nothing of them, so no copy is needed; restoring reads
     // only what it gathered, so the rules go through in parallel again.
     const Restorer restorer(optimized);
-    static_cast<void>(map_chunks(optimized.size(), rules_per_chunk,
+    static_cast<void>(map_chunks(optimized.size(), min_rules_per_thread,
                                  [&restorer, &optimized](std::size_t begin, std::size_t end) {
                                      for (std::size_t i = begin; i < end; ++i) {
                                          optimized[i] = restorer.restore(std::move(optimized[i]));

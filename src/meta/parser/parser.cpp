@@ -48,9 +48,6 @@ using NodeResult = vorn::Result<ParserNode, Errors>;
 
 namespace {
 
-// Fewer rules than this per thread are not worth a thread of their own.
-constexpr std::size_t rules_per_chunk = 256;
-
 // Moves every child of `expr` into `pending`, leaving its boxes empty.
 void detach_children(ParserExpr& expr, std::vector<std::unique_ptr<ParserNode>>& pending) {
     nodes::for_each_child(expr, [&pending](Box<ParserNode>& child) {
@@ -543,8 +540,8 @@ vorn::Result<std::vector<ast::Rule>, Errors> consume_rules(const Pairs& pairs) {
 std::vector<ast::Rule> convert_rules(const std::vector<ParserRule>& rules) {
     // Each rule converts on its own: in chunks, in parallel (see Note [rules in parallel
     // chunks]).
-    std::vector<std::vector<ast::Rule>> chunks =
-        map_chunks(rules.size(), rules_per_chunk, [&rules](std::size_t begin, std::size_t end) {
+    std::vector<std::vector<ast::Rule>> chunks = map_chunks(
+        rules.size(), min_rules_per_thread, [&rules](std::size_t begin, std::size_t end) {
             std::vector<ast::Rule> chunk;
             chunk.reserve(end - begin);
             for (std::size_t i = begin; i < end; ++i) {
