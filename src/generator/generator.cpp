@@ -232,6 +232,9 @@ void write_parser_type(CodeWriter& out, const GenerateInput& input) {
 // with a line of about this many bytes per rule, besides the rule's name twice.
 constexpr std::size_t rules_tail_reserve = 64 * 1024;
 constexpr std::size_t dispatch_line_reserve = 64;
+// Chunks of rules differ in size: room for this fraction of a chunk more than the first one's
+// size times their number.
+constexpr std::size_t chunk_slack = 4;
 
 // The bytes that follow the rule functions, about: see `rules_tail_reserve`.
 std::size_t tail_size(const GenerateInput& input) {
@@ -253,29 +256,35 @@ void write_rules(CodeWriter& out, const GenerateInput& input, const std::string&
     out.blank_line();
     out.line("struct visible {");
     out.indent();
-    // The rule functions are built and laid out in chunks, in parallel; see Note [rules in
-    // parallel chunks].
-    const std::vector<std::string> chunks =
-        vorn_meta::map_chunks(input.rules.size(), vorn_meta::min_rules_per_thread,
-                              [&input, &out](std::size_t begin, std::size_t end) {
-                                  CodeWriter chunk(out.width(), out.indentation());
-                                  for (std::size_t i = begin; i < end; ++i) {
-                                      if (i != 0) {
-                                          chunk.blank_line();
-                                      }
-                                      chunk.write(rule_doc(input.rules[i]));
-                                  }
-                                  return chunk.take();
-                              });
-    std::size_t size = 0;
-    for (const std::string& chunk : chunks) {
-        size += chunk.size();
-    }
-    // Growing ten megabytes of text piece by piece would copy it and touch fresh pages twice.
-    out.reserve(size + tail_size(input));
-    for (const std::string& chunk : chunks) {
-        out.splice(chunk);
-    }
+    // The rule functions are built and laid out in chunks, in parallel, and each chunk's text
+    // joins the file as soon as it is ready, while later chunks are still being laid out; see
+    // Note [rules in parallel chunks].
+    const std::size_t chunks =
+        vorn_meta::chunk_count(input.rules.size(), vorn_meta::min_rules_per_thread);
+    const std::size_t width = out.width();
+    const std::size_t indentation = out.indentation();
+    bool reserved = false;
+    vorn_meta::take_chunks(
+        input.rules.size(), vorn_meta::min_rules_per_thread,
+        [&input, width, indentation](std::size_t begin, std::size_t end) {
+            CodeWriter chunk(width, indentation);
+            for (std::size_t i = begin; i < end; ++i) {
+                if (i != 0) {
+                    chunk.blank_line();
+                }
+                chunk.write(rule_doc(input.rules[i]));
+            }
+            return chunk.take();
+        },
+        [&](const std::string& chunk) {
+            if (!reserved) {
+                // Growing ten megabytes of text piece by piece would copy it and touch fresh
+                // pages twice: room for as many more chunks like the first, and some.
+                out.reserve(chunk.size() * chunks + chunk.size() / chunk_slack + tail_size(input));
+                reserved = true;
+            }
+            out.splice(chunk);
+        });
     bool first = input.rules.empty();
     auto separate = [&out, &first] {
         if (!first) {

@@ -39,11 +39,12 @@ inline constexpr std::size_t max_chunk_threads = 8;
 }
 
 /// `work(begin, end)` over consecutive chunks `[begin, end)` of `[0, count)`, in parallel (see
-/// Note [rules in parallel chunks]): the results in chunk order. `work` must be safe to run
-/// on several threads at once. Rethrows the exception of the lowest chunk that threw, once
-/// every chunk has finished.
-template <class Work>
-[[nodiscard]] auto map_chunks(std::size_t count, std::size_t min_chunk, const Work& work) {
+/// Note [rules in parallel chunks]), each result handed to `take` on the calling thread in
+/// chunk order as soon as it and those before it are done. `work` must be safe to run on
+/// several threads at once. Rethrows the exception of the lowest chunk that threw (after
+/// `take` had the results before it), once every chunk has finished.
+template <class Work, class Take>
+void take_chunks(std::size_t count, std::size_t min_chunk, const Work& work, const Take& take) {
     using Result = decltype(work(std::size_t{}, std::size_t{}));
     const std::size_t chunks = chunk_count(count, min_chunk);
     const auto bound = [count, chunks](std::size_t chunk) { return count * chunk / chunks; };
@@ -54,13 +55,21 @@ template <class Work>
             std::launch::async,
             [&work, begin = bound(chunk), end = bound(chunk + 1)] { return work(begin, end); }));
     }
-    std::vector<Result> results;
-    results.reserve(chunks);
-    // Should this throw, the futures wait for their threads as they are destroyed.
-    results.push_back(work(0, bound(1)));
+    // Should anything throw, the futures wait for their threads as they are destroyed.
+    take(work(0, bound(1)));
     for (std::future<Result>& other : others) {
-        results.push_back(other.get());
+        take(other.get());
     }
+}
+
+/// `take_chunks` collecting the results: `work(begin, end)` of every chunk, in chunk order.
+template <class Work>
+[[nodiscard]] auto map_chunks(std::size_t count, std::size_t min_chunk, const Work& work) {
+    using Result = decltype(work(std::size_t{}, std::size_t{}));
+    std::vector<Result> results;
+    results.reserve(chunk_count(count, min_chunk));
+    take_chunks(count, min_chunk, work,
+                [&results](Result result) { results.push_back(std::move(result)); });
     return results;
 }
 
