@@ -1,13 +1,15 @@
 // The vorn command: argument handling only. `vorn generate` turns grammar sources into a C++
 // parser; see `vorn --help`.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -50,6 +52,13 @@ constexpr std::string_view generate_details =
     "  --no-include-grammar   do not embed the grammar texts in the header\n"
     "  --depfile FILE         write a Make/Ninja dependency file listing the grammar files\n";
 
+// Note [writing a file in one piece]
+// A file is written with one `write` of its whole text (a loop only for a partial write),
+// with the blocks for it allocated first. Renaming a file over an existing one makes ext4
+// allocate the new file's blocks there and then, before the rename returns, so that a crash
+// cannot leave an empty file behind; blocks allocated up front leave it nothing to do. Where
+// the file system cannot allocate ahead, the write goes on as usual.
+
 // A file written next to its destination and renamed into place once everything succeeded,
 // so that a failed run leaves no partial output.
 class PendingFile {
@@ -57,16 +66,36 @@ class PendingFile {
     PendingFile(fs::path target, const std::string& text) : target_(std::move(target)) {
         temporary_ = target_;
         temporary_ += ".vorn-tmp";
-        errno = 0;
-        std::ofstream out(temporary_, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            fail(std::strerror(errno != 0 ? errno : ENOENT));
+        const int fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            const int error = errno;
+            temporary_.clear();
+            fail(std::strerror(error));
         }
-        out << text;
-        out.close();
-        if (!out) {
+        // See Note [writing a file in one piece].
+#if defined(__linux__)
+        if (!text.empty()) {
+            static_cast<void>(::fallocate(fd, 0, 0, static_cast<off_t>(text.size())));
+        }
+#endif
+        const char* next = text.data();
+        std::size_t left = text.size();
+        int error = 0;
+        while (left > 0 && error == 0) {
+            const ssize_t written = ::write(fd, next, left);
+            if (written < 0) {
+                error = errno == EINTR ? 0 : errno;
+            } else {
+                next += written;
+                left -= static_cast<std::size_t>(written);
+            }
+        }
+        if (::close(fd) != 0 && error == 0) {
+            error = errno;
+        }
+        if (error != 0) {
             discard();
-            fail("write failed");
+            fail(std::strerror(error));
         }
     }
     PendingFile(const PendingFile&) = delete;
@@ -75,7 +104,9 @@ class PendingFile {
         : target_(std::move(other.target_)), temporary_(std::move(other.temporary_)) {
         other.temporary_.clear();
     }
-    ~PendingFile() { discard(); }
+    ~PendingFile() {
+        discard();
+    }
 
     void commit() {
         std::error_code error;
