@@ -11,17 +11,18 @@
 namespace vorn_meta {
 
 // Note [rules in parallel chunks]
-// The stages that treat each rule on its own (the optimizer's rewrites, code generation) split
-// a large grammar into consecutive chunks of rules and treat the chunks on threads of their
-// own, the first on the calling thread. Each chunk yields its own result and the results are
-// joined in chunk order, so the output is the same whatever the number of threads: the bytes
-// of the generated files never depend on the machine. A chunk stops at its first exception;
-// the one rethrown is that of the lowest chunk, which is the one a single pass in rule order
-// would have met first. Grammars below `min_chunk` rules per thread, which is to say every
-// hand-written one, take a single chunk on the calling thread and start no thread at all.
-// A worker thread's stack is as large as the main thread's (glibc sizes both by the stack
-// limit), and the walks check their depth against the stack of the thread they run on (see
-// `DepthGuard`), so a deeply nested rule fails the same way on either.
+// The stages that treat each rule on its own (conversion, the optimizer's rewrites and its
+// restoring, code generation) split a large grammar into consecutive chunks of rules and treat
+// the chunks on threads of their own, the first on the calling thread. Each chunk yields its
+// own result and the results are joined in chunk order, so the output is the same whatever
+// the number of threads: the bytes of the generated files never depend on the machine. A
+// chunk stops at its first exception; the one rethrown is that of the lowest chunk, which is
+// the one a single pass in rule order would have met first. Grammars below `min_chunk` rules
+// per thread, which is to say every hand-written one, take a single chunk on the calling
+// thread and start no thread at all. The walks check their depth against the stack of the
+// thread they run on (see `DepthGuard`), so a rule nested too deeply for a worker's stack (as
+// large as the stack limit, like the main thread's, unless that is unlimited) fails with the
+// same error as on the main thread instead of crashing.
 
 /// Fewer rules than this per thread are not worth a thread of their own: the `min_chunk` of
 /// the stages that go over rules.
