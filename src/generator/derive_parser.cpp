@@ -74,7 +74,7 @@ DerivedParser derive_parser(const GenerateCommand& command) {
     // See Note [checks beside the later stages].
     std::future<void> checked;
     if (vorn_meta::chunk_count(positioned.size(), vorn_meta::min_rules_per_thread) > 1) {
-        checked = std::async(std::launch::async, check);
+        checked = vorn_meta::start_task(check);
     } else {
         check();
     }

@@ -441,7 +441,7 @@ GeneratedCode generate(const GenerateInput& input) {
     // source fans out over threads too: for a small grammar a thread costs more than it saves.
     if (vorn_meta::chunk_count(input.rules.size(), vorn_meta::min_rules_per_thread) > 1) {
         std::future<std::string> header =
-            std::async(std::launch::async, [&input] { return header_text(input); });
+            vorn_meta::start_task([&input] { return header_text(input); });
         code.source = source_text(input);
         code.header = header.get();
     } else {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <future>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -23,6 +24,18 @@ namespace vorn_meta {
 // thread they run on (see `DepthGuard`), so a rule nested too deeply for a worker's stack (as
 // large as the stack limit, like the main thread's, unless that is unlimited) fails with the
 // same error as on the main thread instead of crashing.
+
+/// `task()` on a thread of its own, its result (or exception) in the future; where no thread
+/// can be started (a process or user limit reached), `task()` deferred instead, to run on the
+/// thread that asks the future for its result.
+template <class Task>
+[[nodiscard]] auto start_task(const Task& task) {
+    try {
+        return std::async(std::launch::async, task);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, task);
+    }
+}
 
 /// Fewer rules than this per thread are not worth a thread of their own: the `min_chunk` of
 /// the stages that go over rules.
@@ -52,8 +65,7 @@ void take_chunks(std::size_t count, std::size_t min_chunk, const Work& work, con
     std::vector<std::future<Result>> others;
     others.reserve(chunks - 1);
     for (std::size_t chunk = 1; chunk < chunks; ++chunk) {
-        others.push_back(std::async(
-            std::launch::async,
+        others.push_back(start_task(
             [&work, begin = bound(chunk), end = bound(chunk + 1)] { return work(begin, end); }));
     }
     // Should anything throw, the futures wait for their threads as they are destroyed.

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "meta/chunks.hpp"
 #include "meta/depth_guard.hpp"
 #include "vorn/unicode.hpp"
 
@@ -176,8 +177,7 @@ class Context {
         }
         // The two predicates' tables are independent: for a large grammar, built side by side.
         if (names_.size() >= parallel_rules) {
-            std::future<void> failing =
-                std::async(std::launch::async, [this] { build<false>(failing_); });
+            std::future<void> failing = start_task([this] { build<false>(failing_); });
             build<true>(progress_);
             failing.get();
         } else {
@@ -778,11 +778,10 @@ Errors validate_ast(const std::vector<ParserRule>& rules) {
     Errors errors;
     // The checks only read the context: for a large grammar, they run side by side.
     if (rules.size() >= parallel_rules) {
-        std::future<Errors> repetition = std::async(std::launch::async, [&rules, &context] {
-            return validate_repetition_in(rules, context);
-        });
-        std::future<Errors> choices = std::async(
-            std::launch::async, [&rules, &context] { return validate_choices_in(rules, context); });
+        std::future<Errors> repetition =
+            start_task([&rules, &context] { return validate_repetition_in(rules, context); });
+        std::future<Errors> choices =
+            start_task([&rules, &context] { return validate_choices_in(rules, context); });
         // Failures surface in the order of the checks, as they would one after another.
         Errors left_recursion;
         std::exception_ptr left_recursion_failure;
