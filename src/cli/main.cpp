@@ -1,12 +1,15 @@
 // The vorn command: argument handling only. `vorn generate` turns grammar sources into a C++
 // parser; see `vorn --help`.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -49,6 +52,13 @@ constexpr std::string_view generate_details =
     "  --no-include-grammar   do not embed the grammar texts in the header\n"
     "  --depfile FILE         write a Make/Ninja dependency file listing the grammar files\n";
 
+// Note [writing a file in one piece]
+// A file is written with one `write` of its whole text (a loop only for a partial write),
+// with the blocks for it allocated first. Renaming a file over an existing one makes ext4
+// allocate the new file's blocks there and then, before the rename returns, so that a crash
+// cannot leave an empty file behind; blocks allocated up front leave it nothing to do. Where
+// the file system cannot allocate ahead, the write goes on as usual.
+
 // A file written next to its destination and renamed into place once everything succeeded,
 // so that a failed run leaves no partial output.
 class PendingFile {
@@ -56,16 +66,36 @@ class PendingFile {
     PendingFile(fs::path target, const std::string& text) : target_(std::move(target)) {
         temporary_ = target_;
         temporary_ += ".vorn-tmp";
-        errno = 0;
-        std::ofstream out(temporary_, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            fail(std::strerror(errno != 0 ? errno : ENOENT));
+        const int fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            const int error = errno;
+            temporary_.clear();
+            fail(std::strerror(error));
         }
-        out << text;
-        out.close();
-        if (!out) {
+        // See Note [writing a file in one piece].
+#if defined(__linux__)
+        if (!text.empty()) {
+            static_cast<void>(::fallocate(fd, 0, 0, static_cast<off_t>(text.size())));
+        }
+#endif
+        const char* next = text.data();
+        std::size_t left = text.size();
+        int error = 0;
+        while (left > 0 && error == 0) {
+            const ssize_t written = ::write(fd, next, left);
+            if (written < 0) {
+                error = errno == EINTR ? 0 : errno;
+            } else {
+                next += written;
+                left -= static_cast<std::size_t>(written);
+            }
+        }
+        if (::close(fd) != 0 && error == 0) {
+            error = errno;
+        }
+        if (error != 0) {
             discard();
-            fail("write failed");
+            fail(std::strerror(error));
         }
     }
     PendingFile(const PendingFile&) = delete;
@@ -74,7 +104,9 @@ class PendingFile {
         : target_(std::move(other.target_)), temporary_(std::move(other.temporary_)) {
         other.temporary_.clear();
     }
-    ~PendingFile() { discard(); }
+    ~PendingFile() {
+        discard();
+    }
 
     void commit() {
         std::error_code error;
@@ -127,7 +159,15 @@ std::string depfile_path(const fs::path& path) {
     return out;
 }
 
-int generate(const std::vector<std::string_view>& arguments) {
+// Note [leaving the trees to the system]
+// A large grammar's rule trees are hundreds of thousands of small allocations, and freeing
+// them one by one takes about as long as optimizing them did. Once the files are in place the
+// command has nothing left to do, so `generate` ends the process right there: `std::exit`
+// flushes the standard streams and runs the destructors of static objects but destroys no
+// local object, so the trees (kept to the end by `derive_parser`) go back to the operating
+// system with the rest of the process, at once. Every file is closed by then; nothing else
+// owns a resource the system does not reclaim by itself.
+[[noreturn]] void generate(const std::vector<std::string_view>& arguments) {
     const vorn_generator::GenerateCommand command = vorn_generator::parse_derive(arguments);
     const vorn_generator::DerivedParser parser = vorn_generator::derive_parser(command);
 
@@ -160,7 +200,9 @@ int generate(const std::vector<std::string_view>& arguments) {
         }
         throw;
     }
-    return 0;
+    // See Note [leaving the trees to the system].
+    std::cout.flush();
+    std::exit(0);
 }
 
 }  // namespace
@@ -186,7 +228,7 @@ int main(int argc, char** argv) {
             std::cout << vorn_generator::generate_usage() << '\n' << generate_details;
             return 0;
         }
-        return generate({arguments.begin() + 1, arguments.end()});
+        generate({arguments.begin() + 1, arguments.end()});
     } catch (const vorn_generator::UsageError& e) {
         std::cerr << "error: " << e.what() << "\n\n" << vorn_generator::generate_usage() << '\n';
         return 2;

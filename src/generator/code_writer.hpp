@@ -17,6 +17,10 @@ class CodeWriter {
   public:
     /// An empty file, laying out code to `width` columns.
     explicit CodeWriter(std::size_t width = default_width) : width_(width) {}
+    /// An empty file, laying out code to `width` columns, its lines indented by `indentation`
+    /// columns to begin with: a piece of a file to `splice` into another writer.
+    CodeWriter(std::size_t width, std::size_t indentation)
+        : width_(width), indentation_(indentation) {}
 
     /// Writes `text` as one line at the current indentation; `text` must not hold a line feed.
     void line(std::string_view text);
@@ -27,11 +31,17 @@ class CodeWriter {
     void lines(std::string_view text);
     /// Lays out `doc` at the current indentation and ends its last line.
     void write(const Doc& doc);
+    /// Appends `text` as it is: whole lines, as another writer wrote them.
+    void splice(std::string_view text) { text_ += text; }
+    /// Makes room for `more` bytes beyond what is written.
+    void reserve(std::size_t more) { text_.reserve(text_.size() + more); }
 
     /// Indents the lines written from now on by four more columns.
     void indent() noexcept { indentation_ += 4; }
     /// Takes back one `indent`; does nothing at the left margin.
     void dedent() noexcept { indentation_ = indentation_ >= 4 ? indentation_ - 4 : 0; }
+    /// The columns code is laid out to.
+    [[nodiscard]] std::size_t width() const noexcept { return width_; }
     /// The current indentation, in columns.
     [[nodiscard]] std::size_t indentation() const noexcept { return indentation_; }
 

@@ -8,16 +8,16 @@ namespace {
 
 // Pieces that every shape uses, made once and shared: a `Doc` is immutable.
 const Doc& line() {
-    static const Doc piece = Doc::line();
+    static const Doc piece = Doc::pinned(Doc::line());
     return piece;
 }
 
 // `⟨head⟩ { return ⟨body⟩; }`: one line if it fits, else the statement on a line of its own,
 // indented, and the brace closing at the indentation of the head. `head_brace` ends in ` {`.
 Doc return_block(Doc head_brace, Doc body) {
-    static const Doc return_keyword = "return ";
-    static const Doc semicolon = ";";
-    static const Doc closing_brace = "}";
+    static const Doc return_keyword = Doc::pinned(Doc("return "));
+    static const Doc semicolon = Doc::pinned(Doc(";"));
+    static const Doc closing_brace = Doc::pinned(Doc("}"));
     return Doc::group(Doc::concat_of(
         std::move(head_brace),
         Doc::nest(Doc::concat_of(line(), return_keyword, std::move(body), semicolon)), line(),
@@ -40,20 +40,20 @@ Doc chain(std::vector<Doc> operands, const Doc& separator) {
 }  // namespace
 
 Doc closure(Doc body) {
-    static const Doc head = "[](auto& state) {";
+    static const Doc head = Doc::pinned(Doc("[](auto& state) {"));
     return return_block(head, std::move(body));
 }
 
 Doc call(std::string_view callee, std::vector<Doc> arguments) {
-    static const Doc comma = Doc(",") + line();
-    static const Doc closing_paren = ")";
+    static const Doc comma = Doc::pinned(Doc(",") + line());
+    static const Doc closing_paren = Doc::pinned(Doc(")"));
     return Doc::concat_of(Doc::text({callee, "("}), chain(std::move(arguments), comma),
                           closing_paren);
 }
 
 Doc call_with_closure(std::string_view callee, std::vector<Doc> arguments, Doc body) {
-    static const Doc comma = ", ";
-    static const Doc closing_paren = ")";
+    static const Doc comma = Doc::pinned(Doc(", "));
+    static const Doc closing_paren = Doc::pinned(Doc(")"));
     if (arguments.empty()) {
         return Doc::concat_of(Doc::text({callee, "("}), closure(std::move(body)), closing_paren);
     }
@@ -70,7 +70,7 @@ Doc call_with_closure(std::string_view callee, std::vector<Doc> arguments, Doc b
 }
 
 Doc and_chain(std::vector<Doc> operands) {
-    static const Doc separator = Doc(" &&") + line();
+    static const Doc separator = Doc::pinned(Doc(" &&") + line());
     return chain(std::move(operands), separator);
 }
 
@@ -78,9 +78,9 @@ Doc or_chain(std::vector<Doc> operands) {
     if (operands.size() == 1) {
         return std::move(operands.front());
     }
-    static const Doc separator = Doc(" ||") + line();
-    static const Doc opening_paren = "(";
-    static const Doc closing_paren = ")";
+    static const Doc separator = Doc::pinned(Doc(" ||") + line());
+    static const Doc opening_paren = Doc::pinned(Doc("("));
+    static const Doc closing_paren = Doc::pinned(Doc(")"));
     return Doc::concat_of(opening_paren, chain(std::move(operands), separator), closing_paren);
 }
 

@@ -6,6 +6,8 @@
 
 #include "generator/generator.hpp"
 #include "generator/parse_derive.hpp"
+#include "meta/optimizer/optimized_expr.hpp"
+#include "meta/parser/parser.hpp"
 
 namespace vorn_generator {
 
@@ -13,6 +15,10 @@ namespace vorn_generator {
 struct DerivedParser {
     GeneratedCode code;                                ///< the files' text
     std::vector<std::filesystem::path> grammar_paths;  ///< every grammar file read (dependencies)
+    /// The rules as converted from the grammar text, with positions.
+    std::vector<vorn_meta::parser::ParserRule> positioned_rules;
+    /// The optimized rules the code was generated from.
+    std::vector<vorn_meta::optimizer::OptimizedRule> rules;
 };
 
 /// Runs the whole pipeline for one `vorn generate` command: load and join the grammar sources,
@@ -21,6 +27,10 @@ struct DerivedParser {
 /// with the run's one message: "error parsing \n" and the rendered syntax error (meta rule
 /// names shown in their display forms), "grammar error\n\n" and every error of a failing check,
 /// or a source or generation failure.
+///
+/// The result keeps the rule trees rather than freeing them along the way: freeing a large
+/// grammar's trees takes a while, which a caller about to end its process can leave out (see
+/// Note [leaving the trees to the system]).
 DerivedParser derive_parser(const GenerateCommand& command);
 
 }  // namespace vorn_generator

@@ -17,7 +17,7 @@ using vorn_meta::optimizer::OptimizedExpr;
 
 // `hidden::skip(state)`, made once and shared.
 const Doc& implicit_skip() {
-    static const Doc call = "hidden::skip(state)";
+    static const Doc call = Doc::pinned(Doc("hidden::skip(state)"));
     return call;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "generator/literals.hpp"
 #include "generator/rule_code.hpp"
 #include "generator/skip_code.hpp"
+#include "meta/chunks.hpp"
 #include "vorn/unicode.hpp"
 
 namespace vorn_generator {
@@ -86,16 +88,19 @@ bool uses_eoi(const GenerateInput& input) {
 // `operator<<`. Every translation unit that includes the header pays for what it includes, so
 // the umbrella `vorn/vorn.hpp` and `<ostream>` are left to the code that uses them.
 
+// True if the grammar defines a rule named `name`.
+bool defined(const GenerateInput& input, std::string_view name) {
+    return std::any_of(input.rules.begin(), input.rules.end(),
+                       [name](const OptimizedRule& rule) { return rule.name == name; });
+}
+
 // True if the parser calls a Unicode property built-in (one the grammar does not define).
 bool uses_unicode(const GenerateInput& input) {
     const auto& properties = vorn::unicode::unicode_property_names();
     for (const std::string& name : input.used_builtins) {
         const bool property =
             std::find(properties.begin(), properties.end(), name) != properties.end();
-        const bool defined =
-            std::any_of(input.rules.begin(), input.rules.end(),
-                        [&name](const OptimizedRule& rule) { return rule.name == name; });
-        if (property && !defined) {
+        if (property && !defined(input, name)) {
             return true;
         }
     }
@@ -223,6 +228,23 @@ void write_parser_type(CodeWriter& out, const GenerateInput& input) {
     out.line("};");
 }
 
+// Room for what follows the rule functions in a file: the built-ins, and the parse function
+// with a line of about this many bytes per rule, besides the rule's name twice.
+constexpr std::size_t rules_tail_reserve = 64 * 1024;
+constexpr std::size_t dispatch_line_reserve = 64;
+// Chunks of rules differ in size: room for this fraction of a chunk more than the first one's
+// size times their number.
+constexpr std::size_t chunk_slack = 4;
+
+// The bytes that follow the rule functions, about: see `rules_tail_reserve`.
+std::size_t tail_size(const GenerateInput& input) {
+    std::size_t size = rules_tail_reserve;
+    for (const OptimizedRule& rule : input.rules) {
+        size += 2 * rule.name.size() + dispatch_line_reserve;
+    }
+    return size;
+}
+
 void write_rules(CodeWriter& out, const GenerateInput& input, const std::string& head) {
     out.line(head + " {");
     out.indent();
@@ -234,24 +256,46 @@ void write_rules(CodeWriter& out, const GenerateInput& input, const std::string&
     out.blank_line();
     out.line("struct visible {");
     out.indent();
-    bool first = true;
+    // The rule functions are built and laid out in chunks, in parallel, and each chunk's text
+    // joins the file as soon as it is ready, while later chunks are still being laid out; see
+    // Note [rules in parallel chunks].
+    const std::size_t chunks =
+        vorn_meta::chunk_count(input.rules.size(), vorn_meta::min_rules_per_thread);
+    const std::size_t width = out.width();
+    const std::size_t indentation = out.indentation();
+    bool reserved = false;
+    vorn_meta::take_chunks(
+        input.rules.size(), vorn_meta::min_rules_per_thread,
+        [&input, width, indentation](std::size_t begin, std::size_t end) {
+            CodeWriter chunk(width, indentation);
+            for (std::size_t i = begin; i < end; ++i) {
+                if (i != 0) {
+                    chunk.blank_line();
+                }
+                chunk.write(rule_doc(input.rules[i]));
+            }
+            return chunk.take();
+        },
+        [&](const std::string& chunk) {
+            if (!reserved) {
+                // Growing ten megabytes of text piece by piece would copy it and touch fresh
+                // pages twice: room for as many more chunks like the first, and some.
+                out.reserve(chunk.size() * chunks + chunk.size() / chunk_slack + tail_size(input));
+                reserved = true;
+            }
+            out.splice(chunk);
+        });
+    bool first = input.rules.empty();
     auto separate = [&out, &first] {
         if (!first) {
             out.blank_line();
         }
         first = false;
     };
-    for (const OptimizedRule& rule : input.rules) {
-        separate();
-        out.write(rule_doc(rule));
-    }
     for (const BuiltinRule& builtin : generate_builtin_rules()) {
-        const bool defined = std::any_of(
-            input.rules.begin(), input.rules.end(),
-            [&builtin](const OptimizedRule& rule) { return rule.name == builtin.name; });
         const bool used = std::find(input.used_builtins.begin(), input.used_builtins.end(),
                                     builtin.name) != input.used_builtins.end();
-        if (used && !defined) {
+        if (used && !defined(input, builtin.name)) {
             separate();
             out.write(builtin.code);
         }
@@ -319,12 +363,7 @@ void restore_warnings(CodeWriter& out) {
     out.line("#endif");
 }
 
-}  // namespace
-
-GeneratedCode generate(const GenerateInput& input) {
-    check_cpp_identifiers(input.rules);
-    GeneratedCode code;
-
+std::string header_text(const GenerateInput& input) {
     CodeWriter header;
     header.line(header_comment(input));
     const std::string guard = guard_of(input);
@@ -364,27 +403,50 @@ GeneratedCode generate(const GenerateInput& input) {
     close_namespace(header, input);
     header.blank_line();
     header.line("#endif  // " + guard);
-    code.header = header.take();
+    return header.take();
+}
 
-    if (!input.derive.header_only) {
-        CodeWriter source;
-        source.line(header_comment(input));
-        source.line("#include " + string_literal(input.header_include));
-        source.blank_line();
-        suppress_shadow_warnings(source);
-        source.blank_line();
-        open_namespace(source, input);
-        source.line("namespace {");
-        source.blank_line();
-        write_rules(source, input, "struct rules");
-        source.blank_line();
-        source.line("}  // namespace");
-        source.blank_line();
-        write_parse(source, input, false);
-        close_namespace(source, input);
-        source.blank_line();
-        restore_warnings(source);
-        code.source = source.take();
+std::string source_text(const GenerateInput& input) {
+    CodeWriter source;
+    source.line(header_comment(input));
+    source.line("#include " + string_literal(input.header_include));
+    source.blank_line();
+    suppress_shadow_warnings(source);
+    source.blank_line();
+    open_namespace(source, input);
+    source.line("namespace {");
+    source.blank_line();
+    write_rules(source, input, "struct rules");
+    source.blank_line();
+    source.line("}  // namespace");
+    source.blank_line();
+    write_parse(source, input, false);
+    close_namespace(source, input);
+    source.blank_line();
+    restore_warnings(source);
+    return source.take();
+}
+
+}  // namespace
+
+GeneratedCode generate(const GenerateInput& input) {
+    check_cpp_identifiers(input.rules);
+    GeneratedCode code;
+    if (input.derive.header_only) {
+        code.header = header_text(input);
+        return code;
+    }
+    // The header (a frame around the grammar texts and the rule names) is written on a thread
+    // of its own while this one writes the rule functions of the source, but only where the
+    // source fans out over threads too: for a small grammar a thread costs more than it saves.
+    if (vorn_meta::chunk_count(input.rules.size(), vorn_meta::min_rules_per_thread) > 1) {
+        std::future<std::string> header =
+            vorn_meta::start_task([&input] { return header_text(input); });
+        code.source = source_text(input);
+        code.header = header.get();
+    } else {
+        code.header = header_text(input);
+        code.source = source_text(input);
     }
     return code;
 }

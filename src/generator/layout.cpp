@@ -62,7 +62,8 @@ Doc Doc::concat_items(Doc* items, std::size_t count) {
 // Frees the pieces below without recursing: the nodes whose last reference goes wait on a
 // list threaded through them. See Note [doc nodes].
 void Doc::release(Node* node) noexcept {
-    if (node == nullptr || node->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) {
+    if (node == nullptr || node->pinned ||
+        node->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) {
         return;
     }
     node->next_dead = nullptr;
@@ -72,7 +73,8 @@ void Doc::release(Node* node) noexcept {
             Doc* parts = node->parts();
             for (std::uint32_t i = 0; i < node->size; ++i) {
                 Node* part = parts[i].node_;
-                if (part != nullptr && part->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+                if (part != nullptr && !part->pinned &&
+                    part->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
                     part->next_dead = next;
                     next = part;
                 }
@@ -82,6 +84,13 @@ void Doc::release(Node* node) noexcept {
         ::operator delete(node);
         node = next;
     }
+}
+
+Doc Doc::pinned(Doc doc) noexcept {
+    if (doc.node_ != nullptr) {
+        doc.node_->pinned = true;
+    }
+    return doc;
 }
 
 Doc::Doc(std::string_view text) {

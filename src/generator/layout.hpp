@@ -94,6 +94,11 @@ class Doc {
     /// lines continue at the column where the fill starts.
     static Doc fill(std::vector<Doc> items);
 
+    /// `doc`, kept for the rest of the process: copies of it share its pieces without counting
+    /// references, so that threads building code from it never write to it. For the pieces
+    /// made once and used everywhere, held in function-local statics.
+    static Doc pinned(Doc doc) noexcept;
+
     /// True for a `Doc` that prints nothing and holds no line break.
     [[nodiscard]] bool empty() const noexcept { return node_ == nullptr; }
 
@@ -123,7 +128,9 @@ class Doc {
 // array. Layout makes hundreds of thousands of them for a large grammar, so they carry their
 // own reference count (atomic, as copies may be shared between threads like any immutable
 // value) rather than a `std::shared_ptr`'s control block, a `std::string` and a
-// `std::vector` of their own.
+// `std::vector` of their own. The few pieces that every rule uses (a line, ` &&`, a closing
+// parenthesis) are pinned: counting their references from several threads at once would
+// make their one counter bounce between the cores.
 struct Doc::Node {
     enum class Kind : std::uint8_t { Text, Line, HardLine, Concat, Nest, Group, Fill };
 
@@ -131,6 +138,9 @@ struct Doc::Node {
     Kind kind;
     // True when a hard line break is somewhere inside.
     bool hard = false;
+    // True for a node of `Doc::pinned`: its reference count is left alone and it is never
+    // freed.
+    bool pinned = false;
     // A text or line: the length of its text (what a line prints when not broken). Otherwise
     // the number of parts: all of them for a concatenation or fill, one for a nest or group.
     std::uint32_t size = 0;
@@ -149,7 +159,7 @@ struct Doc::Node {
 };
 
 inline void Doc::retain(Node* node) noexcept {
-    if (node != nullptr) {
+    if (node != nullptr && !node->pinned) {
         node->refs.fetch_add(1, std::memory_order_relaxed);
     }
 }

@@ -1,6 +1,8 @@
 #include "meta/validator.hpp"
 
 #include <algorithm>
+#include <exception>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "meta/chunks.hpp"
 #include "meta/depth_guard.hpp"
 #include "vorn/unicode.hpp"
 
@@ -27,6 +30,10 @@ using Variant = vorn::error::ErrorVariant<Rule>;
 Error error_at(const vorn::Span& span, std::string message) {
     return Error::new_from_span(Variant::custom(std::move(message)), span);
 }
+
+// Grammars with fewer rules than this are checked on the calling thread alone: a thread
+// costs more than it saves on them.
+constexpr std::size_t parallel_rules = 1024;
 
 void append(Errors& into, Errors more) {
     into.insert(into.end(), std::make_move_iterator(more.begin()),
@@ -168,8 +175,15 @@ class Context {
             names_.push_back(name);
             bodies_.push_back(body);
         }
-        build<false>(failing_);
-        build<true>(progress_);
+        // The two predicates' tables are independent: for a large grammar, built side by side.
+        if (names_.size() >= parallel_rules) {
+            std::future<void> failing = start_task([this] { build<false>(failing_); });
+            build<true>(progress_);
+            failing.get();
+        } else {
+            build<false>(failing_);
+            build<true>(progress_);
+        }
     }
 
     const RuleMap& rules() const { return rules_; }
@@ -189,6 +203,16 @@ class Context {
     // trace of just that rule.
     bool non_progressing_in_rule(const ParserExpr& expr, std::size_t rule) const {
         return query_in_rule<true>(progress_, expr, rule);
+    }
+
+    // is_non_failing of `expr` with an empty trace: read from the table, so that checks may
+    // run on several threads at once.
+    bool non_failing(const ParserExpr& expr) const {
+        return evaluate<false>(expr, {}, failing_.base);
+    }
+    // is_non_progressing of `expr` with an empty trace, read from the table.
+    bool non_progressing(const ParserExpr& expr) const {
+        return evaluate<true>(expr, {}, progress_.base);
     }
 
     // is_non_failing of `expr`, starting from `trace`.
@@ -236,8 +260,8 @@ class Context {
     // The least fixed point over the rules in `scope` (all others keep their values in
     // `values`), with the rules in `held` false.
     template <bool Progress>
-    void solve(const Predicate& p, const std::vector<std::size_t>& scope,
-               Held held, std::vector<char>& values) const {
+    void solve(const Predicate& p, const std::vector<std::size_t>& scope, Held held,
+               std::vector<char>& values) const {
         std::vector<char> in_scope(names_.size(), 0);
         for (const std::size_t rule : scope) {
             in_scope[rule] = 1;
@@ -324,8 +348,7 @@ class Context {
     // One expression's value, with each rule reference read from `values` (false for a rule
     // in `held`, for a built-in and for an unknown name).
     template <bool Progress>
-    bool evaluate(const ParserExpr& expr, Held held,
-                  const std::vector<char>& values) const {
+    bool evaluate(const ParserExpr& expr, Held held, const std::vector<char>& values) const {
         const DepthGuard guard;
         return std::visit(
             [&](const auto& node) -> bool {
@@ -403,7 +426,7 @@ const ParserNode* unbounded_operand(const ParserExpr& expr) {
 // identifier with the same path.
 class LeftRecursion {
   public:
-    explicit LeftRecursion(Context& context) : context_(context) {
+    explicit LeftRecursion(const Context& context) : context_(context) {
         const RuleMap& rules = context_.rules();
         for (const auto& [name, body] : rules) {
             index_.emplace(name, names_.size());
@@ -507,7 +530,7 @@ class LeftRecursion {
             node.expr);
     }
 
-    Context& context_;
+    const Context& context_;
     std::vector<std::string_view> names_;
     std::unordered_map<std::string_view, std::size_t> index_;
     std::vector<std::vector<Edge>> edges_;
@@ -654,18 +677,17 @@ bool is_non_progressing(const ParserExpr& expr, const RuleMap& rules,
 namespace {
 
 // The four checks over one shared rule map and its tables.
-Errors validate_repetition_in(const std::vector<ParserRule>& rules, Context& context) {
+Errors validate_repetition_in(const std::vector<ParserRule>& rules, const Context& context) {
     Errors errors;
     for (const ParserRule& rule : rules) {
         append(errors, rule.node.filter_map_top_down([&context](const ParserNode& node) {
             std::optional<Error> found;
             if (const ParserNode* operand = unbounded_operand(node.expr)) {
-                Trace trace;
-                if (context.non_failing(operand->expr, trace)) {
+                if (context.non_failing(operand->expr)) {
                     found = error_at(node.span,
                                      "expression inside repetition cannot fail and will repeat "
                                      "infinitely");
-                } else if (context.non_progressing(operand->expr, trace)) {
+                } else if (context.non_progressing(operand->expr)) {
                     found = error_at(node.span,
                                      "expression inside repetition is non-progressing and will "
                                      "repeat infinitely");
@@ -677,7 +699,7 @@ Errors validate_repetition_in(const std::vector<ParserRule>& rules, Context& con
     return errors;
 }
 
-Errors validate_choices_in(const std::vector<ParserRule>& rules, Context& context) {
+Errors validate_choices_in(const std::vector<ParserRule>& rules, const Context& context) {
     Errors errors;
     for (const ParserRule& rule : rules) {
         append(errors, rule.node.filter_map_top_down([&context](const ParserNode& node) {
@@ -689,8 +711,7 @@ Errors validate_choices_in(const std::vector<ParserRule>& rules, Context& contex
                 if (const auto* inner = std::get_if<parser::Choice>(&alternative->expr)) {
                     alternative = &*inner->right;
                 }
-                Trace trace;
-                if (context.non_failing(alternative->expr, trace)) {
+                if (context.non_failing(alternative->expr)) {
                     found = error_at(alternative->span,
                                      "expression cannot fail; following choices cannot be reached");
                 }
@@ -701,17 +722,17 @@ Errors validate_choices_in(const std::vector<ParserRule>& rules, Context& contex
     return errors;
 }
 
-Errors validate_whitespace_comment_in(const std::vector<ParserRule>& rules, Context& context) {
+Errors validate_whitespace_comment_in(const std::vector<ParserRule>& rules,
+                                      const Context& context) {
     Errors errors;
     for (const ParserRule& rule : rules) {
         if (rule.name != "WHITESPACE" && rule.name != "COMMENT") {
             continue;
         }
-        Trace trace;
-        if (context.non_failing(rule.node.expr, trace)) {
+        if (context.non_failing(rule.node.expr)) {
             errors.push_back(
                 error_at(rule.node.span, rule.name + " cannot fail and will repeat infinitely"));
-        } else if (context.non_progressing(rule.node.expr, trace)) {
+        } else if (context.non_progressing(rule.node.expr)) {
             errors.push_back(error_at(
                 rule.node.span, rule.name + " is non-progressing and will repeat infinitely"));
         }
@@ -719,7 +740,7 @@ Errors validate_whitespace_comment_in(const std::vector<ParserRule>& rules, Cont
     return errors;
 }
 
-Errors validate_left_recursion_in(Context& context) {
+Errors validate_left_recursion_in(const Context& context) {
     LeftRecursion search(context);
     Errors errors;
     for (const auto& entry : context.rules()) {
@@ -753,11 +774,35 @@ Errors validate_left_recursion(const std::vector<ParserRule>& rules) {
 }
 
 Errors validate_ast(const std::vector<ParserRule>& rules) {
-    Context context(to_hash_map(rules));
-    Errors errors = validate_repetition_in(rules, context);
-    append(errors, validate_choices_in(rules, context));
-    append(errors, validate_whitespace_comment_in(rules, context));
-    append(errors, validate_left_recursion_in(context));
+    const Context context(to_hash_map(rules));
+    Errors errors;
+    // The checks only read the context: for a large grammar, they run side by side.
+    if (rules.size() >= parallel_rules) {
+        std::future<Errors> repetition =
+            start_task([&rules, &context] { return validate_repetition_in(rules, context); });
+        std::future<Errors> choices =
+            start_task([&rules, &context] { return validate_choices_in(rules, context); });
+        // Failures surface in the order of the checks, as they would one after another.
+        Errors left_recursion;
+        std::exception_ptr left_recursion_failure;
+        try {
+            left_recursion = validate_left_recursion_in(context);
+        } catch (...) {
+            left_recursion_failure = std::current_exception();
+        }
+        errors = repetition.get();
+        append(errors, choices.get());
+        append(errors, validate_whitespace_comment_in(rules, context));
+        if (left_recursion_failure) {
+            std::rethrow_exception(left_recursion_failure);
+        }
+        append(errors, std::move(left_recursion));
+    } else {
+        errors = validate_repetition_in(rules, context);
+        append(errors, validate_choices_in(rules, context));
+        append(errors, validate_whitespace_comment_in(rules, context));
+        append(errors, validate_left_recursion_in(context));
+    }
     std::stable_sort(errors.begin(), errors.end(), [](const Error& a, const Error& b) {
         const auto& x = a.location();
         const auto& y = b.location();

@@ -298,6 +298,13 @@ TEST_F(Cli, RunFailuresExitOneWithOneMessageAndWriteNothing) {
     // line joins the comment and `b` is never defined; positions count in the joined text.
     write("commented.vorn", "a = { \"a\" }\n// ends here");
     write("next.vorn", "b = { \"b\" }\nc = { a ~ b }\n");
+    // Large enough for the checks to run beside the later stages, which fail too (two rules
+    // with one C++ name): the failed check is what the run reports.
+    std::string large = "w = { \"\"* }\nchar = { \"a\" }\nchar_ = { \"b\" }\n";
+    for (int i = 0; i < 2048; ++i) {
+        large += "r" + std::to_string(i) + " = { \"x\" }\n";
+    }
+    write("large.vorn", large);
     make_dir("out");
 
     struct Row {
@@ -393,6 +400,15 @@ TEST_F(Cli, RunFailuresExitOneWithOneMessageAndWriteNothing) {
          "  |       ^---\n"
          "  |\n"
          "  = expected expression"},
+        {"failed check in a large grammar that fails later too", with({"--grammar", "large.vorn"}),
+         "grammar error\n"
+         "\n"
+         " --> 1:7\n"
+         "  |\n"
+         "1 | w = { \"\"* }\n"
+         "  |       ^-^\n"
+         "  |\n"
+         "  = expression inside repetition cannot fail and will repeat infinitely"},
         {"two rules with one C++ name",
          with({"--grammar-inline", "char = { \"a\" } char_ = { \"b\" }"}),
          "rule char and rule char_ both map to the C++ name char_"},

@@ -1,11 +1,15 @@
 #include "meta/optimizer/optimizer.hpp"
 
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "meta/chunks.hpp"
 #include "meta/optimizer/concatenator.hpp"
 #include "meta/optimizer/conversion.hpp"
 #include "meta/optimizer/factorizer.hpp"
@@ -81,19 +85,36 @@ RuleMap skipper_bodies(const std::vector<ast::Rule>& rules) {
 
 std::vector<OptimizedRule> optimize(std::vector<ast::Rule> rules) {
     const RuleMap rule_map = skipper_bodies(rules);
+    // Each rule is rewritten on its own, reading only `rule_map`: the rules go through in
+    // chunks, in parallel (see Note [rules in parallel chunks]).
+    std::vector<std::vector<OptimizedRule>> chunks = map_chunks(
+        rules.size(), min_rules_per_thread,
+        [&rules, &rule_map](std::size_t begin, std::size_t end) {
+            std::vector<OptimizedRule> chunk;
+            chunk.reserve(end - begin);
+            for (std::size_t i = begin; i < end; ++i) {
+                ast::Rule rewritten =
+                    list(factor(concatenate(unroll(skip(rotate(std::move(rules[i])), rule_map)))));
+                chunk.push_back(rule_to_optimized_rule(std::move(rewritten)));
+            }
+            return chunk;
+        });
     std::vector<OptimizedRule> optimized;
     optimized.reserve(rules.size());
-    for (ast::Rule& rule : rules) {
-        ast::Rule rewritten =
-            list(factor(concatenate(unroll(skip(rotate(std::move(rule)), rule_map)))));
-        optimized.push_back(rule_to_optimized_rule(std::move(rewritten)));
+    for (std::vector<OptimizedRule>& chunk : chunks) {
+        std::move(chunk.begin(), chunk.end(), std::back_inserter(optimized));
     }
     // The restorer reads the bodies of all rules (as `to_optimized_hash_map` would map them)
-    // before any is changed, and keeps nothing of them, so no copy is needed.
+    // before any is changed, and keeps nothing of them, so no copy is needed; restoring reads
+    // only what it gathered, so the rules go through in parallel again.
     const Restorer restorer(optimized);
-    for (OptimizedRule& rule : optimized) {
-        rule = restorer.restore(std::move(rule));
-    }
+    static_cast<void>(map_chunks(optimized.size(), min_rules_per_thread,
+                                 [&restorer, &optimized](std::size_t begin, std::size_t end) {
+                                     for (std::size_t i = begin; i < end; ++i) {
+                                         optimized[i] = restorer.restore(std::move(optimized[i]));
+                                     }
+                                     return true;
+                                 }));
     return optimized;
 }
 

@@ -5,7 +5,8 @@
 // tree of `ParserNode`s, each carrying the grammar text it covers (the validator underlines
 // those spans), and then, with the spans dropped, the plain `ast::Expr`.
 //
-// `~` and `|` are folded in one pass (see Note [folding infix operators]); prefix (`&`, `!`) and postfix (`?`, `*`, `+`,
+// `~` and `|` are folded in one pass (see Note [folding infix operators]); prefix (`&`, `!`) and
+// postfix (`?`, `*`, `+`,
 // `{...}`) operators belong to their term and are applied there, so they always bind tighter
 // than the infix operators. A prefix operator applies to its operand with all the operand's
 // postfix operators: `!a*` is `!(a*)`.
@@ -16,8 +17,10 @@
 
 #include "meta/parser/parser.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -28,6 +31,7 @@
 #include <variant>
 #include <vector>
 
+#include "meta/chunks.hpp"
 #include "meta/depth_guard.hpp"
 #include "meta/failure.hpp"
 #include "meta/validator.hpp"
@@ -200,8 +204,7 @@ NodeResult base_node(const Pair& pair) {
             return consume_expr(pair.into_inner());
         case Rule::_push: {
             // `PUSH ( expression )`: the closing parenthesis is outside the span.
-            NodeResult inner =
-                consume_expr(child_of_rule(pair, Rule::expression).into_inner());
+            NodeResult inner = consume_expr(child_of_rule(pair, Rule::expression).into_inner());
             if (!inner) {
                 return inner;
             }
@@ -531,12 +534,27 @@ vorn::Result<std::vector<ast::Rule>, Errors> consume_rules(const Pairs& pairs) {
     if (!errors.empty()) {
         return RulesResult::err(std::move(errors));
     }
+    return RulesResult::ok(convert_rules(rules));
+}
+
+std::vector<ast::Rule> convert_rules(const std::vector<ParserRule>& rules) {
+    // Each rule converts on its own: in chunks, in parallel (see Note [rules in parallel
+    // chunks]).
+    std::vector<std::vector<ast::Rule>> chunks = map_chunks(
+        rules.size(), min_rules_per_thread, [&rules](std::size_t begin, std::size_t end) {
+            std::vector<ast::Rule> chunk;
+            chunk.reserve(end - begin);
+            for (std::size_t i = begin; i < end; ++i) {
+                chunk.push_back(convert_rule(rules[i]));
+            }
+            return chunk;
+        });
     std::vector<ast::Rule> converted;
     converted.reserve(rules.size());
-    for (const ParserRule& rule : rules) {
-        converted.push_back(convert_rule(rule));
+    for (std::vector<ast::Rule>& chunk : chunks) {
+        std::move(chunk.begin(), chunk.end(), std::back_inserter(converted));
     }
-    return RulesResult::ok(std::move(converted));
+    return converted;
 }
 
 ast::Rule convert_rule(const ParserRule& rule) {

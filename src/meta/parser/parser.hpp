@@ -125,6 +125,10 @@ vorn::Result<std::vector<ParserRule>, Errors> consume_rules_with_spans(const Pai
 /// both associate to the left. Of several faulty terms, the leftmost one's error.
 vorn::Result<ParserNode, Errors> consume_expr(const Pairs& pairs);
 
+/// The rules without positions, in order. A large grammar's rules convert on several threads
+/// (see Note [rules in parallel chunks]).
+std::vector<ast::Rule> convert_rules(const std::vector<ParserRule>& rules);
+
 /// The rule without positions.
 ast::Rule convert_rule(const ParserRule& rule);
 
