@@ -54,9 +54,6 @@ enum class Escaping {
     mixed,    ///< each character either way, at random
 };
 
-/// Appends `c` to `out` as UTF-8. `c` must be a Unicode scalar value.
-void append_utf8(std::string& out, char32_t c);
-
 /// Appends the JSON string body (no quotes) for the code points `text`: `"`, `\` and control
 /// characters escaped as JSON requires (`\n`, `\t`, `\"`, ...), `/` written as `\/` when
 /// `escape_slash` (as Twitter's API does), non-ASCII as `escaping` says.

@@ -1,6 +1,7 @@
 // The corpus generators' JSON text writer and string escaping.
 
 #include "corpus.hpp"
+#include "vorn/detail/utf8.hpp"
 
 namespace vorn_bench::json {
 
@@ -16,25 +17,6 @@ void append_u_escape(std::string& out, std::uint32_t unit) {
 }
 
 }  // namespace
-
-void append_utf8(std::string& out, char32_t c) {
-    const auto v = static_cast<std::uint32_t>(c);
-    if (v < 0x80) {
-        out.push_back(static_cast<char>(v));
-    } else if (v < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (v >> 6)));
-        out.push_back(static_cast<char>(0x80 | (v & 0x3F)));
-    } else if (v < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (v >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((v >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (v & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (v >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((v >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((v >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (v & 0x3F)));
-    }
-}
 
 void append_escaped(std::string& out, std::u32string_view text, Escaping escaping,
                     bool escape_slash, Random& random) {
@@ -79,7 +61,7 @@ void append_escaped(std::string& out, std::u32string_view text, Escaping escapin
         const bool escape =
             escaping == Escaping::escaped || (escaping == Escaping::mixed && random.chance(50));
         if (!escape) {
-            append_utf8(out, c);
+            vorn::detail::append_utf8(out, c);
         } else if (v < 0x10000) {
             append_u_escape(out, v);
         } else {
