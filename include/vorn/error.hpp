@@ -1,13 +1,11 @@
 #ifndef VORN_ERROR_HPP
 #define VORN_ERROR_HPP
 
-#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>

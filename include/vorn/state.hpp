@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "vorn/detail/config.hpp"
 #include "vorn/detail/utf8.hpp"
 #include "vorn/error.hpp"
 #include "vorn/iterators/pairs.hpp"

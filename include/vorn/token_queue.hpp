@@ -98,7 +98,9 @@ class TokenQueue {
     [[nodiscard]] const Token& back() const noexcept { return data_[size_ - 1]; }
     /// The tokens as one contiguous array.
     [[nodiscard]] const Token* data() const noexcept { return data_; }
+    /// The first token, for range-for and algorithms.
     [[nodiscard]] const Token* begin() const noexcept { return data_; }
+    /// One past the last token.
     [[nodiscard]] const Token* end() const noexcept { return data_ + size_; }
 
     /// Appends `token`. Throws `std::bad_alloc` when memory runs out or the queue would hold
