@@ -273,6 +273,17 @@ class ParserState {
         return false;
     }
 
+    /// For code that recurses outside the counted combinators (a grammar interpreter): true
+    /// while the nesting depth limit is not reached (see Note [nesting depth limit]). Once it
+    /// is, records it as a counted call would and returns false, and every later counted call
+    /// fails. Not counted against the call limit.
+    VORN_ALWAYS_INLINE bool within_depth_limit() noexcept {
+        if (VORN_LIKELY(detail::current_frame_address() >= stack_limit_)) {
+            return true;
+        }
+        return enter_slowly();
+    }
+
     // ---- terminals --------------------------------------------------------------------------
 
     /// Consumes the literal `s` if the input continues with exactly its bytes.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "vorn/detail/utf8.hpp"
+#include "meta/expr_nodes.hpp"
 
 namespace vorn_generator {
 
@@ -73,14 +73,7 @@ std::vector<std::string> string_literal_pieces(std::string_view text, std::size_
 }
 
 std::string char32_literal(std::string_view text) {
-    char32_t code = 0;
-    if (!text.empty()) {
-        std::size_t length = 0;
-        code = vorn::detail::decode_at(text.data(), text.size(), 0, length);
-        if (code == vorn::detail::invalid_code_point) {
-            code = 0xFFFD;
-        }
-    }
+    const char32_t code = vorn_meta::nodes::range_bound(text);
     std::string out = "U'";
     if (code == '\'' || code == '\\') {
         out += '\\';

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 #include <vector>
 
 #include "meta/box.hpp"
+#include "vorn/detail/utf8.hpp"
 
 /// The variants of grammar expressions, shared by the plain tree (`ast::Expr`) and the tree
 /// with positions (`parser::ParserNode`): the leaves are the same types in both, the variants
@@ -39,6 +41,17 @@ struct CharRange {
         return a.start == b.start && a.end == b.end;
     }
 };
+
+/// The character a range bound's text stands for: its first character; 0 for an empty text and
+/// U+FFFD for a malformed one (the front end makes neither).
+inline char32_t range_bound(std::string_view text) noexcept {
+    if (text.empty()) {
+        return 0;
+    }
+    std::size_t length = 0;
+    const char32_t code = vorn::detail::decode_at(text.data(), text.size(), 0, length);
+    return code == vorn::detail::invalid_code_point ? char32_t{0xFFFD} : code;
+}
 /// A call of a rule or built-in by name.
 struct Identifier {
     std::string name;

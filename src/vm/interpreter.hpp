@@ -1,0 +1,80 @@
+#ifndef VORN_VM_INTERPRETER_HPP
+#define VORN_VM_INTERPRETER_HPP
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "meta/optimizer/optimized_expr.hpp"
+#include "vm/rule.hpp"
+#include "vorn/error.hpp"
+#include "vorn/iterators/pairs.hpp"
+#include "vorn/parser_state.hpp"
+#include "vorn/result.hpp"
+
+namespace vorn_vm {
+
+/// The pairs of an interpreted parse.
+using Pairs = vorn::iterators::Pairs<Rule>;
+/// The error of an interpreted parse.
+using Error = vorn::error::Error<Rule>;
+/// What an interpreted parse gives: its pairs, or its error.
+using ParseResult = vorn::Result<Pairs, Error>;
+/// The parser state an interpreted grammar runs on.
+using State = vorn::ParserState<Rule>;
+
+/// A grammar ready to parse with: its optimized rules run on the runtime's `ParserState` in the
+/// forms the generator emits (see Note [interpreted forms]), so that an interpreted parse and
+/// a parse by the generated parser of the same grammar give the same pairs and the same
+/// errors, reach the same call and depth limits, and call the state the same number of times.
+///
+/// Its rules are named through the process-wide name table (see Note [interpreted rule
+/// names]): its pairs and errors must not outlive it. Movable, not copyable; parsing is
+/// `const` and may run on several threads at once.
+class Interpreter {
+  public:
+    /// The grammar of a checked grammar's optimized rules, where `used_builtins` are the
+    /// built-ins it calls without defining them (what `vorn_meta::check_grammar` gives).
+    /// Throws `vorn_meta::Failure` for a grammar nested too deeply to prepare on this thread's
+    /// stack (the generator fails on it too), or when the name table has no room for its rules.
+    Interpreter(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
+                const std::vector<std::string>& used_builtins);
+
+    /// The grammar of `text`, through the whole front end. Throws `vorn_meta::Failure` with the
+    /// front end's message for a grammar it rejects, or as the constructor does.
+    [[nodiscard]] static Interpreter from_grammar(std::string_view text);
+
+    /// Takes over `other`'s grammar; `other` is left fit only for destruction or assignment.
+    Interpreter(Interpreter&& other) noexcept;
+    /// Takes over `other`'s grammar.
+    Interpreter& operator=(Interpreter&& other) noexcept;
+    Interpreter(const Interpreter&) = delete;
+    Interpreter& operator=(const Interpreter&) = delete;
+    ~Interpreter();
+
+    /// Every rule, in the order of the generated enumeration: `EOI` first when the grammar
+    /// calls it, then the grammar's rules in definition order.
+    [[nodiscard]] const std::vector<Rule>& rules() const noexcept;
+
+    /// The rule called `name` (`EOI` included when the grammar calls it), or nothing.
+    [[nodiscard]] std::optional<Rule> find_rule(std::string_view name) const;
+
+    /// Parses `input` from `rule`, as the generated parser's `parse` does: the pairs, or the
+    /// error at the farthest failure (see `vorn::state`). The input must outlive the pairs.
+    /// Throws `std::invalid_argument` for a rule of another grammar.
+    [[nodiscard]] ParseResult parse(Rule rule, std::string_view input) const;
+
+    /// Runs `rule` on `state`, as the generated rule function would. Throws
+    /// `std::invalid_argument` for a rule of another grammar.
+    bool run(Rule rule, State& state) const;
+
+  private:
+    struct Grammar;
+    std::unique_ptr<Grammar> grammar_;
+};
+
+}  // namespace vorn_vm
+
+#endif

@@ -1,0 +1,436 @@
+#include "vm/program.hpp"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+
+#include "meta/depth_guard.hpp"
+#include "meta/failure.hpp"
+#include "vorn/modes.hpp"
+#include "vorn/unicode.hpp"
+
+namespace vorn_vm {
+
+namespace {
+
+using vorn_meta::ast::RuleType;
+using vorn_meta::optimizer::OptimizedExpr;
+using vorn_meta::optimizer::OptimizedRule;
+
+bool calls(const std::vector<std::string>& used_builtins, std::string_view name) {
+    return std::find(used_builtins.begin(), used_builtins.end(), name) != used_builtins.end();
+}
+
+// Lowers one grammar; see Note [interpreted forms]. Every recursive step opens a `DepthGuard`,
+// as the generator's does, so a grammar too deep for one is too deep for the other.
+class Lowering {
+  public:
+    Lowering(const std::vector<OptimizedRule>& rules, const std::vector<std::string>& used,
+             const RuleNames& names)
+        : rules_(rules), used_(used), names_(names) {}
+
+    Program run() {
+        const bool eoi = calls(used_, "EOI");
+        const std::size_t offset = eoi ? 1 : 0;
+        // Every rule's node first, so that calls resolve to them whatever the order.
+        program_.rule_nodes.resize(offset + rules_.size());
+        for (std::size_t i = 0; i < rules_.size(); ++i) {
+            program_.rule_nodes[offset + i] = add(Node());
+            by_name_.emplace(rules_[i].name, program_.rule_nodes[offset + i]);
+        }
+        if (eoi) {
+            program_.rule_nodes[0] = builtin("EOI");
+            builtins_.emplace("EOI", program_.rule_nodes[0]);
+        }
+        skip_loop_ = skip_loop();
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> aliases;
+        for (std::size_t i = 0; i < rules_.size(); ++i) {
+            const std::uint32_t at = program_.rule_nodes[offset + i];
+            const std::uint32_t body = lower_rule(rules_[i], names_.rule(offset + i));
+            aliases.emplace_back(at, body);
+        }
+        resolve(aliases);
+        return std::move(program_);
+    }
+
+  private:
+    std::uint32_t add(const Node& node) {
+        if (program_.nodes.size() >= std::numeric_limits<std::uint32_t>::max()) {
+            throw vorn_meta::Failure("grammar is too large to interpret");
+        }
+        program_.nodes.push_back(node);
+        return static_cast<std::uint32_t>(program_.nodes.size() - 1);
+    }
+
+    static Node with_child(Op op, std::uint32_t child, std::uint8_t flag = 0) {
+        Node node;
+        node.op = op;
+        node.first = child;
+        node.flag = flag;
+        return node;
+    }
+
+    std::uint32_t chain(Op op, const std::vector<std::uint32_t>& children) {
+        Node node;
+        node.op = op;
+        node.first = static_cast<std::uint32_t>(program_.children.size());
+        node.size = static_cast<std::uint32_t>(children.size());
+        program_.children.insert(program_.children.end(), children.begin(), children.end());
+        return add(node);
+    }
+
+    std::uint32_t text(Op op, std::string_view value) {
+        const std::string& kept = program_.texts.emplace_back(value);
+        Node node;
+        node.op = op;
+        node.text = kept.data();
+        node.size = static_cast<std::uint32_t>(kept.size());
+        return add(node);
+    }
+
+    std::uint32_t range(char32_t first, char32_t last) {
+        Node node;
+        node.op = Op::Range;
+        node.first = first;
+        node.last = last;
+        return add(node);
+    }
+
+    std::uint32_t leaf(Op op) {
+        Node node;
+        node.op = op;
+        return add(node);
+    }
+
+    std::uint32_t rule_node(Rule rule, std::uint32_t child) {
+        Node node = with_child(Op::Rule, child);
+        node.rule = rule;
+        return add(node);
+    }
+
+    std::uint32_t atomic(vorn::Atomicity atomicity, std::uint32_t child) {
+        return add(with_child(Op::Atomic, child, static_cast<std::uint8_t>(atomicity)));
+    }
+
+    // The node of the rule or built-in `name`: a rule the grammar defines wins over a built-in
+    // of the same name, as in generated code.
+    std::uint32_t call(const std::string& name) {
+        const auto rule = by_name_.find(name);
+        if (rule != by_name_.end()) {
+            return rule->second;
+        }
+        const auto known = builtins_.find(name);
+        if (known != builtins_.end()) {
+            return known->second;
+        }
+        const std::uint32_t node = builtin(name);
+        builtins_.emplace(name, node);
+        return node;
+    }
+
+    // The built-ins in the generator's forms.
+    std::uint32_t builtin(std::string_view name) {
+        struct Fixed {
+            std::string_view name;
+            Op op;
+        };
+        static constexpr std::array<Fixed, 7> fixed = {{
+            {"ANY", Op::Any},
+            {"SOI", Op::StartOfInput},
+            {"PEEK", Op::Peek},
+            {"PEEK_ALL", Op::PeekAll},
+            {"POP", Op::Pop},
+            {"POP_ALL", Op::PopAll},
+            {"DROP", Op::Drop},
+        }};
+        for (const Fixed& entry : fixed) {
+            if (entry.name == name) {
+                return leaf(entry.op);
+            }
+        }
+        if (name == "EOI") {
+            return rule_node(names_.rule(0), leaf(Op::EndOfInput));
+        }
+        struct Ranges {
+            std::string_view name;
+            std::array<std::pair<char32_t, char32_t>, 3> ranges;
+            std::size_t count;
+        };
+        static constexpr std::array<Ranges, 10> ranged = {{
+            {"ASCII_DIGIT", {{{U'0', U'9'}}}, 1},
+            {"ASCII_NONZERO_DIGIT", {{{U'1', U'9'}}}, 1},
+            {"ASCII_BIN_DIGIT", {{{U'0', U'1'}}}, 1},
+            {"ASCII_OCT_DIGIT", {{{U'0', U'7'}}}, 1},
+            {"ASCII_HEX_DIGIT", {{{U'0', U'9'}, {U'a', U'f'}, {U'A', U'F'}}}, 3},
+            {"ASCII_ALPHA_LOWER", {{{U'a', U'z'}}}, 1},
+            {"ASCII_ALPHA_UPPER", {{{U'A', U'Z'}}}, 1},
+            {"ASCII_ALPHA", {{{U'a', U'z'}, {U'A', U'Z'}}}, 2},
+            {"ASCII_ALPHANUMERIC", {{{U'a', U'z'}, {U'A', U'Z'}, {U'0', U'9'}}}, 3},
+            {"ASCII", {{{U'\0', U'\177'}}}, 1},
+        }};
+        for (const Ranges& entry : ranged) {
+            if (entry.name == name) {
+                if (entry.count == 1) {
+                    return range(entry.ranges[0].first, entry.ranges[0].second);
+                }
+                std::vector<std::uint32_t> alternatives;
+                for (std::size_t i = 0; i < entry.count; ++i) {
+                    alternatives.push_back(range(entry.ranges[i].first, entry.ranges[i].second));
+                }
+                return chain(Op::Choice, alternatives);
+            }
+        }
+        if (name == "NEWLINE") {
+            return chain(Op::Choice, {text(Op::String, "\n"), text(Op::String, "\r\n"),
+                                      text(Op::String, "\r")});
+        }
+        const auto& properties = vorn::unicode::unicode_property_names();
+        const auto property = std::find(properties.begin(), properties.end(), name);
+        if (property == properties.end()) {
+            // The front end lets no other name through.
+            throw vorn_meta::Failure("rule " + std::string(name) + " is undefined");
+        }
+        Node node;
+        node.op = Op::CharBy;
+        node.predicate = vorn::detail::unicode_tables::predicates[static_cast<std::size_t>(
+            property - properties.begin())];
+        return add(node);
+    }
+
+    bool defines(std::string_view name) const { return by_name_.count(std::string(name)) != 0; }
+
+    // The skip between terms, as the generator's `skip`: nothing to do without WHITESPACE and
+    // COMMENT (no node at all then), else the loop over them.
+    std::uint32_t skip_loop() {
+        const bool whitespace = defines("WHITESPACE");
+        const bool comment = defines("COMMENT");
+        if (!whitespace && !comment) {
+            return no_skip;
+        }
+        if (!comment) {
+            return add(with_child(Op::Repeat, call("WHITESPACE")));
+        }
+        if (!whitespace) {
+            return add(with_child(Op::Repeat, call("COMMENT")));
+        }
+        const std::uint32_t spaces = add(with_child(Op::Repeat, call("WHITESPACE")));
+        const std::uint32_t then_spaces =
+            add(with_child(Op::Repeat, chain(Op::Sequence, {call("COMMENT"), spaces})));
+        return chain(Op::Sequence, {spaces, then_spaces});
+    }
+
+    // Appends the implicit skip to `operands` where the generated code calls it.
+    void skip_into(std::vector<std::uint32_t>& operands, bool atomic_context) {
+        if (!atomic_context && skip_loop_ != no_skip) {
+            if (skip_node_ == no_skip) {
+                skip_node_ = add(with_child(Op::ImplicitSkip, skip_loop_));
+            }
+            operands.push_back(skip_node_);
+        }
+    }
+
+    // The rule's node, with the wrappers of its kind.
+    std::uint32_t lower_rule(const OptimizedRule& rule, Rule id) {
+        const bool atomic_body = rule.ty == RuleType::Atomic || rule.ty == RuleType::CompoundAtomic;
+        // WHITESPACE and COMMENT of the other kinds run atomic all the same.
+        const bool skipped =
+            !atomic_body && (rule.name == "WHITESPACE" || rule.name == "COMMENT");
+        std::uint32_t body = lower(rule.expr, atomic_body || skipped);
+        if (skipped) {
+            body = atomic(vorn::Atomicity::Atomic, body);
+        }
+        switch (rule.ty) {
+            case RuleType::Normal:
+                return rule_node(id, body);
+            case RuleType::Silent:
+                return body;
+            case RuleType::Atomic:
+                return rule_node(id, atomic(vorn::Atomicity::Atomic, body));
+            case RuleType::CompoundAtomic:
+                return atomic(vorn::Atomicity::CompoundAtomic, rule_node(id, body));
+            case RuleType::NonAtomic:
+                return atomic(vorn::Atomicity::NonAtomic, rule_node(id, body));
+        }
+        return body;
+    }
+
+    std::uint32_t lower(const OptimizedExpr& expr, bool atomic_context) {
+        const vorn_meta::DepthGuard guard;
+        return std::visit([&](const auto& node) { return form(node, atomic_context); },
+                          expr.value());
+    }
+
+    std::uint32_t form(const OptimizedExpr::Literal& node, bool) {
+        return text(Op::String, node.value);
+    }
+
+    std::uint32_t form(const OptimizedExpr::InsensitiveLiteral& node, bool) {
+        return text(Op::Insensitive, node.value);
+    }
+
+    std::uint32_t form(const OptimizedExpr::CharRange& node, bool) {
+        return range(vorn_meta::nodes::range_bound(node.start),
+                     vorn_meta::nodes::range_bound(node.end));
+    }
+
+    std::uint32_t form(const OptimizedExpr::Identifier& node, bool) { return call(node.name); }
+
+    std::uint32_t form(const OptimizedExpr::PeekSlice& node, bool) {
+        Node slice;
+        slice.op = Op::PeekSlice;
+        slice.first = static_cast<std::uint32_t>(node.start);
+        slice.flag = node.end ? 1 : 0;
+        slice.last = node.end ? static_cast<std::uint32_t>(*node.end) : 0;
+        return add(slice);
+    }
+
+    std::uint32_t form(const OptimizedExpr::PositivePredicate& node, bool atomic_context) {
+        return add(with_child(Op::Lookahead, lower(*node.expr, atomic_context), 1));
+    }
+
+    std::uint32_t form(const OptimizedExpr::NegativePredicate& node, bool atomic_context) {
+        return add(with_child(Op::Lookahead, lower(*node.expr, atomic_context), 0));
+    }
+
+    std::uint32_t form(const OptimizedExpr::Sequence& node, bool atomic_context) {
+        // The elements of a chain nested to the right, as one call.
+        std::vector<std::uint32_t> operands{lower(*node.left, atomic_context)};
+        const OptimizedExpr* rest = &*node.right;
+        while (const auto* next = rest->get_if<OptimizedExpr::Sequence>()) {
+            skip_into(operands, atomic_context);
+            operands.push_back(lower(*next->left, atomic_context));
+            rest = &*next->right;
+        }
+        skip_into(operands, atomic_context);
+        operands.push_back(lower(*rest, atomic_context));
+        return chain(Op::Sequence, operands);
+    }
+
+    std::uint32_t form(const OptimizedExpr::Choice& node, bool atomic_context) {
+        // The alternatives through choices on either side, left to right.
+        std::vector<std::uint32_t> alternatives;
+        std::vector<const OptimizedExpr*> pending{&*node.right, &*node.left};
+        while (!pending.empty()) {
+            const OptimizedExpr* next = pending.back();
+            pending.pop_back();
+            if (const auto* choice = next->get_if<OptimizedExpr::Choice>()) {
+                pending.push_back(&*choice->right);
+                pending.push_back(&*choice->left);
+            } else {
+                alternatives.push_back(lower(*next, atomic_context));
+            }
+        }
+        return chain(Op::Choice, alternatives);
+    }
+
+    std::uint32_t form(const OptimizedExpr::Optional& node, bool atomic_context) {
+        return add(with_child(Op::Optional, lower(*node.expr, atomic_context)));
+    }
+
+    std::uint32_t form(const OptimizedExpr::Repeat& node, bool atomic_context) {
+        const std::uint32_t inner = lower(*node.expr, atomic_context);
+        if (atomic_context) {
+            return add(with_child(Op::Repeat, inner));
+        }
+        // sequence(optional(inner && repeat(sequence(skip && inner)))), as generated.
+        std::vector<std::uint32_t> further;
+        skip_into(further, atomic_context);
+        further.push_back(inner);
+        const std::uint32_t rest = add(with_child(Op::Repeat, chain(Op::Sequence, further)));
+        const std::uint32_t first = add(with_child(Op::Optional, chain(Op::And, {inner, rest})));
+        return chain(Op::Sequence, {first});
+    }
+
+    std::uint32_t form(const OptimizedExpr::SkipUntil& node, bool) {
+        Node skip;
+        skip.op = Op::SkipUntil;
+        skip.first = static_cast<std::uint32_t>(program_.strings.size());
+        skip.size = static_cast<std::uint32_t>(node.strings.size());
+        for (const std::string& value : node.strings) {
+            program_.strings.push_back(program_.texts.emplace_back(value));
+        }
+        return add(skip);
+    }
+
+    std::uint32_t form(const OptimizedExpr::Push& node, bool atomic_context) {
+        return add(with_child(Op::Push, lower(*node.expr, atomic_context)));
+    }
+
+    std::uint32_t form(const OptimizedExpr::RestoreOnErr& node, bool atomic_context) {
+        return add(with_child(Op::RestoreOnErr, lower(*node.expr, atomic_context)));
+    }
+
+    // Fills each rule's node with its lowered body. A silent rule has no node of its own: its
+    // node becomes a copy of its body's top node, which may itself be a silent rule's node not
+    // filled yet, so chains of such rules are followed to their end first.
+    void resolve(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& aliases) {
+        std::unordered_map<std::uint32_t, std::uint32_t> pending;
+        for (const auto& [at, body] : aliases) {
+            pending.emplace(at, body);
+        }
+        std::vector<std::uint32_t> path;
+        for (const auto& alias : aliases) {
+            path.clear();
+            std::uint32_t at = alias.first;
+            while (pending.count(at) != 0) {
+                path.push_back(at);
+                at = pending[at];
+                if (path.size() > aliases.size()) {
+                    // Rules that are nothing but calls of each other: left recursion, which the
+                    // front end rejects.
+                    throw vorn_meta::Failure("rule " + name_of(alias.first) +
+                                             " calls itself without consuming input");
+                }
+            }
+            for (auto slot = path.rbegin(); slot != path.rend(); ++slot) {
+                program_.nodes[*slot] = program_.nodes[at];
+                pending.erase(*slot);
+            }
+        }
+    }
+
+    std::string name_of(std::uint32_t node) const {
+        for (const auto& [name, at] : by_name_) {
+            if (at == node) {
+                return name;
+            }
+        }
+        return {};
+    }
+
+    static constexpr std::uint32_t no_skip = std::numeric_limits<std::uint32_t>::max();
+
+    const std::vector<OptimizedRule>& rules_;
+    const std::vector<std::string>& used_;
+    const RuleNames& names_;
+    Program program_;
+    std::unordered_map<std::string, std::uint32_t> by_name_;
+    std::unordered_map<std::string, std::uint32_t> builtins_;
+    std::uint32_t skip_loop_ = no_skip;
+    std::uint32_t skip_node_ = no_skip;
+};
+
+}  // namespace
+
+std::vector<std::string> rule_names(const std::vector<OptimizedRule>& rules,
+                                    const std::vector<std::string>& used_builtins) {
+    std::vector<std::string> names;
+    names.reserve(rules.size() + 1);
+    if (calls(used_builtins, "EOI")) {
+        names.emplace_back("EOI");
+    }
+    for (const OptimizedRule& rule : rules) {
+        names.push_back(rule.name);
+    }
+    return names;
+}
+
+Program lower(const std::vector<OptimizedRule>& rules, const std::vector<std::string>& used_builtins,
+              const RuleNames& names) {
+    return Lowering(rules, used_builtins, names).run();
+}
+
+}  // namespace vorn_vm

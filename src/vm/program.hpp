@@ -1,0 +1,110 @@
+#ifndef VORN_VM_PROGRAM_HPP
+#define VORN_VM_PROGRAM_HPP
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "meta/optimizer/optimized_expr.hpp"
+#include "vm/rule.hpp"
+
+namespace vorn_vm {
+
+// Note [interpreted forms]
+// A grammar is interpreted in the forms the generator emits, one node per emitted call: a
+// node is a combinator call (`Sequence` is `state.sequence` of an and-chain, `Rule` is
+// `state.rule`, ...), an and-chain or or-chain without a call of its own (`And`, `Choice`), a
+// terminal, or the implicit skip between the terms of a non-atomic sequence. Lowering an
+// optimized rule makes the same choices the generator makes (atomic context, rule kinds and
+// their wrappers, the three-call form of a non-atomic repetition), so interpreting a program
+// calls the parser state's operations in exactly the order generated code would, and the
+// pairs, errors, call counts and depth limits come out the same.
+//
+// Nodes live in one array and name their children by index. A rule's node sits at an index
+// fixed before any body is lowered, so calls are resolved once: a call of a rule is its
+// index, with nothing looked up while parsing. A silent rule has no wrapper and is a copy of
+// its body's top node.
+
+/// What a node does: each is one operation of the parser state, or a chain of children.
+enum class Op : std::uint8_t {
+    String,        ///< `match_string(text)`
+    Insensitive,   ///< `match_insensitive(text)`
+    Range,         ///< `match_range(first, last)`
+    CharBy,        ///< `match_char_by(predicate)`: a Unicode property
+    Any,           ///< `skip(1)`
+    StartOfInput,  ///< `start_of_input()`
+    EndOfInput,    ///< `end_of_input()`
+    Peek,          ///< `stack_peek()`
+    PeekAll,       ///< `stack_match_peek()`
+    Pop,           ///< `stack_pop()`
+    PopAll,        ///< `stack_match_pop()`
+    Drop,          ///< `stack_drop()`
+    PeekSlice,     ///< `stack_match_peek_slice(start, end, BottomToTop)`
+    SkipUntil,     ///< `skip_until(strings...)`
+    Lookahead,     ///< `lookahead(positive, child)`
+    Sequence,      ///< `sequence(child && child && ...)`
+    And,           ///< `child && child && ...`, no call of its own
+    Choice,        ///< `child || child || ...`
+    Optional,      ///< `optional(child)`
+    Repeat,        ///< `repeat(child)`
+    Push,          ///< `stack_push(child)`
+    RestoreOnErr,  ///< `restore_on_err(child)`
+    Rule,          ///< `rule(r, child)`
+    Atomic,        ///< `atomic(atomicity, child)`
+    ImplicitSkip,  ///< the skip between terms: the skip loop (`child`) in non-atomic context
+};
+
+/// One node. Which fields mean what depends on `op`:
+/// - `String`, `Insensitive`: `text` and `size`;
+/// - `Range`: `first` and `last` code points;
+/// - `CharBy`: `predicate`;
+/// - `PeekSlice`: `first` the start (an `int32_t`), `last` the end when `flag` is set;
+/// - `SkipUntil`: `first` and `size` a slice of `Program::strings`;
+/// - `Sequence`, `And`, `Choice`: `first` and `size` a slice of `Program::children`;
+/// - `Lookahead`, `Optional`, `Repeat`, `Push`, `RestoreOnErr`, `ImplicitSkip`: `first` the
+///   child; `Lookahead` is positive when `flag` is set;
+/// - `Rule`: `rule` and the child `first`; `Atomic`: `flag` the `vorn::Atomicity` and the
+///   child `first`.
+struct Node {
+    Op op = Op::Any;
+    std::uint8_t flag = 0;
+    Rule rule;
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    std::uint32_t size = 0;
+    union {
+        const char* text;
+        bool (*predicate)(char32_t) noexcept;
+    };
+
+    Node() : text(nullptr) {}
+};
+
+/// A grammar lowered to nodes (see Note [interpreted forms]).
+struct Program {
+    std::vector<Node> nodes;                ///< every node
+    std::vector<std::uint32_t> children;    ///< the children of chains, slice by slice
+    std::vector<std::string_view> strings;  ///< the strings of `SkipUntil`s, slice by slice
+    std::deque<std::string> texts;          ///< what literal nodes point into
+    /// The node of each rule, in the order of `rule_names` (`EOI` first when called).
+    std::vector<std::uint32_t> rule_nodes;
+};
+
+/// The names of a grammar's rules in the order of the generated enumeration: `EOI` first when
+/// the grammar calls it (`used_builtins` are the built-ins it calls without defining them),
+/// then every rule in definition order.
+std::vector<std::string> rule_names(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
+                                    const std::vector<std::string>& used_builtins);
+
+/// Lowers a checked grammar's optimized rules, whose rules `names` holds in the order of
+/// `rule_names`. Throws `vorn_meta::Failure` for a grammar nested too deeply to lower on the
+/// calling thread's stack, or too large for 32-bit node indices.
+Program lower(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
+              const std::vector<std::string>& used_builtins, const RuleNames& names);
+
+}  // namespace vorn_vm
+
+#endif
