@@ -68,7 +68,8 @@ class QueueableToken {
     [[nodiscard]] R rule() const noexcept {
         const auto bits = static_cast<std::uint16_t>(word_);
         R rule{};
-        std::memcpy(&rule, &bits, sizeof(R));
+        // Through `void*`: a trivially copyable class may still have a default member initializer.
+        std::memcpy(static_cast<void*>(&rule), &bits, sizeof(R));
         return rule;
     }
     /// The byte offset where the rule began (`Start`) or ended (`End`).
