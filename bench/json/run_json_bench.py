@@ -27,6 +27,7 @@ FILES = ["twitter", "canada", "citm"]
 PARSERS = [
     "vorn_tree",
     "vorn_validate",
+    "vorn_interpreted",
     "pegtl_validate",
     "pegtl_tree",
     "rapidjson_sax",
@@ -38,6 +39,7 @@ RATIOS = [
     ("vorn_tree", "pegtl_tree", 8.0),
     ("vorn_tree", "rapidjson_dom", 0.8),
     ("vorn_validate", "pegtl_validate", 1.0),
+    ("vorn_interpreted", "vorn_tree", 0.25),
 ]
 HEAP_TARGET = 2.0  # bytes per input byte, vorn_tree on twitter-like
 GENERATOR_TARGET = 0.2  # seconds

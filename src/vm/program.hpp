@@ -10,6 +10,7 @@
 
 #include "meta/optimizer/optimized_expr.hpp"
 #include "vm/rule.hpp"
+#include "vorn/parser_state.hpp"
 
 namespace vorn_vm {
 
@@ -68,17 +69,27 @@ enum class Op : std::uint8_t {
 ///   child; `Lookahead` is positive when `flag` is set;
 /// - `Rule`: `rule` and the child `first`; `Atomic`: `flag` the `vorn::Atomicity` and the
 ///   child `first`.
+///
+/// `run`, `child` and `children` are filled by `link` (machine.hpp), once the node array is
+/// complete: the node's handler, and its children as pointers.
 struct Node {
+    /// How a node runs: `run(node, state)` is the node's emitted call.
+    using Handler = bool (*)(const Node&, vorn::ParserState<Rule>&);
+
+    Handler run = nullptr;
     Op op = Op::Any;
     std::uint8_t flag = 0;
-    Rule rule;
+    Rule rule{};
     std::uint32_t first = 0;
     std::uint32_t last = 0;
     std::uint32_t size = 0;
     union {
         const char* text;
         bool (*predicate)(char32_t) noexcept;
+        const std::string_view* strings;
     };
+    const Node* child = nullptr;
+    const Node* const* children = nullptr;
 
     Node() : text(nullptr) {}
 };
@@ -87,6 +98,7 @@ struct Node {
 struct Program {
     std::vector<Node> nodes;                ///< every node
     std::vector<std::uint32_t> children;    ///< the children of chains, slice by slice
+    std::vector<const Node*> linked;        ///< `children` as pointers, once linked
     std::vector<std::string_view> strings;  ///< the strings of `SkipUntil`s, slice by slice
     std::deque<std::string> texts;          ///< what literal nodes point into
     /// The node of each rule, in the order of `rule_names` (`EOI` first when called).

@@ -1,0 +1,281 @@
+#include "vm/machine.hpp"
+
+#include <string_view>
+
+namespace vorn_vm {
+
+namespace {
+
+using State = vorn::ParserState<Rule>;
+
+// Note [interpreter dispatch]
+// Each node carries a pointer to its handler, a small function that makes the node's one call
+// of the parser state with the state's combinators inlined into it, and runs its children
+// through their own handlers: one indirect call per node, nothing looked up, nothing
+// allocated. Keeping handlers small keeps their prologues short, which is most of what a call
+// costs; a single `switch` over every operation would save and restore the registers of the
+// largest case on every node.
+//
+// A few handlers are the same call made cheaper for a shape known when linking: a literal of
+// one to four bytes compares with a length the compiler knows, not through `memcmp`.
+//
+// Recursion through the counted combinators is bounded by the state's depth limit. The three
+// kinds of node that recurse without one (choices, pushes and stack restores, which a grammar
+// may nest arbitrarily deep) ask the state whether the depth limit is reached before going
+// down, so that no grammar and no input can overflow the stack.
+
+inline bool run(const Node& node, State& state) {
+    return node.run(node, state);
+}
+
+bool string(const Node& node, State& state) {
+    return state.match_string(std::string_view(node.text, node.size));
+}
+
+template <std::size_t N>
+bool short_string(const Node& node, State& state) {
+    return state.match_string(std::string_view(node.text, N));
+}
+
+bool insensitive(const Node& node, State& state) {
+    return state.match_insensitive(std::string_view(node.text, node.size));
+}
+
+bool range(const Node& node, State& state) {
+    return state.match_range(static_cast<char32_t>(node.first), static_cast<char32_t>(node.last));
+}
+
+bool char_by(const Node& node, State& state) {
+    return state.match_char_by(node.predicate);
+}
+
+bool any(const Node&, State& state) {
+    return state.skip(1);
+}
+
+bool start_of_input(const Node&, State& state) {
+    return state.start_of_input();
+}
+
+bool end_of_input(const Node&, State& state) {
+    return state.end_of_input();
+}
+
+bool peek(const Node&, State& state) {
+    return state.stack_peek();
+}
+
+bool peek_all(const Node&, State& state) {
+    return state.stack_match_peek();
+}
+
+bool pop(const Node&, State& state) {
+    return state.stack_pop();
+}
+
+bool pop_all(const Node&, State& state) {
+    return state.stack_match_pop();
+}
+
+bool drop(const Node&, State& state) {
+    return state.stack_drop();
+}
+
+bool peek_slice(const Node& node, State& state) {
+    const std::optional<std::int32_t> end =
+        node.flag != 0 ? std::optional<std::int32_t>(static_cast<std::int32_t>(node.last))
+                       : std::nullopt;
+    return state.stack_match_peek_slice(static_cast<std::int32_t>(node.first), end,
+                                        vorn::MatchDir::BottomToTop);
+}
+
+bool skip_until(const Node& node, State& state) {
+    return state.skip_until(node.size == 0 ? nullptr : node.strings, node.size);
+}
+
+bool lookahead(const Node& node, State& state) {
+    return state.lookahead(node.flag != 0,
+                           [&node](State& inner) { return run(*node.child, inner); });
+}
+
+// The and-chain of a node's children.
+inline bool all(const Node& node, State& state) {
+    const Node* const* child = node.children;
+    const Node* const* const end = child + node.size;
+    for (; child != end; ++child) {
+        if (!run(**child, state)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool sequence(const Node& node, State& state) {
+    return state.sequence([&node](State& inner) { return all(node, inner); });
+}
+
+bool and_chain(const Node& node, State& state) {
+    return all(node, state);
+}
+
+bool choice(const Node& node, State& state) {
+    if (!state.within_depth_limit()) {
+        return false;
+    }
+    const Node* const* child = node.children;
+    const Node* const* const end = child + node.size;
+    for (; child != end; ++child) {
+        if (run(**child, state)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool optional(const Node& node, State& state) {
+    return state.optional([&node](State& inner) { return run(*node.child, inner); });
+}
+
+bool repeat(const Node& node, State& state) {
+    return state.repeat([&node](State& inner) { return run(*node.child, inner); });
+}
+
+bool push(const Node& node, State& state) {
+    if (!state.within_depth_limit()) {
+        return false;
+    }
+    return state.stack_push([&node](State& inner) { return run(*node.child, inner); });
+}
+
+bool restore_on_err(const Node& node, State& state) {
+    if (!state.within_depth_limit()) {
+        return false;
+    }
+    return state.restore_on_err([&node](State& inner) { return run(*node.child, inner); });
+}
+
+bool rule(const Node& node, State& state) {
+    return state.rule(node.rule, [&node](State& inner) { return run(*node.child, inner); });
+}
+
+bool atomic(const Node& node, State& state) {
+    return state.atomic(static_cast<vorn::Atomicity>(node.flag),
+                        [&node](State& inner) { return run(*node.child, inner); });
+}
+
+bool implicit_skip(const Node& node, State& state) {
+    return state.atomicity() != vorn::Atomicity::NonAtomic || run(*node.child, state);
+}
+
+Node::Handler string_handler(const Node& node) {
+    switch (node.size) {
+        case 1:
+            return short_string<1>;
+        case 2:
+            return short_string<2>;
+        case 3:
+            return short_string<3>;
+        case 4:
+            return short_string<4>;
+        default:
+            return string;
+    }
+}
+
+Node::Handler handler(const Node& node) {
+    switch (node.op) {
+        case Op::String:
+            return string_handler(node);
+        case Op::Insensitive:
+            return insensitive;
+        case Op::Range:
+            return range;
+        case Op::CharBy:
+            return char_by;
+        case Op::Any:
+            return any;
+        case Op::StartOfInput:
+            return start_of_input;
+        case Op::EndOfInput:
+            return end_of_input;
+        case Op::Peek:
+            return peek;
+        case Op::PeekAll:
+            return peek_all;
+        case Op::Pop:
+            return pop;
+        case Op::PopAll:
+            return pop_all;
+        case Op::Drop:
+            return drop;
+        case Op::PeekSlice:
+            return peek_slice;
+        case Op::SkipUntil:
+            return skip_until;
+        case Op::Lookahead:
+            return lookahead;
+        case Op::Sequence:
+            return sequence;
+        case Op::And:
+            return and_chain;
+        case Op::Choice:
+            return choice;
+        case Op::Optional:
+            return optional;
+        case Op::Repeat:
+            return repeat;
+        case Op::Push:
+            return push;
+        case Op::RestoreOnErr:
+            return restore_on_err;
+        case Op::Rule:
+            return rule;
+        case Op::Atomic:
+            return atomic;
+        case Op::ImplicitSkip:
+            return implicit_skip;
+    }
+    return any;
+}
+
+bool has_children(Op op) {
+    return op == Op::Sequence || op == Op::And || op == Op::Choice;
+}
+
+bool has_child(Op op) {
+    switch (op) {
+        case Op::Lookahead:
+        case Op::Optional:
+        case Op::Repeat:
+        case Op::Push:
+        case Op::RestoreOnErr:
+        case Op::Rule:
+        case Op::Atomic:
+        case Op::ImplicitSkip:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+void link(Program& program) {
+    program.linked.clear();
+    program.linked.reserve(program.children.size());
+    for (const std::uint32_t index : program.children) {
+        program.linked.push_back(&program.nodes[index]);
+    }
+    for (Node& node : program.nodes) {
+        node.run = handler(node);
+        if (has_children(node.op)) {
+            node.children = program.linked.data() + node.first;
+        } else if (has_child(node.op)) {
+            node.child = &program.nodes[node.first];
+        } else if (node.op == Op::SkipUntil) {
+            node.strings = program.strings.data() + node.first;
+        }
+    }
+}
+
+}  // namespace vorn_vm
