@@ -1,6 +1,7 @@
 #ifndef VORN_VM_PROGRAM_HPP
 #define VORN_VM_PROGRAM_HPP
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -87,6 +88,7 @@ struct Node {
         const char* text;
         bool (*predicate)(char32_t) noexcept;
         const std::string_view* strings;
+        const std::uint64_t* byte_class;
     };
     const Node* child = nullptr;
     const Node* const* children = nullptr;
@@ -101,6 +103,8 @@ struct Program {
     std::vector<const Node*> linked;        ///< `children` as pointers, once linked
     std::vector<std::string_view> strings;  ///< the strings of `SkipUntil`s, slice by slice
     std::deque<std::string> texts;          ///< what literal nodes point into
+    /// The byte classes of choices between ASCII characters, once linked: 128 bits each.
+    std::deque<std::array<std::uint64_t, 2>> byte_classes;
     /// The node of each rule, in the order of `rule_names` (`EOI` first when called).
     std::vector<std::uint32_t> rule_nodes;
 };
