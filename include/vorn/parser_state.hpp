@@ -209,15 +209,23 @@ class ParserState {
     }
 
     /// Runs `f` while it succeeds, then succeeds (counted once: fails only at a limit). Undoes
-    /// nothing; the grammar validator rejects repetitions that can succeed without consuming.
+    /// nothing. Also stops once a run of `f` succeeded without consuming input or changing
+    /// the stack, since every later run would do just the same (see Note [repetitions that
+    /// stall]).
     template <class F>
     VORN_ALWAYS_INLINE bool repeat(F&& f) {
         if (!enter()) {
             return false;
         }
-        while (f(*this)) {
+        for (;;) {
+            const std::size_t before = position_.pos();
+            if (!f(*this)) {
+                return true;
+            }
+            if (VORN_UNLIKELY(position_.pos() == before)) {
+                return repeat_stalled(f);
+            }
         }
-        return true;
     }
 
     /// Runs `f` under atomicity `a` (counted); the previous atomicity holds again afterwards,
@@ -499,6 +507,54 @@ class ParserState {
             return false;
         }
         return call_tracker_.check_and_count();
+    }
+
+    // Note [repetitions that stall]
+    // The grammar validator rejects repetitions whose body can succeed without consuming
+    // input, but it takes the stack built-ins for consuming: `PEEK*` after pushing an empty
+    // text, `PEEK_ALL*` or `POP_ALL*` on an empty stack, `PEEK[1..1]*` succeed forever where
+    // they stand. A run of the body that consumed nothing and left the stack's texts as they
+    // were leaves the parse where it was (atomicity and predicate context are restored by the
+    // combinators), so every later run would be the same and the loop would never end: the
+    // repetition stops there instead, keeping what the runs made.
+    //
+    // The check costs the loop one compare of the offset. A run that consumed nothing sends
+    // the rest of the loop out of line: with the stack never pushed in this parse, nothing can
+    // have changed; else the loop goes on, keeping the offset and the stack's texts after each
+    // run that consumed nothing, and ends when such a run finds them as the previous one left
+    // them. Interpreted and generated parsers share this code, so they stop alike.
+
+    // The rest of a repetition whose last run of `f` succeeded without consuming input.
+    template <class F>
+    VORN_NOINLINE bool repeat_stalled(F& f) {
+        if (!stack_used_) {
+            return true;
+        }
+        std::size_t seen_at = position_.pos();
+        std::vector<std::string_view> seen = stack_texts();
+        for (;;) {
+            const std::size_t before = position_.pos();
+            if (!f(*this)) {
+                return true;
+            }
+            if (position_.pos() == before) {
+                std::vector<std::string_view> texts = stack_texts();
+                if (before == seen_at && texts == seen) {
+                    return true;
+                }
+                seen_at = before;
+                seen = std::move(texts);
+            }
+        }
+    }
+
+    std::vector<std::string_view> stack_texts() const {
+        std::vector<std::string_view> texts;
+        texts.reserve(stack_.len());
+        for (std::size_t i = 0; i < stack_.len(); ++i) {
+            texts.push_back(stack_[i].as_str());
+        }
+        return texts;
     }
 
     // Tokens are trivially destructible, so this is a size change and nothing else.

@@ -95,6 +95,43 @@ TEST(ParserState, RepeatAndOptional) {
     EXPECT_TRUE(b.end_of_input());
 }
 
+TEST(ParserState, RepeatStopsOnceARunChangesNothing) {
+    // Bodies that succeed forever where they stand: the loop ends after the first run that
+    // consumed nothing with the stack never pushed, else after the first run that also found
+    // the stack's texts as the previous such run left them.
+    int runs = 0;
+    State empty_stack("x");
+    EXPECT_TRUE(empty_stack.repeat([&runs](State& s) { return ++runs, s.stack_match_peek(); }));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(empty_stack.position().pos(), 0U);
+
+    runs = 0;
+    State empty_top("x");
+    ASSERT_TRUE(empty_top.stack_push([](State&) { return true; }));
+    EXPECT_TRUE(empty_top.repeat([&runs](State& s) { return ++runs, s.stack_peek(); }));
+    EXPECT_EQ(runs, 2);
+
+    // A run that changes the stack without consuming goes on until the stack settles.
+    runs = 0;
+    State settles("ab");
+    ASSERT_TRUE(settles.stack_push([](State& s) { return s.match_string("a"); }));
+    EXPECT_TRUE(settles.repeat([&runs](State& s) {
+        ++runs;
+        return s.stack_drop() && s.stack_push([](State&) { return true; });
+    }));
+    EXPECT_EQ(runs, 2);  // "a" replaced by "" (kept), then "" by "" (the same texts)
+    EXPECT_EQ(settles.stack().len(), 1U);
+    EXPECT_EQ(settles.position().pos(), 1U);
+
+    // Consuming runs, stalled inner loops and a stalled outer run.
+    State nested("aab");
+    EXPECT_TRUE(nested.repeat([](State& s) {
+        return s.repeat([](State& inner) { return inner.stack_match_peek(); }) &&
+               (s.match_string("a") || s.stack_match_peek());
+    }));
+    EXPECT_EQ(nested.position().pos(), 2U);
+}
+
 TEST(ParserState, NegativeLookahead) {
     State a("a");
     EXPECT_FALSE(a.lookahead(false, [](State& s) { return s.match_string("a"); }));

@@ -150,6 +150,15 @@ TEST(Interpreter, DeepGrammarsWithoutCountedCallsHonourTheStackBudget) {
     EXPECT_EQ(outcome(vm, "c", "x"), "[c(0, 1)]");
 }
 
+TEST(Interpreter, RepetitionsOfStackMatchesThatConsumeNothingEnd) {
+    const Interpreter vm = Interpreter::from_grammar(
+        "all = { PEEK_ALL* ~ \"x\" }\ntop = { PUSH(\"\") ~ PEEK* ~ \"x\" }\n"
+        "slice = { PEEK[1..1]* ~ \"x\" }\n");
+    EXPECT_EQ(outcome(vm, "all", "x"), "[all(0, 1)]");
+    EXPECT_EQ(outcome(vm, "top", "x"), "[top(0, 1)]");
+    EXPECT_EQ(outcome(vm, "slice", "x"), "[slice(0, 1)]");
+}
+
 TEST(Interpreter, CallLimitStopsTheParse) {
     const Interpreter vm = Interpreter::from_grammar("a = { (\"a\" ~ \"b\")* ~ \"c\" }");
     const SettingsGuard guard;
