@@ -1,0 +1,48 @@
+// Grammar text through everything that reads it: the meta parser, the checks, conversion, the
+// optimizer, the code generator (into a string) and the interpreter, which then parses a few
+// inputs from every rule under a call limit. Any outcome is fine but a crash, a hang, a leak or
+// undefined behaviour; a bad grammar must end in `vorn_meta::Failure`.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz_settings.hpp"
+#include "generator/generator.hpp"
+#include "meta/failure.hpp"
+#include "meta/front_end.hpp"
+#include "vm/interpreter.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const vorn_fuzz::Settings settings(vorn_fuzz::fuzz_call_limit);
+    try {
+        vorn_meta::CheckedGrammar grammar = vorn_meta::check_grammar(text);
+
+        vorn_generator::GenerateInput input;
+        input.derive.name = "FuzzParser";
+        input.derive.namespace_path = "fuzz";
+        input.grammar_texts = {std::string(text)};
+        input.rules = grammar.rules;
+        input.used_builtins = grammar.used_builtins;
+        input.header_include = "FuzzParser.hpp";
+        static_cast<void>(vorn_generator::generate(input));
+
+        const vorn_vm::Interpreter interpreter(grammar.rules, grammar.used_builtins);
+        // A few inputs: nothing, the grammar's own text, and its tail.
+        const std::string_view inputs[] = {std::string_view(), text, text.substr(size / 2)};
+        std::size_t parses = 0;
+        for (const vorn_vm::Rule rule : interpreter.rules()) {
+            for (const std::string_view input_text : inputs) {
+                static_cast<void>(interpreter.parse(rule, input_text));
+            }
+            if (++parses == vorn_fuzz::max_rules_parsed) {
+                break;
+            }
+        }
+    } catch (const vorn_meta::Failure&) {
+        // A grammar the pipeline rejects, with its message.
+    }
+    return 0;
+}
