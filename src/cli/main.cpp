@@ -1,5 +1,6 @@
 // The vorn command: argument handling only. Picks the command, shows the help and reports
-// what ends a run; each command lives in its own file (generate_command). See `vorn --help`.
+// what ends a run; each command lives in its own file (generate_command, check_command,
+// parse_command). See `vorn --help`.
 
 #include <exception>
 #include <iostream>
@@ -8,7 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/check_command.hpp"
+#include "cli/command_options.hpp"
 #include "cli/generate_command.hpp"
+#include "cli/parse_command.hpp"
 #include "generator/parse_derive.hpp"
 #include "meta/failure.hpp"
 
@@ -18,13 +22,29 @@
 
 namespace {
 
-constexpr std::string_view overview =
-    "vorn: a PEG parser generator for C++\n"
-    "\n"
-    "usage: vorn generate --name NAME [options]   generate a parser from a grammar\n"
-    "       vorn --help                           show this text\n"
-    "       vorn --version                        show the version\n"
-    "\n";
+constexpr std::string_view title = "vorn: a PEG parser generator for C++\n\n";
+
+constexpr std::string_view overview_usage =
+    "usage: vorn generate --name NAME [options]        generate a C++ parser from a grammar\n"
+    "       vorn check GRAMMAR... [options]            check a grammar\n"
+    "       vorn parse GRAMMAR... --rule NAME [INPUT]  parse input with a grammar, print pairs\n"
+    "       vorn COMMAND --help                        show a command's options\n"
+    "       vorn --help                                show this text\n"
+    "       vorn --version                             show the version";
+
+// A command: its name, usage, help and what runs it (it ends the process or throws).
+struct Command {
+    std::string_view name;
+    std::string_view (*usage)();
+    std::string (*help)();
+    void (*run)(const std::vector<std::string_view>&);
+};
+
+const Command commands[] = {
+    {"generate", vorn_generator::generate_usage, vorn_cli::generate_help, vorn_cli::run_generate},
+    {"check", vorn_cli::check_usage, vorn_cli::check_help, vorn_cli::run_check},
+    {"parse", vorn_cli::parse_usage, vorn_cli::parse_help, vorn_cli::run_parse},
+};
 
 bool is_help(std::string_view argument) {
     return argument == "--help" || argument == "-h";
@@ -34,28 +54,40 @@ bool is_help(std::string_view argument) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    std::string_view usage = overview_usage;
     try {
         if (arguments.empty()) {
             throw vorn_generator::UsageError("a command is required");
         }
         if (is_help(arguments[0])) {
-            std::cout << overview << vorn_cli::generate_help();
+            std::cout << title << overview_usage << '\n';
+            for (const Command& command : commands) {
+                std::cout << '\n' << command.help();
+            }
             return 0;
         }
         if (arguments[0] == "--version") {
             std::cout << "vorn " << VORN_VERSION << '\n';
             return 0;
         }
-        if (arguments[0] != "generate") {
+        const Command* command = nullptr;
+        for (const Command& candidate : commands) {
+            if (candidate.name == arguments[0]) {
+                command = &candidate;
+            }
+        }
+        if (command == nullptr) {
             throw vorn_generator::UsageError("unknown command " + std::string(arguments[0]));
         }
+        usage = command->usage();
         if (arguments.size() == 2 && is_help(arguments[1])) {
-            std::cout << vorn_cli::generate_help();
+            std::cout << command->help();
             return 0;
         }
-        vorn_cli::run_generate({arguments.begin() + 1, arguments.end()});
+        command->run({arguments.begin() + 1, arguments.end()});
+        return 0;
     } catch (const vorn_generator::UsageError& e) {
-        std::cerr << "error: " << e.what() << "\n\n" << vorn_generator::generate_usage() << '\n';
+        std::cerr << "error: " << e.what() << "\n\n" << usage << '\n';
         return 2;
     } catch (const vorn_meta::Failure& e) {
         std::cerr << "error: " << e.what() << '\n';
