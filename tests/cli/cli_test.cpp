@@ -37,6 +37,24 @@ constexpr const char* usage =
     "                     (--out PREFIX | --header FILE [--source FILE])\n"
     "                     [--header-only] [--no-include-grammar] [--depfile FILE]";
 
+// What `vorn check` and `vorn parse` print after the first line of a usage error.
+constexpr const char* check_usage =
+    "usage: vorn check (GRAMMAR | --grammar PATH | --grammar-inline TEXT)...\n"
+    "                  [--manifest-dir DIR] [--show-optimized]";
+constexpr const char* parse_usage =
+    "usage: vorn parse GRAMMAR... --rule NAME [INPUT | -]\n"
+    "                  [--manifest-dir DIR] [--format tree|json|alternate] [--detail]\n"
+    "       vorn parse (--grammar PATH | --grammar-inline TEXT)... --rule NAME [INPUT | -]\n"
+    "                  [--manifest-dir DIR] [--format tree|json|alternate] [--detail]";
+// What `vorn` prints after a usage error that names no command.
+constexpr const char* overview_usage =
+    "usage: vorn generate --name NAME [options]        generate a C++ parser from a grammar\n"
+    "       vorn check GRAMMAR... [options]            check a grammar\n"
+    "       vorn parse GRAMMAR... --rule NAME [INPUT]  parse input with a grammar, print pairs\n"
+    "       vorn COMMAND --help                        show a command's options\n"
+    "       vorn --help                                show this text\n"
+    "       vorn --version                             show the version";
+
 constexpr const char* grammar = "a = { \"a\" }";
 
 struct Outcome {
@@ -50,9 +68,11 @@ std::string slurp(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Runs the command with `args` in `dir`, stdout and stderr going to files in `capture`. The
-// environment is the test's own without VORN_MANIFEST_DIR, plus `env` ("NAME=VALUE" entries).
-Outcome run_command(const fs::path& dir, const fs::path& capture, Args args, Args env) {
+// Runs the command with `args` in `dir`, stdin reading `input` and stdout and stderr going to
+// files in `capture`. The environment is the test's own without VORN_MANIFEST_DIR, plus `env`
+// ("NAME=VALUE" entries).
+Outcome run_command(const fs::path& dir, const fs::path& capture, Args args, Args env,
+                    const std::string& input) {
     for (char** entry = environ; *entry != nullptr; ++entry) {
         if (std::string(*entry).rfind("VORN_MANIFEST_DIR=", 0) != 0) {
             env.emplace_back(*entry);
@@ -69,18 +89,22 @@ Outcome run_command(const fs::path& dir, const fs::path& capture, Args args, Arg
         envp.push_back(entry.data());
     }
     envp.push_back(nullptr);
+    const std::string in_path = (capture / "stdin").string();
+    std::ofstream(in_path, std::ios::binary) << input;
     const std::string out_path = (capture / "stdout").string();
     const std::string err_path = (capture / "stderr").string();
     const std::string dir_path = dir.string();
 
     const pid_t pid = fork();
     if (pid == 0) {
+        const int in = open(in_path.c_str(), O_RDONLY);
         const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-            chdir(dir_path.c_str()) != 0) {
+        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
+            dup2(err, 2) < 0 || chdir(dir_path.c_str()) != 0) {
             _exit(126);
         }
+        close(in);
         close(out);
         close(err);
         execve(command.c_str(), argv.data(), envp.data());
@@ -106,6 +130,18 @@ Args generate(Args args) {
     return args;
 }
 
+// `vorn check` with `args`.
+Args check(Args args) {
+    args.insert(args.begin(), "check");
+    return args;
+}
+
+// `vorn parse` with `args`.
+Args parse(Args args) {
+    args.insert(args.begin(), "parse");
+    return args;
+}
+
 // A fresh working directory per test, removed afterwards.
 class Cli : public ::testing::Test {
   protected:
@@ -122,7 +158,11 @@ class Cli : public ::testing::Test {
     }
 
     Outcome run(const Args& args, const Args& env = {}) const {
-        return run_command(work_, root_, args, env);
+        return run_command(work_, root_, args, env, "");
+    }
+    // The command with `input` on its standard input.
+    Outcome run_with_input(const Args& args, const std::string& input) const {
+        return run_command(work_, root_, args, {}, input);
     }
 
     void write(const std::string& name, const std::string& text) const {
@@ -171,34 +211,55 @@ class Cli : public ::testing::Test {
 };
 
 TEST_F(Cli, HelpAndVersion) {
+    const Args generate_options = {
+        "--name",   "--namespace", "--grammar ", "--grammar-inline", "--manifest-dir",
+        "--out",    "--header ",   "--source",   "--header-only",    "--no-include-grammar",
+        "--depfile"};
+    const Args check_options = {"GRAMMAR", "--grammar ", "--grammar-inline", "--manifest-dir",
+                                "--show-optimized"};
+    const Args parse_options = {"GRAMMAR",        "INPUT",  "--grammar ", "--grammar-inline",
+                                "--manifest-dir", "--rule", "--format",   "--detail"};
+    Args all_options = generate_options;
+    all_options.insert(all_options.end(), check_options.begin(), check_options.end());
+    all_options.insert(all_options.end(), parse_options.begin(), parse_options.end());
     struct Row {
         const char* name;
         Args args;
-        std::string out;  // the expected stdout, or a prefix of it when `prefix`
-        bool prefix;
+        std::string out;  // the expected stdout, or a prefix of it when `contains` is not empty
+        Args contains;    // what the output holds: usages, and options at a line's start
     };
+    const std::string title = "vorn: a PEG parser generator for C++\n";
+    const Args all_usages = {std::string(usage) + "\n", std::string(check_usage) + "\n",
+                             std::string(parse_usage) + "\n", std::string(overview_usage)};
     const std::vector<Row> rows = {
-        {"--help", {"--help"}, "vorn: a PEG parser generator for C++\n", true},
-        {"-h", {"-h"}, "vorn: a PEG parser generator for C++\n", true},
-        {"--version", {"--version"}, "vorn 0.1.0\n", false},
+        {"--help", {"--help"}, title, all_usages},
+        {"-h", {"-h"}, title, all_usages},
+        {"generate --help", {"generate", "--help"}, std::string(usage) + "\n\n", {}},
+        {"check --help", {"check", "--help"}, std::string(check_usage) + "\n\n", {}},
+        {"parse -h", {"parse", "-h"}, std::string(parse_usage) + "\n\n", {}},
+        {"--version", {"--version"}, "vorn 0.1.0\n", {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const Outcome outcome = run(row.args);
         EXPECT_EQ(outcome.status, 0);
         EXPECT_EQ(outcome.err, "");
-        if (row.prefix) {
-            EXPECT_EQ(outcome.out.substr(0, row.out.size()), row.out);
-            EXPECT_NE(outcome.out.find(std::string(usage) + "\n"), std::string::npos)
-                << outcome.out;
-            for (const char* option : {"--name", "--namespace", "--grammar ", "--grammar-inline",
-                                       "--manifest-dir", "--out", "--header ", "--source",
-                                       "--header-only", "--no-include-grammar", "--depfile"}) {
-                EXPECT_NE(outcome.out.find(std::string("\n  ") + option), std::string::npos)
-                    << option;
-            }
-        } else {
+        if (row.name == std::string("--version")) {
             EXPECT_EQ(outcome.out, row.out);
+        } else {
+            EXPECT_EQ(outcome.out.substr(0, row.out.size()), row.out);
+        }
+        for (const std::string& text : row.contains) {
+            EXPECT_NE(outcome.out.find(text), std::string::npos) << text;
+        }
+        const Args& options = row.args.size() == 1        ? all_options
+                              : row.args[0] == "generate" ? generate_options
+                              : row.args[0] == "check"    ? check_options
+                                                          : parse_options;
+        if (row.name != std::string("--version")) {
+            for (const std::string& option : options) {
+                EXPECT_NE(outcome.out.find("\n  " + option), std::string::npos) << option;
+            }
         }
         EXPECT_EQ(take_new({}), std::set<std::string>{});
     }
@@ -209,6 +270,7 @@ TEST_F(Cli, UsageErrorsExitTwoWithTheMessageAndTheUsage) {
         const char* name;
         Args args;
         std::string message;
+        const char* usage_text = usage;  // the usage printed after the message
     };
     const auto named = [](Args more) {
         Args args = {"--name", "P", "--grammar-inline", grammar};
@@ -223,8 +285,12 @@ TEST_F(Cli, UsageErrorsExitTwoWithTheMessageAndTheUsage) {
     const std::string bad_name = " is not a usable C++ identifier";
     const std::string bad_namespace = " is not a C++ namespace name";
     const std::vector<Row> rows = {
-        {"no arguments", {}, "a command is required"},
-        {"unknown command", {"frobnicate"}, "unknown command frobnicate"},
+        {"no arguments", {}, "a command is required", overview_usage},
+        {"unknown command", {"frobnicate"}, "unknown command frobnicate", overview_usage},
+        {"a command's name as an option",
+         {"--generate"},
+         "unknown command --generate",
+         overview_usage},
         {"unknown option", named({"--out", "o", "--colour"}), "unknown option --colour"},
         {"stray argument", named({"--out", "o", "extra"}), "unexpected argument extra"},
         {"option without value", generate({"--grammar-inline", grammar, "--out", "o", "--name"}),
@@ -284,7 +350,7 @@ TEST_F(Cli, UsageErrorsExitTwoWithTheMessageAndTheUsage) {
         const Outcome outcome = run(row.args);
         EXPECT_EQ(outcome.status, 2);
         EXPECT_EQ(outcome.out, "");
-        EXPECT_EQ(outcome.err, "error: " + row.message + "\n\n" + usage + "\n");
+        EXPECT_EQ(outcome.err, "error: " + row.message + "\n\n" + row.usage_text + "\n");
         EXPECT_EQ(take_new({}), std::set<std::string>{});
     }
 }
@@ -697,6 +763,501 @@ TEST_F(Cli, OutputIsDeterministicAndIndependentOfWhereItIsBuilt) {
     for (const std::string& text : first) {
         EXPECT_EQ(text.find(root_.string()), std::string::npos) << text;
     }
+}
+
+// --- vorn check ---
+
+TEST_F(Cli, CheckAcceptsASoundGrammarSilently) {
+    write("a.vorn", "a = { \"a\" }\n");
+    write("m/src/b.vorn", "b = { \"b\" }\n");
+    struct Row {
+        const char* name;
+        Args args;
+    };
+    const std::vector<Row> rows = {
+        {"a file as an argument", check({"a.vorn"})},
+        {"--grammar", check({"--grammar", "a.vorn"})},
+        {"--grammar-inline", check({"--grammar-inline", grammar})},
+        {"arguments and options joined in order",
+         check({"a.vorn", "--grammar-inline", "c = { a ~ b }", "--grammar", "m/src/b.vorn"})},
+        {"arguments resolve against the manifest directory",
+         check({"b.vorn", "--manifest-dir=m", "--grammar-inline", "c = { b }"})},
+        {"a file after --", check({"--", "a.vorn"})},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome outcome = run(row.args);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "");
+    }
+}
+
+TEST_F(Cli, CheckRejectsABadGrammarWithItsMessage) {
+    write("a.vorn", "a = { \"a\" }\n");
+    struct Row {
+        const char* name;
+        Args args;
+        std::string message;
+    };
+    const std::vector<Row> rows = {
+        {"syntax error", check({"--grammar-inline", "a = { b ~ }"}),
+         "error parsing \n"
+         " --> 1:11\n"
+         "  |\n"
+         "1 | a = { b ~ }\n"
+         "  |           ^---\n"
+         "  |\n"
+         "  = expected term"},
+        {"undefined rule, positions in the joined text",
+         check({"a.vorn", "--grammar-inline", "c = { a ~ b }"}),
+         "grammar error\n"
+         "\n"
+         " --> 2:11\n"
+         "  |\n"
+         "2 | c = { a ~ b }\n"
+         "  |           ^\n"
+         "  |\n"
+         "  = rule b is undefined"},
+        {"missing file", check({"x.vorn"}), "error opening \"x.vorn\": No such file or directory"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome outcome = run(row.args);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "error: " + row.message + "\n");
+    }
+}
+
+TEST_F(Cli, CheckShowsTheOptimizedRules) {
+    write("kinds.vorn",
+          "top = { SOI ~ (silent | atomic)+ ~ EOI }\n"
+          "silent = _{ \"s\" ~ compound }\n"
+          "compound = ${ \"c\" ~ !\"d\" ~ non_atomic? }\n"
+          "atomic = @{ 'a'..'z'{2} }\n"
+          "non_atomic = !{ ^\"n\" ~ (\"\\\"\" | \"\\t\") }\n"
+          "WHITESPACE = _{ \" \" }\n");
+    const Outcome outcome = run(check({"kinds.vorn", "--show-optimized"}));
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.out,
+              "top = { SOI ~ ((silent | atomic) ~ (silent | atomic)*) ~ EOI }\n"
+              "silent = _{ \"s\" ~ compound }\n"
+              "compound = ${ \"c\" ~ !\"d\" ~ non_atomic? }\n"
+              "atomic = @{ 'a'..'z' ~ 'a'..'z' }\n"
+              "non_atomic = !{ ^\"n\" ~ (\"\\\"\" | \"\\t\") }\n"
+              "WHITESPACE = _{ \" \" }\n");
+}
+
+TEST_F(Cli, CheckUsageErrorsExitTwoWithTheMessageAndItsUsage) {
+    struct Row {
+        const char* name;
+        Args args;
+        std::string message;
+    };
+    const std::vector<Row> rows = {
+        {"no grammar", check({}),
+         "a grammar is required: a file, --grammar PATH or --grammar-inline TEXT"},
+        {"only a flag", check({"--show-optimized"}),
+         "a grammar is required: a file, --grammar PATH or --grammar-inline TEXT"},
+        {"unknown option", check({"--grammar-inline", grammar, "--rule", "a"}),
+         "unknown option --rule"},
+        {"flag with a value", check({"--grammar-inline", grammar, "--show-optimized=yes"}),
+         "option --show-optimized takes no value"},
+        {"flag given twice",
+         check({"--grammar-inline", grammar, "--show-optimized", "--show-optimized"}),
+         "option --show-optimized given twice"},
+        {"option without value", check({"--grammar-inline"}),
+         "option --grammar-inline needs a value"},
+        {"--manifest-dir given twice",
+         check({"--grammar-inline", grammar, "--manifest-dir", ".", "--manifest-dir=."}),
+         "option --manifest-dir given twice"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome outcome = run(row.args);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "error: " + row.message + "\n\n" + check_usage + "\n");
+    }
+}
+
+// --- vorn parse ---
+
+// A grammar with nested pairs, atomic leaves and text to escape.
+constexpr const char* items_grammar =
+    "doc = { SOI ~ item* ~ EOI }\n"
+    "item = { word | quoted }\n"
+    "word = @{ ASCII_ALPHA+ }\n"
+    "quoted = ${ \"\\\"\" ~ inner ~ \"\\\"\" }\n"
+    "inner = @{ (!\"\\\"\" ~ ANY)* }\n"
+    "WHITESPACE = _{ \" \" | \"\\n\" }\n";
+
+// Seventy characters in 73 bytes, and the first 60 of them.
+const std::string long_text = "\xC3\xA9\xC3\xA9\xC3\xA9" + std::string(67, 'x');
+const std::string long_text_shown = "\xC3\xA9\xC3\xA9\xC3\xA9" + std::string(57, 'x');
+
+// A leaf to escape on line 1, a leaf to shorten on line 2.
+const std::string items_input = "hi \"a\tb\\c\"\n\"" + long_text + "\"\n";
+
+const std::string items_tree =
+    "doc 1:1-3:1\n"
+    "  item 1:1-1:3\n"
+    "    word 1:1-1:3 \"hi\"\n"
+    "  item 1:4-1:11\n"
+    "    quoted 1:4-1:11\n"
+    "      inner 1:5-1:10 \"a\\tb\\\\c\"\n"
+    "  item 2:1-2:73\n"
+    "    quoted 2:1-2:73\n"
+    "      inner 2:2-2:72 \"" +
+    long_text_shown +  // cut after 60 characters
+    "\"...\n"
+    "  EOI 3:1-3:1 \"\"\n";
+
+// `{"offset":B,"line":L,"column":C}`.
+std::string place(int offset, int line, int column) {
+    return "{\"offset\":" + std::to_string(offset) + ",\"line\":" + std::to_string(line) +
+           ",\"column\":" + std::to_string(column) + "}";
+}
+
+// A pair in the JSON form, with `rest` after its end: `"text":...,"children":[]}` or
+// `"children":[...]}`.
+std::string json_pair(const std::string& rule, const std::string& start, const std::string& end,
+                      const std::string& rest) {
+    return "{\"rule\":\"" + rule + "\",\"start\":" + start + ",\"end\":" + end + "," + rest;
+}
+
+std::string json_leaf(const std::string& rule, const std::string& start, const std::string& end,
+                      const std::string& text) {
+    return json_pair(rule, start, end, "\"text\":" + text + ",\"children\":[]}");
+}
+
+const std::string items_json =
+    "[" +
+    json_pair(
+        "doc", place(0, 1, 1), place(87, 3, 1),
+        "\"children\":[" +
+            json_pair("item", place(0, 1, 1), place(2, 1, 3),
+                      "\"children\":[" +
+                          json_leaf("word", place(0, 1, 1), place(2, 1, 3), "\"hi\"") + "]},") +
+            json_pair("item", place(3, 1, 4), place(10, 1, 11),
+                      "\"children\":[" +
+                          json_pair("quoted", place(3, 1, 4), place(10, 1, 11),
+                                    "\"children\":[" +
+                                        json_leaf("inner", place(4, 1, 5), place(9, 1, 10),
+                                                  "\"a\\tb\\\\c\"") +
+                                        "]}") +
+                          "]},") +
+            json_pair("item", place(11, 2, 1), place(86, 2, 73),
+                      "\"children\":[" +
+                          json_pair("quoted", place(11, 2, 1), place(86, 2, 73),
+                                    "\"children\":[" +
+                                        json_leaf("inner", place(12, 2, 2), place(85, 2, 72),
+                                                  "\"" + long_text + "\"") +
+                                        "]}") +
+                          "]},") +
+            json_leaf("EOI", place(87, 3, 1), place(87, 3, 1), "\"\"") + "]}") +
+    "]\n";
+
+const std::string items_alternate =
+    "[doc(0, 87, [item(0, 2, [word(0, 2)]), item(3, 10, [quoted(3, 10, [inner(4, 9)])]), "
+    "item(11, 86, [quoted(11, 86, [inner(12, 85)])]), EOI(87, 87)])]\n";
+
+TEST_F(Cli, ParsePrintsThePairs) {
+    write("items.vorn", items_grammar);
+    // The grammar in two files, and a file whose name looks like an option.
+    write("head.vorn", "doc = { SOI ~ item* ~ EOI }\nitem = { word | quoted }\n");
+    const std::string whole = items_grammar;
+    write("tail.vorn", whole.substr(whole.find("word =")));
+    write("in.txt", items_input);
+    write("-in.txt", items_input);
+    write("ctl.txt", "\x01\x1F\x7F\r\"\\");
+    write("json.txt", "\"\b\f\x01\x7F\xC3\xA9\"");
+    struct Row {
+        const char* name;
+        Args args;
+        std::string input;  // the standard input
+        std::string out;
+    };
+    const Args any = {"--grammar-inline", "a = { ANY* }", "--rule", "a"};
+    const auto with_any = [&any](Args more) {
+        Args args = any;
+        args.insert(args.end(), more.begin(), more.end());
+        return parse(args);
+    };
+    const std::vector<Row> rows = {
+        {"tree", parse({"items.vorn", "--rule", "doc", "in.txt"}), "", items_tree},
+        {"tree asked for", parse({"items.vorn", "--rule", "doc", "in.txt", "--format", "tree"}), "",
+         items_tree},
+        {"json", parse({"items.vorn", "--rule", "doc", "in.txt", "--format=json"}), "", items_json},
+        {"alternate", parse({"items.vorn", "--rule", "doc", "--format", "alternate", "in.txt"}), "",
+         items_alternate},
+        {"--detail changes nothing on success",
+         parse({"items.vorn", "--rule", "doc", "in.txt", "--detail"}), "", items_tree},
+        {"a single argument is the grammar, the input standard input",
+         parse({"items.vorn", "--rule", "doc"}), items_input, items_tree},
+        {"- is standard input", parse({"items.vorn", "--rule", "doc", "-"}), items_input,
+         items_tree},
+        {"a grammar of two files, standard input",
+         parse({"head.vorn", "tail.vorn", "--rule", "doc", "-"}), items_input, items_tree},
+        {"a grammar of two files, a file",
+         parse({"head.vorn", "tail.vorn", "--rule=doc", "in.txt"}), "", items_tree},
+        {"with --grammar every argument is input",
+         parse({"in.txt", "--grammar", "items.vorn", "--rule", "doc"}), "", items_tree},
+        {"with --grammar and no argument, standard input",
+         parse({"--grammar", "head.vorn", "--grammar", "tail.vorn", "--rule", "doc"}), items_input,
+         items_tree},
+        {"an input after --", parse({"items.vorn", "--rule", "doc", "--", "-in.txt"}), "",
+         items_tree},
+        {"a rule other than the first", parse({"items.vorn", "--rule", "word"}), "abc",
+         "word 1:1-1:4 \"abc\"\n"},
+        {"no pairs", parse({"--grammar-inline", "a = _{ ANY* }", "--rule", "a"}), "x", ""},
+        {"no pairs, json",
+         parse({"--grammar-inline", "a = _{ ANY* }", "--rule", "a", "--format", "json"}), "x",
+         "[]\n"},
+        {"no pairs, alternate",
+         parse({"--grammar-inline", "a = _{ ANY* }", "--rule", "a", "--format", "alternate"}), "x",
+         "[]\n"},
+        {"empty input", with_any({}), "", "a 1:1-1:1 \"\"\n"},
+        {"control characters escaped", with_any({"ctl.txt"}), "",
+         "a 1:1-1:7 \"\\u{01}\\u{1f}\\u{7f}\\r\\\"\\\\\"\n"},
+        {"control characters escaped, json", with_any({"ctl.txt", "--format", "json"}), "",
+         "[" +
+             json_leaf("a", place(0, 1, 1), place(6, 1, 7),
+                       "\"\\u0001\\u001f\\u007f\\r\\\"\\\\\"") +
+             "]\n"},
+        {"json escapes", with_any({"json.txt", "--format", "json"}), "",
+         "[" +
+             json_leaf("a", place(0, 1, 1), place(8, 1, 8),
+                       "\"\\\"\\b\\f\\u0001\\u007f\xC3\xA9\\\"\"") +
+             "]\n"},
+        {"60 characters are not cut", with_any({}), std::string(60, 'y'),
+         "a 1:1-1:61 \"" + std::string(60, 'y') + "\"\n"},
+        {"61 characters are", with_any({}), std::string(61, 'y'),
+         "a 1:1-1:62 \"" + std::string(60, 'y') + "\"...\n"},
+        {"only a line feed ends a line", with_any({}), "a\rb\r\nc\n",
+         "a 1:1-3:1 \"a\\rb\\r\\nc\\n\"\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome outcome = run_with_input(row.args, row.input);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(outcome.out, row.out);
+    }
+}
+
+// A list grammar whose failures record tokens of every kind.
+constexpr const char* list_grammar =
+    "list = { SOI ~ \"[\" ~ (item ~ (\",\" ~ item)*)? ~ \"]\" ~ EOI }\n"
+    "item = @{ !\"0\" ~ ASCII_DIGIT+ | ^\"x\" | '\\u{01}'..'\\u{1f}' }\n";
+
+TEST_F(Cli, ParseFailuresExitOneWithTheRenderedError) {
+    write("items.vorn", items_grammar);
+    write("list.vorn", list_grammar);
+    write("open.txt", "hi\n\"open");
+    write("bad.txt", "[1,0]");
+    write("bad-utf8.txt", "ok\n\xFF");
+    make_dir("dir");
+    struct Row {
+        const char* name;
+        Args args;
+        std::string input;  // the standard input
+        std::string err;
+    };
+    const std::string open_error =
+        ":2:1\n"
+        "  |\n"
+        "2 | \"open\n"
+        "  | ^---\n"
+        "  |\n"
+        "  = expected EOI or item\n";
+    const std::string list_error =
+        ":1:4\n"
+        "  |\n"
+        "1 | [1,0]\n"
+        "  |    ^---\n"
+        "  |\n"
+        "  = expected item\n";
+    const std::string list_detail =
+        "\n"
+        "farthest position: 1:4\n"
+        "expected tokens: ^\"x\", '\\u{01}'..'\\u{1f}'\n"
+        "unexpected tokens: \"0\"\n"
+        "call stacks:\n"
+        "  item (in list)\n";
+    const std::string utf8_error =
+        ":2:1\n"
+        "  |\n"
+        "2 | \n"
+        "  | ^---\n"
+        "  |\n"
+        "  = input is not valid UTF-8\n";
+    const std::vector<Row> rows = {
+        {"named after the file", parse({"items.vorn", "--rule", "doc", "open.txt"}), "",
+         " --> open.txt" + open_error},
+        {"the file as given", parse({"items.vorn", "--rule", "doc", "./open.txt"}), "",
+         " --> ./open.txt" + open_error},
+        {"standard input", parse({"items.vorn", "--rule", "doc"}), "hi\n\"open",
+         " --> <stdin>" + open_error},
+        {"standard input as -", parse({"--grammar", "items.vorn", "--rule", "doc", "-"}),
+         "hi\n\"open", " --> <stdin>" + open_error},
+        {"--detail", parse({"list.vorn", "--rule", "list", "bad.txt", "--detail"}), "",
+         " --> bad.txt" + list_error + list_detail},
+        {"--detail from standard input", parse({"list.vorn", "--rule", "list", "--detail"}),
+         "[1,0]", " --> <stdin>" + list_error + list_detail},
+        {"no --detail", parse({"list.vorn", "--rule", "list", "bad.txt"}), "",
+         " --> bad.txt" + list_error},
+        {"the tokens of a silent rule count for its caller",
+         parse({"--grammar-inline", "a = { \"a\" ~ b }\nb = _{ \"b\" | \"c\" }", "--rule", "a",
+                "--detail"}),
+         "ax",
+         " --> <stdin>:1:1\n"
+         "  |\n"
+         "1 | ax\n"
+         "  | ^---\n"
+         "  |\n"
+         "  = expected a\n"
+         "\n"
+         "farthest position: 1:2\n"
+         "expected tokens: \"b\", \"c\"\n"
+         "unexpected tokens: none\n"
+         "call stacks:\n"
+         "  a\n"},
+        {"invalid UTF-8", parse({"items.vorn", "--rule", "doc", "bad-utf8.txt"}), "",
+         " --> bad-utf8.txt" + utf8_error},
+        {"invalid UTF-8 has no detail",
+         parse({"items.vorn", "--rule", "doc", "bad-utf8.txt", "--detail"}), "",
+         " --> bad-utf8.txt" + utf8_error + "\nno parse attempts recorded\n"},
+        {"invalid UTF-8 on standard input", parse({"items.vorn", "--rule", "doc"}), "ok\n\xFF",
+         " --> <stdin>" + utf8_error},
+        {"unknown rule", parse({"items.vorn", "--rule", "nope", "open.txt"}), "",
+         "error: no rule nope in the grammar (rules: EOI, doc, item, word, quoted, inner, "
+         "WHITESPACE)\n"},
+        {"unknown rule before reading the input", parse({"items.vorn", "--rule", "Doc"}), "",
+         "error: no rule Doc in the grammar (rules: EOI, doc, item, word, quoted, inner, "
+         "WHITESPACE)\n"},
+        {"missing input", parse({"items.vorn", "--rule", "doc", "missing.txt"}), "",
+         "error: cannot read missing.txt: No such file or directory\n"},
+        {"input is a directory", parse({"items.vorn", "--rule", "doc", "dir"}), "",
+         "error: cannot read dir: Is a directory\n"},
+        {"missing grammar", parse({"nope.vorn", "--rule", "doc", "open.txt"}), "",
+         "error: error opening \"nope.vorn\": No such file or directory\n"},
+        {"bad grammar", parse({"--grammar-inline", "a = { \"a\" ~ b }", "--rule", "a"}), "a",
+         "error: grammar error\n"
+         "\n"
+         " --> 1:13\n"
+         "  |\n"
+         "1 | a = { \"a\" ~ b }\n"
+         "  |             ^\n"
+         "  |\n"
+         "  = rule b is undefined\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome outcome = run_with_input(row.args, row.input);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, row.err);
+    }
+}
+
+TEST_F(Cli, ParseUsageErrorsExitTwoWithTheMessageAndItsUsage) {
+    write("items.vorn", items_grammar);
+    struct Row {
+        const char* name;
+        Args args;
+        std::string message;
+    };
+    const std::string no_grammar =
+        "a grammar is required: a file, --grammar PATH or --grammar-inline TEXT";
+    const std::vector<Row> rows = {
+        {"nothing", parse({}), no_grammar},
+        {"no grammar", parse({"--rule", "doc"}), no_grammar},
+        {"no rule", parse({"items.vorn", "in.txt"}), "option --rule is required"},
+        {"empty rule", parse({"items.vorn", "--rule="}), "option --rule needs a value"},
+        {"rule given twice", parse({"items.vorn", "--rule", "doc", "--rule", "item"}),
+         "option --rule given twice"},
+        {"--rule without value", parse({"items.vorn", "--rule"}), "option --rule needs a value"},
+        {"two inputs", parse({"--grammar", "items.vorn", "--rule", "doc", "a.txt", "b.txt"}),
+         "more than one input: a.txt, b.txt (with --grammar or --grammar-inline, every other "
+         "argument is input)"},
+        {"a grammar file and an input beside --grammar-inline",
+         parse({"items.vorn", "--grammar-inline", "x = { \"x\" }", "--rule", "doc", "-"}),
+         "more than one input: items.vorn, - (with --grammar or --grammar-inline, every other "
+         "argument is input)"},
+        {"unknown format", parse({"items.vorn", "--rule", "doc", "--format", "xml"}),
+         "option --format: unknown format xml (tree, json or alternate)"},
+        {"format given twice",
+         parse({"items.vorn", "--rule", "doc", "--format=json", "--format=tree"}),
+         "option --format given twice"},
+        {"--detail with a value", parse({"items.vorn", "--rule", "doc", "--detail=yes"}),
+         "option --detail takes no value"},
+        {"--detail given twice", parse({"items.vorn", "--rule", "doc", "--detail", "--detail"}),
+         "option --detail given twice"},
+        {"grammar from standard input", parse({"-", "in.txt", "--rule", "doc"}),
+         "a grammar file cannot be - (standard input is for the input)"},
+        {"a lone - is the grammar", parse({"-", "--rule", "doc"}),
+         "a grammar file cannot be - (standard input is for the input)"},
+        {"unknown option", parse({"items.vorn", "--rule", "doc", "--show-optimized"}),
+         "unknown option --show-optimized"},
+        {"unknown short option", parse({"items.vorn", "--rule", "doc", "-x"}), "unknown option -x"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome outcome = run(row.args);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "error: " + row.message + "\n\n" + parse_usage + "\n");
+    }
+}
+
+TEST_F(Cli, ParseOfADeeplyNestedInputEndsAtTheDepthLimit) {
+    write("deep.txt", std::string(1000000, '['));
+    const Outcome outcome =
+        run(parse({"--grammar-inline", "a = { \"[\" ~ a? ~ \"]\" }", "--rule", "a", "deep.txt"}));
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err.substr(0, 16), " --> deep.txt:1:") << outcome.err.substr(0, 100);
+    const std::string end = "\n  |\n  = nesting depth limit reached\n";
+    ASSERT_GE(outcome.err.size(), end.size());
+    EXPECT_EQ(outcome.err.substr(outcome.err.size() - end.size()), end);
+}
+
+TEST_F(Cli, ParsePrintsEveryLevelOfANestedInput) {
+    // Deep enough to show the walk, shallow enough for the depth limit of a sanitized build.
+    const int depth = 256;
+    const auto width = static_cast<std::size_t>(depth);
+    write("nested.txt", std::string(width, '[') + std::string(width, ']'));
+    const Args args = {"--grammar-inline", "a = { \"[\" ~ a? ~ \"]\" }", "--rule", "a",
+                       "nested.txt"};
+
+    Outcome outcome = run(parse(args));
+    ASSERT_EQ(outcome.status, 0) << outcome.err.substr(0, 1000);
+    std::string tree;
+    for (int i = 0; i < depth; ++i) {
+        tree += std::string(2 * static_cast<std::size_t>(i), ' ') + "a 1:" + std::to_string(i + 1) +
+                "-1:" + std::to_string(2 * depth - i + 1) + (i + 1 < depth ? "\n" : " \"[]\"\n");
+    }
+    EXPECT_EQ(outcome.out, tree);
+
+    Args json_args = args;
+    json_args.emplace_back("--format=json");
+    outcome = run(parse(json_args));
+    ASSERT_EQ(outcome.status, 0) << outcome.err.substr(0, 1000);
+    const std::string innermost =
+        json_leaf("a", place(depth - 1, 1, depth), place(depth + 1, 1, depth + 2), "\"[]\"");
+    const std::string first =
+        "[" + json_pair("a", place(0, 1, 1), place(2 * depth, 1, 2 * depth + 1), "\"children\":[{");
+    EXPECT_EQ(outcome.out.substr(0, first.size()), first);
+    std::string rest = innermost;
+    for (int i = 1; i < depth; ++i) {
+        rest += "]}";
+    }
+    rest += "]\n";
+    ASSERT_GE(outcome.out.size(), rest.size());
+    EXPECT_EQ(outcome.out.substr(outcome.out.size() - rest.size()), rest);
 }
 
 }  // namespace

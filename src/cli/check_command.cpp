@@ -1,0 +1,54 @@
+#include "cli/check_command.hpp"
+
+#include <iostream>
+#include <string>
+
+#include "cli/command_options.hpp"
+#include "cli/finish.hpp"
+#include "cli/output_buffer.hpp"
+#include "generator/grammar_sources.hpp"
+#include "meta/front_end.hpp"
+#include "meta/optimizer/render.hpp"
+
+namespace vorn_cli {
+
+std::string_view rule_opening(vorn_meta::ast::RuleType type) noexcept {
+    switch (type) {
+        case vorn_meta::ast::RuleType::Normal:
+            return "{";
+        case vorn_meta::ast::RuleType::Silent:
+            return "_{";
+        case vorn_meta::ast::RuleType::Atomic:
+            return "@{";
+        case vorn_meta::ast::RuleType::CompoundAtomic:
+            return "${";
+        case vorn_meta::ast::RuleType::NonAtomic:
+            return "!{";
+    }
+    return "{";
+}
+
+void run_check(const std::vector<std::string_view>& arguments) {
+    const CheckCommand command = parse_check_command(arguments);
+    // The grammar text must outlive the checked grammar, which refers into it.
+    const vorn_generator::LoadedGrammar grammar = vorn_generator::load_grammar(
+        command.grammar.sources, vorn_generator::manifest_root(command.grammar.manifest_dir));
+    const vorn_meta::CheckedGrammar checked = vorn_meta::check_grammar(grammar.text);
+    if (command.show_optimized) {
+        OutputBuffer out(std::cout);
+        for (const vorn_meta::optimizer::OptimizedRule& rule : checked.rules) {
+            std::string& text = out.text();
+            text += rule.name;
+            text += " = ";
+            text += rule_opening(rule.ty);
+            text += ' ';
+            text += vorn_meta::optimizer::to_string(rule.expr);
+            text += " }\n";
+            out.item_done();
+        }
+    }
+    // See Note [leaving the trees to the system].
+    finish(0);
+}
+
+}  // namespace vorn_cli

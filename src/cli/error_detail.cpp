@@ -1,0 +1,93 @@
+#include "cli/error_detail.hpp"
+
+#include <cstddef>
+#include <vector>
+
+#include "cli/quoted_text.hpp"
+#include "vorn/detail/utf8.hpp"
+#include "vorn/position.hpp"
+
+namespace vorn_cli {
+
+namespace {
+
+// `'c'`, escaped as in a quoted text.
+void append_character(std::string& out, char32_t character) {
+    std::string encoded;
+    vorn::detail::append_utf8(encoded, character);
+    out += '\'';
+    append_escaped(out, encoded, '\'');
+    out += '\'';
+}
+
+void append_token(std::string& out, const vorn::ParsingToken& token) {
+    using Kind = vorn::ParsingToken::Kind;
+    switch (token.kind()) {
+        case Kind::TextToken:
+            append_quoted(out, token.text());
+            break;
+        case Kind::InsensitiveTextToken:
+            out += '^';
+            append_quoted(out, token.text());
+            break;
+        case Kind::RangeToken:
+            append_character(out, token.first());
+            out += "..";
+            append_character(out, token.last());
+            break;
+        case Kind::BuiltInToken:
+            out += "BUILTIN";
+            break;
+    }
+}
+
+void append_tokens(std::string& out, const char* label,
+                   const std::vector<vorn::ParsingToken>& tokens) {
+    out += label;
+    if (tokens.empty()) {
+        out += " none";
+    }
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        out += i == 0 ? " " : ", ";
+        append_token(out, tokens[i]);
+    }
+    out += '\n';
+}
+
+}  // namespace
+
+std::string describe_attempts(const std::optional<vorn::ParseAttempts<vorn_vm::Rule>>& attempts,
+                              std::string_view input) {
+    if (!attempts) {
+        return "no parse attempts recorded\n";
+    }
+    std::string out = "farthest position: ";
+    const std::size_t at =
+        attempts->max_position() <= input.size() ? attempts->max_position() : input.size();
+    const auto [line, column] = vorn::Position::new_internal(input, at).line_col();
+    out += std::to_string(line) + ":" + std::to_string(column) + "\n";
+    append_tokens(out, "expected tokens:", attempts->expected_tokens());
+    append_tokens(out, "unexpected tokens:", attempts->unexpected_tokens());
+    out += "call stacks:";
+    if (attempts->call_stacks().empty()) {
+        out += " none";
+    }
+    out += '\n';
+    for (const vorn::RulesCallStack<vorn_vm::Rule>& stack : attempts->call_stacks()) {
+        out += "  ";
+        if (stack.innermost.attempted_rule) {
+            out += vorn_vm::rule_name(*stack.innermost.attempted_rule);
+        } else {
+            out += "a token";
+        }
+        if (stack.parent) {
+            out += " (in ";
+            out += vorn_vm::rule_name(*stack.parent);
+            out += ')';
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace vorn_cli

@@ -1,0 +1,76 @@
+#include "cli/parse_command.hpp"
+
+#include <cstddef>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "cli/command_options.hpp"
+#include "cli/error_detail.hpp"
+#include "cli/finish.hpp"
+#include "cli/input_file.hpp"
+#include "cli/pair_output.hpp"
+#include "generator/grammar_sources.hpp"
+#include "meta/failure.hpp"
+#include "meta/front_end.hpp"
+#include "vm/interpreter.hpp"
+#include "vorn/settings.hpp"
+
+namespace vorn_cli {
+
+namespace {
+
+// How many rule names the message for an unknown rule lists.
+constexpr std::size_t listed_rules = 20;
+
+vorn_vm::Rule find_rule(const vorn_vm::Interpreter& interpreter, const std::string& name) {
+    if (const std::optional<vorn_vm::Rule> rule = interpreter.find_rule(name)) {
+        return *rule;
+    }
+    const std::vector<vorn_vm::Rule>& rules = interpreter.rules();
+    std::string message = "no rule " + name + " in the grammar (rules: ";
+    for (std::size_t i = 0; i < rules.size() && i < listed_rules; ++i) {
+        message += i == 0 ? "" : ", ";
+        message += vorn_vm::rule_name(rules[i]);
+    }
+    if (rules.size() > listed_rules) {
+        message += ", and " + std::to_string(rules.size() - listed_rules) + " more";
+    }
+    throw vorn_meta::Failure(message + ")");
+}
+
+}  // namespace
+
+void run_parse(const std::vector<std::string_view>& arguments) {
+    const ParseCommand command = parse_parse_command(arguments);
+    // The grammar text must outlive the checked grammar, and the interpreter the pairs and
+    // errors, which name their rules through it.
+    const vorn_generator::LoadedGrammar grammar = vorn_generator::load_grammar(
+        command.grammar.sources, vorn_generator::manifest_root(command.grammar.manifest_dir));
+    const vorn_meta::CheckedGrammar checked = vorn_meta::check_grammar(grammar.text);
+    const vorn_vm::Interpreter interpreter(checked.rules, checked.used_builtins);
+    const vorn_vm::Rule rule = find_rule(interpreter, command.rule);
+
+    const std::string input =
+        command.input ? read_input_file(*command.input) : read_standard_input();
+    if (command.detail) {
+        vorn::set_error_detail(true);
+    }
+    const vorn_vm::ParseResult result = interpreter.parse(rule, input);
+    if (!result) {
+        const vorn_vm::Error& error = result.error();
+        std::string text = error.with_path(command.input.value_or("<stdin>")).format();
+        text += '\n';
+        if (command.detail) {
+            text += '\n';
+            text += describe_attempts(error.parse_attempts(), input);
+        }
+        std::cerr << text;
+        finish(1);
+    }
+    write_pairs(*result, command.format, std::cout);
+    // See Note [leaving the trees to the system].
+    finish(0);
+}
+
+}  // namespace vorn_cli
