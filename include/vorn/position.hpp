@@ -171,7 +171,9 @@ class Position {
     /// Consumes `s` if the input continues with exactly its bytes. The empty string always
     /// matches. On failure nothing moves.
     bool match_string(std::string_view s) noexcept {
-        if (s.size() > len_ - pos_ || std::memcmp(data_ + pos_, s.data(), s.size()) != 0) {
+        // An empty input or literal may have no storage at all, which `memcmp` must not see.
+        if (s.size() > len_ - pos_ ||
+            (!s.empty() && std::memcmp(data_ + pos_, s.data(), s.size()) != 0)) {
             return false;
         }
         pos_ += s.size();

@@ -115,6 +115,14 @@ TEST(Position, MatchString) {
     EXPECT_EQ(p.pos(), 2U);
     EXPECT_FALSE(p.match_string("x"));
     EXPECT_EQ(p.pos(), 2U);
+
+    // Views without storage: an empty input, an empty literal (the sanitizers check that no
+    // null pointer reaches memcmp).
+    Position none = Position::from_start(std::string_view());
+    EXPECT_TRUE(none.match_string(std::string_view()));
+    EXPECT_TRUE(none.match_string(""));
+    EXPECT_FALSE(none.match_string("a"));
+    EXPECT_TRUE(p.match_string(std::string_view()));
 }
 
 TEST(Position, MatchInsensitiveFoldsAsciiOnly) {
@@ -172,6 +180,7 @@ TEST(Position, SkipUntil) {
         {"one empty string at end", "ab", 2, {""}, true, 2},
         {"empty among several", "ab", 0, {"x", ""}, true, 0},
         {"empty among several at end", "ab", 2, {"x", ""}, false, 2},
+        {"empty without storage among several", "ab", 0, {"x", std::string_view()}, true, 0},
         {"four strings", "----d-", 0, {"a", "b", "c", "d"}, true, 4},
         {"three strings", "0123456789abcdefghij?", 3, {"?", "x", "y"}, true, 20},
         {"multi-byte needle", "a\xC3\xA9\xC3\xA8", 0, {"\xC3\xA8", "q"}, true, 3},

@@ -31,7 +31,7 @@ namespace vorn::detail {
 
 inline bool starts_with_at(const char* data, std::size_t len, std::size_t at,
                            std::string_view s) noexcept {
-    return s.size() <= len - at && std::memcmp(data + at, s.data(), s.size()) == 0;
+    return s.size() <= len - at && (s.empty() || std::memcmp(data + at, s.data(), s.size()) == 0);
 }
 
 /// The reference form: every character boundary in [pos, len), strings in list order.
