@@ -366,9 +366,17 @@ TEST(MetaParser, ExpressionShapes) {
     }
 }
 
+std::string repeated(std::string_view text, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) {
+        out += text;
+    }
+    return out;
+}
+
 TEST(MetaParser, AcceptsAndRejects) {
     const struct {
-        std::string_view text;
+        std::string text;
         bool accepted;
     } rows[] = {
         // Only whitespace and comments; rules need no separators.
@@ -434,6 +442,10 @@ TEST(MetaParser, AcceptsAndRejects) {
         {"/* a /* b */ a = { b }", false},
         {"a = { b } /*", false},
         {"*/", false},
+        {"/* /* */ */ /* */ a = { b }", true},
+        // Forty unclosed openings, each of which could otherwise be retried from every
+        // enclosing one (2^40 attempts).
+        {"a = { b } " + repeated("/* x ", 40), false},
         {"a = { b /* c */ ~ d }", true},
         {"a = { b // c\n ~ d }", true},
         {"a = { b } // c", true},

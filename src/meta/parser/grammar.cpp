@@ -624,7 +624,8 @@ struct rules {
                                return (visible::block_comment(state) ||
                                        state.sequence([](auto& state) {
                                            return state.lookahead(false, [](auto& state) {
-                                               return state.match_string("*/");
+                                               return (state.match_string("*/") ||
+                                                       state.match_string("/*"));
                                            }) && hidden::skip(state) && visible::ANY(state);
                                        })) &&
                                       state.repeat([](auto& state) {
@@ -633,7 +634,8 @@ struct rules {
                                                      (visible::block_comment(state) ||
                                                       state.sequence([](auto& state) {
                                                           return state.lookahead(false, [](auto& state) {
-                                                              return state.match_string("*/");
+                                                              return (state.match_string("*/") ||
+                                                                      state.match_string("/*"));
                                                           }) && hidden::skip(state) &&
                                                                  visible::ANY(state);
                                                       }));
