@@ -676,7 +676,7 @@ bool is_non_progressing(const ParserExpr& expr, const RuleMap& rules,
 
 namespace {
 
-// The four checks over one shared rule map and its tables.
+// The checks over one shared rule map and its tables.
 Errors validate_repetition_in(const std::vector<ParserRule>& rules, const Context& context) {
     Errors errors;
     for (const ParserRule& rule : rules) {
@@ -753,6 +753,95 @@ Errors validate_left_recursion_in(const Context& context) {
 
 }  // namespace
 
+namespace {
+
+// Note [expansion limit]
+// The optimizer writes counted repetitions out: `e{n}` becomes n copies of `e`, and counts
+// nest, so a few characters of grammar (`"a"{4000000000}`, `("a"{1000}){1000}`) can ask for
+// more expressions than memory holds, and every later stage (the interpreter, the generated
+// code, its compilation) grows with them. A rule may expand to at most `max_expansion`
+// expressions; the check adds up, without building anything, how many its body becomes.
+// 4,194,304 is forty times the largest repetition in vorn's own tests and a generated source
+// of several hundred megabytes.
+
+constexpr std::uint64_t max_expansion = std::uint64_t{1} << 22;
+
+std::uint64_t saturated_add(std::uint64_t a, std::uint64_t b) {
+    return a > max_expansion || b > max_expansion ? max_expansion + 1 : a + b;
+}
+
+std::uint64_t saturated_mul(std::uint64_t a, std::uint64_t b) {
+    if (a == 0 || b == 0) {
+        return 0;
+    }
+    return a > (max_expansion + 1) / b ? max_expansion + 1 : a * b;
+}
+
+// How many expressions `node` becomes once its counted repetitions are written out (capped
+// just above the limit), and the largest counted repetition in it.
+struct Expansion {
+    std::uint64_t size = 0;
+    const ParserNode* largest = nullptr;
+    std::uint64_t largest_size = 0;
+};
+
+Expansion expansion(const ParserNode& node) {
+    const DepthGuard guard;
+    Expansion result;
+    std::uint64_t children = 0;
+    std::uint64_t operand = 0;
+    nodes::for_each_child(node.expr, [&](const Box<ParserNode>& child) {
+        const Expansion inner = expansion(*child);
+        children = saturated_add(children, inner.size);
+        operand = inner.size;
+        if (inner.largest != nullptr && inner.largest_size > result.largest_size) {
+            result.largest = inner.largest;
+            result.largest_size = inner.largest_size;
+        }
+    });
+    // The copies, each with the sequence node that chains it and the optional around it.
+    const auto copies = [&](std::uint64_t count, std::uint64_t optional_copies) {
+        return saturated_add(saturated_mul(count, saturated_add(operand, 1)), optional_copies);
+    };
+    const ParserExpr& expr = node.expr;
+    bool counted = true;
+    if (std::holds_alternative<parser::RepeatOnce>(expr)) {
+        result.size = copies(2, 1);
+    } else if (const auto* exact = std::get_if<parser::RepeatExact>(&expr)) {
+        result.size = copies(exact->count, 0);
+    } else if (const auto* min = std::get_if<parser::RepeatMin>(&expr)) {
+        result.size = copies(std::uint64_t{min->min} + 1, 1);
+    } else if (const auto* max = std::get_if<parser::RepeatMax>(&expr)) {
+        result.size = copies(max->max, max->max);
+    } else if (const auto* min_max = std::get_if<parser::RepeatMinMax>(&expr)) {
+        result.size = copies(min_max->max, min_max->max);
+    } else {
+        counted = false;
+        result.size = saturated_add(children, 1);
+    }
+    if (counted && result.size >= result.largest_size) {
+        result.largest = &node;
+        result.largest_size = result.size;
+    }
+    return result;
+}
+
+}  // namespace
+
+Errors validate_expansion(const std::vector<ParserRule>& rules) {
+    Errors errors;
+    for (const ParserRule& rule : rules) {
+        const Expansion found = expansion(rule.node);
+        if (found.size > max_expansion) {
+            const vorn::Span& at = found.largest != nullptr ? found.largest->span : rule.node.span;
+            errors.push_back(error_at(at, "counted repetitions make rule " + rule.name +
+                                              " larger than " + std::to_string(max_expansion) +
+                                              " expressions"));
+        }
+    }
+    return errors;
+}
+
 Errors validate_repetition(const std::vector<ParserRule>& rules) {
     Context context(to_hash_map(rules));
     return validate_repetition_in(rules, context);
@@ -793,6 +882,7 @@ Errors validate_ast(const std::vector<ParserRule>& rules) {
         errors = repetition.get();
         append(errors, choices.get());
         append(errors, validate_whitespace_comment_in(rules, context));
+        append(errors, validate_expansion(rules));
         if (left_recursion_failure) {
             std::rethrow_exception(left_recursion_failure);
         }
@@ -802,6 +892,7 @@ Errors validate_ast(const std::vector<ParserRule>& rules) {
         append(errors, validate_choices_in(rules, context));
         append(errors, validate_whitespace_comment_in(rules, context));
         append(errors, validate_left_recursion_in(context));
+        append(errors, validate_expansion(rules));
     }
     std::stable_sort(errors.begin(), errors.end(), [](const Error& a, const Error& b) {
         const auto& x = a.location();

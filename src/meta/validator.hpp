@@ -35,7 +35,7 @@ parser::Errors validate_already_defined(const std::vector<vorn::Span>& definitio
 parser::Errors validate_undefined(const std::vector<vorn::Span>& definitions,
                                   const std::vector<vorn::Span>& calls);
 
-/// Every finding of the four expression checks, sorted stably by span.
+/// Every finding of the five expression checks, sorted stably by span.
 parser::Errors validate_ast(const std::vector<parser::ParserRule>& rules);
 
 /// Unbounded repetitions of expressions that cannot fail or make no progress.
@@ -44,6 +44,9 @@ parser::Errors validate_repetition(const std::vector<parser::ParserRule>& rules)
 parser::Errors validate_choices(const std::vector<parser::ParserRule>& rules);
 /// `WHITESPACE` and `COMMENT` rules that cannot fail or make no progress.
 parser::Errors validate_whitespace_comment(const std::vector<parser::ParserRule>& rules);
+/// Rules whose counted repetitions would expand to more than 4,194,304 expressions,
+/// positioned at each such rule's largest counted repetition (see Note [expansion limit]).
+parser::Errors validate_expansion(const std::vector<parser::ParserRule>& rules);
 /// Rules that can reach themselves without consuming input.
 parser::Errors validate_left_recursion(const std::vector<parser::ParserRule>& rules);
 
