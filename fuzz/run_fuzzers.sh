@@ -2,7 +2,7 @@
 # Runs every fuzz target for SECONDS (default 600) at once, the machine's cores shared among
 # them, then prints each target's executions and findings.
 #
-#   fuzz/run_fuzzers.sh [SECONDS] [TARGET...]
+#   [FUZZ_CORES=N] fuzz/run_fuzzers.sh [SECONDS] [TARGET...]
 #
 # Builds the `fuzz` preset (Clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
 # first. Each target grows its own corpus in build/fuzz/corpus/<target>, seeded from
@@ -25,7 +25,7 @@ fi
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
-cores=$(nproc)
+cores="${FUZZ_CORES:-$(nproc)}"
 per_target=$(( cores / ${#targets[@]} ))
 if [ "$per_target" -lt 1 ]; then
     per_target=1
