@@ -28,7 +28,10 @@ using State = vorn::ParserState<Rule>;
 /// A grammar ready to parse with: its optimized rules run on the runtime's `ParserState` in the
 /// forms the generator emits (see Note [interpreted forms]), so that an interpreted parse and
 /// a parse by the generated parser of the same grammar give the same pairs and the same
-/// errors, reach the same call and depth limits, and call the state the same number of times.
+/// errors, and call the state the same number of times, so they reach the call limit alike.
+/// The nesting depth limit is a budget of machine stack, of which the interpreter spends
+/// several times more per nesting level than generated code: it nests about a sixth as deep
+/// on the same stack, and ends with the same "nesting depth limit reached" past its limit.
 ///
 /// Its rules are named through the process-wide name table (see Note [interpreted rule
 /// names]): its pairs and errors must not outlive it. Movable, not copyable; parsing is

@@ -1214,7 +1214,8 @@ TEST_F(Cli, ParseUsageErrorsExitTwoWithTheMessageAndItsUsage) {
 }
 
 TEST_F(Cli, ParseOfADeeplyNestedInputEndsAtTheDepthLimit) {
-    write("deep.txt", std::string(1000000, '['));
+    // Ten million levels: deeper than the large stack the command parses on lets it go.
+    write("deep.txt", std::string(10000000, '['));
     const Outcome outcome =
         run(parse({"--grammar-inline", "a = { \"[\" ~ a? ~ \"]\" }", "--rule", "a", "deep.txt"}));
     EXPECT_EQ(outcome.status, 1);

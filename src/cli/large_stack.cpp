@@ -1,0 +1,66 @@
+#include "cli/large_stack.hpp"
+
+#include <cstddef>
+#include <exception>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <pthread.h>
+#define VORN_CLI_HAVE_PTHREAD 1
+#endif
+
+namespace vorn_cli {
+
+// Note [parsing on a large stack]
+// A parse may nest as deep as its stack budget lets it, and the interpreter spends several
+// times the stack per nesting level that generated code spends (a frame per node of the
+// grammar against one per rule). On the main thread's usual 8 MiB, JSON arrays nest some 6,700
+// levels deep interpreted. `vorn parse` runs its parse on a thread with a 256 MiB stack
+// instead: the memory is only reserved, the pages a parse never reaches are never touched, and
+// the runtime's automatic budget measures the thread it runs on, so deep input still ends in
+// "nesting depth limit reached", only some thirty times deeper.
+
+namespace {
+
+constexpr std::size_t large_stack_size = std::size_t{256} << 20;
+
+#if defined(VORN_CLI_HAVE_PTHREAD)
+struct Job {
+    const std::function<void()>* work;
+    std::exception_ptr failure;
+};
+
+extern "C" void* run_job(void* argument) {
+    Job& job = *static_cast<Job*>(argument);
+    try {
+        (*job.work)();
+    } catch (...) {
+        job.failure = std::current_exception();
+    }
+    return nullptr;
+}
+#endif
+
+}  // namespace
+
+void run_on_large_stack(const std::function<void()>& work) {
+#if defined(VORN_CLI_HAVE_PTHREAD)
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) == 0) {
+        Job job{&work, nullptr};
+        pthread_t thread;
+        const bool started = pthread_attr_setstacksize(&attributes, large_stack_size) == 0 &&
+                             pthread_create(&thread, &attributes, run_job, &job) == 0;
+        pthread_attr_destroy(&attributes);
+        if (started) {
+            pthread_join(thread, nullptr);
+            if (job.failure) {
+                std::rethrow_exception(job.failure);
+            }
+            return;
+        }
+    }
+#endif
+    work();
+}
+
+}  // namespace vorn_cli
