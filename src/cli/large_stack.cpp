@@ -10,14 +10,16 @@
 
 namespace vorn_cli {
 
-// Note [parsing on a large stack]
-// A parse may nest as deep as its stack budget lets it, and the interpreter spends several
-// times the stack per nesting level that generated code spends (a frame per node of the
-// grammar against one per rule). On the main thread's usual 8 MiB, JSON arrays nest some 6,700
-// levels deep interpreted. `vorn parse` runs its parse on a thread with a 256 MiB stack
-// instead: the memory is only reserved, the pages a parse never reaches are never touched, and
-// the runtime's automatic budget measures the thread it runs on, so deep input still ends in
-// "nesting depth limit reached", only some thirty times deeper.
+// Note [running on a large stack]
+// Every command runs on a thread with a 256 MiB stack. Grammar trees can be deep (a rule of
+// 100,000 alternatives, a chain of 100,000 terms), and the stages that walk them recursively
+// end with "grammar is nested too deeply" when a thread's stack runs low (see Note [deep
+// grammars]); a parse may nest as deep as its stack budget lets it, and the interpreter spends
+// several times the stack per nesting level that generated code spends (a frame per node of
+// the grammar against one per rule): on the main thread's usual 8 MiB, JSON arrays nest some
+// 6,700 levels deep interpreted. The memory is only reserved, the pages nothing reaches are
+// never touched, and both limits measure the thread they run on, so deeper input and grammars
+// still end in a clear error, only some thirty times deeper.
 
 namespace {
 

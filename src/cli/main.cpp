@@ -12,6 +12,7 @@
 #include "cli/check_command.hpp"
 #include "cli/command_options.hpp"
 #include "cli/generate_command.hpp"
+#include "cli/large_stack.hpp"
 #include "cli/parse_command.hpp"
 #include "generator/parse_derive.hpp"
 #include "meta/failure.hpp"
@@ -84,7 +85,8 @@ int main(int argc, char** argv) {
             std::cout << command->help();
             return 0;
         }
-        command->run({arguments.begin() + 1, arguments.end()});
+        // See Note [running on a large stack].
+        vorn_cli::run_on_large_stack([&] { command->run({arguments.begin() + 1, arguments.end()}); });
         return 0;
     } catch (const vorn_generator::UsageError& e) {
         std::cerr << "error: " << e.what() << "\n\n" << usage << '\n';

@@ -9,7 +9,6 @@
 #include "cli/error_detail.hpp"
 #include "cli/finish.hpp"
 #include "cli/input_file.hpp"
-#include "cli/large_stack.hpp"
 #include "cli/pair_output.hpp"
 #include "generator/grammar_sources.hpp"
 #include "meta/failure.hpp"
@@ -57,10 +56,8 @@ void run_parse(const std::vector<std::string_view>& arguments) {
     if (command.detail) {
         vorn::set_error_detail(true);
     }
-    // See Note [parsing on a large stack].
-    std::optional<vorn_vm::ParseResult> parsed;
-    run_on_large_stack([&] { parsed.emplace(interpreter.parse(rule, input)); });
-    const vorn_vm::ParseResult& result = *parsed;
+    // Deep input nests far on the command's large stack: see Note [running on a large stack].
+    const vorn_vm::ParseResult result = interpreter.parse(rule, input);
     if (!result) {
         const vorn_vm::Error& error = result.error();
         std::string text = error.with_path(command.input.value_or("<stdin>")).format();

@@ -493,12 +493,37 @@ class LeftRecursion {
         const ParserNode* at;
     };
 
-    // Whether the search looks into a sequence's right operand (its left one cannot fail or
-    // can succeed without consuming).
-    bool skips_left(const parser::Sequence& sequence, std::size_t rule) const {
-        const ParserExpr& left = sequence.left->expr;
-        return context_.non_failing_in_rule(left, rule) ||
-               context_.non_progressing_in_rule(left, rule);
+    // Note [sequence chains in the search]
+    // The search looks into a sequence's right operand when its left one cannot fail or can
+    // succeed without consuming, and into the left one otherwise. `~` nests to the left, so
+    // `e1 ~ e2 ~ ... ~ en` is a chain whose left operands are ever shorter prefixes, and asking
+    // both questions of each prefix in turn would walk the chain once per element. Both
+    // answers of a prefix are the answers of its elements joined with "and" (the same rule
+    // holds the same values throughout), so one walk from the first element finds the longest
+    // prefix that can be skipped: the search looks into the element after it, or into the
+    // first element if there is none.
+    void collect_sequence(const ParserNode& node, std::size_t rule, std::vector<Edge>& out) const {
+        std::vector<const ParserNode*> elements;
+        const ParserNode* first = &node;
+        while (const auto* sequence = std::get_if<parser::Sequence>(&first->expr)) {
+            elements.push_back(&*sequence->right);
+            first = &*sequence->left;
+        }
+        elements.push_back(first);
+        std::reverse(elements.begin(), elements.end());
+        bool non_failing = true;
+        bool non_progressing = true;
+        std::size_t next = 0;  // the element after the longest prefix that can be skipped
+        for (std::size_t i = 0; i + 1 < elements.size(); ++i) {
+            const ParserExpr& element = elements[i]->expr;
+            non_failing = non_failing && context_.non_failing_in_rule(element, rule);
+            non_progressing = non_progressing && context_.non_progressing_in_rule(element, rule);
+            if (!non_failing && !non_progressing) {
+                break;
+            }
+            next = i + 1;
+        }
+        collect(*elements[next], rule, out);
     }
 
     // The references the search meets in `node`, part of rule `rule`'s body, in order.
@@ -513,7 +538,7 @@ class LeftRecursion {
                         out.push_back({found->second, &node});
                     }
                 } else if constexpr (std::is_same_v<T, parser::Sequence>) {
-                    collect(skips_left(expr, rule) ? *expr.right : *expr.left, rule, out);
+                    collect_sequence(node, rule, out);
                 } else if constexpr (std::is_same_v<T, parser::Choice>) {
                     collect(*expr.left, rule, out);
                     collect(*expr.right, rule, out);

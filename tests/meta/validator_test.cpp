@@ -234,6 +234,16 @@ TEST(Validator, LongChainsAndCyclesTerminate) {
     // Sorted by position: first the r1 that closes r1's cycle, inside r0.
     EXPECT_EQ(found[0].message.substr(0, 39), "rule r1 is left-recursive (r1 -> r2 -> ");
     EXPECT_NE(found[0].message.find("r299 -> r0 -> r1);"), std::string::npos);
+
+    // One long sequence: the search looks past every element that cannot fail to the rule's
+    // call of itself at the end, and past a consuming element to the call after it.
+    std::string terms;
+    for (int i = 0; i < 3000; ++i) {
+        terms += "\"x\"? ~ ";
+    }
+    EXPECT_EQ(ast_findings("a = { " + terms + "a }"),
+              (std::vector<Finding>{{left_recursive("a", "a -> a"), "a"}}));
+    EXPECT_TRUE(ast_findings("a = { " + terms + "\"y\" ~ a }").empty());
 }
 
 }  // namespace
