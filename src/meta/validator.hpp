@@ -44,8 +44,9 @@ parser::Errors validate_repetition(const std::vector<parser::ParserRule>& rules)
 parser::Errors validate_choices(const std::vector<parser::ParserRule>& rules);
 /// `WHITESPACE` and `COMMENT` rules that cannot fail or make no progress.
 parser::Errors validate_whitespace_comment(const std::vector<parser::ParserRule>& rules);
-/// Rules whose counted repetitions would expand to more than 4,194,304 expressions,
-/// positioned at each such rule's largest counted repetition (see Note [expansion limit]).
+/// Rules whose repetitions would expand to more than 4,194,304 expressions (each
+/// repetition's operand counted twice), positioned at each such rule's largest counted
+/// repetition, or at its body when it has none (see Note [expansion limit]).
 parser::Errors validate_expansion(const std::vector<parser::ParserRule>& rules);
 /// Rules that can reach themselves without consuming input.
 parser::Errors validate_left_recursion(const std::vector<parser::ParserRule>& rules);
