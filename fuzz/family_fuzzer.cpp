@@ -78,15 +78,16 @@ class Generated final : public Member {
           grammar_(vorn_meta::check_grammar(text)),
           interpreter_(grammar_.rules, grammar_.used_builtins),
           rules_(all_rules.begin(), all_rules.end()) {
-        // Both list the rules in definition order; the interpreter puts EOI first when it is
-        // called, `all_rules()` never lists it.
+        // Both list the grammar's rules in definition order. The interpreter also lists the
+        // built-in EOI (first) when it is called, `all_rules()` never does; no grammar rule can
+        // take the reserved name.
         std::string generated;
         for (const Rule rule : rules_) {
             generated += std::string(rule_name(rule)) + ' ';
         }
         std::string interpreted;
         for (const vorn_vm::Rule rule : interpreter_.rules()) {
-            if (rule_name(rule) != "EOI" || rule.id != interpreter_.rules().front().id) {
+            if (rule_name(rule) != "EOI") {
                 interpreted += std::string(rule_name(rule)) + ' ';
             }
         }
@@ -169,6 +170,8 @@ const std::array<std::unique_ptr<Member>, 8>& family() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Built on the first input, however short, so that members listing their rules apart
+    // show at once.
     const auto& members = family();
     if (size < 2) {
         return 0;

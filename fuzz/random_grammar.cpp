@@ -125,6 +125,9 @@ std::string join(const std::vector<std::string>& parts, std::string_view separat
     return out;
 }
 
+// Every decision is a statement of its own, never one of several operands of one expression
+// (`f(bytes) + g(bytes)`), whose order of evaluation C++ leaves open: the same bytes must give
+// the same grammar whatever the compiler, or the family grammars would depend on it.
 class GrammarWriter {
   public:
     explicit GrammarWriter(ByteSource& bytes) : bytes_(bytes) {}
@@ -146,13 +149,13 @@ class GrammarWriter {
         }
         if (whitespace) {
             static constexpr std::string_view kinds[] = {"_{ ", "{ ", "@{ "};
-            out += "WHITESPACE = " + std::string(pick(bytes_, kinds)) +
-                   std::string(pick(bytes_, whitespace_bodies)) + " }\n";
+            out += "WHITESPACE = " + std::string(pick(bytes_, kinds));
+            out += std::string(pick(bytes_, whitespace_bodies)) + " }\n";
         }
         if (comment) {
             static constexpr std::string_view kinds[] = {"_{ ", "@{ ", "{ ", "${ "};
-            out += "COMMENT = " + std::string(pick(bytes_, kinds)) +
-                   std::string(pick(bytes_, comment_bodies)) + " }\n";
+            out += "COMMENT = " + std::string(pick(bytes_, kinds));
+            out += std::string(pick(bytes_, comment_bodies)) + " }\n";
         }
         return out;
     }
@@ -213,7 +216,8 @@ class GrammarWriter {
             case 1:
                 return out + repetition(depth, progress);
             case 2:
-                return out + (bytes_.chance(50) ? "!" : "&") + primary(depth, false);
+                out += bytes_.chance(50) ? "!" : "&";
+                return out + primary(depth, false);
             default:
                 return out + primary(depth, progress);
         }
@@ -225,6 +229,10 @@ class GrammarWriter {
         const std::size_t form = bytes_.weighted(
             {progress ? 0U : 3U, progress ? 0U : 3U, 3, 2, 2, progress ? 0U : 2U, 2});
         const std::size_t low = progress ? 1 + bytes_.choose(2) : bytes_.choose(3);
+        const std::size_t count = 1 + bytes_.choose(3);
+        // `{0, 0}` is an error ("cannot repeat 0 times").
+        const std::size_t high = std::max<std::size_t>(low, 1) + bytes_.choose(3);
+        const std::string_view comma = bytes_.chance(50) ? ", " : ",";
         switch (form) {
             case 0:
                 return primary(depth, true) + "?";
@@ -234,17 +242,14 @@ class GrammarWriter {
                 return primary(depth, true) + "+";
             case 3:
                 // Written out, not repeated: the operand need not consume on its own.
-                return primary(depth, progress) + "{" + std::to_string(1 + bytes_.choose(3)) + "}";
+                return primary(depth, progress) + "{" + std::to_string(count) + "}";
             case 4:
                 return primary(depth, true) + "{" + std::to_string(low) + ",}";
             case 5:
-                return primary(depth, true) + "{," + std::to_string(1 + bytes_.choose(3)) + "}";
-            default: {
-                // `{0, 0}` is an error ("cannot repeat 0 times").
-                const std::size_t high = std::max<std::size_t>(low, 1) + bytes_.choose(3);
-                return primary(depth, true) + "{" + std::to_string(low) +
-                       (bytes_.chance(50) ? ", " : ",") + std::to_string(high) + "}";
-            }
+                return primary(depth, true) + "{," + std::to_string(count) + "}";
+            default:
+                return primary(depth, true) + "{" + std::to_string(low) + std::string(comma) +
+                       std::to_string(high) + "}";
         }
     }
 
@@ -338,8 +343,9 @@ class GrammarWriter {
     // `PEEK[i..j]`, either end left out at times, small indices of both signs.
     std::string slice() {
         static constexpr std::string_view indices[] = {"", "0", "1", "-1", "2", "-2"};
-        return "PEEK[" + std::string(pick(bytes_, indices)) + ".." +
-               std::string(pick(bytes_, indices)) + "]";
+        const std::string_view start = pick(bytes_, indices);
+        const std::string_view end = pick(bytes_, indices);
+        return "PEEK[" + std::string(start) + ".." + std::string(end) + "]";
     }
 
     // A call of any rule, this one and earlier ones included, after a literal: recursion that
@@ -351,8 +357,8 @@ class GrammarWriter {
         if (depth > 1 && bytes_.chance(20)) {
             out += sequence(depth - 1, false) + " ~ ";
         }
-        return out + name(bytes_.choose(progress_.size())) + std::string(pick(bytes_, closings)) +
-               ")";
+        out += name(bytes_.choose(progress_.size()));
+        return out + std::string(pick(bytes_, closings)) + ")";
     }
 
     // `(PUSH(e) ~ ... ~ POP)`: one or two pushes, what comes between, and the operations that

@@ -524,7 +524,8 @@ std::string mutate_sentence(std::string text, ByteSource& bytes) {
             }
             case 2:
                 if (text.size() > 1) {
-                    std::swap(text[bytes.choose(text.size())], text[bytes.choose(text.size())]);
+                    const std::size_t first = bytes.choose(text.size());
+                    std::swap(text[first], text[bytes.choose(text.size())]);
                 }
                 break;
             default:
