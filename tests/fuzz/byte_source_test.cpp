@@ -14,7 +14,8 @@ using vorn_fuzz::InputBytes;
 using vorn_fuzz::SeededBytes;
 
 TEST(ByteSource, InputBytesRunOutIntoTheFirstOption) {
-    InputBytes bytes(std::string("\x05\xFF\x01\x02", 4));
+    const std::string input("\x05\xFF\x01\x02", 4);
+    InputBytes bytes(input);
     EXPECT_EQ(bytes.choose(3), 2U);       // 5 % 3
     EXPECT_TRUE(bytes.chance(100));       // 255 is below 100%
     EXPECT_EQ(bytes.choose(1000), 513U);  // two bytes, low first: 0x0201 % 1000
@@ -26,12 +27,14 @@ TEST(ByteSource, InputBytesRunOutIntoTheFirstOption) {
 }
 
 TEST(ByteSource, ChanceAndWeightsFollowTheByte) {
-    InputBytes low(std::string(1, '\x00'));
+    const std::string zero(1, '\x00');
+    InputBytes low(zero);
     EXPECT_FALSE(low.chance(0));
-    InputBytes high(std::string(1, '\xFF'));
+    const std::string all_ones(1, '\xFF');
+    InputBytes high(all_ones);
     EXPECT_FALSE(high.chance(99));
     // Weights 1 and 3 make four values: 0x41 % 4 is 1, past the first option's one.
-    InputBytes weighted(std::string(1, '\x41'));
+    InputBytes weighted("\x41");
     EXPECT_EQ(weighted.weighted({1, 3}), 1U);
 }
 
