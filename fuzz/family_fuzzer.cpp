@@ -37,18 +37,6 @@
 
 namespace {
 
-// Note [depth limit between implementations]
-// The nesting depth limit is measured in bytes of machine stack, and a generated parser and the
-// interpreter spend different amounts of it per nested call, so one may reach the limit where
-// the other does not. An outcome that reports it is therefore compared with nothing; the call
-// limit, which counts calls, must be reached alike.
-constexpr std::string_view depth_limit_message = "nesting depth limit reached";
-
-template <class Result>
-bool reached_depth_limit(const Result& result) {
-    return !result && result.error().message() == depth_limit_message;
-}
-
 // What the fuzz input asks of one family member.
 struct Request {
     bool raw;         // parse the bytes as they are, not sentences written from them
@@ -128,8 +116,9 @@ class Generated final : public Member {
         } else {
             vorn_fuzz::check_error(generated.error(), input);
         }
-        // See Note [depth limit between implementations].
-        if (reached_depth_limit(generated) || reached_depth_limit(interpreted)) {
+        // See Note [outcomes at the depth limit].
+        if (vorn_fuzz::reached_depth_limit(generated) ||
+            vorn_fuzz::reached_depth_limit(interpreted)) {
             return;
         }
         const std::string expected = vorn_fuzz::describe(generated);

@@ -62,7 +62,10 @@ void check(const std::string& grammar, const vorn_vm::Interpreter& vm, vorn_vm::
     const vorn_vm::ParseResult detailed = vm.parse(rule, input);
     check_well_formed(detailed, input);
     const std::string record = vorn_fuzz::describe(detailed);
-    if (without_detail(first) != without_detail(detailed)) {
+    // See Note [outcomes at the depth limit].
+    const bool depth_limit =
+        vorn_fuzz::reached_depth_limit(first) || vorn_fuzz::reached_depth_limit(detailed);
+    if (!depth_limit && without_detail(first) != without_detail(detailed)) {
         differ(plain, record, "error detail changes the outcome");
     }
     const std::string record_again = vorn_fuzz::describe(vm.parse(rule, input));

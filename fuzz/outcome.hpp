@@ -41,6 +41,20 @@ std::string describe(const Result& result) {
     return out.str();
 }
 
+// Note [outcomes at the depth limit]
+// The nesting depth limit is measured in bytes of machine stack. A generated parser and the
+// interpreter spend different amounts of it per nested call, and so does one parser with
+// error detail on and off, so two parses that should agree may meet the limit at different
+// depths, or only one of them may meet it. An outcome that reports the limit is therefore
+// compared with nothing; the call limit, which counts calls, must be reached alike.
+
+/// True if `result` is the error of a parse that ran into the nesting depth limit; see Note
+/// [outcomes at the depth limit].
+template <class Result>
+bool reached_depth_limit(const Result& result) {
+    return !result && result.error().message() == "nesting depth limit reached";
+}
+
 /// `text` in double quotes, with `\"`, `\\`, `\n` and `\xNN` for quotes, backslashes and
 /// bytes outside printable ASCII, so that every byte of a finding's input shows.
 inline std::string quoted(std::string_view text) {
