@@ -86,7 +86,7 @@ constexpr CharClass char_classes[] = {
 };
 
 // The characters `sample_chars` offers a Unicode property, or, when it has none, the first
-// few that have it; found once per property.
+// that has it; found once per property and kept for the process's life.
 const std::vector<char32_t>& property_chars(std::size_t property) {
     static std::map<std::size_t, std::vector<char32_t>> found;
     const auto known = found.find(property);

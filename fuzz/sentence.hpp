@@ -22,7 +22,8 @@ namespace vorn_fuzz {
 /// of literals is not one they start with. See Note [what a sentence misses].
 ///
 /// A `start` that names no rule (a built-in such as `EOI`) gives the empty text. The output
-/// is at most a few kilobytes; the same rules and bytes give the same text.
+/// is at most a few kilobytes; the same rules and bytes give the same text. Not for several
+/// threads at once: the characters found for Unicode properties are cached process-wide.
 [[nodiscard]] std::string write_sentence(
     const std::vector<vorn_meta::optimizer::OptimizedRule>& rules, std::string_view start,
     ByteSource& bytes);
