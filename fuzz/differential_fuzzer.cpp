@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,39 +18,11 @@
 #include "JsonParser.hpp"
 #include "RawStringsParser.hpp"
 #include "fuzz_settings.hpp"
+#include "outcome.hpp"
 #include "pair_checks.hpp"
 #include "vm/interpreter.hpp"
 
 namespace {
-
-// A parse's outcome as text: the alternate form of its pairs, or its rendered error followed
-// by its record of attempts (when kept), rules by name.
-template <class R, class Result>
-std::string describe(const Result& result) {
-    if (result) {
-        return result->to_alternate_string();
-    }
-    std::ostringstream out;
-    out << "error\n" << result.error().format() << '\n';
-    if (const auto& attempts = result.error().parse_attempts()) {
-        out << "max " << attempts->max_position() << "\nexpected";
-        for (const auto& token : attempts->expected_tokens()) {
-            out << ' ' << token;
-        }
-        out << "\nunexpected";
-        for (const auto& token : attempts->unexpected_tokens()) {
-            out << ' ' << token;
-        }
-        out << "\nstacks";
-        for (const auto& stack : attempts->call_stacks()) {
-            out << " [" << (stack.innermost.is_token() ? std::string("token")
-                                                        : std::string(rule_name(
-                                                              *stack.innermost.attempted_rule)))
-                << ' ' << (stack.parent ? std::string(rule_name(*stack.parent)) : "-") << ']';
-        }
-    }
-    return out.str();
-}
 
 // One example grammar: its generated parser and its interpreter.
 template <class Parser>
@@ -66,9 +37,10 @@ struct Example {
     void run(std::uint8_t rule_byte, std::string_view input) const {
         const Rule rule = rules[rule_byte % rules.size()];
         const auto generated = Parser::parse(rule, input);
-        const auto interpreted = interpreter->parse(*interpreter->find_rule(rule_name(rule)), input);
-        const std::string expected = describe<Rule>(generated);
-        const std::string actual = describe<vorn_vm::Rule>(interpreted);
+        const auto interpreted =
+            interpreter->parse(*interpreter->find_rule(rule_name(rule)), input);
+        const std::string expected = vorn_fuzz::describe(generated);
+        const std::string actual = vorn_fuzz::describe(interpreted);
         if (expected != actual) {
             std::fprintf(stderr, "rule %s\ngenerated:\n%s\ninterpreted:\n%s\n",
                          std::string(rule_name(rule)).c_str(), expected.c_str(), actual.c_str());

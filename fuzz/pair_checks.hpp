@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "vorn/detail/utf8.hpp"
@@ -12,8 +14,42 @@
 
 namespace vorn_fuzz {
 
-/// Stops the process with `what`: a finding.
+namespace detail {
+
+// The context of Note [finding context].
+inline std::string& finding_context() {
+    static std::string context;
+    return context;
+}
+
+}  // namespace detail
+
+// Note [finding context]
+// A finding must show what led to it, but the checks that stop the process know only a result
+// and an input. A target that makes up its cases (a grammar, a rule, an input) says which one
+// it is checking with a `FindingContext`, and `finding` prints that first.
+
+/// Makes `finding` print `context` before its message while the object lives (see Note
+/// [finding context]); puts the previous context back when destroyed.
+class FindingContext {
+  public:
+    /// Prints `context` with every finding from now on.
+    explicit FindingContext(std::string context) : previous_(std::move(context)) {
+        std::swap(previous_, detail::finding_context());
+    }
+    FindingContext(const FindingContext&) = delete;
+    FindingContext& operator=(const FindingContext&) = delete;
+    ~FindingContext() { std::swap(previous_, detail::finding_context()); }
+
+  private:
+    std::string previous_;
+};
+
+/// Stops the process with `what`, after the current `FindingContext`'s text: a finding.
 [[noreturn]] inline void finding(const char* what) {
+    if (!detail::finding_context().empty()) {
+        std::fprintf(stderr, "%s\n", detail::finding_context().c_str());
+    }
     std::fprintf(stderr, "finding: %s\n", what);
     std::abort();
 }
@@ -33,7 +69,8 @@ void check_pairs(const vorn::iterators::Pairs<R>& pairs, std::string_view input)
         if (pos > input.size() || pos < last) {
             finding("token offset out of order or outside the input");
         }
-        if (pos < input.size() && vorn::detail::is_continuation(static_cast<unsigned char>(input[pos]))) {
+        if (pos < input.size() &&
+            vorn::detail::is_continuation(static_cast<unsigned char>(input[pos]))) {
             finding("token offset inside a character");
         }
         last = pos;
@@ -55,8 +92,8 @@ void check_pairs(const vorn::iterators::Pairs<R>& pairs, std::string_view input)
     }
     std::size_t covered = 0;
     for (const auto& pair : pairs) {
-        if (pair.as_str() != input.substr(pair.as_span().start(), pair.as_span().end() -
-                                                                      pair.as_span().start())) {
+        if (pair.as_str() !=
+            input.substr(pair.as_span().start(), pair.as_span().end() - pair.as_span().start())) {
             finding("pair text differs from its span");
         }
         ++covered;
