@@ -17,6 +17,7 @@
 
 #include "meta/ast.hpp"
 #include "meta/expr_nodes.hpp"
+#include "vm/char_classes.hpp"
 #include "vorn/detail/utf8.hpp"
 #include "vorn/unicode.hpp"
 
@@ -63,26 +64,6 @@ constexpr char32_t sample_chars[] = {
     U'a',  U'b',  U'x',   U' ',   U'(',  U')',   U',',   U'0',    U'7',    U'Z',   U'_',
     U'-',  U'\n', U'\t',  0xE9,   0x3BB, 0x3A9,  0x20AC, 0x1F600, 0x663,   0x4E2D, 0x5D0,
     0x430, 0xA0,  0x2028, 0x2163, 0x300, 0x203F, 0xFF10, 0x1D400, 0x10400, 0xFFFD,
-};
-
-// Built-in character classes, as the grammar language defines them.
-struct CharClass {
-    std::string_view name;
-    std::array<std::pair<char32_t, char32_t>, 3> ranges;
-    std::size_t count;
-};
-
-constexpr CharClass char_classes[] = {
-    {"ASCII_DIGIT", {{{U'0', U'9'}}}, 1},
-    {"ASCII_NONZERO_DIGIT", {{{U'1', U'9'}}}, 1},
-    {"ASCII_BIN_DIGIT", {{{U'0', U'1'}}}, 1},
-    {"ASCII_OCT_DIGIT", {{{U'0', U'7'}}}, 1},
-    {"ASCII_HEX_DIGIT", {{{U'0', U'9'}, {U'a', U'f'}, {U'A', U'F'}}}, 3},
-    {"ASCII_ALPHA_LOWER", {{{U'a', U'z'}}}, 1},
-    {"ASCII_ALPHA_UPPER", {{{U'A', U'Z'}}}, 1},
-    {"ASCII_ALPHA", {{{U'a', U'z'}, {U'A', U'Z'}}}, 2},
-    {"ASCII_ALPHANUMERIC", {{{U'0', U'9'}, {U'a', U'z'}, {U'A', U'Z'}}}, 3},
-    {"ASCII", {{{0, 0x7F}}}, 1},
 };
 
 // The characters `sample_chars` offers a Unicode property, or, when it has none, the first
@@ -186,10 +167,10 @@ class SentenceWriter {
                     if (const std::optional<std::size_t> rule = find(node.name)) {
                         return shortest_[*rule];
                     }
-                    return node.name == "ANY" || node.name == "NEWLINE" ||
-                                   property_index(node.name) || char_class(node.name)
-                               ? 1
-                               : 0;
+                    const bool one_character =
+                        node.name == "ANY" || node.name == "NEWLINE" ||
+                        property_index(node.name) || vorn_vm::find_char_class(node.name);
+                    return one_character ? 1 : 0;
                 } else if constexpr (std::is_same_v<T, OptimizedExpr::Sequence>) {
                     return add(shortest(*node.left), shortest(*node.right));
                 } else if constexpr (std::is_same_v<T, OptimizedExpr::Choice>) {
@@ -205,14 +186,6 @@ class SentenceWriter {
             expr.value());
     }
 
-    static const CharClass* char_class(std::string_view name) {
-        for (const CharClass& c : char_classes) {
-            if (c.name == name) {
-                return &c;
-            }
-        }
-        return nullptr;
-    }
 
     // Whether the writer takes the shortest way: too deep, or written enough.
     bool hurried() const {
@@ -401,7 +374,7 @@ class SentenceWriter {
             if (!stack_.empty()) {
                 stack_.pop_back();
             }
-        } else if (const CharClass* c = char_class(name)) {
+        } else if (const vorn_vm::CharClass* c = vorn_vm::find_char_class(name)) {
             const auto& range = c->ranges[bytes_.choose(c->count)];
             write_from_range(range.first, range.second);
         } else if (const std::optional<std::size_t> property = property_index(name)) {

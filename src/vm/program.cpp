@@ -9,6 +9,7 @@
 
 #include "meta/depth_guard.hpp"
 #include "meta/failure.hpp"
+#include "vm/char_classes.hpp"
 #include "vorn/modes.hpp"
 #include "vorn/unicode.hpp"
 
@@ -154,34 +155,15 @@ class Lowering {
         if (name == "EOI") {
             return rule_node(names_.rule(0), leaf(Op::EndOfInput));
         }
-        struct Ranges {
-            std::string_view name;
-            std::array<std::pair<char32_t, char32_t>, 3> ranges;
-            std::size_t count;
-        };
-        static constexpr std::array<Ranges, 10> ranged = {{
-            {"ASCII_DIGIT", {{{U'0', U'9'}}}, 1},
-            {"ASCII_NONZERO_DIGIT", {{{U'1', U'9'}}}, 1},
-            {"ASCII_BIN_DIGIT", {{{U'0', U'1'}}}, 1},
-            {"ASCII_OCT_DIGIT", {{{U'0', U'7'}}}, 1},
-            {"ASCII_HEX_DIGIT", {{{U'0', U'9'}, {U'a', U'f'}, {U'A', U'F'}}}, 3},
-            {"ASCII_ALPHA_LOWER", {{{U'a', U'z'}}}, 1},
-            {"ASCII_ALPHA_UPPER", {{{U'A', U'Z'}}}, 1},
-            {"ASCII_ALPHA", {{{U'a', U'z'}, {U'A', U'Z'}}}, 2},
-            {"ASCII_ALPHANUMERIC", {{{U'a', U'z'}, {U'A', U'Z'}, {U'0', U'9'}}}, 3},
-            {"ASCII", {{{U'\0', U'\177'}}}, 1},
-        }};
-        for (const Ranges& entry : ranged) {
-            if (entry.name == name) {
-                if (entry.count == 1) {
-                    return range(entry.ranges[0].first, entry.ranges[0].second);
-                }
-                std::vector<std::uint32_t> alternatives;
-                for (std::size_t i = 0; i < entry.count; ++i) {
-                    alternatives.push_back(range(entry.ranges[i].first, entry.ranges[i].second));
-                }
-                return chain(Op::Choice, alternatives);
+        if (const CharClass* entry = find_char_class(name)) {
+            if (entry->count == 1) {
+                return range(entry->ranges[0].first, entry->ranges[0].second);
             }
+            std::vector<std::uint32_t> alternatives;
+            for (std::size_t i = 0; i < entry->count; ++i) {
+                alternatives.push_back(range(entry->ranges[i].first, entry->ranges[i].second));
+            }
+            return chain(Op::Choice, alternatives);
         }
         if (name == "NEWLINE") {
             return chain(Op::Choice, {text(Op::String, "\n"), text(Op::String, "\r\n"),
