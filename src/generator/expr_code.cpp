@@ -13,42 +13,14 @@ namespace vorn_generator {
 
 namespace {
 
+using vorn_meta::optimizer::choice_alternatives;
 using vorn_meta::optimizer::OptimizedExpr;
+using vorn_meta::optimizer::sequence_elements;
 
 // `hidden::skip(state)`, made once and shared.
 const Doc& implicit_skip() {
     static const Doc call = Doc::pinned(Doc("hidden::skip(state)"));
     return call;
-}
-
-// The elements of a sequence nested to the right, left to right: a sequence that stands as a
-// left operand is one element.
-std::vector<const OptimizedExpr*> sequence_elements(const OptimizedExpr::Sequence& node) {
-    std::vector<const OptimizedExpr*> elements{&*node.left};
-    const OptimizedExpr* rest = &*node.right;
-    while (const auto* next = rest->get_if<OptimizedExpr::Sequence>()) {
-        elements.push_back(&*next->left);
-        rest = &*next->right;
-    }
-    elements.push_back(rest);
-    return elements;
-}
-
-// The alternatives of a choice, left to right, through choices on either side.
-std::vector<const OptimizedExpr*> choice_alternatives(const OptimizedExpr::Choice& node) {
-    std::vector<const OptimizedExpr*> alternatives;
-    std::vector<const OptimizedExpr*> pending{&*node.right, &*node.left};
-    while (!pending.empty()) {
-        const OptimizedExpr* next = pending.back();
-        pending.pop_back();
-        if (const auto* choice = next->get_if<OptimizedExpr::Choice>()) {
-            pending.push_back(&*choice->right);
-            pending.push_back(&*choice->left);
-        } else {
-            alternatives.push_back(next);
-        }
-    }
-    return alternatives;
 }
 
 // The code of expressions in one context: one `form` per variant, each calling `code` for its

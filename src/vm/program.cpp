@@ -278,32 +278,21 @@ class Lowering {
     }
 
     std::uint32_t form(const OptimizedExpr::Sequence& node, bool atomic_context) {
-        // The elements of a chain nested to the right, as one call.
-        std::vector<std::uint32_t> operands{lower(*node.left, atomic_context)};
-        const OptimizedExpr* rest = &*node.right;
-        while (const auto* next = rest->get_if<OptimizedExpr::Sequence>()) {
-            skip_into(operands, atomic_context);
-            operands.push_back(lower(*next->left, atomic_context));
-            rest = &*next->right;
+        // The whole chain as one call, as generated.
+        std::vector<std::uint32_t> operands;
+        for (const OptimizedExpr* element : vorn_meta::optimizer::sequence_elements(node)) {
+            if (!operands.empty()) {
+                skip_into(operands, atomic_context);
+            }
+            operands.push_back(lower(*element, atomic_context));
         }
-        skip_into(operands, atomic_context);
-        operands.push_back(lower(*rest, atomic_context));
         return chain(Op::Sequence, operands);
     }
 
     std::uint32_t form(const OptimizedExpr::Choice& node, bool atomic_context) {
-        // The alternatives through choices on either side, left to right.
         std::vector<std::uint32_t> alternatives;
-        std::vector<const OptimizedExpr*> pending{&*node.right, &*node.left};
-        while (!pending.empty()) {
-            const OptimizedExpr* next = pending.back();
-            pending.pop_back();
-            if (const auto* choice = next->get_if<OptimizedExpr::Choice>()) {
-                pending.push_back(&*choice->right);
-                pending.push_back(&*choice->left);
-            } else {
-                alternatives.push_back(lower(*next, atomic_context));
-            }
+        for (const OptimizedExpr* alternative : vorn_meta::optimizer::choice_alternatives(node)) {
+            alternatives.push_back(lower(*alternative, atomic_context));
         }
         return chain(Op::Choice, alternatives);
     }

@@ -65,4 +65,34 @@ void TopDownIterator::iterate_expr(const OptimizedExpr* expr) {
         expr->value());
 }
 
+// The elements of a sequence nested to the right, left to right: a sequence that stands as a
+// left operand is one element.
+std::vector<const OptimizedExpr*> sequence_elements(const OptimizedExpr::Sequence& node) {
+    std::vector<const OptimizedExpr*> elements{&*node.left};
+    const OptimizedExpr* rest = &*node.right;
+    while (const auto* next = rest->get_if<OptimizedExpr::Sequence>()) {
+        elements.push_back(&*next->left);
+        rest = &*next->right;
+    }
+    elements.push_back(rest);
+    return elements;
+}
+
+// The alternatives of a choice, left to right, through choices on either side.
+std::vector<const OptimizedExpr*> choice_alternatives(const OptimizedExpr::Choice& node) {
+    std::vector<const OptimizedExpr*> alternatives;
+    std::vector<const OptimizedExpr*> pending{&*node.right, &*node.left};
+    while (!pending.empty()) {
+        const OptimizedExpr* next = pending.back();
+        pending.pop_back();
+        if (const auto* choice = next->get_if<OptimizedExpr::Choice>()) {
+            pending.push_back(&*choice->right);
+            pending.push_back(&*choice->left);
+        } else {
+            alternatives.push_back(next);
+        }
+    }
+    return alternatives;
+}
+
 }  // namespace vorn_meta::optimizer

@@ -224,6 +224,14 @@ OptimizedExpr OptimizedExpr::map_bottom_up(F&& f) && {
                                [](const OptimizedExpr& node) { return !node.is<RestoreOnErr>(); });
 }
 
+/// The elements of a sequence chain nested to the right, left to right (a sequence that stands
+/// as a left operand is one element): the terms the generated code chains in one call.
+std::vector<const OptimizedExpr*> sequence_elements(const OptimizedExpr::Sequence& node);
+
+/// The alternatives of a choice, left to right, through choices on either side: the
+/// alternatives the generated code tries in one chain.
+std::vector<const OptimizedExpr*> choice_alternatives(const OptimizedExpr::Choice& node);
+
 /// One optimized rule: its name as written, its kind and its optimized body.
 struct OptimizedRule {
     std::string name;    ///< as written in the grammar
