@@ -20,27 +20,29 @@ namespace vorn_meta {
 // is reported in place of the later stages' result, or of whatever a later stage threw, just
 // as if the checks had run first. Small grammars are checked first, on the calling thread.
 
-CheckedGrammar check_grammar(std::string_view text, const FrontEndStages& stages) {
+CheckedGrammar check_grammar(std::string_view text, const FrontEndStages& stages,
+                             const SourceNames& sources) {
     using parser::grammar::Rule;
 
     auto parsed = parser::parse(Rule::grammar_rules, text);
     if (!parsed) {
         const auto renamed = parsed.error().renamed_rules(
             [](Rule rule) { return std::string(parser::rename_meta_rule(rule)); });
-        throw Failure("error parsing \n" + renamed.format());
+        throw Failure("error parsing \n" + in_source(renamed, text, sources).format());
     }
     const parser::Pairs& pairs = *parsed;
 
     CheckedGrammar grammar;
-    grammar.used_builtins = unwrap_or_report(validator::validate_pairs(pairs));
+    grammar.used_builtins = unwrap_or_report(validator::validate_pairs(pairs), text, sources);
     if (stages.inspect_pairs) {
         stages.inspect_pairs(pairs);
     }
-    grammar.positioned_rules = unwrap_or_report(parser::consume_rules_with_spans(pairs));
-    const auto check = [&grammar] {
+    grammar.positioned_rules =
+        unwrap_or_report(parser::consume_rules_with_spans(pairs), text, sources);
+    const auto check = [&grammar, text, &sources] {
         const parser::Errors errors = validator::validate_ast(grammar.positioned_rules);
         if (!errors.empty()) {
-            throw Failure(report(errors));
+            throw Failure(report(errors, text, sources));
         }
     };
     // See Note [checks beside the later stages].

@@ -8,6 +8,7 @@
 
 #include "meta/optimizer/optimized_expr.hpp"
 #include "meta/parser/parser.hpp"
+#include "meta/source_names.hpp"
 
 namespace vorn_meta {
 
@@ -37,9 +38,12 @@ struct FrontEndStages {
 /// The grammar front end: parses `text` with the meta parser, checks the rule names, converts
 /// the rules, checks their expressions and optimizes them. Every failure throws `Failure` with
 /// the run's one message: "error parsing \n" and the rendered syntax error (meta rule names in
-/// their display forms), or "grammar error\n\n" and every error of the failing check. `text`
-/// must outlive the result (positioned rules refer into it).
-CheckedGrammar check_grammar(std::string_view text, const FrontEndStages& stages = {});
+/// their display forms), or "grammar error\n\n" and every error of the failing check. When
+/// `text` is several sources joined, `sources` describes them and each error is shown in the
+/// source it lies in, named by its path (see `in_source`). `text` must outlive the result
+/// (positioned rules refer into it).
+CheckedGrammar check_grammar(std::string_view text, const FrontEndStages& stages = {},
+                             const SourceNames& sources = {});
 
 }  // namespace vorn_meta
 

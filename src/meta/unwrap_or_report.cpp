@@ -4,7 +4,8 @@
 
 namespace vorn_meta {
 
-std::string report(const parser::Errors& errors) {
+std::string report(const parser::Errors& errors, std::string_view text,
+                   const SourceNames& sources) {
     std::string message = "grammar error\n\n";
     bool first = true;
     for (const auto& error : errors) {
@@ -12,7 +13,7 @@ std::string report(const parser::Errors& errors) {
             message += "\n\n";
         }
         first = false;
-        message += error.format();
+        message += in_source(error, text, sources).format();
     }
     return message;
 }

@@ -2,23 +2,28 @@
 #define VORN_META_UNWRAP_OR_REPORT_HPP
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "meta/failure.hpp"
 #include "meta/parser/parser.hpp"
+#include "meta/source_names.hpp"
 #include "vorn/result.hpp"
 
 namespace vorn_meta {
 
-/// The message of a list of grammar errors: "grammar error", a blank line, then every error's
-/// rendering, separated by blank lines.
-std::string report(const parser::Errors& errors);
+/// The message of a list of grammar errors over the grammar `text`: "grammar error", a blank
+/// line, then every error's rendering, separated by blank lines. Each error is shown in the
+/// source of `sources` it lies in (see `in_source`); as it is when `sources` is empty.
+std::string report(const parser::Errors& errors, std::string_view text = {},
+                   const SourceNames& sources = {});
 
 /// The value of `result`; for errors, throws `Failure` with `report` of them.
 template <class T>
-T unwrap_or_report(vorn::Result<T, parser::Errors> result) {
+T unwrap_or_report(vorn::Result<T, parser::Errors> result, std::string_view text = {},
+                   const SourceNames& sources = {}) {
     if (!result) {
-        throw Failure(report(result.error()));
+        throw Failure(report(result.error(), text, sources));
     }
     return std::move(result).value();
 }
