@@ -33,7 +33,8 @@ void run_check(const std::vector<std::string_view>& arguments) {
     // The grammar text must outlive the checked grammar, which refers into it.
     const vorn_generator::LoadedGrammar grammar = vorn_generator::load_grammar(
         command.grammar.sources, vorn_generator::manifest_root(command.grammar.manifest_dir));
-    const vorn_meta::CheckedGrammar checked = vorn_meta::check_grammar(grammar.text);
+    const vorn_meta::CheckedGrammar checked =
+        vorn_meta::check_grammar(grammar.text, {}, grammar.sources);
     if (command.show_optimized) {
         OutputBuffer out(std::cout);
         for (const vorn_meta::optimizer::OptimizedRule& rule : checked.rules) {

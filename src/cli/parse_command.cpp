@@ -47,7 +47,8 @@ void run_parse(const std::vector<std::string_view>& arguments) {
     // errors, which name their rules through it.
     const vorn_generator::LoadedGrammar grammar = vorn_generator::load_grammar(
         command.grammar.sources, vorn_generator::manifest_root(command.grammar.manifest_dir));
-    const vorn_meta::CheckedGrammar checked = vorn_meta::check_grammar(grammar.text);
+    const vorn_meta::CheckedGrammar checked =
+        vorn_meta::check_grammar(grammar.text, {}, grammar.sources);
     const vorn_vm::Interpreter interpreter(checked.rules, checked.used_builtins);
     const vorn_vm::Rule rule = find_rule(interpreter, command.rule);
 

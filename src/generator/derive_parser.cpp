@@ -56,7 +56,8 @@ DerivedParser derive_parser(const GenerateCommand& command) {
         result.code = generate(input);
         result.rules = std::move(input.rules);
     };
-    vorn_meta::CheckedGrammar checked = vorn_meta::check_grammar(grammar.text, stages);
+    vorn_meta::CheckedGrammar checked =
+        vorn_meta::check_grammar(grammar.text, stages, grammar.sources);
     result.grammar_paths = std::move(grammar.paths);
     result.positioned_rules = std::move(checked.positioned_rules);
     return result;

@@ -74,6 +74,14 @@ std::optional<std::string> file_name_of(const std::filesystem::path& path) {
         "error opening " + quoted_name(file_name_of(path).value_or(path.string())) + ": " + reason);
 }
 
+// `text` without a UTF-8 byte order mark it starts with.
+std::string without_byte_order_mark(std::string text) {
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
+        text.erase(0, 3);
+    }
+    return text;
+}
+
 bool path_exists(const std::filesystem::path& path) {
     std::error_code error;
     return std::filesystem::exists(path, error) && !error;
@@ -115,8 +123,17 @@ std::string read_file(const std::filesystem::path& path) {
 LoadedGrammar load_grammar(const std::vector<GrammarSource>& sources,
                            const std::filesystem::path& root) {
     LoadedGrammar grammar;
+    std::size_t inline_count = 0;
     for (const GrammarSource& source : sources) {
+        // A source's last line must not run on into the next source's first: a `//` comment
+        // there would swallow it.
+        if (!grammar.text.empty() && grammar.text.back() != '\n') {
+            grammar.text += '\n';
+        }
         if (source.kind == GrammarSource::Kind::Inline) {
+            ++inline_count;
+            grammar.sources.push_back(
+                {"<inline " + std::to_string(inline_count) + ">", grammar.text.size()});
             grammar.text += source.value;
             continue;
         }
@@ -127,7 +144,8 @@ LoadedGrammar load_grammar(const std::vector<GrammarSource>& sources,
         if (!file_name_of(resolved)) {
             throw vorn_meta::Failure("grammar option should point to a file");
         }
-        std::string text = read_file(resolved);
+        std::string text = without_byte_order_mark(read_file(resolved));
+        grammar.sources.push_back({source.value, grammar.text.size()});
         grammar.text += text;
         grammar.paths.push_back(resolved);
         grammar.names.push_back(source.value);

@@ -360,10 +360,10 @@ TEST_F(Cli, RunFailuresExitOneWithOneMessageAndWriteNothing) {
     write("bad.vorn", "a = { \"\xFF\" }");
     write("surrogate.vorn", "a = { \"\xED\xA0\x80\" }");
     write("dir/inside.vorn", grammar);
-    // The first file ends inside a line comment with no line break, so the second file's first
-    // line joins the comment and `b` is never defined; positions count in the joined text.
+    // The first file ends inside a line comment with no line break: the comment ends with the
+    // file, and an error in the second file is placed in its own lines.
     write("commented.vorn", "a = { \"a\" }\n// ends here");
-    write("next.vorn", "b = { \"b\" }\nc = { a ~ b }\n");
+    write("next.vorn", "b = { \"b\" }\nc = { a ~ b ~ d }\n");
     // Large enough for the checks to run beside the later stages, which fail too (two rules
     // with one C++ name): the failed check is what the run reports.
     std::string large = "w = { \"\"* }\nchar = { \"a\" }\nchar_ = { \"b\" }\n";
@@ -409,7 +409,7 @@ TEST_F(Cli, RunFailuresExitOneWithOneMessageAndWriteNothing) {
          "error opening \"surrogate.vorn\": stream did not contain valid UTF-8"},
         {"syntax error", with({"--grammar-inline", "a = { b ~ }"}),
          "error parsing \n"
-         " --> 1:11\n"
+         " --> <inline 1>:1:11\n"
          "  |\n"
          "1 | a = { b ~ }\n"
          "  |           ^---\n"
@@ -417,7 +417,7 @@ TEST_F(Cli, RunFailuresExitOneWithOneMessageAndWriteNothing) {
          "  = expected term"},
         {"syntax error naming renamed meta rules", with({"--grammar-inline", "= x"}),
          "error parsing \n"
-         " --> 1:1\n"
+         " --> <inline 1>:1:1\n"
          "  |\n"
          "1 | = x\n"
          "  | ^---\n"
@@ -425,7 +425,7 @@ TEST_F(Cli, RunFailuresExitOneWithOneMessageAndWriteNothing) {
          "  = expected EOI, rule, or //!"},
         {"syntax error naming an operator", with({"--grammar-inline", "a"}),
          "error parsing \n"
-         " --> 1:2\n"
+         " --> <inline 1>:1:2\n"
          "  |\n"
          "1 | a\n"
          "  |  ^---\n"
@@ -434,42 +434,42 @@ TEST_F(Cli, RunFailuresExitOneWithOneMessageAndWriteNothing) {
         {"grammar errors", with({"--grammar-inline", "a = { b } a = { \"x\" }"}),
          "grammar error\n"
          "\n"
-         " --> 1:11\n"
+         " --> <inline 1>:1:11\n"
          "  |\n"
          "1 | a = { b } a = { \"x\" }\n"
          "  |           ^\n"
          "  |\n"
          "  = rule a already defined\n"
          "\n"
-         " --> 1:7\n"
+         " --> <inline 1>:1:7\n"
          "  |\n"
          "1 | a = { b } a = { \"x\" }\n"
          "  |       ^\n"
          "  |\n"
          "  = rule b is undefined"},
-        {"sources joined with no separator",
+        {"an error in the second of two files",
          with({"--grammar", "commented.vorn", "--grammar", "next.vorn"}),
          "grammar error\n"
          "\n"
-         " --> 3:11\n"
+         " --> next.vorn:2:15\n"
          "  |\n"
-         "3 | c = { a ~ b }\n"
-         "  |           ^\n"
+         "2 | c = { a ~ b ~ d }\n"
+         "  |               ^\n"
          "  |\n"
-         "  = rule b is undefined"},
+         "  = rule d is undefined"},
         {"inline text joined to a file",
          with({"--grammar", "commented.vorn", "--grammar-inline", "b = { \"b\" }\nc = { ~ }"}),
          "error parsing \n"
-         " --> 3:7\n"
+         " --> <inline 1>:2:7\n"
          "  |\n"
-         "3 | c = { ~ }\n"
+         "2 | c = { ~ }\n"
          "  |       ^---\n"
          "  |\n"
          "  = expected expression"},
         {"failed check in a large grammar that fails later too", with({"--grammar", "large.vorn"}),
          "grammar error\n"
          "\n"
-         " --> 1:7\n"
+         " --> large.vorn:1:7\n"
          "  |\n"
          "1 | w = { \"\"* }\n"
          "  |       ^-^\n"
@@ -581,7 +581,7 @@ TEST_F(Cli, DepfileListsTheOutputsAndEveryGrammarFileRead) {
         {"inline only", with({"--out", "o", "--grammar-inline", grammar}), "o.hpp o.cpp:\n"},
         {"a file given twice is read twice",
          with({"--out", "o", "--grammar", "g.vorn", "--grammar-inline", " z = { a }",
-               "--grammar-inline", "//", "--grammar", "g.vorn"}),
+               "--grammar-inline", "/*", "--grammar", "g.vorn", "--grammar-inline", "*/"}),
          "o.hpp o.cpp: " + abs("g.vorn") + " " + abs("g.vorn") + "\n"},
         {"paths are absolute and normalised",
          with({"--out", "o", "--manifest-dir", "./sub/../m", "--grammar", "./s.vorn"}),
@@ -803,19 +803,19 @@ TEST_F(Cli, CheckRejectsABadGrammarWithItsMessage) {
     const std::vector<Row> rows = {
         {"syntax error", check({"--grammar-inline", "a = { b ~ }"}),
          "error parsing \n"
-         " --> 1:11\n"
+         " --> <inline 1>:1:11\n"
          "  |\n"
          "1 | a = { b ~ }\n"
          "  |           ^---\n"
          "  |\n"
          "  = expected term"},
-        {"undefined rule, positions in the joined text",
+        {"undefined rule, placed in its own source",
          check({"a.vorn", "--grammar-inline", "c = { a ~ b }"}),
          "grammar error\n"
          "\n"
-         " --> 2:11\n"
+         " --> <inline 1>:1:11\n"
          "  |\n"
-         "2 | c = { a ~ b }\n"
+         "1 | c = { a ~ b }\n"
          "  |           ^\n"
          "  |\n"
          "  = rule b is undefined"},
@@ -1147,7 +1147,7 @@ TEST_F(Cli, ParseFailuresExitOneWithTheRenderedError) {
         {"bad grammar", parse({"--grammar-inline", "a = { \"a\" ~ b }", "--rule", "a"}), "a",
          "error: grammar error\n"
          "\n"
-         " --> 1:13\n"
+         " --> <inline 1>:1:13\n"
          "  |\n"
          "1 | a = { \"a\" ~ b }\n"
          "  |             ^\n"
@@ -1260,5 +1260,133 @@ TEST_F(Cli, ParsePrintsEveryLevelOfANestedInput) {
     ASSERT_GE(outcome.out.size(), rest.size());
     EXPECT_EQ(outcome.out.substr(outcome.out.size() - rest.size()), rest);
 }
+
+// --- Grammar sources: joining and error locations (begin) ---
+
+TEST_F(Cli, GrammarSourcesJoinLineByLine) {
+    write("commented.vorn", "a = { \"a\" }\n// ends here");
+    write("carriage.vorn", "a = { \"a\" } // ends here\r");
+    write("next.vorn", "b = { \"b\" }\n");
+    write("bom.vorn",
+          "\xEF\xBB\xBF"
+          "b = { \"b\" }");
+    struct Row {
+        const char* name;
+        Args args;
+    };
+    const std::vector<Row> rows = {
+        {"a file ending in a line comment",
+         parse({"commented.vorn", "next.vorn", "--rule", "b", "-"})},
+        {"a file ending in a carriage return",
+         parse({"carriage.vorn", "next.vorn", "--rule", "b", "-"})},
+        {"inline text ending in a line comment",
+         parse({"--grammar-inline", "a = { \"a\" } // ends here", "--grammar-inline",
+                "b = { \"b\" }", "--rule", "b"})},
+        {"a file starting with a byte order mark", parse({"bom.vorn", "--rule", "b", "-"})},
+        {"a byte order mark on a later file",
+         parse({"commented.vorn", "bom.vorn", "--rule", "b", "-"})},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome outcome = run_with_input(row.args, "b");
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(outcome.out, "b 1:1-1:2 \"b\"\n");
+    }
+}
+
+TEST_F(Cli, GrammarErrorsNameTheSourceTheyLieIn) {
+    write("g.vorn",
+          "// items, separated by commas\n"
+          "word = { ASCII_ALPHA+ }\n"
+          "item = { word }\n"
+          "lists = { item ~ (\", \" ~ itme)* }\n");
+    write("a.vorn", "a = { \"a\" }\n// ends here");
+    write("syntax.vorn", "b = { \"b\" ~ }");
+    write("open.vorn", "a = { \"a\" }\n/* open\n");
+    write("bom.vorn",
+          "\xEF\xBB\xBF"
+          "a = { b }");
+    write("runs_on.vorn", "w = { (\"\" ~\n \"\"");
+    write("runs_to.vorn", " ~ \"\")* }\n");
+    struct Row {
+        const char* name;
+        Args args;
+        std::string message;
+    };
+    const std::vector<Row> rows = {
+        {"one file", check({"g.vorn"}),
+         "grammar error\n"
+         "\n"
+         " --> g.vorn:4:26\n"
+         "  |\n"
+         "4 | lists = { item ~ (\", \" ~ itme)* }\n"
+         "  |                          ^--^\n"
+         "  |\n"
+         "  = rule itme is undefined"},
+        {"a syntax error in the second file", check({"a.vorn", "syntax.vorn"}),
+         "error parsing \n"
+         " --> syntax.vorn:1:13\n"
+         "  |\n"
+         "1 | b = { \"b\" ~ }\n"
+         "  |             ^---\n"
+         "  |\n"
+         "  = expected term"},
+        {"inline sources counted apart from files",
+         check({"--grammar-inline", "x = { y }", "a.vorn", "--grammar-inline", "z = { w }"}),
+         "grammar error\n"
+         "\n"
+         " --> <inline 1>:1:7\n"
+         "  |\n"
+         "1 | x = { y }\n"
+         "  |       ^\n"
+         "  |\n"
+         "  = rule y is undefined\n"
+         "\n"
+         " --> <inline 2>:1:7\n"
+         "  |\n"
+         "1 | z = { w }\n"
+         "  |       ^\n"
+         "  |\n"
+         "  = rule w is undefined"},
+        {"a comment left open before the next file", check({"open.vorn", "a.vorn"}),
+         "error parsing \n"
+         " --> open.vorn:2:1\n"
+         "  |\n"
+         "2 | /* open\n"
+         "  | ^---\n"
+         "  |\n"
+         "  = expected EOI or rule"},
+        {"columns after a byte order mark", check({"bom.vorn"}),
+         "grammar error\n"
+         "\n"
+         " --> bom.vorn:1:7\n"
+         "  |\n"
+         "1 | a = { b }\n"
+         "  |       ^\n"
+         "  |\n"
+         "  = rule b is undefined"},
+        {"a stretch running on into the next file ends with its own",
+         check({"runs_on.vorn", "runs_to.vorn"}),
+         "grammar error\n"
+         "\n"
+         " --> runs_on.vorn:1:7\n"
+         "  |\n"
+         "1 | w = { (\"\" ~\n"
+         "2 |  \"\"␊\n"
+         "  |   ^---^\n"
+         "  |\n"
+         "  = expression inside repetition cannot fail and will repeat infinitely"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome outcome = run(row.args);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "error: " + row.message + "\n");
+    }
+}
+
+// --- Grammar sources: joining and error locations (end) ---
 
 }  // namespace

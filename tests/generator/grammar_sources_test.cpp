@@ -57,12 +57,78 @@ class GrammarSources : public ::testing::Test {
 TEST_F(GrammarSources, ResolvesAgainstTheRootThenSrc) {
     const auto grammar = vorn_generator::load_grammar(
         {inline_text("A"), file("both.vorn"), file("only.vorn"), inline_text("Z")}, root_);
-    EXPECT_EQ(grammar.text, "ArootonlyZ");
+    EXPECT_EQ(grammar.text, "A\nroot\nonly\nZ");
     ASSERT_EQ(grammar.paths.size(), 2U);
     EXPECT_EQ(grammar.paths[0], root_ / "both.vorn");
     EXPECT_EQ(grammar.paths[1], root_ / "src" / "only.vorn");
     EXPECT_EQ(grammar.names, (std::vector<std::string>{"both.vorn", "only.vorn"}));
     EXPECT_EQ(grammar.file_texts, (std::vector<std::string>{"root", "only"}));
+}
+
+TEST_F(GrammarSources, EachSourceEndsItsLastLine) {
+    write("comment.vorn", "a = { b } // ends here");
+    write("crlf.vorn", "a = { b }\r\n");
+    write("cr.vorn", "a = { b } // \r");
+    write("bom.vorn",
+          "\xEF\xBB\xBF"
+          "a = { b }");
+    write("bom_only.vorn", "\xEF\xBB\xBF");
+    struct Row {
+        const char* name;
+        std::vector<GrammarSource> sources;
+        std::string text;
+        vorn_meta::SourceNames names;
+    };
+    const Row rows[] = {
+        {"a line break after a comment",
+         {file("comment.vorn"), inline_text("b = { \"b\" }")},
+         "a = { b } // ends here\nb = { \"b\" }",
+         {{"comment.vorn", 0}, {"<inline 1>", 23}}},
+        {"none after a source ending with one",
+         {file("crlf.vorn"), inline_text("x")},
+         "a = { b }\r\nx",
+         {{"crlf.vorn", 0}, {"<inline 1>", 11}}},
+        {"a lone carriage return becomes a line break",
+         {file("cr.vorn"), inline_text("x")},
+         "a = { b } // \r\nx",
+         {{"cr.vorn", 0}, {"<inline 1>", 15}}},
+        {"none after the last",
+         {inline_text("x"), inline_text("y"), file("comment.vorn")},
+         "x\ny\na = { b } // ends here",
+         {{"<inline 1>", 0}, {"<inline 2>", 2}, {"comment.vorn", 4}}},
+        {"empty sources",
+         {inline_text(""), inline_text("x"), inline_text(""), inline_text("y")},
+         "x\ny",
+         {{"<inline 1>", 0}, {"<inline 2>", 0}, {"<inline 3>", 2}, {"<inline 4>", 2}}},
+        {"a byte order mark dropped",
+         {inline_text("x"), file("bom.vorn"), file("bom_only.vorn")},
+         "x\na = { b }\n",
+         {{"<inline 1>", 0}, {"bom.vorn", 2}, {"bom_only.vorn", 12}}},
+        {"a byte order mark kept in inline text",
+         {inline_text("\xEF\xBB\xBF"
+                      "x")},
+         "\xEF\xBB\xBF"
+         "x",
+         {{"<inline 1>", 0}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto grammar = vorn_generator::load_grammar(row.sources, root_);
+        EXPECT_EQ(grammar.text, row.text);
+        ASSERT_EQ(grammar.sources.size(), row.names.size());
+        for (std::size_t i = 0; i < row.names.size(); ++i) {
+            EXPECT_EQ(grammar.sources[i].name, row.names[i].name) << i;
+            EXPECT_EQ(grammar.sources[i].offset, row.names[i].offset) << i;
+        }
+    }
+}
+
+TEST_F(GrammarSources, FileTextsAsReadWithoutAByteOrderMark) {
+    write("bom.vorn",
+          "\xEF\xBB\xBF"
+          "a = { b }");
+    const auto grammar = vorn_generator::load_grammar({file("bom.vorn"), file("both.vorn")}, root_);
+    EXPECT_EQ(grammar.file_texts, (std::vector<std::string>{"a = { b }", "root"}));
 }
 
 TEST_F(GrammarSources, AbsolutePathsStay) {
