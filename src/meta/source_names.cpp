@@ -27,10 +27,10 @@ vorn::error::Error<parser::grammar::Rule> in_source(
     const std::size_t start = at.start - source.offset;
     if (at.kind == vorn::error::LocationKind::Point) {
         const vorn::Position pos = vorn::Position::new_internal(own, start);
-        Error moved = error.parse_attempts() ? Error::new_from_pos_with_parsing_attempts(
-                                                   error.variant(), pos, *error.parse_attempts())
-                                             : Error::new_from_pos(error.variant(), pos);
-        return std::move(moved).with_path(source.name);
+        Error located = error.parse_attempts() ? Error::new_from_pos_with_parsing_attempts(
+                                                     error.variant(), pos, *error.parse_attempts())
+                                               : Error::new_from_pos(error.variant(), pos);
+        return std::move(located).with_path(source.name);
     }
     std::size_t stop = std::max(std::min(at.end, end), at.start) - source.offset;
     if (at.end > end) {
