@@ -37,9 +37,10 @@ bool run_with_stack(std::size_t bytes, std::function<void()> work) {
 }
 
 TEST(LargeStack, DeeperInputPassesOnALargerThreadStack) {
-    // 20,000 levels: deeper than a 1 MiB stack holds in any build, well within 64 MiB even
-    // unoptimised and sanitized.
-    constexpr std::size_t depth = 20000;
+    // 10,000 levels: more than a 256 KiB stack holds in any build (a level takes far more than
+    // the 25 bytes that would fit), and well within 64 MiB even unoptimised and sanitized (some
+    // 3 KiB a level).
+    constexpr std::size_t depth = 10000;
     const std::string input = std::string(depth, '[') + std::string(depth, ']');
     struct Row {
         const char* name;
@@ -47,7 +48,7 @@ TEST(LargeStack, DeeperInputPassesOnALargerThreadStack) {
         const char* expected;
     };
     const Row rows[] = {
-        {"1 MiB", std::size_t{1} << 20, "nesting depth limit reached"},
+        {"256 KiB", std::size_t{256} << 10, "nesting depth limit reached"},
         {"64 MiB", std::size_t{64} << 20, "parsed"},
     };
     for (const Row& row : rows) {
