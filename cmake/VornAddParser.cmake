@@ -2,13 +2,27 @@
 #                 GRAMMAR file.vorn | INLINE "grammar text" ...
 #                 [HEADER_ONLY] [NO_INCLUDE_GRAMMAR])
 #
-# Generates a parser at build time with `vorn generate` and makes TARGET a library holding it:
-# a static library (an interface library with HEADER_ONLY) that links vorn::vorn and exposes
-# the generated header as <name>.hpp. GRAMMAR and INLINE sources may be mixed; they are passed
-# on in the order written. Grammar paths are relative to the current source directory (or its
-# src/ subdirectory). Editing a grammar file regenerates exactly what depends on it.
+# Generates a parser at build time with `vorn generate` and makes TARGET a library holding it
+# that links vorn::vorn and exposes the generated header as <name>.hpp: an ordinary library,
+# static or shared as BUILD_SHARED_LIBS says and position-independent either way, so that it
+# can go into a shared library (an interface library with HEADER_ONLY). GRAMMAR and INLINE
+# sources may be mixed; they are passed on in the order written. Grammar paths are relative to
+# the current source directory (or its src/ subdirectory). Editing a grammar file regenerates
+# exactly what depends on it.
 #
-# Inline grammar text must not contain semicolons (CMake would split it into a list).
+# Inline grammar text is passed on exactly as written, semicolons and brackets included (see
+# Note [inline grammar text]).
+
+# Note [inline grammar text]
+# CMake splits a list on its semicolons, except those after a backslash or inside square
+# brackets, and the arguments of a command call, the COMMAND of add_custom_command included,
+# are expanded as lists. Inline text such as `a = { ";" }` or `b = { "[" }` would come apart
+# or swallow the arguments after it on the way to `vorn generate`. So the arguments are read
+# one at a time through ARGV<n>, which holds each as the caller wrote it, each inline text is
+# kept in a target property of its own, and the command line names it with
+# $<TARGET_PROPERTY:...>: a generator expression's value is one argument, never split again,
+# and the value of a property that is not a usage requirement is not evaluated again either,
+# so `$<` in the text stays as it is.
 
 function(vorn_add_parser target)
     set(name "")
@@ -18,7 +32,11 @@ function(vorn_add_parser target)
     set(source_args "")
     set(grammar_files "")
     set(pending "")
-    foreach(arg IN LISTS ARGN)
+    set(inline_count 0)
+    set(index 1)
+    while(index LESS ARGC)
+        set(arg "${ARGV${index}}")
+        math(EXPR index "${index} + 1")
         if(pending STREQUAL "NAME")
             set(name "${arg}")
             set(pending "")
@@ -36,7 +54,10 @@ function(vorn_add_parser target)
             endif()
             set(pending "")
         elseif(pending STREQUAL "INLINE")
-            list(APPEND source_args --grammar-inline "${arg}")
+            math(EXPR inline_count "${inline_count} + 1")
+            set(inline_text_${inline_count} "${arg}")
+            list(APPEND source_args --grammar-inline
+                 "$<TARGET_PROPERTY:${target},VORN_INLINE_GRAMMAR_${inline_count}>")
             set(pending "")
         elseif(arg STREQUAL "NAME" OR arg STREQUAL "NAMESPACE" OR arg STREQUAL "GRAMMAR"
                OR arg STREQUAL "INLINE")
@@ -48,7 +69,7 @@ function(vorn_add_parser target)
         else()
             message(FATAL_ERROR "vorn_add_parser(${target}): unexpected argument '${arg}'")
         endif()
-    endforeach()
+    endwhile()
     if(NOT pending STREQUAL "")
         message(FATAL_ERROR "vorn_add_parser(${target}): ${pending} needs a value")
     endif()
@@ -104,8 +125,22 @@ function(vorn_add_parser target)
         add_custom_target(${target}_generate DEPENDS "${header}")
         add_dependencies(${target} ${target}_generate)
     else()
-        add_library(${target} STATIC "${source}" "${header}")
+        # Static or shared as BUILD_SHARED_LIBS says, except on Windows, where nothing in the
+        # generated code is marked for export from a DLL; position-independent, so that a
+        # static parser can be linked into a shared library (a plugin).
+        if(WIN32)
+            add_library(${target} STATIC "${source}" "${header}")
+        else()
+            add_library(${target} "${source}" "${header}")
+        endif()
+        set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
         target_include_directories(${target} PUBLIC "${out_dir}")
         target_link_libraries(${target} PUBLIC vorn::vorn)
     endif()
+    set(index 1)
+    while(NOT index GREATER inline_count)
+        set_property(TARGET ${target}
+            PROPERTY VORN_INLINE_GRAMMAR_${index} "${inline_text_${index}}")
+        math(EXPR index "${index} + 1")
+    endwhile()
 endfunction()

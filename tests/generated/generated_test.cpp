@@ -1,7 +1,7 @@
 // Parsers generated at build time from tests/grammars/ by the vorn just built: every rule type,
 // predicates, the stack built-ins, peek slices, case-insensitive literals, Unicode properties,
-// escaped rule names, the four implicit-whitespace cases, a header-only parser, and one grammar
-// given as two files and an inline text.
+// escaped rule names, the four implicit-whitespace cases, a header-only parser, one grammar
+// given as two files and an inline text, and inline texts that CMake would read as lists.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "CommentOnly.hpp"
 #include "Escaping.hpp"
 #include "Features.hpp"
+#include "InlineText.hpp"
 #include "Parts.hpp"
 #include "RuleTypes.hpp"
 #include "WsAndComment.hpp"
@@ -130,6 +131,15 @@ TEST(Generated, GrammarFromTwoFilesAndInlineText) {
     EXPECT_EQ(gen::parts::all_rules().size(), 3U);
     EXPECT_EQ(gen::parts::VORN_GRAMMAR_Parts.size(), 2U);  // the inline text is not a file
     EXPECT_EQ(gen::parts::VORN_GRAMMAR_Parts[1], "b = { \"y\" }\n");
+}
+
+// Each inline text reaches the generator as written: its semicolons split nothing, its bracket
+// groups nothing, and `$<` is no generator expression.
+TEST(Generated, InlineTextWithListSyntax) {
+    using gen::inline_text::InlineText;
+    using gen::inline_text::Rule;
+    EXPECT_EQ(run<InlineText>(Rule::list, ";[$<\\;;;[$<\\;"),
+              "[list(0, 13, [marks(0, 6), marks(7, 13), EOI(13, 13)])]");
 }
 
 }  // namespace
