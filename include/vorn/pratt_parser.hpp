@@ -86,13 +86,18 @@ struct NoFunction {};
 ///
 /// ```cpp
 /// const auto pratt = vorn::pratt_parser::PrattParser<Rule>()
-///     .op(Op::infix(Rule::add, Left) | Op::infix(Rule::sub, Left))
-///     .op(Op::infix(Rule::mul, Left))
-///     .op(Op::prefix(Rule::neg));
-/// double value = pratt.map_primary([](Pair p) { return std::stod(std::string(p.as_str())); })
-///                     .map_infix([](double l, Pair op, double r) { ... })
-///                     .parse(pair.into_inner());
+///     .op(Op<Rule>::infix(Rule::add, Associativity::Left) |
+///         Op<Rule>::infix(Rule::sub, Associativity::Left))
+///     .op(Op<Rule>::infix(Rule::mul, Associativity::Left))
+///     .op(Op<Rule>::prefix(Rule::neg));
+/// double value = pratt
+///     .map_primary([](const Pair& p) { return std::stod(std::string(p.as_str())); })
+///     .map_infix([](double l, const Pair& op, double r) { ... })
+///     .parse(pair.into_inner());
 /// ```
+///
+/// The parser must be a variable (as `pratt` is): the map refers to it. docs/runtime.md has a
+/// recursive evaluator.
 template <class R>
 class PrattParser {
   public:

@@ -2,6 +2,7 @@
 #define VORN_STATE_HPP
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -69,7 +70,9 @@ VORN_COLD Result<iterators::Pairs<R>, error::Error<R>> parse_error(const ParserS
 /// a parse that ran into the nesting depth limit ("nesting depth limit reached", where it did).
 /// With `set_error_detail(true)`, the error carries the parse's `ParseAttempts`.
 ///
-/// The input must outlive the returned pairs.
+/// The input must outlive the returned pairs: they point into it. So a temporary string is
+/// refused at compile time (see the deleted overload below); an lvalue `std::string`, a
+/// `std::string_view`, a `const char*` or a string literal is taken as a view.
 template <class R, class F>
 Result<iterators::Pairs<R>, error::Error<R>> state(std::string_view input, F&& f) {
     if (input.size() > QueueableToken<R>::max_input_size) {
@@ -96,6 +99,13 @@ Result<iterators::Pairs<R>, error::Error<R>> state(std::string_view input, F&& f
     return Result<iterators::Pairs<R>, error::Error<R>>::ok(
         iterators::Pairs<R>::from_parse(parser.take_queue(), input));
 }
+
+/// Not from a temporary string (`const&&` binds `const` and non-`const` rvalues alike): the
+/// string would be freed at the end of the call while the pairs still point into it. Keep the
+/// string in a variable for as long as the pairs are used.
+template <class R, class Allocator, class F>
+Result<iterators::Pairs<R>, error::Error<R>> state(
+    const std::basic_string<char, std::char_traits<char>, Allocator>&& input, F&& f) = delete;
 
 }  // namespace vorn
 

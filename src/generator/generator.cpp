@@ -215,8 +215,13 @@ void write_parser_type(CodeWriter& out, const GenerateInput& input) {
     out.line("using rule_type = Rule;");
     out.blank_line();
     out.line("/// Parses `input` from `rule`: the pairs, or the error at the farthest failure.");
-    out.line("/// The input must outlive the pairs.");
+    out.line("/// The input must outlive the pairs: they point into it.");
     out.line("static " + result_type() + " parse(Rule rule, ::std::string_view input);");
+    out.line("/// Not from a temporary string: it would die while the pairs point into it.");
+    out.line("template <class Allocator>");
+    out.line("static " + result_type() +
+             " parse(Rule rule, const ::std::basic_string<char, ::std::char_traits<char>, "
+             "Allocator>&& input) = delete;");
     if (input.derive.header_only) {
         out.blank_line();
         out.dedent();
@@ -370,7 +375,7 @@ std::string header_text(const GenerateInput& input) {
     header.line("#ifndef " + guard);
     header.line("#define " + guard);
     header.blank_line();
-    for (const char* include : {"<array>", "<cstdint>", "<iosfwd>", "<string_view>"}) {
+    for (const char* include : {"<array>", "<cstdint>", "<iosfwd>", "<string>", "<string_view>"}) {
         header.line(std::string("#include ") + include);
     }
     header.blank_line();

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "CommentOnly.hpp"
 #include "Escaping.hpp"
@@ -31,6 +33,30 @@ std::string run(typename Parser::rule_type rule, std::string_view input) {
     }
     return result->to_alternate_string();
 }
+
+// Whether `Parser::parse(rule, input)` compiles for an `input` of type `Input`.
+template <class Parser, class Input, class = void>
+struct ParseAccepts : std::false_type {};
+template <class Parser, class Input>
+struct ParseAccepts<
+    Parser, Input,
+    std::void_t<decltype(Parser::parse(typename Parser::rule_type{}, std::declval<Input>()))>>
+    : std::true_type {};
+
+// The pairs point into the input: a string that dies with the call is refused, views of a
+// string that lives on are taken. In a parser with a source file and in a header-only one.
+template <class Parser>
+constexpr bool takes_only_lasting_input() {
+    return !ParseAccepts<Parser, std::string>::value &&
+           !ParseAccepts<Parser, const std::string>::value &&
+           ParseAccepts<Parser, std::string&>::value &&
+           ParseAccepts<Parser, const std::string&>::value &&
+           ParseAccepts<Parser, std::string_view>::value &&
+           ParseAccepts<Parser, const char*>::value &&
+           ParseAccepts<Parser, const char(&)[4]>::value;
+}
+static_assert(takes_only_lasting_input<gen::features::Features>());
+static_assert(takes_only_lasting_input<ws::only::WsOnly>());
 
 struct Row {
     const char* name;

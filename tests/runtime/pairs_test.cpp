@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "test_rules.hpp"
@@ -77,6 +81,106 @@ TEST(Pairs, RangeForLeavesTheCursorAndCopiesShareTheQueue) {
     }
     EXPECT_EQ(texts, (std::vector<std::string_view>{"ab", "cd"}));
     EXPECT_EQ(*a.into_inner().peek(), *a.into_inner().peek());
+}
+
+// Iterators are positions: copies move independently, and equality is "same pair".
+TEST(Pairs, IteratorsCompareByPosition) {
+    const Pairs top = Pairs::new_(abc_queue(), abc_input);
+    const Pairs inner = top.peek()->into_inner();
+    const auto first = inner.begin();
+    EXPECT_NE(first, std::next(first));
+    EXPECT_EQ(first, inner.begin());
+    EXPECT_EQ(std::next(first, 2), inner.end());
+    EXPECT_EQ(Pairs::iterator(), Pairs::iterator());
+
+    auto it = inner.begin();
+    const auto before = it++;
+    EXPECT_EQ(before, first);
+    EXPECT_EQ(it->as_rule(), Rule::c);
+    EXPECT_EQ((*before).as_rule(), Rule::b);  // `it` moving left its old copy where it was
+
+    const auto flat = top.flatten();
+    auto f = flat.begin();
+    EXPECT_NE(f, std::next(f));
+    EXPECT_EQ((f++)->as_rule(), Rule::a);
+    EXPECT_EQ(std::next(f, 2), flat.end());
+}
+
+template <class It>
+constexpr bool has_iterator_traits() {
+    using Traits = std::iterator_traits<It>;
+    using Pair = vorn::iterators::Pair<Rule>;
+    return std::is_same_v<typename Traits::value_type, Pair> &&
+           std::is_same_v<typename Traits::difference_type, std::ptrdiff_t> &&
+           std::is_same_v<typename Traits::iterator_category, std::input_iterator_tag> &&
+           std::is_same_v<typename Traits::reference, Pair> &&
+           std::is_same_v<typename Traits::pointer,
+                          decltype(std::declval<const It&>().operator->())>;
+}
+static_assert(has_iterator_traits<Pairs::iterator>());
+static_assert(has_iterator_traits<vorn::iterators::FlatPairs<Rule>::iterator>());
+static_assert(has_iterator_traits<vorn::iterators::RulePairs<Rule>::iterator>());
+
+TEST(Pairs, StandardAlgorithms) {
+    const Pairs top = Pairs::new_(abc_queue(), abc_input);
+    const Pairs inner = top.peek()->into_inner();
+    const auto is_c = [](const auto& pair) { return pair.as_rule() == Rule::c; };
+    EXPECT_EQ(std::count_if(inner.begin(), inner.end(), is_c), 1);
+    EXPECT_EQ(std::find_if(inner.begin(), inner.end(), is_c)->as_str(), "cd");
+    const auto flat = top.flatten();
+    EXPECT_EQ(std::count_if(flat.begin(), flat.end(), is_c), 1);
+    EXPECT_EQ(std::distance(flat.begin(), flat.end()), 3);
+}
+
+// a(0..8) with children b(0..1), c(2..3) [containing b(2..3)], b(4..5), x(6..8), over
+// "b c b xx".
+std::vector<Token> siblings_queue() {
+    return {Token::start(11, 0),    Token::start(2, 0),     Token::end(Rule::b, 1),
+            Token::start(6, 2),     Token::start(5, 2),     Token::end(Rule::b, 3),
+            Token::end(Rule::c, 3), Token::start(8, 4),     Token::end(Rule::b, 5),
+            Token::start(10, 6),    Token::end(Rule::x, 8), Token::end(Rule::a, 8)};
+}
+
+TEST(Pairs, StandardNamesNthAndOfRule) {
+    const Pairs top = Pairs::new_(siblings_queue(), "b c b xx");
+    Pairs children = top.peek()->into_inner();
+    EXPECT_EQ(children.size(), 4U);
+    EXPECT_FALSE(children.empty());
+    EXPECT_EQ(top.flatten().size(), 6U);
+    EXPECT_FALSE(top.flatten().empty());
+    EXPECT_TRUE(Pairs::new_({}, "").empty());
+    EXPECT_TRUE(Pairs::new_({}, "").flatten().empty());
+
+    const struct {
+        std::size_t n;
+        std::optional<std::size_t> start;  // of the n-th child, if any
+    } nth_rows[] = {{0, 0}, {1, 2}, {2, 4}, {3, 6}, {4, std::nullopt}, {100, std::nullopt}};
+    for (const auto& row : nth_rows) {
+        const auto pair = children.nth(row.n);
+        ASSERT_EQ(pair.has_value(), row.start.has_value()) << "nth(" << row.n << ")";
+        if (pair) {
+            EXPECT_EQ(pair->as_span().start(), *row.start) << "nth(" << row.n << ")";
+        }
+    }
+
+    const struct {
+        Rule rule;
+        std::vector<std::string_view> texts;  // the direct children of the rule, in order
+    } rule_rows[] = {{Rule::b, {"b", "b"}}, {Rule::c, {"c"}}, {Rule::x, {"xx"}}, {Rule::d, {}}};
+    for (const auto& row : rule_rows) {
+        std::vector<std::string_view> texts;
+        for (const auto& pair : children.of_rule(row.rule)) {
+            texts.push_back(pair.as_str());
+        }
+        EXPECT_EQ(texts, row.texts) << rule_name(row.rule);
+        const auto first = children.of_rule(row.rule).first();
+        EXPECT_EQ(first.has_value(), !row.texts.empty()) << rule_name(row.rule);
+    }
+
+    // Both see what remains of a cursor.
+    ASSERT_TRUE(children.next());
+    EXPECT_EQ(children.nth(0)->as_rule(), Rule::c);
+    EXPECT_EQ(children.of_rule(Rule::b).first()->as_span().start(), 4U);
 }
 
 TEST(Pairs, TextForms) {

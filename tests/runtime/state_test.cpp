@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "test_rules.hpp"
 #include "vorn/settings.hpp"
@@ -26,6 +28,21 @@ bool rule_r(State& state) {
         return s.sequence([](State& t) { return rule_a(t) && rule_b(t); });
     });
 }
+
+// Whether `vorn::state<Rule>(input, rule_r)` compiles for an `input` of type `Input`.
+template <class Input, class = void>
+struct StateAccepts : std::false_type {};
+template <class Input>
+struct StateAccepts<Input, std::void_t<decltype(vorn::state<Rule>(std::declval<Input>(), rule_r))>>
+    : std::true_type {};
+
+// The pairs point into the input: a string that dies with the call is refused, views of a
+// string that lives on are taken.
+static_assert(!StateAccepts<std::string>::value && !StateAccepts<std::string&&>::value &&
+              !StateAccepts<const std::string>::value);
+static_assert(StateAccepts<std::string&>::value && StateAccepts<const std::string&>::value &&
+              StateAccepts<std::string_view>::value && StateAccepts<const char*>::value &&
+              StateAccepts<const char (&)[3]>::value);
 
 TEST(State, SuccessGivesThePairs) {
     const auto result = vorn::state<Rule>("ac", rule_r);

@@ -48,10 +48,14 @@ struct PairsData {
 template <class R>
 class SharedPairsData {
   public:
+    /// No block: what a default-constructed iterator holds.
+    SharedPairsData() noexcept : data_(nullptr) {}
     SharedPairsData(TokenQueue<R> queue, std::string_view input)
         : data_(new PairsData<R>(std::move(queue), input)) {}
     SharedPairsData(const SharedPairsData& other) noexcept : data_(other.data_) {
-        ++data_->references;
+        if (data_ != nullptr) {
+            ++data_->references;
+        }
     }
     SharedPairsData(SharedPairsData&& other) noexcept : data_(other.data_) {
         other.data_ = nullptr;

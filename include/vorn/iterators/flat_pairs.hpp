@@ -8,11 +8,13 @@
 
 #include "vorn/detail/pairs_data.hpp"
 #include "vorn/iterators/pair.hpp"
+#include "vorn/iterators/pair_iterator.hpp"
 
 namespace vorn::iterators {
 
 /// Every pair of a range of the queue, in document order (parents before their children),
-/// regardless of depth.
+/// regardless of depth. A forward range of `Pair` values, as `Pairs` is, and a cursor
+/// (`next()` consumes).
 template <class R>
 class FlatPairs {
   public:
@@ -35,46 +37,26 @@ class FlatPairs {
 
     /// The number of pairs not yet yielded.
     [[nodiscard]] std::size_t len() const noexcept { return (end_ - start_) / 2; }
+    /// The number of pairs not yet yielded: `len()` under its standard name.
+    [[nodiscard]] std::size_t size() const noexcept { return len(); }
 
-    /// Input iterator over the remaining pairs (iterating a copy; this object does not move).
-    class iterator {
-      public:
-        using iterator_category = std::input_iterator_tag;
-        using value_type = Pair<R>;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const Pair<R>*;
-        using reference = const Pair<R>&;
+    /// True if no pair remains.
+    [[nodiscard]] bool is_empty() const noexcept { return start_ >= end_; }
+    /// True if no pair remains: `is_empty()` under its standard name.
+    [[nodiscard]] bool empty() const noexcept { return is_empty(); }
 
-        iterator() = default;
-        explicit iterator(const FlatPairs& pairs) : rest_(pairs) { current_ = rest_->next(); }
+    /// A forward iterator over the remaining pairs; see Note [pair iterators].
+    using iterator = PairIterator<R, detail::FlatStep>;
+    /// The same iterator: pairs are read-only.
+    using const_iterator = iterator;
 
-        reference operator*() const { return *current_; }
-        pointer operator->() const { return &*current_; }
-        iterator& operator++() {
-            current_ = rest_->next();
-            return *this;
-        }
-        friend bool operator==(const iterator& a, const iterator& b) {
-            return a.current_.has_value() == b.current_.has_value();
-        }
-        friend bool operator!=(const iterator& a, const iterator& b) { return !(a == b); }
-
-      private:
-        std::optional<FlatPairs> rest_;
-        std::optional<Pair<R>> current_;
-    };
-
-    /// The first remaining pair.
-    [[nodiscard]] iterator begin() const { return iterator(*this); }
+    /// The first remaining pair (iterating leaves this object as it is).
+    [[nodiscard]] iterator begin() const { return iterator(data_, start_, detail::FlatStep{end_}); }
     /// The end iterator.
-    [[nodiscard]] iterator end() const { return iterator(); }
+    [[nodiscard]] iterator end() const noexcept { return iterator::end_at(end_); }
 
   private:
-    void skip_to_start() noexcept {
-        while (start_ < end_ && !data_->queue[start_].is_start()) {
-            ++start_;
-        }
-    }
+    void skip_to_start() noexcept { start_ = detail::FlatStep{end_}.first(data_->queue, start_); }
 
     detail::SharedPairsData<R> data_;
     std::size_t start_;

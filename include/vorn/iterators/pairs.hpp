@@ -12,18 +12,23 @@
 #include "vorn/detail/pairs_data.hpp"
 #include "vorn/internal_error.hpp"
 #include "vorn/iterators/pair.hpp"
+#include "vorn/iterators/pair_iterator.hpp"
 #include "vorn/queueable_token.hpp"
 
 namespace vorn::iterators {
 
 template <class R>
 class FlatPairs;
+template <class R>
+class RulePairs;
 
 /// A sequence of sibling pairs: the top level of a parse, or the children of one pair.
 ///
 /// A window of indices into the parse's shared token queue: copying, taking children and
-/// iterating copy no tokens and no text. It is a range (`for (auto pair : pairs)` iterates a
-/// copy and leaves `pairs` as it was) and also a cursor (`next()` consumes).
+/// iterating copy no tokens and no text. It is a forward range of `Pair` values (`for (auto
+/// pair : pairs)` and the standard algorithms iterate it and leave `pairs` as it was; a sized,
+/// borrowed `std::ranges::forward_range` to C++20 code) and also a cursor (`next()`
+/// consumes).
 template <class R>
 class Pairs {
   public:
@@ -80,9 +85,34 @@ class Pairs {
 
     /// The number of pairs not yet yielded.
     [[nodiscard]] std::size_t len() const noexcept { return count_; }
+    /// The number of pairs not yet yielded: `len()` under its standard name.
+    [[nodiscard]] std::size_t size() const noexcept { return count_; }
 
     /// True if no pair remains.
     [[nodiscard]] bool is_empty() const noexcept { return count_ == 0; }
+    /// True if no pair remains: `is_empty()` under its standard name.
+    [[nodiscard]] bool empty() const noexcept { return count_ == 0; }
+
+    /// The remaining pair at index `n` (0 for the next one), without consuming anything, or
+    /// nothing when fewer than `n + 1` remain.
+    ///
+    /// Complexity: linear in `n` (siblings are found by skipping whole pairs).
+    [[nodiscard]] std::optional<Pair<R>> nth(std::size_t n) const {
+        if (n >= count_) {
+            return std::nullopt;
+        }
+        std::size_t at = start_;
+        for (; n > 0; --n) {
+            at = data_->queue[at].end_token_index() + 1;
+        }
+        return Pair<R>(data_, at);
+    }
+
+    /// The remaining pairs of rule `rule`, in order, as a lazy range: nothing is searched
+    /// until it is iterated, and this object does not move.
+    [[nodiscard]] RulePairs<R> of_rule(R rule) const {
+        return RulePairs<R>(data_, start_, end_, rule);
+    }
 
     /// The queue index of the next pair's `End` token.
     [[nodiscard]] std::size_t pair() const {
@@ -120,38 +150,15 @@ class Pairs {
         return out;
     }
 
-    /// Input iterator over the remaining pairs (iterating a copy; this object does not move).
-    class iterator {
-      public:
-        using iterator_category = std::input_iterator_tag;
-        using value_type = Pair<R>;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const Pair<R>*;
-        using reference = const Pair<R>&;
+    /// A forward iterator over the remaining pairs; see Note [pair iterators].
+    using iterator = PairIterator<R, detail::SiblingStep>;
+    /// The same iterator: pairs are read-only.
+    using const_iterator = iterator;
 
-        iterator() = default;
-        explicit iterator(const Pairs& pairs) : rest_(pairs) { current_ = rest_->next(); }
-
-        reference operator*() const { return *current_; }
-        pointer operator->() const { return &*current_; }
-        iterator& operator++() {
-            current_ = rest_->next();
-            return *this;
-        }
-        friend bool operator==(const iterator& a, const iterator& b) {
-            return a.current_.has_value() == b.current_.has_value();
-        }
-        friend bool operator!=(const iterator& a, const iterator& b) { return !(a == b); }
-
-      private:
-        std::optional<Pairs> rest_;
-        std::optional<Pair<R>> current_;
-    };
-
-    /// The first remaining pair.
-    [[nodiscard]] iterator begin() const { return iterator(*this); }
+    /// The first remaining pair (iterating leaves this object as it is).
+    [[nodiscard]] iterator begin() const { return iterator(data_, start_); }
     /// The end iterator.
-    [[nodiscard]] iterator end() const { return iterator(); }
+    [[nodiscard]] iterator end() const noexcept { return iterator::end_at(end_); }
 
   private:
     detail::SharedPairsData<R> data_;
@@ -194,5 +201,29 @@ std::string Pair<R>::to_alternate_string() const {
 }  // namespace vorn::iterators
 
 #include "vorn/iterators/flat_pairs.hpp"
+#include "vorn/iterators/rule_pairs.hpp"
+
+#if __cplusplus >= 202002L
+#include <ranges>
+
+// The pair ranges are views: copying one copies a handle and two indices, whatever its length.
+// And every pair iterator holds its own handle on the parse (Note [pair iterators]), so an
+// iterator outlives the range it came from: they are borrowed ranges too. Declared views,
+// they go into range adaptors by copy, with no `owning_view` around them.
+namespace std::ranges {
+template <class R>
+inline constexpr bool enable_view<vorn::iterators::Pairs<R>> = true;
+template <class R>
+inline constexpr bool enable_view<vorn::iterators::FlatPairs<R>> = true;
+template <class R>
+inline constexpr bool enable_view<vorn::iterators::RulePairs<R>> = true;
+template <class R>
+inline constexpr bool enable_borrowed_range<vorn::iterators::Pairs<R>> = true;
+template <class R>
+inline constexpr bool enable_borrowed_range<vorn::iterators::FlatPairs<R>> = true;
+template <class R>
+inline constexpr bool enable_borrowed_range<vorn::iterators::RulePairs<R>> = true;
+}  // namespace std::ranges
+#endif
 
 #endif

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 #include <string_view>
 
 #include "vorn/state.hpp"
@@ -241,8 +242,11 @@ struct VornParser {
     using rule_type = Rule;
 
     /// Parses `input` from `rule`: the pairs, or the error at the farthest failure.
-    /// The input must outlive the pairs.
+    /// The input must outlive the pairs: they point into it.
     static ::vorn::Result<::vorn::iterators::Pairs<Rule>, ::vorn::error::Error<Rule>> parse(Rule rule, ::std::string_view input);
+    /// Not from a temporary string: it would die while the pairs point into it.
+    template <class Allocator>
+    static ::vorn::Result<::vorn::iterators::Pairs<Rule>, ::vorn::error::Error<Rule>> parse(Rule rule, const ::std::basic_string<char, ::std::char_traits<char>, Allocator>&& input) = delete;
 };
 
 }  // namespace vorn_meta::parser::grammar
