@@ -11,9 +11,10 @@ namespace vorn_generator {
 
 namespace {
 
-// The C++20 keywords (alternative tokens included), the emitted code's own names and the most
-// common C library macros, in ascending byte order for binary search. The macros of the headers
-// the generated code includes are in `macro_names`. See Note [rule identifiers].
+// The C++20 keywords (alternative tokens included), the emitted code's own names and the macros
+// escaped whatever the platform (the most common C library ones, `unix`, `linux`), in ascending
+// byte order for binary search. The macros the generated code sees on the platform it was made
+// for are in `macro_names`. See Note [rule identifiers].
 constexpr std::array<std::string_view, 105> escaped_names = {
     "EOF",       "NULL",         "Rule",          "alignas",     "alignof",
     "and",       "and_eq",       "asm",           "assert",      "auto",
