@@ -50,8 +50,10 @@ class ExprCode {
     }
 
     Doc form(const OptimizedExpr::Identifier& node) const {
-        const std::string_view suffix = needs_escape(node.name) ? "_(state)" : "(state)";
-        return Doc::text({"visible::", node.name, suffix});
+        if (needs_escape(node.name)) {
+            return Doc::text({"visible::", cpp_identifier(node.name), "(state)"});
+        }
+        return Doc::text({"visible::", node.name, "(state)"});
     }
 
     Doc form(const OptimizedExpr::PeekSlice& node) const {

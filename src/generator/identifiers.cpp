@@ -4,14 +4,17 @@
 #include <array>
 #include <map>
 
+#include "generator/macro_names.hpp"
 #include "meta/failure.hpp"
 
 namespace vorn_generator {
 
 namespace {
 
-// The C++20 keywords (alternative tokens included) and the other names that get `_`, in
-// ascending byte order for binary search. See Note [rule identifiers].
+// The C++20 keywords (alternative tokens included), the emitted code's own names and the macros
+// escaped whatever the platform (the most common C library ones, `unix`, `linux`), in ascending
+// byte order for binary search. The macros the generated code sees on the platform it was made
+// for are in `macro_names`. See Note [rule identifiers].
 constexpr std::array<std::string_view, 105> escaped_names = {
     "EOF",       "NULL",         "Rule",          "alignas",     "alignof",
     "and",       "and_eq",       "asm",           "assert",      "auto",
@@ -36,26 +39,40 @@ constexpr std::array<std::string_view, 105> escaped_names = {
     "volatile",  "wchar_t",      "while",         "xor",         "xor_eq",
 };
 
-constexpr bool ascending() {
-    for (std::size_t i = 1; i < escaped_names.size(); ++i) {
-        if (!(escaped_names[i - 1] < escaped_names[i])) {
+// The prefix of the runtime's own macros, none of which ends in `_`.
+constexpr std::string_view runtime_macro_prefix = "VORN_";
+
+template <std::size_t size>
+constexpr bool ascending(const std::array<std::string_view, size>& names) {
+    for (std::size_t i = 1; i < names.size(); ++i) {
+        if (!(names[i - 1] < names[i])) {
             return false;
         }
     }
     return true;
 }
-static_assert(ascending(), "escaped_names must be sorted for binary search");
+static_assert(ascending(escaped_names), "escaped_names must be sorted for binary search");
+static_assert(ascending(macro_names), "macro_names must be sorted for binary search");
+
+// True when `id` is one of the listed names, so that it cannot stand as is.
+bool listed(std::string_view id) noexcept {
+    return std::binary_search(escaped_names.begin(), escaped_names.end(), id) ||
+           std::binary_search(macro_names.begin(), macro_names.end(), id);
+}
 
 }  // namespace
 
 bool needs_escape(std::string_view name) noexcept {
-    return std::binary_search(escaped_names.begin(), escaped_names.end(), name);
+    return listed(name) || name.substr(0, runtime_macro_prefix.size()) == runtime_macro_prefix;
 }
 
 std::string cpp_identifier(std::string_view name) {
     std::string id(name);
     if (needs_escape(name)) {
-        id += '_';
+        // `_SIZE_T_` is a macro as well as `_SIZE_T`.
+        do {
+            id += '_';
+        } while (listed(id));
     }
     return id;
 }

@@ -58,6 +58,22 @@ TEST(CppIdentifier, AppendsAnUnderscoreWhereANameCannotStand) {
         {"stderr", "stderr_"},
         {"unix", "unix_"},
         {"linux", "linux_"},
+        // Macros of the headers the emitted code includes, predefined and built-in ones.
+        {"SIZE_MAX", "SIZE_MAX_"},
+        {"INT8_MAX", "INT8_MAX_"},
+        {"CHAR_BIT", "CHAR_BIT_"},
+        {"NDEBUG", "NDEBUG_"},
+        {"__cplusplus", "__cplusplus_"},
+        {"__LINE__", "__LINE___"},
+        {"__has_include", "__has_include_"},
+        {"size_max", "size_max"},
+        // A macro with `_` appended is a macro too.
+        {"_SIZE_T", "_SIZE_T__"},
+        {"_SIZE_T_", "_SIZE_T__"},
+        // The runtime's macro prefix.
+        {"VORN_LIKELY", "VORN_LIKELY_"},
+        {"VORN_anything", "VORN_anything_"},
+        {"Vorn_x", "Vorn_x"},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(cpp_identifier(row.name), row.id) << row.name;
@@ -89,6 +105,10 @@ TEST(CheckCppIdentifiers, NamesBothRulesInDefinitionOrder) {
     // The first collision in list order is the one reported.
     EXPECT_EQ(failure_of({"Rule_", "not", "not_", "Rule"}),
               "rule not and rule not_ both map to the C++ name not_");
+    EXPECT_EQ(failure_of({"SIZE_MAX", "SIZE_MAX_"}),
+              "rule SIZE_MAX and rule SIZE_MAX_ both map to the C++ name SIZE_MAX_");
+    EXPECT_EQ(failure_of({"_SIZE_T_", "_SIZE_T"}),
+              "rule _SIZE_T_ and rule _SIZE_T both map to the C++ name _SIZE_T__");
 }
 
 TEST(CheckCppIdentifiers, ChecksTheNamesOfRules) {
