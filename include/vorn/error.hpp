@@ -132,6 +132,13 @@ struct LineColLocation {
     }
 };
 
+/// The longest source line, in characters, that an error's rendering shows whole. A longer line,
+/// or an underline reaching past this column, is shown as a window of this many characters
+/// around the underlined columns (two windows of half the size, around its ends, for a wider
+/// stretch), with `...` in place of each part cut away. Windows are cut between UTF-8
+/// characters; the location line keeps the true line and column.
+inline constexpr std::size_t max_line_columns = 240;
+
 namespace detail {
 
 /// "a", "a or b", "a, b, or c". Precondition: `rules` is not empty.
@@ -216,7 +223,9 @@ std::string ErrorVariant<R>::message() const {
 ///       = expected term
 ///
 /// Errors spanning several lines show the first and the last line (with `...` between them
-/// when lines are elided). The rendering names the input's file when a path is attached.
+/// when lines are elided). A line longer than `max_line_columns` is shown cut down to a window
+/// around the error, `...` marking each cut side. The rendering names the input's file when a
+/// path is attached.
 template <class R>
 class Error {
   public:
