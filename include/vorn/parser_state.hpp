@@ -268,6 +268,21 @@ class ParserState {
         return ok == is_positive;
     }
 
+    /// Runs `f` as the implicit skip between terms (the repetition of `WHITESPACE` and
+    /// `COMMENT`). Changes nothing but, with error detail on, marks the terminals tried inside
+    /// as the skip's in the record (`ParseAttempts::expected_in_skip`), so that an error can
+    /// leave out what only the skip could have matched.
+    template <class F>
+    VORN_ALWAYS_INLINE bool implicit_skip(F&& f) {
+        if (VORN_LIKELY(!parse_attempts_.tracking_enabled()) || in_skip_) {
+            return f(*this);
+        }
+        in_skip_ = true;
+        const bool ok = f(*this);
+        in_skip_ = false;
+        return ok;
+    }
+
     /// Runs `f`; on failure puts the stack back as it was on entry (undoing pushes and pops).
     /// Position and token queue are left to `f`. On success `f`'s changes stay.
     template <class F>
@@ -610,12 +625,12 @@ class ParserState {
         const std::size_t current = position_.pos();
         if (succeeded) {
             if (lookahead_ == Lookahead::Negative) {
-                parse_attempts_.try_add_new_token(std::move(token), start, current, true);
+                parse_attempts_.try_add_new_token(std::move(token), start, current, true, in_skip_);
             } else if (current > parse_attempts_.max_position()) {
                 parse_attempts_.nullify_expected_tokens(current);
             }
         } else if (lookahead_ != Lookahead::Negative) {
-            parse_attempts_.try_add_new_token(std::move(token), start, current, false);
+            parse_attempts_.try_add_new_token(std::move(token), start, current, false, in_skip_);
         }
     }
 
@@ -653,6 +668,7 @@ class ParserState {
     std::size_t attempt_pos_ = 0;
     Stack<SpanOrLiteral> stack_;
     bool stack_used_ = false;  // see Note [cheap stack snapshots]
+    bool in_skip_ = false;     // inside `implicit_skip`, with error detail on
     CallLimitTracker call_tracker_;
     ParseAttempts<R> parse_attempts_;
     std::uintptr_t stack_limit_;

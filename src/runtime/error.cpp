@@ -121,6 +121,39 @@ std::pair<std::string, std::string> underlined(const LineColLocation& line_col,
     return {window.text(), std::move(mark)};
 }
 
+// `text` escaped for a quoted form whose quote is `quote`.
+void append_escaped(std::string& out, std::string_view text, char quote) {
+    constexpr const char* hex = "0123456789abcdef";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == quote || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20U || byte == 0x7FU) {
+            out += "\\u{";
+            out += hex[byte >> 4U];
+            out += hex[byte & 0xFU];
+            out += '}';
+        } else {
+            out += c;
+        }
+    }
+}
+
+void append_character(std::string& out, char32_t character) {
+    std::string encoded;
+    vorn::detail::append_utf8(encoded, character);
+    out += '\'';
+    append_escaped(out, encoded, '\'');
+    out += '\'';
+}
+
 }  // namespace
 
 Excerpt excerpt_at(const Position& pos) {
@@ -200,3 +233,31 @@ std::string render(const LineColLocation& line_col, const std::string& line,
 }
 
 }  // namespace vorn::error::detail
+
+namespace vorn::error {
+
+std::string describe_token(const ParsingToken& token) {
+    std::string out;
+    switch (token.kind()) {
+        case ParsingToken::Kind::TextToken:
+        case ParsingToken::Kind::InsensitiveTextToken:
+            if (token.kind() == ParsingToken::Kind::InsensitiveTextToken) {
+                out += '^';
+            }
+            out += '"';
+            detail::append_escaped(out, token.text(), '"');
+            out += '"';
+            break;
+        case ParsingToken::Kind::RangeToken:
+            detail::append_character(out, token.first());
+            out += "..";
+            detail::append_character(out, token.last());
+            break;
+        case ParsingToken::Kind::BuiltInToken:
+            out += "BUILTIN";
+            break;
+    }
+    return out;
+}
+
+}  // namespace vorn::error

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "test_rules.hpp"
@@ -268,6 +269,45 @@ TEST(Error, RenamedRulesTurnsAMismatchIntoACustomMessage) {
     EXPECT_EQ(renamed.message(), "expected `a` or `b`");
     const Error again = renamed.renamed_rules([](Rule) { return std::string("?"); });
     EXPECT_EQ(again.message(), "expected `a` or `b`");
+}
+
+TEST(Error, RenamingListsEachNameOnce) {
+    const Error error =
+        Error::new_from_pos(Variant::rule_mismatch({Rule::a, Rule::b, Rule::c, Rule::d}, {}),
+                            Position::new_internal("q", 0));
+    const Error renamed =
+        error.renamed_rules([](Rule r) { return r == Rule::c ? "a term" : "an operator"; });
+    EXPECT_EQ(renamed.message(), "expected an operator or a term");
+    EXPECT_EQ(error.renamed_rules([](Rule) { return "x"; }).message(), "expected x");
+}
+
+TEST(DescribeToken, WritesTerminalsAsTheGrammarDoes) {
+    using vorn::ParsingToken;
+    const std::pair<ParsingToken, const char*> rows[] = {
+        {ParsingToken::text(","), R"(",")"},
+        {ParsingToken::text("a\"b\\c\n\r\t\x01"), R"("a\"b\\c\n\r\t\u{01}")"},
+        {ParsingToken::insensitive_text("e"), R"(^"e")"},
+        {ParsingToken::range(U'0', U'9'), "'0'..'9'"},
+        {ParsingToken::range(U'\'', U'\xE9'), "'\\''..'\xC3\xA9'"},
+        {ParsingToken::built_in(), "BUILTIN"},
+    };
+    for (const auto& [token, text] : rows) {
+        EXPECT_EQ(vorn::error::describe_token(token), text) << text;
+    }
+}
+
+TEST(ErrorVariant, AttemptsMismatchListsTerminalsBeforeRules) {
+    using vorn::ParsingToken;
+    using Attempts = vorn::error::AttemptsMismatch<Rule>;
+    const Attempts both{{ParsingToken::text(","), ParsingToken::text("]")},
+                        {Rule::a},
+                        {ParsingToken::text("x")},
+                        {Rule::b}};
+    EXPECT_EQ(Variant(both).message(), R"(unexpected "x" or b; expected ",", "]", or a)");
+    EXPECT_EQ(Variant(Attempts{{}, {Rule::a}, {}, {}}).message(), "expected a");
+    const Error error = Error::new_from_pos(both, Position::new_internal("q", 0));
+    EXPECT_EQ(error.renamed_rules([](Rule r) { return r == Rule::a ? "A" : "B"; }).message(),
+              R"(unexpected "x" or B; expected ",", "]", or A)");
 }
 
 }  // namespace
