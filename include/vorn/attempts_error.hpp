@@ -36,13 +36,28 @@ inline std::vector<ParsingToken> tokens_outside_skip(const std::vector<ParsingTo
     return out;
 }
 
-// The rules of `rules` but the implicit ones, each once.
+// Whether a call stack of the record passes through `r`: the record then holds the terminals
+// tried under it.
 template <class R>
-std::vector<R> rules_outside_skip(const std::vector<R>& rules) {
+bool in_call_stacks(const ParseAttempts<R>& attempts, R r) {
+    for (const RulesCallStack<R>& stack : attempts.call_stacks()) {
+        if (stack.innermost.attempted_rule == r || stack.parent == r) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The rules of `rules` whose terminals the record does not hold, but the implicit ones, each
+// once.
+template <class R>
+std::vector<R> rules_to_name(const std::vector<R>& rules, const ParseAttempts<R>& attempts,
+                             bool record_here) {
     std::vector<R> out;
     for (const R& r : rules) {
         const std::string_view name = rule_name(r);
-        if (name != "WHITESPACE" && name != "COMMENT") {
+        if (name != "WHITESPACE" && name != "COMMENT" &&
+            !(record_here && in_call_stacks(attempts, r))) {
             add_once(out, r);
         }
     }
@@ -77,8 +92,9 @@ inline std::size_t character_start(std::string_view input, std::size_t offset) n
 ///
 /// The rule-level error (the default) names the rules that failed at the farthest place a
 /// rule was attempted, which can lie before the last thing read; this one names the terminals
-/// that could have continued the input. Its rules are those of the default error when both lie
-/// at the same place (a rule whose terminals the record does not hold, such as `EOI`).
+/// that could have continued the input. When both lie at the same place, it also names the
+/// rules of the default error whose terminals the record does not hold (no call stack of the
+/// record passes through them), such as `EOI` or a rule reading a Unicode property.
 ///
 /// The record exists only when error detail was on while the parse ran
 /// (`vorn::set_error_detail(true)`, see `ParseAttempts`). Without it, for an error that is not
@@ -104,8 +120,11 @@ template <class R>
                                                               attempts->unexpected_in_skip());
     }
     if (rule_at == at) {
-        found.expected_rules = detail::rules_outside_skip(mismatch->expected_rules);
-        found.unexpected_rules = detail::rules_outside_skip(mismatch->unexpected_rules);
+        const bool record_here = record_at == at;
+        found.expected_rules =
+            detail::rules_to_name(mismatch->expected_rules, *attempts, record_here);
+        found.unexpected_rules =
+            detail::rules_to_name(mismatch->unexpected_rules, *attempts, record_here);
     }
     if (found.expected_tokens.empty() && found.unexpected_tokens.empty() &&
         found.expected_rules.empty() && found.unexpected_rules.empty()) {

@@ -61,11 +61,18 @@ a = { "x" ~ EOI }
 WHITESPACE = { " " }
 )";
 
+// `item` is named by its terminal, `EOI` (no terminal recorded) by itself.
+const char* const items_grammar = R"(
+doc = { SOI ~ item* ~ EOI }
+item = { "x" }
+)";
+
 TEST_F(ErrorDetail, FromAttemptsNamesWhatCouldContinueTheInput) {
     const Interpreter json = Interpreter::from_grammar(read_source("examples/json/json.vorn"));
     const Interpreter ini = Interpreter::from_grammar(ini_grammar);
     const Interpreter comments = Interpreter::from_grammar(comment_grammar);
     const Interpreter whitespace_rule = Interpreter::from_grammar(whitespace_rule_grammar);
+    const Interpreter items = Interpreter::from_grammar(items_grammar);
     struct Row {
         const char* name;
         const Interpreter& vm;
@@ -83,6 +90,7 @@ TEST_F(ErrorDetail, FromAttemptsNamesWhatCouldContinueTheInput) {
          R"(1:6 expected 'a'..'z', 'A'..'Z', or "]")"},
         {"comments left out", comments, "group", "(1 /* c */ x", R"e(1:12 expected ")")e"},
         {"the WHITESPACE rule left out", whitespace_rule, "a", "x y", "1:3 expected EOI"},
+        {"rules named only without terminals", items, "doc", "xxy", R"(1:3 expected "x" or EOI)"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(attempts_error(row.vm, row.rule, row.input), row.expected) << row.name;
