@@ -92,9 +92,10 @@ inline std::size_t character_start(std::string_view input, std::size_t offset) n
 ///
 /// The rule-level error (the default) names the rules that failed at the farthest place a
 /// rule was attempted, which can lie before the last thing read; this one names the terminals
-/// that could have continued the input. When both lie at the same place, it also names the
-/// rules of the default error whose terminals the record does not hold (no call stack of the
-/// record passes through them), such as `EOI` or a rule reading a Unicode property.
+/// that could have continued the input. Rules are named where the record holds no terminal of
+/// theirs (`ParseAttempts::rules_without_tokens`: `EOI`, a rule reading a Unicode property).
+/// When the default error lies beyond the farthest terminal (input read without terminals,
+/// such as `ANY`), its rules are named there.
 ///
 /// The record exists only when error detail was on while the parse ran
 /// (`vorn::set_error_detail(true)`, see `ParseAttempts`). Without it, for an error that is not
@@ -119,12 +120,15 @@ template <class R>
         found.unexpected_tokens = detail::tokens_outside_skip(attempts->unexpected_tokens(),
                                                               attempts->unexpected_in_skip());
     }
-    if (rule_at == at) {
-        const bool record_here = record_at == at;
+    if (record_at == at) {
         found.expected_rules =
-            detail::rules_to_name(mismatch->expected_rules, *attempts, record_here);
+            detail::rules_to_name(attempts->rules_without_tokens(), *attempts, false);
+    } else {
+        found.expected_rules = detail::rules_to_name(mismatch->expected_rules, *attempts, false);
+    }
+    if (rule_at == at) {
         found.unexpected_rules =
-            detail::rules_to_name(mismatch->unexpected_rules, *attempts, record_here);
+            detail::rules_to_name(mismatch->unexpected_rules, *attempts, record_at == at);
     }
     if (found.expected_tokens.empty() && found.unexpected_tokens.empty() &&
         found.expected_rules.empty() && found.unexpected_rules.empty()) {

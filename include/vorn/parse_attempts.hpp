@@ -166,6 +166,12 @@ class ParseAttempts {
     [[nodiscard]] const std::vector<bool>& expected_in_skip() const noexcept {
         return expected_in_skip_;
     }
+    /// Rules that failed at the farthest position without trying a terminal there (such as `EOI`,
+    /// or a rule reading a Unicode property), in the order they failed; of nested ones, only the
+    /// innermost.
+    [[nodiscard]] const std::vector<R>& rules_without_tokens() const noexcept {
+        return rules_without_tokens_;
+    }
     /// For each of `unexpected_tokens()`, whether it was met by the implicit skip.
     [[nodiscard]] const std::vector<bool>& unexpected_in_skip() const noexcept {
         return unexpected_in_skip_;
@@ -242,6 +248,18 @@ class ParseAttempts {
         }
     }
 
+    /// Records `rule`, which failed where it started at the farthest position, when it added
+    /// nothing to the record there: the farthest position is still `prev_max_position`, and
+    /// there are still `prev_stacks` call stacks and `prev_rules` rules without tokens.
+    void try_add_rule_without_tokens(R rule, std::size_t start_position,
+                                     std::size_t prev_max_position, std::size_t prev_stacks,
+                                     std::size_t prev_rules) {
+        if (start_position == max_position_ && max_position_ == prev_max_position &&
+            call_stacks_.size() == prev_stacks && rules_without_tokens_.size() == prev_rules) {
+            rules_without_tokens_.push_back(rule);
+        }
+    }
+
     /// Empties the record and moves the farthest position to `new_max_position`.
     void nullify_expected_tokens(std::size_t new_max_position) {
         call_stacks_.clear();
@@ -261,6 +279,7 @@ class ParseAttempts {
     }
 
     void clear_tokens() noexcept {
+        rules_without_tokens_.clear();
         expected_tokens_.clear();
         expected_in_skip_.clear();
         unexpected_tokens_.clear();
@@ -272,6 +291,7 @@ class ParseAttempts {
     std::vector<ParsingToken> unexpected_tokens_;
     std::vector<bool> expected_in_skip_;
     std::vector<bool> unexpected_in_skip_;
+    std::vector<R> rules_without_tokens_;
     std::size_t max_position_ = 0;
     bool tracking_enabled_;
 };

@@ -145,16 +145,18 @@ class ParserState {
         const bool tracking = parse_attempts_.tracking_enabled();
         std::size_t stacks_before = 0;
         std::size_t max_before = 0;
+        std::size_t rules_before = 0;
         if (VORN_UNLIKELY(tracking)) {
             stacks_before = parse_attempts_.call_stacks_number();
             max_before = parse_attempts_.max_position();
+            rules_before = parse_attempts_.rules_without_tokens().size();
         }
 
         if (!f(*this)) {
             if (lookahead_ != Lookahead::Negative) {
                 track(r, start, pos_index, neg_index, attempts);
                 if (VORN_UNLIKELY(tracking)) {
-                    rule_exit(r, stacks_before, max_before);
+                    rule_failed(r, start, stacks_before, max_before, rules_before);
                 }
             }
             if (records_tokens) {
@@ -632,6 +634,15 @@ class ParserState {
         } else if (lookahead_ != Lookahead::Negative) {
             parse_attempts_.try_add_new_token(std::move(token), start, current, false, in_skip_);
         }
+    }
+
+    VORN_NOINLINE void rule_failed(R r, std::size_t start, std::size_t start_index,
+                                   std::size_t prev_max_position, std::size_t prev_rules) {
+        if (atomicity_ != Atomicity::Atomic) {
+            parse_attempts_.try_add_rule_without_tokens(r, start, prev_max_position, start_index,
+                                                        prev_rules);
+        }
+        rule_exit(r, start_index, prev_max_position);
     }
 
     VORN_NOINLINE void rule_exit(R r, std::size_t start_index, std::size_t prev_max_position) {

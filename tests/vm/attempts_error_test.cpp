@@ -67,12 +67,19 @@ doc = { SOI ~ item* ~ EOI }
 item = { "x" }
 )";
 
+// Read by `ANY` and a Unicode property, which record no terminals.
+const char* const untracked_grammar = R"(
+a = { ANY ~ b }
+b = { LETTER }
+)";
+
 TEST_F(ErrorDetail, FromAttemptsNamesWhatCouldContinueTheInput) {
     const Interpreter json = Interpreter::from_grammar(read_source("examples/json/json.vorn"));
     const Interpreter ini = Interpreter::from_grammar(ini_grammar);
     const Interpreter comments = Interpreter::from_grammar(comment_grammar);
     const Interpreter whitespace_rule = Interpreter::from_grammar(whitespace_rule_grammar);
     const Interpreter items = Interpreter::from_grammar(items_grammar);
+    const Interpreter untracked = Interpreter::from_grammar(untracked_grammar);
     struct Row {
         const char* name;
         const Interpreter& vm;
@@ -84,6 +91,8 @@ TEST_F(ErrorDetail, FromAttemptsNamesWhatCouldContinueTheInput) {
         {"an unclosed array", json, "json", "[1, 2",
          R"(1:6 expected '0'..'9', ".", ^"e", ",", or "]")"},
         {"a member without its colon", json, "json", R"({"a" 1})", R"(1:6 expected ":")"},
+        {"a value missing: its rules are named by their terminals", json, "json", "[1,]",
+         R"(1:4 expected "{", "[", "\"", "-", "0", '1'..'9', "true", "false", or "null")"},
         {"whitespace before the error", json, "json", "[1   x", R"(1:6 expected "," or "]")"},
         {"a rule the record holds no terminal of", json, "json", "[1,2]  x", "1:8 expected EOI"},
         {"a section header without its bracket", ini, "file", "[main\nkey = v\n",
@@ -91,6 +100,7 @@ TEST_F(ErrorDetail, FromAttemptsNamesWhatCouldContinueTheInput) {
         {"comments left out", comments, "group", "(1 /* c */ x", R"e(1:12 expected ")")e"},
         {"the WHITESPACE rule left out", whitespace_rule, "a", "x y", "1:3 expected EOI"},
         {"rules named only without terminals", items, "doc", "xxy", R"(1:3 expected "x" or EOI)"},
+        {"input read without terminals", untracked, "a", "11", "1:2 expected b"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(attempts_error(row.vm, row.rule, row.input), row.expected) << row.name;

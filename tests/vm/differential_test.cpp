@@ -219,6 +219,10 @@ std::string render_attempts(const vorn::ParseAttempts<R>& attempts) {
         out << ' ' << (attempts.unexpected_in_skip()[i] ? "~" : "")
             << render_token(attempts.unexpected_tokens()[i]);
     }
+    out << "\n  rules without tokens:";
+    for (const R rule : attempts.rules_without_tokens()) {
+        out << ' ' << rule_name(rule);
+    }
     out << "\n  call stacks:";
     for (const vorn::RulesCallStack<R>& stack : attempts.call_stacks()) {
         out << " [";
