@@ -48,16 +48,16 @@ bool in_call_stacks(const ParseAttempts<R>& attempts, R r) {
     return false;
 }
 
-// The rules of `rules` whose terminals the record does not hold, but the implicit ones, each
-// once.
+// The rules of `rules` but the implicit ones, each once; with `skip_recorded`, also leaving out
+// those a call stack of the record passes through (their terminals are listed).
 template <class R>
 std::vector<R> rules_to_name(const std::vector<R>& rules, const ParseAttempts<R>& attempts,
-                             bool record_here) {
+                             bool skip_recorded) {
     std::vector<R> out;
     for (const R& r : rules) {
         const std::string_view name = rule_name(r);
         if (name != "WHITESPACE" && name != "COMMENT" &&
-            !(record_here && in_call_stacks(attempts, r))) {
+            !(skip_recorded && in_call_stacks(attempts, r))) {
             add_once(out, r);
         }
     }
@@ -119,8 +119,6 @@ template <class R>
             detail::tokens_outside_skip(attempts->expected_tokens(), attempts->expected_in_skip());
         found.unexpected_tokens = detail::tokens_outside_skip(attempts->unexpected_tokens(),
                                                               attempts->unexpected_in_skip());
-    }
-    if (record_at == at) {
         found.expected_rules =
             detail::rules_to_name(attempts->rules_without_tokens(), *attempts, false);
     } else {
