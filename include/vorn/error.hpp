@@ -1,6 +1,7 @@
 #ifndef VORN_ERROR_HPP
 #define VORN_ERROR_HPP
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <iosfwd>
@@ -36,7 +37,24 @@ struct Custom {
     friend bool operator==(const Custom& a, const Custom& b) { return a.message == b.message; }
 };
 
-/// What went wrong: a `RuleMismatch` or a `Custom` message.
+/// What a parse tried at the farthest position it reached, as `from_attempts` gathers it from
+/// the parse's record: the terminals and rules expected there, and those met there inside a
+/// negative predicate, each once, terminals in the order the parse tried them.
+template <class R>
+struct AttemptsMismatch {
+    std::vector<ParsingToken> expected_tokens;    ///< terminals tried there that failed
+    std::vector<R> expected_rules;                ///< rules attempted there that failed
+    std::vector<ParsingToken> unexpected_tokens;  ///< terminals matched there where they must not
+    std::vector<R> unexpected_rules;              ///< rules matched there where they must not
+
+    friend bool operator==(const AttemptsMismatch& a, const AttemptsMismatch& b) {
+        return a.expected_tokens == b.expected_tokens && a.expected_rules == b.expected_rules &&
+               a.unexpected_tokens == b.unexpected_tokens &&
+               a.unexpected_rules == b.unexpected_rules;
+    }
+};
+
+/// What went wrong: a `RuleMismatch`, a `Custom` message, or an `AttemptsMismatch`.
 template <class R>
 class ErrorVariant {
   public:
@@ -44,6 +62,8 @@ class ErrorVariant {
     ErrorVariant(RuleMismatch<R> mismatch) : value_(std::move(mismatch)) {}  // NOLINT
     /// A custom message.
     ErrorVariant(Custom custom) : value_(std::move(custom)) {}  // NOLINT
+    /// What the parse tried at the farthest position.
+    ErrorVariant(AttemptsMismatch<R> attempts) : value_(std::move(attempts)) {}  // NOLINT
 
     /// A rule mismatch with the given rules.
     [[nodiscard]] static ErrorVariant rule_mismatch(std::vector<R> expected,
@@ -59,16 +79,22 @@ class ErrorVariant {
     [[nodiscard]] const RuleMismatch<R>* if_rule_mismatch() const noexcept {
         return std::get_if<RuleMismatch<R>>(&value_);
     }
-    /// The custom message, or nullptr for a mismatch.
+    /// The custom message, or nullptr for the other variants.
     [[nodiscard]] const Custom* if_custom() const noexcept { return std::get_if<Custom>(&value_); }
+    /// The attempts mismatch, or nullptr for the other variants.
+    [[nodiscard]] const AttemptsMismatch<R>* if_attempts_mismatch() const noexcept {
+        return std::get_if<AttemptsMismatch<R>>(&value_);
+    }
 
     /// The underlying variant, for `std::visit`.
-    [[nodiscard]] const std::variant<RuleMismatch<R>, Custom>& get() const noexcept {
+    [[nodiscard]] const std::variant<RuleMismatch<R>, Custom, AttemptsMismatch<R>>& get()
+        const noexcept {
         return value_;
     }
 
     /// A custom variant's message; for a mismatch, the sentence naming the rules by
-    /// `rule_name(r)`: "expected a, b, or c", "unexpected b; expected a", ...
+    /// `rule_name(r)`: "expected a, b, or c", "unexpected b; expected a", ...; for an attempts
+    /// mismatch, the same sentence listing the terminals (`describe_token`) before the rules.
     [[nodiscard]] std::string message() const;
 
     friend bool operator==(const ErrorVariant& a, const ErrorVariant& b) {
@@ -77,7 +103,7 @@ class ErrorVariant {
     friend bool operator!=(const ErrorVariant& a, const ErrorVariant& b) { return !(a == b); }
 
   private:
-    std::variant<RuleMismatch<R>, Custom> value_;
+    std::variant<RuleMismatch<R>, Custom, AttemptsMismatch<R>> value_;
 };
 
 /// Whether a location is one place or a stretch.
@@ -132,27 +158,41 @@ struct LineColLocation {
     }
 };
 
+/// The longest source line, in characters, that an error's rendering shows whole. A longer line,
+/// or an underline reaching past this column, is shown as a window of this many characters
+/// around the underlined columns (two windows of half the size, around its ends, for a wider
+/// stretch), with `...` in place of each part cut away. Windows are cut between UTF-8
+/// characters; the location line keeps the true line and column.
+inline constexpr std::size_t max_line_columns = 240;
+
 namespace detail {
 
-/// "a", "a or b", "a, b, or c". Precondition: `rules` is not empty.
+/// "a", "a or b", "a, b, or c", each name once, in the order of first appearance.
+/// Precondition: `rules` is not empty.
 template <class R, class F>
 std::string enumerate(const std::vector<R>& rules, F& name) {
-    const std::size_t n = rules.size();
+    std::vector<std::string> names;
+    names.reserve(rules.size());
+    for (const R& r : rules) {
+        std::string text(name(r));
+        if (std::find(names.begin(), names.end(), text) == names.end()) {
+            names.push_back(std::move(text));
+        }
+    }
+    const std::size_t n = names.size();
     if (n == 1) {
-        return std::string(name(rules[0]));
+        return names[0];
     }
     if (n == 2) {
-        return std::string(name(rules[0])) + " or " + std::string(name(rules[1]));
+        return names[0] + " or " + names[1];
     }
     std::string out;
     for (std::size_t i = 0; i + 1 < n; ++i) {
-        if (i > 0) {
-            out += ", ";
-        }
-        out += name(rules[i]);
+        out += names[i];
+        out += ", ";
     }
-    out += ", or ";
-    out += name(rules[n - 1]);
+    out += "or ";
+    out += names[n - 1];
     return out;
 }
 
@@ -178,8 +218,14 @@ std::string render(const LineColLocation& line_col, const std::string& line,
 
 }  // namespace detail
 
+/// A terminal as error messages write it: `","` (a literal, quoted, with `\"`, `\\`, `\n`, `\r`,
+/// `\t` and `\u{..}` escapes), `^"e"` (a case-insensitive literal), `'0'..'9'` (a range),
+/// `BUILTIN`.
+std::string describe_token(const ParsingToken& token);
+
 /// The sentence of a rule mismatch, rules named by `name(r)`:
 /// "unknown parsing error", "expected {}", "unexpected {}" or "unexpected {}; expected {}".
+/// A name that `name` gives several rules is listed once.
 template <class R, class F>
 std::string parsing_error_message(const std::vector<R>& expected, const std::vector<R>& unexpected,
                                   F&& name) {
@@ -196,14 +242,37 @@ std::string parsing_error_message(const std::vector<R>& expected, const std::vec
            detail::enumerate(expected, name);
 }
 
+/// The sentence of an attempts mismatch: as `parsing_error_message`, listing the terminals
+/// (`describe_token`) before the rules (named by `name(r)`).
+template <class R, class F>
+std::string attempts_message(const AttemptsMismatch<R>& attempts, F&& name) {
+    auto items = [&name](const std::vector<ParsingToken>& tokens, const std::vector<R>& rules) {
+        std::vector<std::string> out;
+        out.reserve(tokens.size() + rules.size());
+        for (const ParsingToken& token : tokens) {
+            out.push_back(describe_token(token));
+        }
+        for (const R& r : rules) {
+            out.emplace_back(name(r));
+        }
+        return out;
+    };
+    return parsing_error_message(items(attempts.expected_tokens, attempts.expected_rules),
+                                 items(attempts.unexpected_tokens, attempts.unexpected_rules),
+                                 [](const std::string& text) { return text; });
+}
+
 template <class R>
 std::string ErrorVariant<R>::message() const {
     if (const Custom* custom = if_custom()) {
         return custom->message;
     }
+    auto name = [](R r) { return std::string(rule_name(r)); };
+    if (const AttemptsMismatch<R>* attempts = if_attempts_mismatch()) {
+        return attempts_message(*attempts, name);
+    }
     const RuleMismatch<R>& mismatch = *if_rule_mismatch();
-    return parsing_error_message(mismatch.expected_rules, mismatch.unexpected_rules,
-                                 [](R r) { return std::string(rule_name(r)); });
+    return parsing_error_message(mismatch.expected_rules, mismatch.unexpected_rules, name);
 }
 
 /// A positioned parse or grammar error with its fixed text rendering (`format()`):
@@ -216,7 +285,9 @@ std::string ErrorVariant<R>::message() const {
 ///       = expected term
 ///
 /// Errors spanning several lines show the first and the last line (with `...` between them
-/// when lines are elided). The rendering names the input's file when a path is attached.
+/// when lines are elided). A line longer than `max_line_columns` is shown cut down to a window
+/// around the error, `...` marking each cut side. The rendering names the input's file when a
+/// path is attached.
 template <class R>
 class Error {
   public:
@@ -240,8 +311,9 @@ class Error {
         return error;
     }
 
-    /// The same error with a rule mismatch turned into a custom message whose rules are named
-    /// by `name(r)` (anything convertible to `std::string`). A custom message stays.
+    /// The same error with a rule mismatch (or an attempts mismatch) turned into a custom
+    /// message whose rules are named by `name(r)` (anything convertible to `std::string`). A
+    /// custom message stays.
     template <class F>
     [[nodiscard]] Error renamed_rules(F&& name) const& {
         Error copy = *this;
@@ -251,10 +323,12 @@ class Error {
     /// As above, reusing this error.
     template <class F>
     [[nodiscard]] Error renamed_rules(F&& name) && {
+        auto named = [&name](R r) { return std::string(name(r)); };
         if (const RuleMismatch<R>* mismatch = variant_.if_rule_mismatch()) {
-            variant_ =
-                Custom{parsing_error_message(mismatch->expected_rules, mismatch->unexpected_rules,
-                                             [&name](R r) { return std::string(name(r)); })};
+            variant_ = Custom{
+                parsing_error_message(mismatch->expected_rules, mismatch->unexpected_rules, named)};
+        } else if (const AttemptsMismatch<R>* attempts = variant_.if_attempts_mismatch()) {
+            variant_ = Custom{attempts_message(*attempts, named)};
         }
         return std::move(*this);
     }

@@ -161,6 +161,21 @@ class ParseAttempts {
     [[nodiscard]] const std::vector<ParsingToken>& unexpected_tokens() const noexcept {
         return unexpected_tokens_;
     }
+    /// For each of `expected_tokens()`, whether it was tried by the implicit skip between terms
+    /// (`WHITESPACE` and `COMMENT`, see `ParserState::implicit_skip`).
+    [[nodiscard]] const std::vector<bool>& expected_in_skip() const noexcept {
+        return expected_in_skip_;
+    }
+    /// Rules that failed at the farthest position without trying a terminal there (such as `EOI`,
+    /// or a rule reading a Unicode property), in the order they failed; of nested ones, only the
+    /// innermost.
+    [[nodiscard]] const std::vector<R>& rules_without_tokens() const noexcept {
+        return rules_without_tokens_;
+    }
+    /// For each of `unexpected_tokens()`, whether it was met by the implicit skip.
+    [[nodiscard]] const std::vector<bool>& unexpected_in_skip() const noexcept {
+        return unexpected_in_skip_;
+    }
 
     /// The number of call stacks held.
     [[nodiscard]] std::size_t call_stacks_number() const noexcept { return call_stacks_.size(); }
@@ -168,8 +183,9 @@ class ParseAttempts {
     /// Records a terminal tried from `start_position` that ended at `position`: as unexpected
     /// when `negative_lookahead`, else as expected. Only tokens at the farthest position count;
     /// a token beyond it (outside negation) moves the farthest position and clears the record.
+    /// `in_skip` says the implicit skip between terms tried it.
     void try_add_new_token(ParsingToken token, std::size_t start_position, std::size_t position,
-                           bool negative_lookahead) {
+                           bool negative_lookahead, bool in_skip = false) {
         if (position > max_position_) {
             if (negative_lookahead && start_position > max_position_) {
                 // Inside a negated sequence only its first token, the one starting at the
@@ -177,18 +193,20 @@ class ParseAttempts {
                 return;
             }
             if (negative_lookahead) {
-                unexpected_tokens_.push_back(std::move(token));
+                add_unexpected(std::move(token), in_skip);
                 return;
             }
             max_position_ = position;
-            expected_tokens_.clear();
-            unexpected_tokens_.clear();
+            clear_tokens();
             call_stacks_.clear();
-            expected_tokens_.push_back(std::move(token));
+            add_expected(std::move(token), in_skip);
             call_stacks_.emplace_back(ParseAttempt<R>::token());
         } else if (position == max_position_) {
-            (negative_lookahead ? unexpected_tokens_ : expected_tokens_)
-                .push_back(std::move(token));
+            if (negative_lookahead) {
+                add_unexpected(std::move(token), in_skip);
+            } else {
+                add_expected(std::move(token), in_skip);
+            }
             call_stacks_.emplace_back(ParseAttempt<R>::token());
         }
     }
@@ -230,18 +248,50 @@ class ParseAttempts {
         }
     }
 
+    /// Records `rule`, which failed where it started at the farthest position, when it added
+    /// nothing to the record there: the farthest position is still `prev_max_position`, and
+    /// there are still `prev_stacks` call stacks and `prev_rules` rules without tokens.
+    void try_add_rule_without_tokens(R rule, std::size_t start_position,
+                                     std::size_t prev_max_position, std::size_t prev_stacks,
+                                     std::size_t prev_rules) {
+        if (start_position == max_position_ && max_position_ == prev_max_position &&
+            call_stacks_.size() == prev_stacks && rules_without_tokens_.size() == prev_rules) {
+            rules_without_tokens_.push_back(rule);
+        }
+    }
+
     /// Empties the record and moves the farthest position to `new_max_position`.
     void nullify_expected_tokens(std::size_t new_max_position) {
         call_stacks_.clear();
-        expected_tokens_.clear();
-        unexpected_tokens_.clear();
+        clear_tokens();
         max_position_ = new_max_position;
     }
 
   private:
+    void add_expected(ParsingToken token, bool in_skip) {
+        expected_tokens_.push_back(std::move(token));
+        expected_in_skip_.push_back(in_skip);
+    }
+
+    void add_unexpected(ParsingToken token, bool in_skip) {
+        unexpected_tokens_.push_back(std::move(token));
+        unexpected_in_skip_.push_back(in_skip);
+    }
+
+    void clear_tokens() noexcept {
+        rules_without_tokens_.clear();
+        expected_tokens_.clear();
+        expected_in_skip_.clear();
+        unexpected_tokens_.clear();
+        unexpected_in_skip_.clear();
+    }
+
     std::vector<RulesCallStack<R>> call_stacks_;
     std::vector<ParsingToken> expected_tokens_;
     std::vector<ParsingToken> unexpected_tokens_;
+    std::vector<bool> expected_in_skip_;
+    std::vector<bool> unexpected_in_skip_;
+    std::vector<R> rules_without_tokens_;
     std::size_t max_position_ = 0;
     bool tracking_enabled_;
 };

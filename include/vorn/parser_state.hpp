@@ -145,16 +145,18 @@ class ParserState {
         const bool tracking = parse_attempts_.tracking_enabled();
         std::size_t stacks_before = 0;
         std::size_t max_before = 0;
+        std::size_t rules_before = 0;
         if (VORN_UNLIKELY(tracking)) {
             stacks_before = parse_attempts_.call_stacks_number();
             max_before = parse_attempts_.max_position();
+            rules_before = parse_attempts_.rules_without_tokens().size();
         }
 
         if (!f(*this)) {
             if (lookahead_ != Lookahead::Negative) {
                 track(r, start, pos_index, neg_index, attempts);
                 if (VORN_UNLIKELY(tracking)) {
-                    rule_exit(r, stacks_before, max_before);
+                    rule_failed(r, start, stacks_before, max_before, rules_before);
                 }
             }
             if (records_tokens) {
@@ -266,6 +268,21 @@ class ParserState {
         lookahead_ = before;
         checkpoint.roll_back(stack_, stack_used_);
         return ok == is_positive;
+    }
+
+    /// Runs `f` as the implicit skip between terms (the repetition of `WHITESPACE` and
+    /// `COMMENT`). Changes nothing but, with error detail on, marks the terminals tried inside
+    /// as the skip's in the record (`ParseAttempts::expected_in_skip`), so that an error can
+    /// leave out what only the skip could have matched.
+    template <class F>
+    VORN_ALWAYS_INLINE bool implicit_skip(F&& f) {
+        if (VORN_LIKELY(!parse_attempts_.tracking_enabled()) || in_skip_) {
+            return f(*this);
+        }
+        in_skip_ = true;
+        const bool ok = f(*this);
+        in_skip_ = false;
+        return ok;
     }
 
     /// Runs `f`; on failure puts the stack back as it was on entry (undoing pushes and pops).
@@ -610,13 +627,22 @@ class ParserState {
         const std::size_t current = position_.pos();
         if (succeeded) {
             if (lookahead_ == Lookahead::Negative) {
-                parse_attempts_.try_add_new_token(std::move(token), start, current, true);
+                parse_attempts_.try_add_new_token(std::move(token), start, current, true, in_skip_);
             } else if (current > parse_attempts_.max_position()) {
                 parse_attempts_.nullify_expected_tokens(current);
             }
         } else if (lookahead_ != Lookahead::Negative) {
-            parse_attempts_.try_add_new_token(std::move(token), start, current, false);
+            parse_attempts_.try_add_new_token(std::move(token), start, current, false, in_skip_);
         }
+    }
+
+    VORN_NOINLINE void rule_failed(R r, std::size_t start, std::size_t start_index,
+                                   std::size_t prev_max_position, std::size_t prev_rules) {
+        if (atomicity_ != Atomicity::Atomic) {
+            parse_attempts_.try_add_rule_without_tokens(r, start, prev_max_position, start_index,
+                                                        prev_rules);
+        }
+        rule_exit(r, start_index, prev_max_position);
     }
 
     VORN_NOINLINE void rule_exit(R r, std::size_t start_index, std::size_t prev_max_position) {
@@ -653,6 +679,7 @@ class ParserState {
     std::size_t attempt_pos_ = 0;
     Stack<SpanOrLiteral> stack_;
     bool stack_used_ = false;  // see Note [cheap stack snapshots]
+    bool in_skip_ = false;     // inside `implicit_skip`, with error detail on
     CallLimitTracker call_tracker_;
     ParseAttempts<R> parse_attempts_;
     std::uintptr_t stack_limit_;

@@ -17,6 +17,7 @@
 /// | vorn/iterators/*.hpp          | `Pairs`, `Pair`, `FlatPairs`, `LineIndex`              |
 /// | vorn/pratt_parser.hpp         | `PrattParser`: operator-precedence folding of pairs    |
 /// | vorn/error.hpp                | `Error`, `ErrorVariant`, locations, rendering          |
+/// | vorn/attempts_error.hpp       | `from_attempts`: the error of the parse's record       |
 /// | vorn/result.hpp               | `Result`: value or error                               |
 /// | vorn/state.hpp                | `state`: the parse entry point                         |
 /// | vorn/settings.hpp             | the process-wide call limit, error detail, stack budget|
@@ -24,6 +25,7 @@
 /// | vorn/internal_error.hpp       | `InternalError`: contract violations                   |
 /// | vorn/write_text.hpp           | `write_text`: the runtime's stream output              |
 
+#include "vorn/attempts_error.hpp"
 #include "vorn/call_limit_tracker.hpp"
 #include "vorn/error.hpp"
 #include "vorn/internal_error.hpp"

@@ -33,9 +33,11 @@ constexpr std::string_view check_details =
 
 constexpr std::string_view parse_usage_text =
     "usage: vorn parse GRAMMAR... --rule NAME [INPUT | -]\n"
-    "                  [--manifest-dir DIR] [--format tree|json|alternate] [--detail]\n"
+    "                  [--manifest-dir DIR] [--format tree|json|alternate]\n"
+    "                  [--brief] [--detail]\n"
     "       vorn parse (--grammar PATH | --grammar-inline TEXT)... --rule NAME [INPUT | -]\n"
-    "                  [--manifest-dir DIR] [--format tree|json|alternate] [--detail]";
+    "                  [--manifest-dir DIR] [--format tree|json|alternate]\n"
+    "                  [--brief] [--detail]";
 
 constexpr std::string_view parse_details =
     "\n"
@@ -53,6 +55,10 @@ constexpr std::string_view parse_details =
     "                           children, its text\n"
     "                         json: a JSON array of the pairs, on one line\n"
     "                         alternate: the runtime's form, rule(start, end, [children])\n"
+    "  --brief                report a failure by the rules that failed where a rule was last\n"
+    "                         attempted, as a generated parser does by default, and parse\n"
+    "                         without error detail (the default report names the terminals\n"
+    "                         expected at the farthest position reached)\n"
     "  --detail               after a failure, print the tokens expected and met at the\n"
     "                         farthest position and the rule call stacks that led there\n"
     "\n"
@@ -224,7 +230,7 @@ ParseCommand parse_parse_command(const std::vector<std::string_view>& arguments)
     std::optional<std::string> format;
     std::vector<std::string_view> positional;
     scan(
-        arguments, {{"--rule", true}, {"--format", true}, {"--detail", false}},
+        arguments, {{"--rule", true}, {"--format", true}, {"--detail", false}, {"--brief", false}},
         [&](std::string_view name, std::optional<std::string> value) {
             if (take_grammar_option(command.grammar, name, value)) {
                 return;
@@ -233,6 +239,8 @@ ParseCommand parse_parse_command(const std::vector<std::string_view>& arguments)
                 set_once(rule, name, std::move(*value));
             } else if (name == "--format") {
                 set_once(format, name, std::move(*value));
+            } else if (name == "--brief") {
+                set_flag(command.brief, name);
             } else {
                 set_flag(command.detail, name);
             }

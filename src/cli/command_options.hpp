@@ -33,6 +33,7 @@ struct ParseCommand {
     std::optional<std::string> input;      ///< the input file; nothing for standard input
     PairFormat format = PairFormat::Tree;  ///< `--format`
     bool detail = false;                   ///< `--detail`
+    bool brief = false;                    ///< `--brief`
 };
 
 /// The usage text of `vorn check`.

@@ -14,6 +14,7 @@
 #include "meta/failure.hpp"
 #include "meta/front_end.hpp"
 #include "vm/interpreter.hpp"
+#include "vorn/attempts_error.hpp"
 #include "vorn/settings.hpp"
 
 namespace vorn_cli {
@@ -41,6 +42,15 @@ vorn_vm::Rule find_rule(const vorn_vm::Interpreter& interpreter, const std::stri
 
 }  // namespace
 
+// Note [the error of vorn parse]
+// A failed parse reports by default the error rebuilt from the parse's attempts
+// (`vorn::error::from_attempts`): the farthest position the parse reached and the terminals
+// that could have continued the input there. That needs the record, so error detail is on for
+// every parse. `--brief` reports the rule-level error of the library's default instead and
+// parses without error detail, exactly as a generated parser does by default. `--detail` adds
+// the record itself after the error (Note [error detail]), with either error: with `--brief`
+// it turns error detail back on, the main error staying the rule-level one.
+
 void run_parse(const std::vector<std::string_view>& arguments) {
     const ParseCommand command = parse_parse_command(arguments);
     // The grammar text must outlive the checked grammar, and the interpreter the pairs and
@@ -54,14 +64,17 @@ void run_parse(const std::vector<std::string_view>& arguments) {
 
     const std::string input =
         command.input ? read_input_file(*command.input) : read_standard_input();
-    if (command.detail) {
+    // See Note [the error of vorn parse].
+    if (!command.brief || command.detail) {
         vorn::set_error_detail(true);
     }
     // Deep input nests far on the command's large stack: see Note [running on a large stack].
     const vorn_vm::ParseResult result = interpreter.parse(rule, input);
     if (!result) {
         const vorn_vm::Error& error = result.error();
-        std::string text = error.with_path(command.input.value_or("<stdin>")).format();
+        const vorn_vm::Error shown =
+            command.brief ? error : vorn::error::from_attempts(error, std::string_view(input));
+        std::string text = shown.with_path(command.input.value_or("<stdin>")).format();
         text += '\n';
         if (command.detail) {
             text += '\n';

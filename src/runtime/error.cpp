@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "line_window.hpp"
 #include "vorn/detail/utf8.hpp"
 #include "vorn/error.hpp"
 #include "vorn/position.hpp"
@@ -71,14 +72,10 @@ std::size_t spacing(const LineColLocation& line_col) noexcept {
     return decimal_digits(n);
 }
 
-std::string underline(const LineColLocation& line_col, const std::string& line) {
-    std::size_t start = line_col.start.second;
-    std::size_t end = line_col.end.second;
-    if (line_col.kind == LocationKind::Stretch && start > end) {
-        std::swap(start, end);
-        start = start > 0 ? start - 1 : 0;
-        ++end;
-    }
+// The underline under `line`, marking the 1-based columns `start` (`^---` for a point) to
+// `end - 1` (a stretch, `^` at both ends) of the shown text.
+std::string underline(LocationKind kind, std::size_t start, std::size_t end,
+                      const std::string& line) {
     std::string out;
     // Copy tabs so the mark lines up under tab-indented text.
     std::size_t remaining = start > 0 ? start - 1 : 0;
@@ -90,7 +87,7 @@ std::string underline(const LineColLocation& line_col, const std::string& line) 
         out += byte == '\t' ? '\t' : ' ';
         --remaining;
     }
-    if (line_col.kind == LocationKind::Point) {
+    if (kind == LocationKind::Point) {
         out += "^---";
     } else {
         out += '^';
@@ -100,6 +97,61 @@ std::string underline(const LineColLocation& line_col, const std::string& line) 
         }
     }
     return out;
+}
+
+// The first line as shown, windowed around what its underline marks (see Note [long lines in
+// errors]), and the underline.
+std::pair<std::string, std::string> underlined(const LineColLocation& line_col,
+                                               const std::string& line) {
+    std::size_t start = line_col.start.second;
+    std::size_t end = line_col.end.second;
+    if (line_col.kind == LocationKind::Stretch && start > end) {
+        std::swap(start, end);
+        start = start > 0 ? start - 1 : 0;
+        ++end;
+    }
+    const bool wide = line_col.kind == LocationKind::Stretch && end > start && end - start > 1;
+    const LineWindow window = LineWindow::of(line, start, wide ? end - 1 : start);
+    const std::size_t shown_start = window.shown_column(start);
+    std::size_t shown_end = shown_start + (end > start ? end - start : 0);
+    if (wide) {
+        shown_end = window.shown_column(end - 1) + 1;
+    }
+    std::string mark = underline(line_col.kind, shown_start, shown_end, window.text());
+    return {window.text(), std::move(mark)};
+}
+
+// `text` escaped for a quoted form whose quote is `quote`.
+void append_escaped(std::string& out, std::string_view text, char quote) {
+    constexpr const char* hex = "0123456789abcdef";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == quote || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20U || byte == 0x7FU) {
+            out += "\\u{";
+            out += hex[byte >> 4U];
+            out += hex[byte & 0xFU];
+            out += '}';
+        } else {
+            out += c;
+        }
+    }
+}
+
+void append_character(std::string& out, char32_t character) {
+    std::string encoded;
+    vorn::detail::append_utf8(encoded, character);
+    out += '\'';
+    append_escaped(out, encoded, '\'');
+    out += '\'';
 }
 
 }  // namespace
@@ -158,23 +210,54 @@ std::string render(const LineColLocation& line_col, const std::string& line,
     const std::string p = path ? *path + ":" : std::string();
     const LineCol start = line_col.start;
 
+    const auto [shown_line, mark] = underlined(line_col, line);
     std::string out;
     out += s + "--> " + p + std::to_string(start.first) + ":" + std::to_string(start.second);
     out += "\n" + s + " |";
     if (line_col.kind == LocationKind::Stretch && continued_line) {
         const std::size_t end_line = line_col.end.first;
-        out += "\n" + right_aligned(start.first, w) + " | " + line;
+        out += "\n" + right_aligned(start.first, w) + " | " + shown_line;
         if (end_line > start.first && end_line - start.first > 1) {
             out += "\n" + s + " | ...";
         }
-        out += "\n" + right_aligned(end_line, w) + " | " + *continued_line;
+        const std::size_t end_column = line_col.end.second;
+        out += "\n" + right_aligned(end_line, w) + " | " +
+               LineWindow::of(*continued_line, end_column, end_column).text();
     } else {
-        out += "\n" + std::to_string(start.first) + " | " + line;
+        out += "\n" + std::to_string(start.first) + " | " + shown_line;
     }
-    out += "\n" + s + " | " + underline(line_col, line);
+    out += "\n" + s + " | " + mark;
     out += "\n" + s + " |";
     out += "\n" + s + " = " + message;
     return out;
 }
 
 }  // namespace vorn::error::detail
+
+namespace vorn::error {
+
+std::string describe_token(const ParsingToken& token) {
+    std::string out;
+    switch (token.kind()) {
+        case ParsingToken::Kind::TextToken:
+        case ParsingToken::Kind::InsensitiveTextToken:
+            if (token.kind() == ParsingToken::Kind::InsensitiveTextToken) {
+                out += '^';
+            }
+            out += '"';
+            detail::append_escaped(out, token.text(), '"');
+            out += '"';
+            break;
+        case ParsingToken::Kind::RangeToken:
+            detail::append_character(out, token.first());
+            out += "..";
+            detail::append_character(out, token.last());
+            break;
+        case ParsingToken::Kind::BuiltInToken:
+            out += "BUILTIN";
+            break;
+    }
+    return out;
+}
+
+}  // namespace vorn::error

@@ -186,7 +186,8 @@ bool atomic(const Node& node, State& state) {
 }
 
 bool implicit_skip(const Node& node, State& state) {
-    return state.atomicity() != vorn::Atomicity::NonAtomic || run(*node.child, state);
+    return state.atomicity() != vorn::Atomicity::NonAtomic ||
+           state.implicit_skip([&node](State& inner) { return run(*node.child, inner); });
 }
 
 Node::Handler string_handler(const Node& node) {

@@ -43,9 +43,11 @@ constexpr const char* check_usage =
     "                  [--manifest-dir DIR] [--show-optimized]";
 constexpr const char* parse_usage =
     "usage: vorn parse GRAMMAR... --rule NAME [INPUT | -]\n"
-    "                  [--manifest-dir DIR] [--format tree|json|alternate] [--detail]\n"
+    "                  [--manifest-dir DIR] [--format tree|json|alternate]\n"
+    "                  [--brief] [--detail]\n"
     "       vorn parse (--grammar PATH | --grammar-inline TEXT)... --rule NAME [INPUT | -]\n"
-    "                  [--manifest-dir DIR] [--format tree|json|alternate] [--detail]";
+    "                  [--manifest-dir DIR] [--format tree|json|alternate]\n"
+    "                  [--brief] [--detail]";
 // What `vorn` prints after a usage error that names no command.
 constexpr const char* overview_usage =
     "usage: vorn generate --name NAME [options]        generate a C++ parser from a grammar\n"
@@ -217,8 +219,9 @@ TEST_F(Cli, HelpAndVersion) {
         "--depfile"};
     const Args check_options = {"GRAMMAR", "--grammar ", "--grammar-inline", "--manifest-dir",
                                 "--show-optimized"};
-    const Args parse_options = {"GRAMMAR",        "INPUT",  "--grammar ", "--grammar-inline",
-                                "--manifest-dir", "--rule", "--format",   "--detail"};
+    const Args parse_options = {"GRAMMAR",          "INPUT",          "--grammar ",
+                                "--grammar-inline", "--manifest-dir", "--rule",
+                                "--format",         "--detail",       "--brief"};
     Args all_options = generate_options;
     all_options.insert(all_options.end(), check_options.begin(), check_options.end());
     all_options.insert(all_options.end(), parse_options.begin(), parse_options.end());
@@ -1067,19 +1070,19 @@ TEST_F(Cli, ParseFailuresExitOneWithTheRenderedError) {
         std::string err;
     };
     const std::string open_error =
-        ":2:1\n"
+        ":2:6\n"
         "  |\n"
         "2 | \"open\n"
-        "  | ^---\n"
+        "  |      ^---\n"
         "  |\n"
-        "  = expected EOI or item\n";
+        "  = expected \"\\\"\"\n";
     const std::string list_error =
         ":1:4\n"
         "  |\n"
         "1 | [1,0]\n"
         "  |    ^---\n"
         "  |\n"
-        "  = expected item\n";
+        "  = unexpected \"0\"; expected ^\"x\" or '\\u{01}'..'\\u{1f}'\n";
     const std::string list_detail =
         "\n"
         "farthest position: 1:4\n"
@@ -1113,12 +1116,12 @@ TEST_F(Cli, ParseFailuresExitOneWithTheRenderedError) {
          parse({"--grammar-inline", "a = { \"a\" ~ b }\nb = _{ \"b\" | \"c\" }", "--rule", "a",
                 "--detail"}),
          "ax",
-         " --> <stdin>:1:1\n"
+         " --> <stdin>:1:2\n"
          "  |\n"
          "1 | ax\n"
-         "  | ^---\n"
+         "  |  ^---\n"
          "  |\n"
-         "  = expected a\n"
+         "  = expected \"b\" or \"c\"\n"
          "\n"
          "farthest position: 1:2\n"
          "expected tokens: \"b\", \"c\"\n"
@@ -1161,6 +1164,54 @@ TEST_F(Cli, ParseFailuresExitOneWithTheRenderedError) {
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(outcome.err, row.err);
     }
+}
+
+// --brief: the rule-level error of a generated parser's default, with or without --detail.
+TEST_F(Cli, ParseBriefReportsTheRuleLevelError) {
+    write("list.vorn", list_grammar);
+    write("bad.txt", "[1,0]");
+    const std::string brief_error =
+        " --> bad.txt:1:4\n"
+        "  |\n"
+        "1 | [1,0]\n"
+        "  |    ^---\n"
+        "  |\n"
+        "  = expected item\n";
+    struct Row {
+        const char* name;
+        Args args;
+        std::string err;
+    };
+    const std::vector<Row> rows = {
+        {"--brief", parse({"list.vorn", "--rule", "list", "bad.txt", "--brief"}), brief_error},
+        {"--brief with --detail",
+         parse({"list.vorn", "--rule", "list", "bad.txt", "--detail", "--brief"}),
+         brief_error + "\n"
+                       "farthest position: 1:4\n"
+                       "expected tokens: ^\"x\", '\\u{01}'..'\\u{1f}'\n"
+                       "unexpected tokens: \"0\"\n"
+                       "call stacks:\n"
+                       "  item (in list)\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome outcome = run(row.args);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err, row.err);
+    }
+}
+
+TEST_F(Cli, ParseErrorsInALongLineStayShort) {
+    write("list.vorn", list_grammar);
+    std::string input = "[1";
+    for (int i = 0; i < 100000; ++i) {
+        input += ",1";
+    }
+    input += ",0]";
+    const Outcome outcome = run_with_input(parse({"list.vorn", "--rule", "list"}), input);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err.substr(0, 22), " --> <stdin>:1:200004\n");
+    EXPECT_LT(outcome.err.size(), 1000U);
 }
 
 TEST_F(Cli, ParseUsageErrorsExitTwoWithTheMessageAndItsUsage) {

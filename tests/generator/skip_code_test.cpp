@@ -31,7 +31,9 @@ TEST(SkipCode, WhitespaceOnly) {
     EXPECT_EQ(generate_skip(rules_named({"a", "WHITESPACE"})),
               R"(static bool skip(::vorn::ParserState<Rule>& state) {
     if (state.atomicity() == ::vorn::Atomicity::NonAtomic) {
-        return state.repeat([](auto& state) { return visible::WHITESPACE(state); });
+        return state.implicit_skip([](auto& state) {
+            return state.repeat([](auto& state) { return visible::WHITESPACE(state); });
+        });
     }
     return true;
 })");
@@ -41,7 +43,9 @@ TEST(SkipCode, CommentOnly) {
     EXPECT_EQ(generate_skip(rules_named({"COMMENT"})),
               R"(static bool skip(::vorn::ParserState<Rule>& state) {
     if (state.atomicity() == ::vorn::Atomicity::NonAtomic) {
-        return state.repeat([](auto& state) { return visible::COMMENT(state); });
+        return state.implicit_skip([](auto& state) {
+            return state.repeat([](auto& state) { return visible::COMMENT(state); });
+        });
     }
     return true;
 })");
@@ -50,16 +54,18 @@ TEST(SkipCode, CommentOnly) {
 TEST(SkipCode, Both) {
     const std::string both = R"(static bool skip(::vorn::ParserState<Rule>& state) {
     if (state.atomicity() == ::vorn::Atomicity::NonAtomic) {
-        return state.sequence([](auto& state) {
-            return state.repeat([](auto& state) { return visible::WHITESPACE(state); }) &&
-                   state.repeat([](auto& state) {
-                       return state.sequence([](auto& state) {
-                           return visible::COMMENT(state) &&
-                                  state.repeat([](auto& state) {
-                                      return visible::WHITESPACE(state);
-                                  });
+        return state.implicit_skip([](auto& state) {
+            return state.sequence([](auto& state) {
+                return state.repeat([](auto& state) { return visible::WHITESPACE(state); }) &&
+                       state.repeat([](auto& state) {
+                           return state.sequence([](auto& state) {
+                               return visible::COMMENT(state) &&
+                                      state.repeat([](auto& state) {
+                                          return visible::WHITESPACE(state);
+                                      });
+                           });
                        });
-                   });
+            });
         });
     }
     return true;
@@ -75,8 +81,9 @@ TEST(SkipCode, OnlyTheExactNamesCount) {
     rules.push_back(rule("WHITESPACE", RuleType::Atomic, lit(" ")));
     EXPECT_EQ(one_line(generate_skip(rules)),
               "static bool skip(::vorn::ParserState<Rule>& state) { if (state.atomicity() == "
-              "::vorn::Atomicity::NonAtomic) { return state.repeat([](auto& state) { return "
-              "visible::WHITESPACE(state); }); } return true; }");
+              "::vorn::Atomicity::NonAtomic) { return state.implicit_skip([](auto& state) { "
+              "return state.repeat([](auto& state) { return visible::WHITESPACE(state); }); }); "
+              "} return true; }");
 }
 
 }  // namespace

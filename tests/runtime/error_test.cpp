@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "test_rules.hpp"
@@ -155,6 +158,107 @@ TEST(Error, EmptySpanAtTheEndHasAnEmptyLine) {
               "  = m");
 }
 
+// A line whose character at 1-based column `c` is 'a' + (c - 1) % 26, so that a window of it
+// shows which columns it holds.
+std::string lettered(std::size_t length) {
+    std::string line;
+    for (std::size_t i = 0; i < length; ++i) {
+        line += static_cast<char>('a' + i % 26);
+    }
+    return line;
+}
+
+// Columns `from` to `to` (1-based, inclusive) of a `lettered` line.
+std::string columns(std::size_t from, std::size_t to) {
+    return lettered(to).substr(from - 1);
+}
+
+std::string spaces(std::size_t n) {
+    return std::string(n, ' ');
+}
+
+TEST(Error, LongLinesAreShownAsAWindowAroundTheError) {
+    const std::string line = lettered(1000);
+    const std::string two_lines = line + "\n" + line;
+    struct Row {
+        const char* name;
+        const std::string& input;
+        std::size_t start;
+        std::optional<std::size_t> end;  // a span when set
+        std::string location;
+        std::string shown;
+        std::string underline;
+    };
+    const Row rows[] = {
+        {"point at the start", line, 0, {}, "1:1", columns(1, 240) + "...", "^---"},
+        {"point in the middle",
+         line,
+         499,
+         {},
+         "1:500",
+         "..." + columns(381, 620) + "...",
+         spaces(122) + "^---"},
+        {"point on the last character",
+         line,
+         999,
+         {},
+         "1:1000",
+         "..." + columns(761, 1000),
+         spaces(242) + "^---"},
+        {"point past the end",
+         line,
+         1000,
+         {},
+         "1:1001",
+         "..." + columns(762, 1000),
+         spaces(242) + "^---"},
+        {"short span", line, 400, 410, "1:401", "..." + columns(286, 525) + "...",
+         spaces(118) + "^" + std::string(8, '-') + "^"},
+        {"span wider than the window", line, 100, 900, "1:101",
+         "..." + columns(41, 160) + "..." + columns(841, 960) + "...",
+         spaces(63) + "^" + std::string(121, '-') + "^"},
+        {"span over two lines", two_lines, 499, 1301, "1:500",
+         "..." + columns(240, 359) + "..." + columns(441, 560) + "...\n2 | ..." +
+             columns(182, 421) + "...",
+         spaces(63) + "^" + std::string(121, '-') + "^"},
+    };
+    for (const Row& row : rows) {
+        const Error error =
+            row.end
+                ? Error::new_from_span(custom("m"),
+                                       Span::new_internal(row.input, row.start, *row.end))
+                : Error::new_from_pos(custom("m"), Position::new_internal(row.input, row.start));
+        EXPECT_EQ(error.format(), " --> " + row.location + "\n  |\n1 | " + row.shown + "\n  | " +
+                                      row.underline + "\n  |\n  = m")
+            << row.name;
+    }
+}
+
+TEST(Error, LineWindowsCutBetweenCharacters) {
+    std::string euros;
+    for (int i = 0; i < 1000; ++i) {
+        euros += "\xE2\x82\xAC";
+    }
+    const Error error = Error::new_from_pos(custom("m"), Position::new_internal(euros, 3 * 499));
+    std::string shown;
+    for (int i = 0; i < 240; ++i) {
+        shown += "\xE2\x82\xAC";
+    }
+    EXPECT_EQ(error.format(),
+              " --> 1:500\n  |\n1 | ..." + shown + "...\n  | " + spaces(122) + "^---\n  |\n  = m");
+}
+
+TEST(Error, ErrorsInAMegabyteLineRenderShort) {
+    const std::string input = std::string(1 << 20, 'x') + "\n" + std::string(1 << 20, 'y');
+    const Error point =
+        Error::new_from_pos(custom("m"), Position::new_internal(input, std::size_t{1} << 19));
+    EXPECT_EQ(point.line_col(), vorn::error::LineColLocation::point({1, (1 << 19) + 1}));
+    EXPECT_LT(point.format().size(), 1000U);
+    const Error span =
+        Error::new_from_span(custom("m"), Span::new_internal(input, 10, input.size()));
+    EXPECT_LT(span.format().size(), 1500U);
+}
+
 TEST(Error, RenamedRulesTurnsAMismatchIntoACustomMessage) {
     const Error error = Error::new_from_pos(Variant::rule_mismatch({Rule::a, Rule::b}, {}),
                                             Position::new_internal("q", 0));
@@ -165,6 +269,45 @@ TEST(Error, RenamedRulesTurnsAMismatchIntoACustomMessage) {
     EXPECT_EQ(renamed.message(), "expected `a` or `b`");
     const Error again = renamed.renamed_rules([](Rule) { return std::string("?"); });
     EXPECT_EQ(again.message(), "expected `a` or `b`");
+}
+
+TEST(Error, RenamingListsEachNameOnce) {
+    const Error error =
+        Error::new_from_pos(Variant::rule_mismatch({Rule::a, Rule::b, Rule::c, Rule::d}, {}),
+                            Position::new_internal("q", 0));
+    const Error renamed =
+        error.renamed_rules([](Rule r) { return r == Rule::c ? "a term" : "an operator"; });
+    EXPECT_EQ(renamed.message(), "expected an operator or a term");
+    EXPECT_EQ(error.renamed_rules([](Rule) { return "x"; }).message(), "expected x");
+}
+
+TEST(DescribeToken, WritesTerminalsAsTheGrammarDoes) {
+    using vorn::ParsingToken;
+    const std::pair<ParsingToken, const char*> rows[] = {
+        {ParsingToken::text(","), R"(",")"},
+        {ParsingToken::text("a\"b\\c\n\r\t\x01"), R"("a\"b\\c\n\r\t\u{01}")"},
+        {ParsingToken::insensitive_text("e"), R"(^"e")"},
+        {ParsingToken::range(U'0', U'9'), "'0'..'9'"},
+        {ParsingToken::range(U'\'', U'\xE9'), "'\\''..'\xC3\xA9'"},
+        {ParsingToken::built_in(), "BUILTIN"},
+    };
+    for (const auto& [token, text] : rows) {
+        EXPECT_EQ(vorn::error::describe_token(token), text) << text;
+    }
+}
+
+TEST(ErrorVariant, AttemptsMismatchListsTerminalsBeforeRules) {
+    using vorn::ParsingToken;
+    using Attempts = vorn::error::AttemptsMismatch<Rule>;
+    const Attempts both{{ParsingToken::text(","), ParsingToken::text("]")},
+                        {Rule::a},
+                        {ParsingToken::text("x")},
+                        {Rule::b}};
+    EXPECT_EQ(Variant(both).message(), R"(unexpected "x" or b; expected ",", "]", or a)");
+    EXPECT_EQ(Variant(Attempts{{}, {Rule::a}, {}, {}}).message(), "expected a");
+    const Error error = Error::new_from_pos(both, Position::new_internal("q", 0));
+    EXPECT_EQ(error.renamed_rules([](Rule r) { return r == Rule::a ? "A" : "B"; }).message(),
+              R"(unexpected "x" or B; expected ",", "]", or A)");
 }
 
 }  // namespace

@@ -209,12 +209,19 @@ std::string render_attempts(const vorn::ParseAttempts<R>& attempts) {
     std::ostringstream out;
     out << "attempts: tracking " << (attempts.tracking_enabled() ? "on" : "off")
         << ", max position " << attempts.max_position() << "\n  expected tokens:";
-    for (const vorn::ParsingToken& token : attempts.expected_tokens()) {
-        out << ' ' << render_token(token);
+    // Tokens the implicit skip tried are marked with `~`.
+    for (std::size_t i = 0; i < attempts.expected_tokens().size(); ++i) {
+        out << ' ' << (attempts.expected_in_skip()[i] ? "~" : "")
+            << render_token(attempts.expected_tokens()[i]);
     }
     out << "\n  unexpected tokens:";
-    for (const vorn::ParsingToken& token : attempts.unexpected_tokens()) {
-        out << ' ' << render_token(token);
+    for (std::size_t i = 0; i < attempts.unexpected_tokens().size(); ++i) {
+        out << ' ' << (attempts.unexpected_in_skip()[i] ? "~" : "")
+            << render_token(attempts.unexpected_tokens()[i]);
+    }
+    out << "\n  rules without tokens:";
+    for (const R rule : attempts.rules_without_tokens()) {
+        out << ' ' << rule_name(rule);
     }
     out << "\n  call stacks:";
     for (const vorn::RulesCallStack<R>& stack : attempts.call_stacks()) {

@@ -14,16 +14,20 @@ struct rules {
     struct hidden {
         static bool skip(::vorn::ParserState<Rule>& state) {
             if (state.atomicity() == ::vorn::Atomicity::NonAtomic) {
-                return state.sequence([](auto& state) {
-                    return state.repeat([](auto& state) { return visible::WHITESPACE(state); }) &&
-                           state.repeat([](auto& state) {
-                               return state.sequence([](auto& state) {
-                                   return visible::COMMENT(state) &&
-                                          state.repeat([](auto& state) {
-                                              return visible::WHITESPACE(state);
-                                          });
+                return state.implicit_skip([](auto& state) {
+                    return state.sequence([](auto& state) {
+                        return state.repeat([](auto& state) {
+                            return visible::WHITESPACE(state);
+                        }) &&
+                               state.repeat([](auto& state) {
+                                   return state.sequence([](auto& state) {
+                                       return visible::COMMENT(state) &&
+                                              state.repeat([](auto& state) {
+                                                  return visible::WHITESPACE(state);
+                                              });
+                                   });
                                });
-                           });
+                    });
                 });
             }
             return true;

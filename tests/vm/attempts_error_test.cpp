@@ -1,0 +1,137 @@
+// Errors rebuilt from the record of parse attempts (`vorn::error::from_attempts`), on the json
+// example grammar and small grammars through the interpreter.
+
+#include "vorn/attempts_error.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "vm/interpreter.hpp"
+#include "vorn/settings.hpp"
+
+namespace {
+
+using vorn_vm::Interpreter;
+
+std::string read_source(const std::string& relative) {
+    std::ifstream in(std::string(VORN_SOURCE_DIR) + "/" + relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Turns error detail on for a test, and off again after it.
+class ErrorDetail : public ::testing::Test {
+  protected:
+    ErrorDetail() { vorn::set_error_detail(true); }
+    ~ErrorDetail() override { vorn::set_error_detail(false); }
+};
+
+// "LINE:COLUMN MESSAGE" of the error rebuilt from the attempts of a failed parse.
+std::string attempts_error(const Interpreter& vm, std::string_view rule, std::string_view input) {
+    const vorn_vm::ParseResult result = vm.parse(*vm.find_rule(rule), input);
+    if (result) {
+        return "parsed";
+    }
+    const vorn_vm::Error error = vorn::error::from_attempts(result.error(), input);
+    const auto [line, column] = error.line_col().start;
+    return std::to_string(line) + ":" + std::to_string(column) + " " + error.message();
+}
+
+const char* const ini_grammar = R"(
+file = { SOI ~ (section | NEWLINE)* ~ EOI }
+section = { "[" ~ name ~ "]" ~ NEWLINE ~ (pair ~ NEWLINE)* }
+name = @{ ASCII_ALPHA+ }
+pair = { name ~ "=" ~ value }
+value = @{ (!NEWLINE ~ ANY)* }
+WHITESPACE = _{ " " }
+)";
+
+const char* const comment_grammar = R"g(
+group = { "(" ~ ASCII_DIGIT ~ ")" }
+WHITESPACE = _{ " " | "\t" }
+COMMENT = _{ "/*" ~ (!"*/" ~ ANY)* ~ "*/" }
+)g";
+
+// WHITESPACE as a rule of its own: the default error names it.
+const char* const whitespace_rule_grammar = R"(
+a = { "x" ~ EOI }
+WHITESPACE = { " " }
+)";
+
+// `item` is named by its terminal, `EOI` (no terminal recorded) by itself.
+const char* const items_grammar = R"(
+doc = { SOI ~ item* ~ EOI }
+item = { "x" }
+)";
+
+// Read by `ANY` and a Unicode property, which record no terminals.
+const char* const untracked_grammar = R"(
+a = { ANY ~ b }
+b = { LETTER }
+)";
+
+TEST_F(ErrorDetail, FromAttemptsNamesWhatCouldContinueTheInput) {
+    const Interpreter json = Interpreter::from_grammar(read_source("examples/json/json.vorn"));
+    const Interpreter ini = Interpreter::from_grammar(ini_grammar);
+    const Interpreter comments = Interpreter::from_grammar(comment_grammar);
+    const Interpreter whitespace_rule = Interpreter::from_grammar(whitespace_rule_grammar);
+    const Interpreter items = Interpreter::from_grammar(items_grammar);
+    const Interpreter untracked = Interpreter::from_grammar(untracked_grammar);
+    struct Row {
+        const char* name;
+        const Interpreter& vm;
+        const char* rule;
+        const char* input;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"an unclosed array", json, "json", "[1, 2",
+         R"(1:6 expected '0'..'9', ".", ^"e", ",", or "]")"},
+        {"a member without its colon", json, "json", R"({"a" 1})", R"(1:6 expected ":")"},
+        {"a value missing: its rules are named by their terminals", json, "json", "[1,]",
+         R"(1:4 expected "{", "[", "\"", "-", "0", '1'..'9', "true", "false", or "null")"},
+        {"whitespace before the error", json, "json", "[1   x", R"(1:6 expected "," or "]")"},
+        {"a rule the record holds no terminal of", json, "json", "[1,2]  x", "1:8 expected EOI"},
+        {"a section header without its bracket", ini, "file", "[main\nkey = v\n",
+         R"(1:6 expected 'a'..'z', 'A'..'Z', or "]")"},
+        {"comments left out", comments, "group", "(1 /* c */ x", R"e(1:12 expected ")")e"},
+        {"the WHITESPACE rule left out", whitespace_rule, "a", "x y", "1:3 expected EOI"},
+        {"rules named only without terminals", items, "doc", "xxy", R"(1:3 expected "x" or EOI)"},
+        {"input read without terminals", untracked, "a", "11", "1:2 expected b"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(attempts_error(row.vm, row.rule, row.input), row.expected) << row.name;
+    }
+}
+
+TEST_F(ErrorDetail, FromAttemptsRendersInTheFixedLayout) {
+    const Interpreter json = Interpreter::from_grammar(read_source("examples/json/json.vorn"));
+    const std::string_view input = "[1, 2";
+    const vorn_vm::ParseResult result = json.parse(*json.find_rule("json"), input);
+    ASSERT_FALSE(result);
+    const vorn_vm::Error error =
+        vorn::error::from_attempts(result.error().with_path("in.json"), input);
+    EXPECT_EQ(error.format(),
+              " --> in.json:1:6\n"
+              "  |\n"
+              "1 | [1, 2\n"
+              "  |      ^---\n"
+              "  |\n"
+              R"(  = expected '0'..'9', ".", ^"e", ",", or "]")");
+    EXPECT_TRUE(error.parse_attempts());
+    EXPECT_TRUE(error.variant().if_attempts_mismatch());
+}
+
+TEST(FromAttempts, WithoutTheRecordTheErrorStays) {
+    const Interpreter json = Interpreter::from_grammar(read_source("examples/json/json.vorn"));
+    const std::string_view input = "[1, 2";
+    const vorn_vm::ParseResult result = json.parse(*json.find_rule("json"), input);
+    ASSERT_FALSE(result);
+    EXPECT_FALSE(result.error().parse_attempts());
+    EXPECT_EQ(vorn::error::from_attempts(result.error(), input).format(), result.error().format());
+}
+
+}  // namespace
