@@ -6,6 +6,7 @@
 #include "cli/command_options.hpp"
 #include "cli/finish.hpp"
 #include "cli/output_buffer.hpp"
+#include "cli/quoted_text.hpp"
 #include "generator/grammar_sources.hpp"
 #include "meta/front_end.hpp"
 #include "meta/optimizer/render.hpp"
@@ -42,7 +43,7 @@ void run_check(const std::vector<std::string_view>& arguments) {
             text += " = ";
             text += rule_opening(rule.ty);
             text += ' ';
-            text += vorn_meta::optimizer::to_string(rule.expr);
+            append_escaped(text, vorn_meta::optimizer::to_string(rule.expr), EscapeStyle::Message);
             text += " }\n";
             out.item_done();
         }

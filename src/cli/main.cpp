@@ -14,6 +14,7 @@
 #include "cli/generate_command.hpp"
 #include "cli/large_stack.hpp"
 #include "cli/parse_command.hpp"
+#include "cli/visible_message.hpp"
 #include "generator/parse_derive.hpp"
 #include "meta/failure.hpp"
 
@@ -89,17 +90,17 @@ int main(int argc, char** argv) {
         vorn_cli::run_on_large_stack([&] { command->run({arguments.begin() + 1, arguments.end()}); });
         return 0;
     } catch (const vorn_generator::UsageError& e) {
-        std::cerr << "error: " << e.what() << "\n\n" << usage << '\n';
+        std::cerr << "error: " << vorn_cli::visible_message(e.what()) << "\n\n" << usage << '\n';
         return 2;
     } catch (const vorn_meta::Failure& e) {
-        std::cerr << "error: " << e.what() << '\n';
+        std::cerr << "error: " << vorn_cli::visible_message(e.what()) << '\n';
         return 1;
     } catch (const std::bad_alloc&) {
         std::cerr << "error: out of memory\n";
         return 1;
     } catch (const std::exception& e) {
         // A contract violation inside vorn: a bug, reported as such rather than as a crash.
-        std::cerr << "error: internal error: " << e.what() << '\n';
+        std::cerr << "error: internal error: " << vorn_cli::visible_message(e.what()) << '\n';
         return 1;
     }
 }

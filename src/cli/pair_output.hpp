@@ -39,8 +39,9 @@ enum class PairFormat : unsigned char {
 //
 //     [{"rule":"a","start":{"offset":0,"line":1,"column":1},"end":{...},"children":[...]}]
 //
-// Strings escape `"`, `\` and the control characters (`\n`, `\r`, `\t`, `\b`, `\f`, else
-// `\u00XX`) and U+007F (`\u007f`); everything else is written as the UTF-8 it is.
+// Strings are escaped in the JSON style of Note [quoted text]: `"`, `\`, `\n`, `\r`, `\t`, `\b`,
+// `\f`, every other control character (C1 too) as `\u00XX`; everything else is written as the
+// UTF-8 it is.
 
 // Note [walking the queue]
 // Every form is written in one pass over the parse's token queue, with no recursion, since an

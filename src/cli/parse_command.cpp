@@ -10,6 +10,7 @@
 #include "cli/finish.hpp"
 #include "cli/input_file.hpp"
 #include "cli/pair_output.hpp"
+#include "cli/visible_message.hpp"
 #include "generator/grammar_sources.hpp"
 #include "meta/failure.hpp"
 #include "meta/front_end.hpp"
@@ -60,7 +61,7 @@ void run_parse(const std::vector<std::string_view>& arguments) {
     const vorn_vm::ParseResult result = interpreter.parse(rule, input);
     if (!result) {
         const vorn_vm::Error& error = result.error();
-        std::string text = error.with_path(command.input.value_or("<stdin>")).format();
+        std::string text = visible_message(error.with_path(command.input.value_or("<stdin>")).format());
         text += '\n';
         if (command.detail) {
             text += '\n';
