@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "cli/finish.hpp"
+#include "cli/output_directories.hpp"
 #include "cli/pending_file.hpp"
 #include "generator/derive_parser.hpp"
 #include "generator/parse_derive.hpp"
@@ -61,6 +62,16 @@ void run_generate(const std::vector<std::string_view>& arguments) {
     const vorn_generator::GenerateCommand command = vorn_generator::parse_derive(arguments);
     const vorn_generator::DerivedParser parser = vorn_generator::derive_parser(command);
 
+    // Declared before the files, so that a failed run removes their temporary files first
+    // and then the directories made for them.
+    OutputDirectories directories;
+    directories.make_parents(command.header);
+    if (command.source) {
+        directories.make_parents(*command.source);
+    }
+    if (command.depfile) {
+        directories.make_parents(*command.depfile);
+    }
     std::vector<PendingFile> files;
     files.emplace_back(command.header, parser.code.header);
     if (command.source) {
@@ -90,6 +101,7 @@ void run_generate(const std::vector<std::string_view>& arguments) {
         }
         throw;
     }
+    directories.keep();
     // See Note [leaving the trees to the system].
     finish(0);
 }
