@@ -126,7 +126,14 @@ void write_tree(const vorn_vm::Pairs& pairs, OutputBuffer& out) {
         }
         const std::size_t end = token.end_token_index();
         std::string& text = out.text();
-        text.append(2 * depth, ' ');
+        if (depth < tree_indent_levels) {
+            text.append(2 * depth, ' ');
+        } else {
+            text.append(2 * tree_indent_levels, ' ');
+            text += '[';
+            append_number(text, depth + 1);
+            text += "] ";
+        }
         text += vorn_vm::rule_name(queue[end].rule());
         text += ' ';
         append_place(text, places[i]);
@@ -192,6 +199,8 @@ void write_pairs(const vorn_vm::Pairs& pairs, PairFormat format, std::ostream& o
         case PairFormat::Alternate:
             buffer.text() += pairs.to_alternate_string();
             buffer.text() += '\n';
+            break;
+        case PairFormat::None:
             break;
     }
 }

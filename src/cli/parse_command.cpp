@@ -57,11 +57,15 @@ void run_parse(const std::vector<std::string_view>& arguments) {
     if (command.detail) {
         vorn::set_error_detail(true);
     }
+    if (command.call_limit) {
+        vorn::set_call_limit(*command.call_limit);
+    }
     // Deep input nests far on the command's large stack: see Note [running on a large stack].
     const vorn_vm::ParseResult result = interpreter.parse(rule, input);
     if (!result) {
         const vorn_vm::Error& error = result.error();
-        std::string text = visible_message(error.with_path(command.input.value_or("<stdin>")).format());
+        std::string text =
+            visible_message(error.with_path(command.input.value_or("<stdin>")).format());
         text += '\n';
         if (command.detail) {
             text += '\n';

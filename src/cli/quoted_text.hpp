@@ -38,8 +38,7 @@ enum class EscapeStyle : unsigned char {
 
 /// Appends `text` to `out`, escaped in `style`; `quote` is the quote a `Quoted` text stands
 /// between. See Note [quoted text].
-void append_escaped(std::string& out, std::string_view text, EscapeStyle style,
-                    char quote = '"');
+void append_escaped(std::string& out, std::string_view text, EscapeStyle style, char quote = '"');
 
 /// Appends `text` to `out` between double quotes, escaped (see Note [quoted text]). A text of
 /// more than `max_chars` characters (code points, not bytes) is cut after its first

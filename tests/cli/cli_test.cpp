@@ -43,9 +43,11 @@ constexpr const char* check_usage =
     "                  [--manifest-dir DIR] [--show-optimized]";
 constexpr const char* parse_usage =
     "usage: vorn parse GRAMMAR... --rule NAME [INPUT | -]\n"
-    "                  [--manifest-dir DIR] [--format tree|json|alternate] [--detail]\n"
+    "                  [--manifest-dir DIR] [--format tree|json|alternate|none]\n"
+    "                  [--detail] [--call-limit N]\n"
     "       vorn parse (--grammar PATH | --grammar-inline TEXT)... --rule NAME [INPUT | -]\n"
-    "                  [--manifest-dir DIR] [--format tree|json|alternate] [--detail]";
+    "                  [--manifest-dir DIR] [--format tree|json|alternate|none]\n"
+    "                  [--detail] [--call-limit N]";
 // What `vorn` prints after a usage error that names no command.
 constexpr const char* overview_usage =
     "usage: vorn generate --name NAME [options]        generate a C++ parser from a grammar\n"
@@ -1198,7 +1200,7 @@ TEST_F(Cli, ParseUsageErrorsExitTwoWithTheMessageAndItsUsage) {
          "more than one input: items.vorn, - (with --grammar or --grammar-inline, every other "
          "argument is input)"},
         {"unknown format", parse({"items.vorn", "--rule", "doc", "--format", "xml"}),
-         "option --format: unknown format xml (tree, json or alternate)"},
+         "option --format: unknown format xml (tree, json, alternate or none)"},
         {"format given twice",
          parse({"items.vorn", "--rule", "doc", "--format=json", "--format=tree"}),
          "option --format given twice"},
@@ -1248,8 +1250,11 @@ TEST_F(Cli, ParsePrintsEveryLevelOfANestedInput) {
     ASSERT_EQ(outcome.status, 0) << outcome.err.substr(0, 1000);
     std::string tree;
     for (int i = 0; i < depth; ++i) {
-        tree += std::string(2 * static_cast<std::size_t>(i), ' ') + "a 1:" + std::to_string(i + 1) +
-                "-1:" + std::to_string(2 * depth - i + 1) + (i + 1 < depth ? "\n" : " \"[]\"\n");
+        // Levels past the 64th keep the 65th's indentation and show their level.
+        tree += i < 64 ? std::string(2 * static_cast<std::size_t>(i), ' ')
+                       : std::string(128, ' ') + "[" + std::to_string(i + 1) + "] ";
+        tree += "a 1:" + std::to_string(i + 1) + "-1:" + std::to_string(2 * depth - i + 1) +
+                (i + 1 < depth ? "\n" : " \"[]\"\n");
     }
     EXPECT_EQ(outcome.out, tree);
 
@@ -1339,8 +1344,8 @@ TEST_F(Cli, ControlCharactersFromInputsAndGrammarsPrintEscaped) {
         {"a file name in a message",
          parse({"--grammar-inline", "a = { ANY }", "--rule", "a", "in\x1B\xFF.txt"}), "", 1, "",
          "error: cannot read in\\u{1b}\\x{ff}.txt: No such file or directory\n"},
-        {"an argument in a usage error", check({"--grammar-inline", grammar, "--x\x1B"}), "", 2,
-         "", "error: unknown option --x\\u{1b}\n\n" + std::string(check_usage) + "\n"},
+        {"an argument in a usage error", check({"--grammar-inline", grammar, "--x\x1B"}), "", 2, "",
+         "error: unknown option --x\\u{1b}\n\n" + std::string(check_usage) + "\n"},
         {"a range in the detail of a failure",
          parse({"--grammar-inline", "a = { \"a\" ~ '\\u{80}'..'\\u{9f}' }", "--rule", "a",
                 "--detail"}),
@@ -1364,6 +1369,113 @@ TEST_F(Cli, ControlCharactersFromInputsAndGrammarsPrintEscaped) {
         EXPECT_EQ(outcome.status, row.status);
         EXPECT_EQ(outcome.out, row.out);
         EXPECT_EQ(outcome.err, row.err);
+    }
+}
+
+// --- vorn parse: no output, a call limit, deep trees ---
+
+TEST_F(Cli, ParseWithoutOutputAndWithACallLimit) {
+    write("in.txt", "aaaa");
+    struct Row {
+        const char* name;
+        const char* rule;
+        Args more;  // after the grammar, the rule and the input
+        int status;
+        std::string out;
+        std::string err;  // for a usage error, the message
+    };
+    const std::string failure =
+        " --> in.txt:1:1\n"
+        "  |\n"
+        "1 | aaaa\n"
+        "  | ^---\n"
+        "  |\n"
+        "  = ";
+    const std::string tree = "a 1:1-1:5\n  EOI 1:5-1:5 \"\"\n";
+    const std::vector<Row> rows = {
+        {"--format=none prints nothing on success", "a", {"--format=none"}, 0, "", ""},
+        {"--format none prints the error of a failure",
+         "b",
+         {"--format", "none"},
+         1,
+         "",
+         failure + "expected b\n"},
+        {"a call limit the parse reaches",
+         "a",
+         {"--call-limit", "5"},
+         1,
+         "",
+         failure + "call limit reached\n"},
+        {"a call limit the parse stays under", "a", {"--call-limit=50"}, 0, tree, ""},
+        {"0 is no limit", "a", {"--call-limit", "0"}, 0, tree, ""},
+        {"a negative limit",
+         "a",
+         {"--call-limit=-1"},
+         2,
+         "",
+         "option --call-limit: -1 is not a number of calls (0 for no limit)"},
+        {"a sign",
+         "a",
+         {"--call-limit=+5"},
+         2,
+         "",
+         "option --call-limit: +5 is not a number of calls (0 for no limit)"},
+        {"not a number",
+         "a",
+         {"--call-limit", "5x"},
+         2,
+         "",
+         "option --call-limit: 5x is not a number of calls (0 for no limit)"},
+        {"an empty limit", "a", {"--call-limit="}, 2, "", "option --call-limit needs a value"},
+        {"a limit too large",
+         "a",
+         {"--call-limit", "99999999999999999999999"},
+         2,
+         "",
+         "option --call-limit: 99999999999999999999999 is too large"},
+        {"a limit given twice",
+         "a",
+         {"--call-limit", "5", "--call-limit", "6"},
+         2,
+         "",
+         "option --call-limit given twice"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Args args = {"--grammar-inline", "a = { (\"a\" ~ \"a\"?)* ~ EOI }\nb = { \"b\" }", "--rule",
+                     row.rule, "in.txt"};
+        args.insert(args.end(), row.more.begin(), row.more.end());
+        const Outcome outcome = run(parse(args));
+        EXPECT_EQ(outcome.status, row.status);
+        EXPECT_EQ(outcome.out, row.out);
+        EXPECT_EQ(outcome.err,
+                  row.status == 2 ? "error: " + row.err + "\n\n" + parse_usage + "\n" : row.err);
+    }
+}
+
+TEST_F(Cli, ParseOutputOfADeepInputIsLinearInItsDepth) {
+    struct Row {
+        const char* format;
+        std::size_t depth;
+        std::size_t line;  // a bound on the bytes a level prints
+    };
+    // The tree form's rows are shallower, so that indentation growing with the depth again
+    // would write a hundred megabytes, not ten gigabytes. A level's line is at most 128 spaces
+    // of indentation and about 40 characters in the tree form, about 110 characters in JSON.
+    const std::vector<Row> rows = {
+        {"tree", 10000, 200},
+        {"json", 100000, 200},
+        {"alternate", 100000, 40},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.format);
+        write("deep.txt", std::string(row.depth, '[') + std::string(row.depth, ']'));
+        const Outcome outcome =
+            run(parse({"--grammar-inline", "a = { \"[\" ~ a? ~ \"]\" }", "--rule", "a", "deep.txt",
+                       std::string("--format=") + row.format}));
+        ASSERT_EQ(outcome.status, 0) << outcome.err.substr(0, 1000);
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_LE(outcome.out.size(), row.depth * row.line);
     }
 }
 
