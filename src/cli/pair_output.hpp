@@ -33,8 +33,8 @@ enum class PairFormat : unsigned char {
 // with its level in brackets, so that the output stays linear in the number of pairs however
 // deep they nest:
 //
-//     <128 spaces>[65] a 1:65-1:136
-//     <128 spaces>[66] a 1:66-1:135 "[]"
+//     <128 spaces>[65] a 1:65-1:337
+//     <128 spaces>[66] a 1:66-1:336
 
 // Note [JSON form]
 // One line holding a JSON array of the top-level pairs, written without any space, and a line
