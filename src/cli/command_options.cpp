@@ -30,8 +30,10 @@ constexpr std::string_view check_details =
     "  --manifest-dir DIR     where grammar paths resolve (default: $VORN_MANIFEST_DIR, else .)\n"
     "  --show-optimized       print every optimized rule in grammar notation, one per line\n"
     "\n"
-    "The grammar sources are joined in command-line order. Exit status: 0 for a sound grammar,\n"
-    "1 for a bad grammar or file, 2 for a bad command line.\n";
+    "The grammar sources are joined in command-line order.\n"
+    "\n"
+    "Exit status: 0 for a sound grammar, 1 for a bad grammar or file (the error goes to standard\n"
+    "error), 2 for a bad command line.\n";
 
 constexpr std::string_view parse_usage_text =
     "usage: vorn parse GRAMMAR... --rule NAME [INPUT | -]\n"

@@ -18,7 +18,10 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view generate_details =
     "\n"
-    "  --name NAME            the parser type (a C++ identifier)\n"
+    "Checks the grammar as vorn check does and writes a C++ parser for it: a header and a\n"
+    "source file, or one header.\n"
+    "\n"
+    "  --name NAME            the parser type (a C++ identifier; required)\n"
     "  --namespace NS         put everything in namespace NS (e.g. acme::json)\n"
     "  --grammar PATH         a grammar file, resolved against the manifest directory and then\n"
     "                         its src/ subdirectory; may be repeated\n"
@@ -29,7 +32,15 @@ constexpr std::string_view generate_details =
     "  --source FILE          write the source to FILE\n"
     "  --header-only          write one header holding everything\n"
     "  --no-include-grammar   do not embed the grammar texts in the header\n"
-    "  --depfile FILE         write a Make/Ninja dependency file listing the grammar files\n";
+    "  --depfile FILE         write a Make/Ninja dependency file listing the grammar files\n"
+    "\n"
+    "At least one --grammar or --grammar-inline is required, and --out or --header. The grammar\n"
+    "sources are joined in command-line order. Missing directories above the outputs are made;\n"
+    "each file is written under a temporary name and renamed into place once all are written,\n"
+    "so a failed run writes nothing.\n"
+    "\n"
+    "Exit status: 0 when the files are written, 1 for a bad grammar or a file that cannot be\n"
+    "read or written (the error goes to standard error), 2 for a bad command line.\n";
 
 // A path in Make/Ninja dependency syntax, quoted as compilers write their dependency files: a
 // space gets a backslash and the backslashes just before it are doubled (2N+1 backslashes and a

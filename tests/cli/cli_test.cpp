@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #ifndef VORN_COMMAND
@@ -50,12 +51,21 @@ constexpr const char* parse_usage =
     "                  [--detail] [--call-limit N]";
 // What `vorn` prints after a usage error that names no command.
 constexpr const char* overview_usage =
-    "usage: vorn generate --name NAME [options]        generate a C++ parser from a grammar\n"
-    "       vorn check GRAMMAR... [options]            check a grammar\n"
-    "       vorn parse GRAMMAR... --rule NAME [INPUT]  parse input with a grammar, print pairs\n"
-    "       vorn COMMAND --help                        show a command's options\n"
-    "       vorn --help                                show this text\n"
-    "       vorn --version                             show the version";
+    "usage: vorn generate --name NAME (--grammar PATH | --grammar-inline TEXT)...\n"
+    "                     (--out PREFIX | --header FILE [--source FILE]) [options]\n"
+    "       vorn check (GRAMMAR | --grammar PATH | --grammar-inline TEXT)... [options]\n"
+    "       vorn parse GRAMMAR... --rule NAME [INPUT | -] [options]\n"
+    "       vorn parse (--grammar PATH | --grammar-inline TEXT)... --rule NAME [INPUT | -]\n"
+    "                  [options]\n"
+    "       vorn help [COMMAND]\n"
+    "       vorn COMMAND --help\n"
+    "       vorn --help\n"
+    "       vorn --version\n"
+    "\n"
+    "  generate  generate a C++ parser from a grammar\n"
+    "  check     check a grammar\n"
+    "  parse     parse input with a grammar and print the pairs\n"
+    "  help      show every command's options (as --help), or one command's";
 
 constexpr const char* grammar = "a = { \"a\" }";
 
@@ -1476,6 +1486,47 @@ TEST_F(Cli, ParseOutputOfADeepInputIsLinearInItsDepth) {
         ASSERT_EQ(outcome.status, 0) << outcome.err.substr(0, 1000);
         EXPECT_EQ(outcome.err, "");
         EXPECT_LE(outcome.out.size(), row.depth * row.line);
+    }
+}
+
+// --- vorn help ---
+
+TEST_F(Cli, HelpCommandShowsWhatHelpOptionsShow) {
+    struct Row {
+        const char* name;
+        Args args;
+        Args same_as;  // the command whose output `args` gives too
+    };
+    const std::vector<Row> rows = {
+        {"help", {"help"}, {"--help"}},
+        {"help --help", {"help", "--help"}, {"--help"}},
+        {"help generate", {"help", "generate"}, {"generate", "--help"}},
+        {"help check", {"help", "check"}, {"check", "--help"}},
+        {"help parse", {"help", "parse"}, {"parse", "-h"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome outcome = run(row.args);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(outcome.out, run(row.same_as).out);
+        // Every command's help says what it does and what its exit status means.
+        if (row.args.size() == 2 && row.args[1] != "--help") {
+            const std::size_t after_usage = outcome.out.find("\n\n") + 2;
+            EXPECT_NE(outcome.out.compare(after_usage, 2, "  "), 0) << "no description";
+            EXPECT_NE(outcome.out.find("\n\nExit status: 0 "), std::string::npos);
+        }
+    }
+    const std::vector<std::pair<Args, std::string>> errors = {
+        {{"help", "frobnicate"}, "unknown command frobnicate"},
+        {{"help", "parse", "check"}, "unexpected argument check"},
+    };
+    for (const auto& [args, message] : errors) {
+        SCOPED_TRACE(message);
+        const Outcome outcome = run(args);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "error: " + message + "\n\n" + overview_usage + "\n");
     }
 }
 
