@@ -2,13 +2,16 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <iostream>
 #include <utility>
 
 #include "cli/finish.hpp"
 #include "cli/output_directories.hpp"
 #include "cli/pending_file.hpp"
+#include "cli/visible_message.hpp"
 #include "generator/derive_parser.hpp"
 #include "generator/parse_derive.hpp"
+#include "meta/warnings.hpp"
 
 namespace vorn_cli {
 
@@ -113,6 +116,10 @@ void run_generate(const std::vector<std::string_view>& arguments) {
         throw;
     }
     directories.keep();
+    if (!parser.warnings.empty()) {
+        std::cerr << "warning: " << visible_message(vorn_meta::report_warnings(parser.warnings))
+                  << '\n';
+    }
     // See Note [leaving the trees to the system].
     finish(0);
 }

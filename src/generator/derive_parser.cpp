@@ -8,6 +8,7 @@
 #include "generator/docs.hpp"
 #include "generator/grammar_sources.hpp"
 #include "meta/front_end.hpp"
+#include "meta/warnings.hpp"
 
 namespace vorn_generator {
 
@@ -57,6 +58,7 @@ DerivedParser derive_parser(const GenerateCommand& command) {
         result.rules = std::move(input.rules);
     };
     vorn_meta::CheckedGrammar checked = vorn_meta::check_grammar(grammar.text, stages);
+    result.warnings = vorn_meta::grammar_warnings(grammar.text, checked.positioned_rules);
     result.grammar_paths = std::move(grammar.paths);
     result.positioned_rules = std::move(checked.positioned_rules);
     return result;

@@ -19,6 +19,9 @@ struct DerivedParser {
     std::vector<vorn_meta::parser::ParserRule> positioned_rules;
     /// The optimized rules the code was generated from.
     std::vector<vorn_meta::optimizer::OptimizedRule> rules;
+    /// What the grammar most likely got wrong without being unsound
+    /// (`vorn_meta::grammar_warnings`).
+    vorn_meta::parser::Errors warnings;
 };
 
 /// Runs the whole pipeline for one `vorn generate` command: load and join the grammar sources,
