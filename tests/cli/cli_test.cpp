@@ -1469,13 +1469,14 @@ TEST_F(Cli, ParseOutputOfADeepInputIsLinearInItsDepth) {
         std::size_t depth;
         std::size_t line;  // a bound on the bytes a level prints
     };
-    // The tree form's rows are shallower, so that indentation growing with the depth again
-    // would write a hundred megabytes, not ten gigabytes. A level's line is at most 128 spaces
-    // of indentation and about 40 characters in the tree form, about 110 characters in JSON.
+    // Fifty thousand levels stay within the depth limit of a sanitized build. The tree form's
+    // row is shallower, so that indentation growing with the depth again would write a hundred
+    // megabytes, not gigabytes. A level's line is at most 128 spaces of indentation and about
+    // 40 characters in the tree form, about 110 characters in JSON.
     const std::vector<Row> rows = {
         {"tree", 10000, 200},
-        {"json", 100000, 200},
-        {"alternate", 100000, 40},
+        {"json", 50000, 200},
+        {"alternate", 50000, 40},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.format);
