@@ -6,9 +6,12 @@
 #include "cli/command_options.hpp"
 #include "cli/finish.hpp"
 #include "cli/output_buffer.hpp"
+#include "cli/quoted_text.hpp"
+#include "cli/visible_message.hpp"
 #include "generator/grammar_sources.hpp"
 #include "meta/front_end.hpp"
 #include "meta/optimizer/render.hpp"
+#include "meta/warnings.hpp"
 
 namespace vorn_cli {
 
@@ -35,6 +38,12 @@ void run_check(const std::vector<std::string_view>& arguments) {
         command.grammar.sources, vorn_generator::manifest_root(command.grammar.manifest_dir));
     const vorn_meta::CheckedGrammar checked =
         vorn_meta::check_grammar(grammar.text, {}, grammar.sources);
+    // Warnings go to standard error and leave the exit status alone.
+    const vorn_meta::parser::Errors warnings =
+        vorn_meta::grammar_warnings(grammar.text, checked.positioned_rules);
+    if (!warnings.empty()) {
+        std::cerr << "warning: " << visible_message(vorn_meta::report_warnings(warnings, grammar.text, grammar.sources)) << '\n';
+    }
     if (command.show_optimized) {
         OutputBuffer out(std::cout);
         for (const vorn_meta::optimizer::OptimizedRule& rule : checked.rules) {
@@ -43,7 +52,7 @@ void run_check(const std::vector<std::string_view>& arguments) {
             text += " = ";
             text += rule_opening(rule.ty);
             text += ' ';
-            text += vorn_meta::optimizer::to_string(rule.expr);
+            append_escaped(text, vorn_meta::optimizer::to_string(rule.expr), EscapeStyle::Message);
             text += " }\n";
             out.item_done();
         }

@@ -1,6 +1,8 @@
 #include "cli/command_options.hpp"
 
+#include <charconv>
 #include <cstddef>
+#include <system_error>
 #include <utility>
 
 #include "generator/parse_derive.hpp"
@@ -28,16 +30,18 @@ constexpr std::string_view check_details =
     "  --manifest-dir DIR     where grammar paths resolve (default: $VORN_MANIFEST_DIR, else .)\n"
     "  --show-optimized       print every optimized rule in grammar notation, one per line\n"
     "\n"
-    "The grammar sources are joined in command-line order. Exit status: 0 for a sound grammar,\n"
-    "1 for a bad grammar or file, 2 for a bad command line.\n";
+    "The grammar sources are joined in command-line order.\n"
+    "\n"
+    "Exit status: 0 for a sound grammar, 1 for a bad grammar or file (the error goes to standard\n"
+    "error), 2 for a bad command line.\n";
 
 constexpr std::string_view parse_usage_text =
     "usage: vorn parse GRAMMAR... --rule NAME [INPUT | -]\n"
-    "                  [--manifest-dir DIR] [--format tree|json|alternate]\n"
-    "                  [--brief] [--detail]\n"
+    "                  [--manifest-dir DIR] [--format tree|json|alternate|none]\n"
+    "                  [--brief] [--detail] [--call-limit N]\n"
     "       vorn parse (--grammar PATH | --grammar-inline TEXT)... --rule NAME [INPUT | -]\n"
-    "                  [--manifest-dir DIR] [--format tree|json|alternate]\n"
-    "                  [--brief] [--detail]";
+    "                  [--manifest-dir DIR] [--format tree|json|alternate|none]\n"
+    "                  [--brief] [--detail] [--call-limit N]";
 
 constexpr std::string_view parse_details =
     "\n"
@@ -52,15 +56,19 @@ constexpr std::string_view parse_details =
     "  --rule NAME            the rule to parse from (required)\n"
     "  --format FORMAT        tree (the default): a line per pair, indented by depth, with its\n"
     "                           span as line:column-line:column and, for a pair without\n"
-    "                           children, its text\n"
+    "                           children, its text; past 64 levels, lines keep the 65th\n"
+    "                           level's indentation and start with their level, [65]\n"
     "                         json: a JSON array of the pairs, on one line\n"
     "                         alternate: the runtime's form, rule(start, end, [children])\n"
+    "                         none: nothing; the exit status and the error tell the outcome\n"
     "  --brief                report a failure by the rules that failed where a rule was last\n"
     "                         attempted, as a generated parser does by default, and parse\n"
     "                         without error detail (the default report names the terminals\n"
     "                         expected at the farthest position reached)\n"
     "  --detail               after a failure, print the tokens expected and met at the\n"
     "                         farthest position and the rule call stacks that led there\n"
+    "  --call-limit N         end the parse with \"call limit reached\" after N counted calls\n"
+    "                         (rules, sequences, repetitions, ...); 0: no limit (the default)\n"
     "\n"
     "Which argument is INPUT: with a --grammar or --grammar-inline option, the one positional\n"
     "argument, if any. Otherwise the last positional argument, those before it being grammar\n"
@@ -185,7 +193,29 @@ PairFormat format_named(const std::string& name) {
     if (name == "alternate") {
         return PairFormat::Alternate;
     }
-    throw UsageError("option --format: unknown format " + name + " (tree, json or alternate)");
+    if (name == "none") {
+        return PairFormat::None;
+    }
+    throw UsageError("option --format: unknown format " + name +
+                     " (tree, json, alternate or none)");
+}
+
+// The value of `--call-limit`: decimal digits only, no sign.
+std::size_t call_limit_from(const std::string& value) {
+    if (value.empty()) {
+        throw UsageError("option --call-limit needs a value");
+    }
+    std::size_t limit = 0;
+    const char* const end = value.data() + value.size();
+    const std::from_chars_result read = std::from_chars(value.data(), end, limit);
+    if (value.front() < '0' || value.front() > '9' || read.ptr != end) {
+        throw UsageError("option --call-limit: " + value +
+                         " is not a number of calls (0 for no limit)");
+    }
+    if (read.ec == std::errc::result_out_of_range) {
+        throw UsageError("option --call-limit: " + value + " is too large");
+    }
+    return limit;
 }
 
 }  // namespace
@@ -228,9 +258,15 @@ ParseCommand parse_parse_command(const std::vector<std::string_view>& arguments)
     ParseCommand command;
     std::optional<std::string> rule;
     std::optional<std::string> format;
+    std::optional<std::string> call_limit;
     std::vector<std::string_view> positional;
     scan(
-        arguments, {{"--rule", true}, {"--format", true}, {"--detail", false}, {"--brief", false}},
+        arguments,
+        {{"--rule", true},
+         {"--format", true},
+         {"--detail", false},
+         {"--brief", false},
+         {"--call-limit", true}},
         [&](std::string_view name, std::optional<std::string> value) {
             if (take_grammar_option(command.grammar, name, value)) {
                 return;
@@ -241,6 +277,8 @@ ParseCommand parse_parse_command(const std::vector<std::string_view>& arguments)
                 set_once(format, name, std::move(*value));
             } else if (name == "--brief") {
                 set_flag(command.brief, name);
+            } else if (name == "--call-limit") {
+                set_once(call_limit, name, std::move(*value));
             } else {
                 set_flag(command.detail, name);
             }
@@ -291,6 +329,9 @@ ParseCommand parse_parse_command(const std::vector<std::string_view>& arguments)
     command.rule = std::move(*rule);
     if (format) {
         command.format = format_named(*format);
+    }
+    if (call_limit) {
+        command.call_limit = call_limit_from(*call_limit);
     }
     return command;
 }

@@ -1,6 +1,7 @@
 #ifndef VORN_CLI_COMMAND_OPTIONS_HPP
 #define VORN_CLI_COMMAND_OPTIONS_HPP
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,8 @@ struct ParseCommand {
     PairFormat format = PairFormat::Tree;  ///< `--format`
     bool detail = false;                   ///< `--detail`
     bool brief = false;                    ///< `--brief`
+    /// `--call-limit`: the runtime's call limit for the parse (0: none); nothing when not given.
+    std::optional<std::size_t> call_limit;
 };
 
 /// The usage text of `vorn check`.
@@ -64,7 +67,8 @@ struct ParseCommand {
 
 /// Reads the arguments that follow `vorn parse` (see Note [check and parse arguments]). Throws
 /// `vorn_generator::UsageError` as `parse_check_command` does, and for a missing or empty
-/// `--rule`, an unknown `--format`, more than one input, and a grammar file given as `-`.
+/// `--rule`, an unknown `--format`, a `--call-limit` that is not a whole number of calls, more
+/// than one input, and a grammar file given as `-`.
 [[nodiscard]] ParseCommand parse_parse_command(const std::vector<std::string_view>& arguments);
 
 }  // namespace vorn_cli

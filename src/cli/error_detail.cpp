@@ -16,7 +16,7 @@ void append_character(std::string& out, char32_t character) {
     std::string encoded;
     vorn::detail::append_utf8(encoded, character);
     out += '\'';
-    append_escaped(out, encoded, '\'');
+    append_escaped(out, encoded, EscapeStyle::Quoted, '\'');
     out += '\'';
 }
 

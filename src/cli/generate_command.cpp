@@ -2,12 +2,16 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <iostream>
 #include <utility>
 
 #include "cli/finish.hpp"
+#include "cli/output_directories.hpp"
 #include "cli/pending_file.hpp"
+#include "cli/visible_message.hpp"
 #include "generator/derive_parser.hpp"
 #include "generator/parse_derive.hpp"
+#include "meta/warnings.hpp"
 
 namespace vorn_cli {
 
@@ -17,7 +21,10 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view generate_details =
     "\n"
-    "  --name NAME            the parser type (a C++ identifier)\n"
+    "Checks the grammar as vorn check does and writes a C++ parser for it: a header and a\n"
+    "source file, or one header.\n"
+    "\n"
+    "  --name NAME            the parser type (a C++ identifier; required)\n"
     "  --namespace NS         put everything in namespace NS (e.g. acme::json)\n"
     "  --grammar PATH         a grammar file, resolved against the manifest directory and then\n"
     "                         its src/ subdirectory; may be repeated\n"
@@ -28,7 +35,15 @@ constexpr std::string_view generate_details =
     "  --source FILE          write the source to FILE\n"
     "  --header-only          write one header holding everything\n"
     "  --no-include-grammar   do not embed the grammar texts in the header\n"
-    "  --depfile FILE         write a Make/Ninja dependency file listing the grammar files\n";
+    "  --depfile FILE         write a Make/Ninja dependency file listing the grammar files\n"
+    "\n"
+    "At least one --grammar or --grammar-inline is required, and --out or --header. The grammar\n"
+    "sources are joined in command-line order. Missing directories above the outputs are made;\n"
+    "each file is written under a temporary name and renamed into place once all are written,\n"
+    "so a failed run writes nothing.\n"
+    "\n"
+    "Exit status: 0 when the files are written, 1 for a bad grammar or a file that cannot be\n"
+    "read or written (the error goes to standard error), 2 for a bad command line.\n";
 
 // A path in Make/Ninja dependency syntax, quoted as compilers write their dependency files: a
 // space gets a backslash and the backslashes just before it are doubled (2N+1 backslashes and a
@@ -61,6 +76,16 @@ void run_generate(const std::vector<std::string_view>& arguments) {
     const vorn_generator::GenerateCommand command = vorn_generator::parse_derive(arguments);
     const vorn_generator::DerivedParser parser = vorn_generator::derive_parser(command);
 
+    // Declared before the files, so that a failed run removes their temporary files first
+    // and then the directories made for them.
+    OutputDirectories directories;
+    directories.make_parents(command.header);
+    if (command.source) {
+        directories.make_parents(*command.source);
+    }
+    if (command.depfile) {
+        directories.make_parents(*command.depfile);
+    }
     std::vector<PendingFile> files;
     files.emplace_back(command.header, parser.code.header);
     if (command.source) {
@@ -89,6 +114,11 @@ void run_generate(const std::vector<std::string_view>& arguments) {
             files[i].remove_target();
         }
         throw;
+    }
+    directories.keep();
+    if (!parser.warnings.empty()) {
+        std::cerr << "warning: " << visible_message(parser.warnings)
+                  << '\n';
     }
     // See Note [leaving the trees to the system].
     finish(0);

@@ -14,6 +14,7 @@
 #include "cli/generate_command.hpp"
 #include "cli/large_stack.hpp"
 #include "cli/parse_command.hpp"
+#include "cli/visible_message.hpp"
 #include "generator/parse_derive.hpp"
 #include "meta/failure.hpp"
 
@@ -26,12 +27,21 @@ namespace {
 constexpr std::string_view title = "vorn: a PEG parser generator for C++\n\n";
 
 constexpr std::string_view overview_usage =
-    "usage: vorn generate --name NAME [options]        generate a C++ parser from a grammar\n"
-    "       vorn check GRAMMAR... [options]            check a grammar\n"
-    "       vorn parse GRAMMAR... --rule NAME [INPUT]  parse input with a grammar, print pairs\n"
-    "       vorn COMMAND --help                        show a command's options\n"
-    "       vorn --help                                show this text\n"
-    "       vorn --version                             show the version";
+    "usage: vorn generate --name NAME (--grammar PATH | --grammar-inline TEXT)...\n"
+    "                     (--out PREFIX | --header FILE [--source FILE]) [options]\n"
+    "       vorn check (GRAMMAR | --grammar PATH | --grammar-inline TEXT)... [options]\n"
+    "       vorn parse GRAMMAR... --rule NAME [INPUT | -] [options]\n"
+    "       vorn parse (--grammar PATH | --grammar-inline TEXT)... --rule NAME [INPUT | -]\n"
+    "                  [options]\n"
+    "       vorn help [COMMAND]\n"
+    "       vorn COMMAND --help\n"
+    "       vorn --help\n"
+    "       vorn --version\n"
+    "\n"
+    "  generate  generate a C++ parser from a grammar\n"
+    "  check     check a grammar\n"
+    "  parse     parse input with a grammar and print the pairs\n"
+    "  help      show every command's options (as --help), or one command's";
 
 // A command: its name, usage, help and what runs it (it ends the process or throws).
 struct Command {
@@ -51,6 +61,40 @@ bool is_help(std::string_view argument) {
     return argument == "--help" || argument == "-h";
 }
 
+const Command* find_command(std::string_view name) {
+    for (const Command& command : commands) {
+        if (command.name == name) {
+            return &command;
+        }
+    }
+    return nullptr;
+}
+
+// `vorn --help`: the overview and every command's help.
+void show_overview() {
+    std::cout << title << overview_usage << '\n';
+    for (const Command& command : commands) {
+        std::cout << '\n' << command.help();
+    }
+}
+
+// `vorn help [COMMAND]`, whose `arguments` follow `help`: as `vorn --help` or `vorn COMMAND
+// --help`.
+void run_help(const std::vector<std::string_view>& arguments) {
+    if (arguments.size() > 1) {
+        throw vorn_generator::UsageError("unexpected argument " + std::string(arguments[1]));
+    }
+    if (arguments.empty() || is_help(arguments[0])) {
+        show_overview();
+        return;
+    }
+    const Command* command = find_command(arguments[0]);
+    if (command == nullptr) {
+        throw vorn_generator::UsageError("unknown command " + std::string(arguments[0]));
+    }
+    std::cout << command->help();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,22 +105,18 @@ int main(int argc, char** argv) {
             throw vorn_generator::UsageError("a command is required");
         }
         if (is_help(arguments[0])) {
-            std::cout << title << overview_usage << '\n';
-            for (const Command& command : commands) {
-                std::cout << '\n' << command.help();
-            }
+            show_overview();
+            return 0;
+        }
+        if (arguments[0] == "help") {
+            run_help({arguments.begin() + 1, arguments.end()});
             return 0;
         }
         if (arguments[0] == "--version") {
             std::cout << "vorn " << VORN_VERSION << '\n';
             return 0;
         }
-        const Command* command = nullptr;
-        for (const Command& candidate : commands) {
-            if (candidate.name == arguments[0]) {
-                command = &candidate;
-            }
-        }
+        const Command* command = find_command(arguments[0]);
         if (command == nullptr) {
             throw vorn_generator::UsageError("unknown command " + std::string(arguments[0]));
         }
@@ -86,20 +126,22 @@ int main(int argc, char** argv) {
             return 0;
         }
         // See Note [running on a large stack].
-        vorn_cli::run_on_large_stack([&] { command->run({arguments.begin() + 1, arguments.end()}); });
+        vorn_cli::run_on_large_stack([&] {
+            command->run({arguments.begin() + 1, arguments.end()});
+        });
         return 0;
     } catch (const vorn_generator::UsageError& e) {
-        std::cerr << "error: " << e.what() << "\n\n" << usage << '\n';
+        std::cerr << "error: " << vorn_cli::visible_message(e.what()) << "\n\n" << usage << '\n';
         return 2;
     } catch (const vorn_meta::Failure& e) {
-        std::cerr << "error: " << e.what() << '\n';
+        std::cerr << "error: " << vorn_cli::visible_message(e.what()) << '\n';
         return 1;
     } catch (const std::bad_alloc&) {
         std::cerr << "error: out of memory\n";
         return 1;
     } catch (const std::exception& e) {
         // A contract violation inside vorn: a bug, reported as such rather than as a crash.
-        std::cerr << "error: internal error: " << e.what() << '\n';
+        std::cerr << "error: internal error: " << vorn_cli::visible_message(e.what()) << '\n';
         return 1;
     }
 }

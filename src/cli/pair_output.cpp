@@ -89,42 +89,8 @@ void append_place(std::string& out, Place place) {
 
 // `text` as a JSON string; see Note [JSON form].
 void append_json_string(std::string& out, std::string_view text) {
-    constexpr const char* hex = "0123456789abcdef";
     out += '"';
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (byte < 0x20U || byte == 0x7FU) {
-                    out += "\\u00";
-                    out += hex[byte >> 4U];
-                    out += hex[byte & 0xFU];
-                } else {
-                    out += c;
-                }
-        }
-    }
+    append_escaped(out, text, EscapeStyle::Json);
     out += '"';
 }
 
@@ -160,7 +126,14 @@ void write_tree(const vorn_vm::Pairs& pairs, OutputBuffer& out) {
         }
         const std::size_t end = token.end_token_index();
         std::string& text = out.text();
-        text.append(2 * depth, ' ');
+        if (depth < tree_indent_levels) {
+            text.append(2 * depth, ' ');
+        } else {
+            text.append(2 * tree_indent_levels, ' ');
+            text += '[';
+            append_number(text, depth + 1);
+            text += "] ";
+        }
         text += vorn_vm::rule_name(queue[end].rule());
         text += ' ';
         append_place(text, places[i]);
@@ -226,6 +199,8 @@ void write_pairs(const vorn_vm::Pairs& pairs, PairFormat format, std::ostream& o
         case PairFormat::Alternate:
             buffer.text() += pairs.to_alternate_string();
             buffer.text() += '\n';
+            break;
+        case PairFormat::None:
             break;
     }
 }

@@ -13,11 +13,13 @@ enum class PairFormat : unsigned char {
     Tree,       ///< one line a pair, indented by depth (see Note [tree form])
     Json,       ///< one JSON array (see Note [JSON form])
     Alternate,  ///< the runtime's alternate text form, `Pairs::to_alternate_string()`
+    None,       ///< nothing: only the exit status and the error tell the outcome
 };
 
 // Note [tree form]
-// One line a pair, in document order, indented two spaces a level: the rule's name, a space
-// and the pair's span as START-END, both `line:column`. Lines and columns count from 1, columns
+// One line a pair, in document order, indented two spaces a level (levels count from 1, for
+// the top-level pairs) up to level `tree_indent_levels`: the rule's name, a space and the
+// pair's span as START-END, both `line:column`. Lines and columns count from 1, columns
 // in characters, and only a line feed ends a line (as `vorn::Position::line_col` counts). A
 // pair without children adds a space and its matched text, quoted (Note [quoted text]) and cut
 // to its first 60 characters with `...` after the quote when it is longer:
@@ -27,8 +29,12 @@ enum class PairFormat : unsigned char {
 //         string 2:3-2:9
 //           contents 2:4-2:8 "name"
 //
-// The indentation makes the output grow with the sum of the pairs' depths; the JSON form does
-// not indent.
+// A pair deeper than `tree_indent_levels` is indented as the level after it, and its line starts
+// with its level in brackets, so that the output stays linear in the number of pairs however
+// deep they nest:
+//
+//     <128 spaces>[65] a 1:65-1:337
+//     <128 spaces>[66] a 1:66-1:336
 
 // Note [JSON form]
 // One line holding a JSON array of the top-level pairs, written without any space, and a line
@@ -39,8 +45,9 @@ enum class PairFormat : unsigned char {
 //
 //     [{"rule":"a","start":{"offset":0,"line":1,"column":1},"end":{...},"children":[...]}]
 //
-// Strings escape `"`, `\` and the control characters (`\n`, `\r`, `\t`, `\b`, `\f`, else
-// `\u00XX`) and U+007F (`\u007f`); everything else is written as the UTF-8 it is.
+// Strings are escaped in the JSON style of Note [quoted text]: `"`, `\`, `\n`, `\r`, `\t`, `\b`,
+// `\f`, every other control character (C1 too) as `\u00XX`; everything else is written as the
+// UTF-8 it is.
 
 // Note [walking the queue]
 // Every form is written in one pass over the parse's token queue, with no recursion, since an
@@ -54,12 +61,14 @@ enum class PairFormat : unsigned char {
 /// Writes `pairs` to `out` in `format`. `pairs` must be the top-level pairs of a whole parse,
 /// none consumed. Throws `std::logic_error` when they are not.
 ///
-/// Complexity: linear in the input and the queue for the JSON and the alternate forms; the
-/// tree form adds its indentation (see Note [tree form]).
+/// Complexity: linear in the input and the queue.
 void write_pairs(const vorn_vm::Pairs& pairs, PairFormat format, std::ostream& out);
 
 /// How many characters of a leaf's text the tree form shows.
 inline constexpr std::size_t tree_text_limit = 60;
+
+/// How many levels of pairs the tree form indents (see Note [tree form]).
+inline constexpr std::size_t tree_indent_levels = 64;
 
 }  // namespace vorn_cli
 

@@ -10,6 +10,7 @@
 #include "cli/finish.hpp"
 #include "cli/input_file.hpp"
 #include "cli/pair_output.hpp"
+#include "cli/visible_message.hpp"
 #include "generator/grammar_sources.hpp"
 #include "meta/failure.hpp"
 #include "meta/front_end.hpp"
@@ -68,13 +69,17 @@ void run_parse(const std::vector<std::string_view>& arguments) {
     if (!command.brief || command.detail) {
         vorn::set_error_detail(true);
     }
+    if (command.call_limit) {
+        vorn::set_call_limit(*command.call_limit);
+    }
     // Deep input nests far on the command's large stack: see Note [running on a large stack].
     const vorn_vm::ParseResult result = interpreter.parse(rule, input);
     if (!result) {
         const vorn_vm::Error& error = result.error();
         const vorn_vm::Error shown =
             command.brief ? error : vorn::error::from_attempts(error, std::string_view(input));
-        std::string text = shown.with_path(command.input.value_or("<stdin>")).format();
+        std::string text =
+            visible_message(shown.with_path(command.input.value_or("<stdin>")).format());
         text += '\n';
         if (command.detail) {
             text += '\n';

@@ -1,8 +1,12 @@
 #include "cli/quoted_text.hpp"
 
+#include "vorn/detail/utf8.hpp"
+
 namespace vorn_cli {
 
 namespace {
+
+constexpr const char* hex = "0123456789abcdef";
 
 constexpr bool is_continuation(unsigned char byte) noexcept {
     return (byte & 0xC0U) == 0x80U;
@@ -22,36 +26,84 @@ std::size_t prefix_length(std::string_view text, std::size_t max_chars) noexcept
     return text.size();
 }
 
+constexpr bool is_control(char32_t c) noexcept {
+    return c < 0x20U || (c >= 0x7FU && c <= 0x9FU);
+}
+
+// `open`, two hexadecimal digits of `value` and `close`: `\u{1b}`, `\u001b`.
+void append_hex(std::string& out, const char* open, unsigned value, const char* close) {
+    out += open;
+    out += hex[(value >> 4U) & 0xFU];
+    out += hex[value & 0xFU];
+    out += close;
+}
+
+// A character that needs escaping, `c`, in `style`.
+void append_character(std::string& out, char32_t c, EscapeStyle style) {
+    const char* named = nullptr;
+    switch (c) {
+        case U'\n':
+            named = "\\n";
+            break;
+        case U'\r':
+            named = "\\r";
+            break;
+        case U'\t':
+            named = "\\t";
+            break;
+        case U'\b':
+            named = style == EscapeStyle::Json ? "\\b" : nullptr;
+            break;
+        case U'\f':
+            named = style == EscapeStyle::Json ? "\\f" : nullptr;
+            break;
+        default:
+            break;
+    }
+    if (named != nullptr) {
+        out += named;
+    } else if (style == EscapeStyle::Json) {
+        append_hex(out, "\\u00", static_cast<unsigned>(c), "");
+    } else {
+        append_hex(out, "\\u{", static_cast<unsigned>(c), "}");
+    }
+}
+
 }  // namespace
 
-void append_escaped(std::string& out, std::string_view text, char quote) {
-    constexpr const char* hex = "0123456789abcdef";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == quote || c == '\\') {
+void append_escaped(std::string& out, std::string_view text, EscapeStyle style, char quote) {
+    const bool quoted = style != EscapeStyle::Message;
+    if (style == EscapeStyle::Json) {
+        quote = '"';
+    }
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t length = 1;
+        const char32_t c = vorn::detail::decode_at(text.data(), text.size(), i, length);
+        if (c == vorn::detail::invalid_code_point) {
+            for (std::size_t k = 0; k < length; ++k) {
+                const auto byte = static_cast<unsigned char>(text[i + k]);
+                if (style == EscapeStyle::Json) {
+                    out += "\\ufffd";
+                } else {
+                    append_hex(out, "\\x{", byte, "}");
+                }
+            }
+        } else if (quoted && (c == static_cast<unsigned char>(quote) || c == U'\\')) {
             out += '\\';
-            out += c;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (byte < 0x20U || byte == 0x7FU) {
-            out += "\\u{";
-            out += hex[byte >> 4U];
-            out += hex[byte & 0xFU];
-            out += '}';
+            out += static_cast<char>(c);
+        } else if (is_control(c) && (quoted || (c != U'\n' && c != U'\t'))) {
+            append_character(out, c, style);
         } else {
-            out += c;
+            out.append(text, i, length);
         }
+        i += length;
     }
 }
 
 void append_quoted(std::string& out, std::string_view text, std::size_t max_chars) {
     const std::size_t shown = prefix_length(text, max_chars);
     out += '"';
-    append_escaped(out, text.substr(0, shown), '"');
+    append_escaped(out, text.substr(0, shown), EscapeStyle::Quoted, '"');
     out += '"';
     if (shown < text.size()) {
         out += "...";

@@ -9,14 +9,36 @@
 namespace vorn_cli {
 
 // Note [quoted text]
-// Matched text and tokens are shown between quotes, on one line whatever they hold: the quote
-// itself and `\` get a backslash, line feed, carriage return and tab print as `\n`, `\r` and
-// `\t`, and every other control character (below U+0020) and U+007F print as `\u{XX}` with two
-// lower-case hexadecimal digits (`\u{1b}`). Everything else, non-ASCII characters included,
-// prints as it is: the text is valid UTF-8, which a successful parse guarantees.
+// Nothing the command prints from its inputs, its grammars or its command line reaches the
+// terminal as a control character: `append_escaped` is the one place that spells them, in one
+// of three styles.
+//
+// Quoted (matched text and tokens, shown between quotes on one line whatever they hold): the
+// quote itself and `\` get a backslash, line feed, carriage return and tab print as `\n`, `\r`
+// and `\t`, and every other control character (U+0000..U+001F, U+007F and U+0080..U+009F)
+// prints as `\u{XX}` with two lower-case hexadecimal digits (`\u{1b}`, `\u{9b}`). A byte that is
+// not part of well-formed UTF-8 prints as `\x{XX}` (`\x{ff}`). Everything else, non-ASCII
+// characters included, prints as it is.
+//
+// Message (error messages and the grammar notation of `vorn check`): as quoted, except that
+// line feeds and tabs stay as they are (messages have lines, and error excerpts line their
+// marks up with tabs) and quotes and backslashes are not escaped.
+//
+// JSON (the contents of a JSON string): `"` and `\` get a backslash, `\b`, `\f`, `\n`, `\r` and
+// `\t` are named, the other control characters print as `\u00XX` (U+0080..U+009F too, so that
+// the line holds no C1 control), and a byte that is not part of well-formed UTF-8 as `\ufffd`,
+// so that the output is always valid JSON.
 
-/// Appends `text` to `out`, escaped for a literal between `quote`s. See Note [quoted text].
-void append_escaped(std::string& out, std::string_view text, char quote);
+/// How `append_escaped` spells what it escapes: see Note [quoted text].
+enum class EscapeStyle : unsigned char {
+    Quoted,   ///< between quotes, on one line
+    Message,  ///< message text: line feeds and tabs kept
+    Json,     ///< the contents of a JSON string
+};
+
+/// Appends `text` to `out`, escaped in `style`; `quote` is the quote a `Quoted` text stands
+/// between. See Note [quoted text].
+void append_escaped(std::string& out, std::string_view text, EscapeStyle style, char quote = '"');
 
 /// Appends `text` to `out` between double quotes, escaped (see Note [quoted text]). A text of
 /// more than `max_chars` characters (code points, not bytes) is cut after its first

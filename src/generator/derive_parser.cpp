@@ -8,6 +8,7 @@
 #include "generator/docs.hpp"
 #include "generator/grammar_sources.hpp"
 #include "meta/front_end.hpp"
+#include "meta/warnings.hpp"
 
 namespace vorn_generator {
 
@@ -58,6 +59,11 @@ DerivedParser derive_parser(const GenerateCommand& command) {
     };
     vorn_meta::CheckedGrammar checked =
         vorn_meta::check_grammar(grammar.text, stages, grammar.sources);
+    const vorn_meta::parser::Errors warnings =
+        vorn_meta::grammar_warnings(grammar.text, checked.positioned_rules);
+    if (!warnings.empty()) {
+        result.warnings = vorn_meta::report_warnings(warnings, grammar.text, grammar.sources);
+    }
     result.grammar_paths = std::move(grammar.paths);
     result.positioned_rules = std::move(checked.positioned_rules);
     return result;

@@ -19,6 +19,9 @@ struct DerivedParser {
     std::vector<vorn_meta::parser::ParserRule> positioned_rules;
     /// The optimized rules the code was generated from.
     std::vector<vorn_meta::optimizer::OptimizedRule> rules;
+    /// What the grammar most likely got wrong without being unsound, rendered with each
+    /// warning in its source (`vorn_meta::report_warnings`); empty when there is nothing.
+    std::string warnings;
 };
 
 /// Runs the whole pipeline for one `vorn generate` command: load and join the grammar sources,

@@ -6,7 +6,13 @@ namespace vorn_meta {
 
 std::string report(const parser::Errors& errors, std::string_view text,
                    const SourceNames& sources) {
-    std::string message = "grammar error\n\n";
+    return report_titled("grammar error", errors, text, sources);
+}
+
+std::string report_titled(std::string_view title, const parser::Errors& errors,
+                          std::string_view text, const SourceNames& sources) {
+    std::string message(title);
+    message += "\n\n";
     bool first = true;
     for (const auto& error : errors) {
         if (!first) {

@@ -18,6 +18,10 @@ namespace vorn_meta {
 std::string report(const parser::Errors& errors, std::string_view text = {},
                    const SourceNames& sources = {});
 
+/// `report` under another first line: `title`, a blank line, then every error's rendering.
+std::string report_titled(std::string_view title, const parser::Errors& errors,
+                          std::string_view text = {}, const SourceNames& sources = {});
+
 /// The value of `result`; for errors, throws `Failure` with `report` of them.
 template <class T>
 T unwrap_or_report(vorn::Result<T, parser::Errors> result, std::string_view text = {},

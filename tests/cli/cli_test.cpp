@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #ifndef VORN_COMMAND
@@ -43,19 +44,28 @@ constexpr const char* check_usage =
     "                  [--manifest-dir DIR] [--show-optimized]";
 constexpr const char* parse_usage =
     "usage: vorn parse GRAMMAR... --rule NAME [INPUT | -]\n"
-    "                  [--manifest-dir DIR] [--format tree|json|alternate]\n"
-    "                  [--brief] [--detail]\n"
+    "                  [--manifest-dir DIR] [--format tree|json|alternate|none]\n"
+    "                  [--brief] [--detail] [--call-limit N]\n"
     "       vorn parse (--grammar PATH | --grammar-inline TEXT)... --rule NAME [INPUT | -]\n"
-    "                  [--manifest-dir DIR] [--format tree|json|alternate]\n"
-    "                  [--brief] [--detail]";
+    "                  [--manifest-dir DIR] [--format tree|json|alternate|none]\n"
+    "                  [--brief] [--detail] [--call-limit N]";
 // What `vorn` prints after a usage error that names no command.
 constexpr const char* overview_usage =
-    "usage: vorn generate --name NAME [options]        generate a C++ parser from a grammar\n"
-    "       vorn check GRAMMAR... [options]            check a grammar\n"
-    "       vorn parse GRAMMAR... --rule NAME [INPUT]  parse input with a grammar, print pairs\n"
-    "       vorn COMMAND --help                        show a command's options\n"
-    "       vorn --help                                show this text\n"
-    "       vorn --version                             show the version";
+    "usage: vorn generate --name NAME (--grammar PATH | --grammar-inline TEXT)...\n"
+    "                     (--out PREFIX | --header FILE [--source FILE]) [options]\n"
+    "       vorn check (GRAMMAR | --grammar PATH | --grammar-inline TEXT)... [options]\n"
+    "       vorn parse GRAMMAR... --rule NAME [INPUT | -] [options]\n"
+    "       vorn parse (--grammar PATH | --grammar-inline TEXT)... --rule NAME [INPUT | -]\n"
+    "                  [options]\n"
+    "       vorn help [COMMAND]\n"
+    "       vorn COMMAND --help\n"
+    "       vorn --help\n"
+    "       vorn --version\n"
+    "\n"
+    "  generate  generate a C++ parser from a grammar\n"
+    "  check     check a grammar\n"
+    "  parse     parse input with a grammar and print the pairs\n"
+    "  help      show every command's options (as --help), or one command's";
 
 constexpr const char* grammar = "a = { \"a\" }";
 
@@ -481,14 +491,18 @@ TEST_F(Cli, RunFailuresExitOneWithOneMessageAndWriteNothing) {
         {"two rules with one C++ name",
          with({"--grammar-inline", "char = { \"a\" } char_ = { \"b\" }"}),
          "rule char and rule char_ both map to the C++ name char_"},
-        {"output directory missing", with(inline_grammar, {"--out", "missing/o"}),
-         "cannot write missing/o.hpp: No such file or directory"},
-        {"source directory missing",
-         with(inline_grammar, {"--header", "out/p.hpp", "--source", "missing/p.cpp"}),
-         "cannot write missing/p.cpp: No such file or directory"},
-        {"depfile directory missing",
-         with(inline_grammar, {"--out", "o", "--depfile", "missing/o.d"}),
-         "cannot write missing/o.d: No such file or directory"},
+        {"a file in the way of the output directory",
+         with(inline_grammar, {"--out", "good.vorn/o"}),
+         "cannot write good.vorn/o.hpp: Not a directory"},
+        {"a file in the way of a directory to make",
+         with(inline_grammar, {"--header", "out/p.hpp", "--source", "good.vorn/sub/p.cpp"}),
+         "cannot write good.vorn/sub/p.cpp: Not a directory"},
+        {"the directories made for the header are removed again",
+         with(inline_grammar, {"--out", "made/deeper/o", "--depfile", "good.vorn/o.d"}),
+         "cannot write good.vorn/o.d: Not a directory"},
+        {"the directory made for a header renamed into place is removed again",
+         with(inline_grammar, {"--header", "made/p.hpp", "--source", "dir"}),
+         "cannot write dir: Is a directory"},
         {"header is a directory", with(inline_grammar, {"--header", "dir", "--header-only"}),
          "cannot write dir: Is a directory"},
         {"source is a directory, after the header",
@@ -533,6 +547,12 @@ TEST_F(Cli, SuccessWritesExactlyTheRequestedFiles) {
          with({"--header", "inc/p.h", "--header-only"}),
          {"inc/p.h"}},
         {"--depfile", with({"--out", "o", "--depfile", "o.d"}), {"o.hpp", "o.cpp", "o.d"}},
+        {"missing directories are made",
+         with({"--out", "gen/sub/o", "--depfile", "deps/o.d"}),
+         {"gen/", "gen/sub/", "gen/sub/o.hpp", "gen/sub/o.cpp", "deps/", "deps/o.d"}},
+        {"missing directories for --header and --source",
+         with({"--header", "inc/new/p.hpp", "--source", "src/p.cpp"}),
+         {"inc/new/", "inc/new/p.hpp", "src/", "src/p.cpp"}},
         {"values after =",
          generate({"--name=P", "--grammar-inline=" + std::string(grammar), "--out=o"}),
          {"o.hpp", "o.cpp"}},
@@ -545,7 +565,7 @@ TEST_F(Cli, SuccessWritesExactlyTheRequestedFiles) {
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(outcome.err, "");
         for (const std::string& name : row.written) {
-            if (name != "o.d") {
+            if (name.back() != '/' && name.substr(name.size() - 2) != ".d") {
                 EXPECT_EQ(first_line(name),
                           "// Generated by vorn from an inline grammar; do not edit.")
                     << name;
@@ -1239,7 +1259,7 @@ TEST_F(Cli, ParseUsageErrorsExitTwoWithTheMessageAndItsUsage) {
          "more than one input: items.vorn, - (with --grammar or --grammar-inline, every other "
          "argument is input)"},
         {"unknown format", parse({"items.vorn", "--rule", "doc", "--format", "xml"}),
-         "option --format: unknown format xml (tree, json or alternate)"},
+         "option --format: unknown format xml (tree, json, alternate or none)"},
         {"format given twice",
          parse({"items.vorn", "--rule", "doc", "--format=json", "--format=tree"}),
          "option --format given twice"},
@@ -1289,8 +1309,11 @@ TEST_F(Cli, ParsePrintsEveryLevelOfANestedInput) {
     ASSERT_EQ(outcome.status, 0) << outcome.err.substr(0, 1000);
     std::string tree;
     for (int i = 0; i < depth; ++i) {
-        tree += std::string(2 * static_cast<std::size_t>(i), ' ') + "a 1:" + std::to_string(i + 1) +
-                "-1:" + std::to_string(2 * depth - i + 1) + (i + 1 < depth ? "\n" : " \"[]\"\n");
+        // Levels past the 64th keep the 65th's indentation and show their level.
+        tree += i < 64 ? std::string(2 * static_cast<std::size_t>(i), ' ')
+                       : std::string(128, ' ') + "[" + std::to_string(i + 1) + "] ";
+        tree += "a 1:" + std::to_string(i + 1) + "-1:" + std::to_string(2 * depth - i + 1) +
+                (i + 1 < depth ? "\n" : " \"[]\"\n");
     }
     EXPECT_EQ(outcome.out, tree);
 
@@ -1439,5 +1462,336 @@ TEST_F(Cli, GrammarErrorsNameTheSourceTheyLieIn) {
 }
 
 // --- Grammar sources: joining and error locations (end) ---
+
+// --- control characters in what the command prints ---
+
+TEST_F(Cli, ControlCharactersFromInputsAndGrammarsPrintEscaped) {
+    write("c1.txt", "a\xC2\x9B\x1B");
+    write("esc.txt", "\x1B\tz");
+    write("esc.vorn", "a = { \"\x1B\" ~ b }\n");
+    write("c1.vorn", "a = { \"\xC2\x9B\" ~ \"\x7F\" }\n");
+    struct Row {
+        const char* name;
+        Args args;
+        std::string input;  // the standard input
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const Args any = {"--grammar-inline", "a = { ANY* }", "--rule", "a", "c1.txt"};
+    const auto with_any = [&any](Args more) {
+        Args args = any;
+        args.insert(args.end(), more.begin(), more.end());
+        return parse(args);
+    };
+    const std::vector<Row> rows = {
+        {"a C1 control in the tree", with_any({}), "", 0, "a 1:1-1:4 \"a\\u{9b}\\u{1b}\"\n", ""},
+        {"a C1 control in JSON", with_any({"--format=json"}), "", 0,
+         "[" + json_leaf("a", place(0, 1, 1), place(4, 1, 4), "\"a\\u009b\\u001b\"") + "]\n", ""},
+        {"the input's line in a parse error, the mark moved past the escape",
+         parse({"--grammar-inline", "a = { ANY ~ ANY ~ b }\nb = { \"x\" }", "--rule", "a",
+                "esc.txt"}),
+         "", 1, "",
+         " --> esc.txt:1:3\n"
+         "  |\n"
+         "1 | \\u{1b}\tz\n"
+         "  |       \t^---\n"
+         "  |\n"
+         "  = expected \"x\"\n"},
+        {"the grammar's line in a grammar error", check({"esc.vorn"}), "", 1, "",
+         "error: grammar error\n"
+         "\n"
+         " --> esc.vorn:1:13\n"
+         "  |\n"
+         "1 | a = { \"\\u{1b}\" ~ b }\n"
+         "  |                  ^\n"
+         "  |\n"
+         "  = rule b is undefined\n"},
+        {"a stretch of marks spans the escapes",
+         check({"--grammar-inline", "a = { (\"\x1B\"?)* }"}), "", 1, "",
+         "error: grammar error\n"
+         "\n"
+         " --> <inline 1>:1:7\n"
+         "  |\n"
+         "1 | a = { (\"\\u{1b}\"?)* }\n"
+         "  |       ^----------^\n"
+         "  |\n"
+         "  = expression inside repetition cannot fail and will repeat infinitely\n"},
+        {"the grammar's line in a syntax error", check({"--grammar-inline", "a = { \"\x1B\" ~ }"}),
+         "", 1, "",
+         "error: error parsing \n"
+         " --> <inline 1>:1:13\n"
+         "  |\n"
+         "1 | a = { \"\\u{1b}\" ~ }\n"
+         "  |                  ^---\n"
+         "  |\n"
+         "  = expected term\n"},
+        {"the optimized rules", check({"c1.vorn", "--show-optimized"}), "", 0,
+         "a = { \"\\u{9b}\" ~ \"\\x7F\" }\n", ""},
+        {"a file name in a message",
+         parse({"--grammar-inline", "a = { ANY }", "--rule", "a", "in\x1B\xFF.txt"}), "", 1, "",
+         "error: cannot read in\\u{1b}\\x{ff}.txt: No such file or directory\n"},
+        {"an argument in a usage error", check({"--grammar-inline", grammar, "--x\x1B"}), "", 2, "",
+         "error: unknown option --x\\u{1b}\n\n" + std::string(check_usage) + "\n"},
+        {"a range in the detail of a failure",
+         parse({"--grammar-inline", "a = { \"a\" ~ '\\u{80}'..'\\u{9f}' }", "--rule", "a",
+                "--detail"}),
+         "ab", 1, "",
+         " --> <stdin>:1:2\n"
+         "  |\n"
+         "1 | ab\n"
+         "  |  ^---\n"
+         "  |\n"
+         "  = expected '\\u{80}'..'\\u{9f}'\n"
+         "\n"
+         "farthest position: 1:2\n"
+         "expected tokens: '\\u{80}'..'\\u{9f}'\n"
+         "unexpected tokens: none\n"
+         "call stacks:\n"
+         "  a\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome outcome = run_with_input(row.args, row.input);
+        EXPECT_EQ(outcome.status, row.status);
+        EXPECT_EQ(outcome.out, row.out);
+        EXPECT_EQ(outcome.err, row.err);
+    }
+}
+
+// --- vorn parse: no output, a call limit, deep trees ---
+
+TEST_F(Cli, ParseWithoutOutputAndWithACallLimit) {
+    write("in.txt", "aaaa");
+    struct Row {
+        const char* name;
+        const char* rule;
+        Args more;  // after the grammar, the rule and the input
+        int status;
+        std::string out;
+        std::string err;  // for a usage error, the message
+    };
+    const std::string failure =
+        " --> in.txt:1:1\n"
+        "  |\n"
+        "1 | aaaa\n"
+        "  | ^---\n"
+        "  |\n"
+        "  = ";
+    const std::string tree = "a 1:1-1:5\n  EOI 1:5-1:5 \"\"\n";
+    const std::vector<Row> rows = {
+        {"--format=none prints nothing on success", "a", {"--format=none"}, 0, "", ""},
+        {"--format none prints the error of a failure",
+         "b",
+         {"--format", "none"},
+         1,
+         "",
+         failure + "expected \"b\"\n"},
+        {"a call limit the parse reaches",
+         "a",
+         {"--call-limit", "5"},
+         1,
+         "",
+         failure + "call limit reached\n"},
+        {"a call limit the parse stays under", "a", {"--call-limit=50"}, 0, tree, ""},
+        {"0 is no limit", "a", {"--call-limit", "0"}, 0, tree, ""},
+        {"a negative limit",
+         "a",
+         {"--call-limit=-1"},
+         2,
+         "",
+         "option --call-limit: -1 is not a number of calls (0 for no limit)"},
+        {"a sign",
+         "a",
+         {"--call-limit=+5"},
+         2,
+         "",
+         "option --call-limit: +5 is not a number of calls (0 for no limit)"},
+        {"not a number",
+         "a",
+         {"--call-limit", "5x"},
+         2,
+         "",
+         "option --call-limit: 5x is not a number of calls (0 for no limit)"},
+        {"an empty limit", "a", {"--call-limit="}, 2, "", "option --call-limit needs a value"},
+        {"a limit too large",
+         "a",
+         {"--call-limit", "99999999999999999999999"},
+         2,
+         "",
+         "option --call-limit: 99999999999999999999999 is too large"},
+        {"a limit given twice",
+         "a",
+         {"--call-limit", "5", "--call-limit", "6"},
+         2,
+         "",
+         "option --call-limit given twice"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Args args = {"--grammar-inline", "a = { (\"a\" ~ \"a\"?)* ~ EOI }\nb = { \"b\" }", "--rule",
+                     row.rule, "in.txt"};
+        args.insert(args.end(), row.more.begin(), row.more.end());
+        const Outcome outcome = run(parse(args));
+        EXPECT_EQ(outcome.status, row.status);
+        EXPECT_EQ(outcome.out, row.out);
+        EXPECT_EQ(outcome.err,
+                  row.status == 2 ? "error: " + row.err + "\n\n" + parse_usage + "\n" : row.err);
+    }
+}
+
+TEST_F(Cli, ParseOutputOfADeepInputIsLinearInItsDepth) {
+    struct Row {
+        const char* format;
+        std::size_t depth;
+        std::size_t line;  // a bound on the bytes a level prints
+    };
+    // Fifty thousand levels stay within the depth limit of a sanitized build. The tree form's
+    // row is shallower, so that indentation growing with the depth again would write a hundred
+    // megabytes, not gigabytes. A level's line is at most 128 spaces of indentation and about
+    // 40 characters in the tree form, about 110 characters in JSON.
+    const std::vector<Row> rows = {
+        {"tree", 10000, 200},
+        {"json", 50000, 200},
+        {"alternate", 50000, 40},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.format);
+        write("deep.txt", std::string(row.depth, '[') + std::string(row.depth, ']'));
+        const Outcome outcome =
+            run(parse({"--grammar-inline", "a = { \"[\" ~ a? ~ \"]\" }", "--rule", "a", "deep.txt",
+                       std::string("--format=") + row.format}));
+        ASSERT_EQ(outcome.status, 0) << outcome.err.substr(0, 1000);
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_LE(outcome.out.size(), row.depth * row.line);
+    }
+}
+
+// --- vorn help ---
+
+TEST_F(Cli, HelpCommandShowsWhatHelpOptionsShow) {
+    struct Row {
+        const char* name;
+        Args args;
+        Args same_as;  // the command whose output `args` gives too
+    };
+    const std::vector<Row> rows = {
+        {"help", {"help"}, {"--help"}},
+        {"help --help", {"help", "--help"}, {"--help"}},
+        {"help generate", {"help", "generate"}, {"generate", "--help"}},
+        {"help check", {"help", "check"}, {"check", "--help"}},
+        {"help parse", {"help", "parse"}, {"parse", "-h"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome outcome = run(row.args);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(outcome.out, run(row.same_as).out);
+        // Every command's help says what it does and what its exit status means.
+        if (row.args.size() == 2 && row.args[1] != "--help") {
+            const std::size_t after_usage = outcome.out.find("\n\n") + 2;
+            EXPECT_NE(outcome.out.compare(after_usage, 2, "  "), 0) << "no description";
+            EXPECT_NE(outcome.out.find("\n\nExit status: 0 "), std::string::npos);
+        }
+    }
+    const std::vector<std::pair<Args, std::string>> errors = {
+        {{"help", "frobnicate"}, "unknown command frobnicate"},
+        {{"help", "parse", "check"}, "unexpected argument check"},
+    };
+    for (const auto& [args, message] : errors) {
+        SCOPED_TRACE(message);
+        const Outcome outcome = run(args);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "error: " + message + "\n\n" + overview_usage + "\n");
+    }
+}
+
+// --- grammar warnings ---
+
+TEST_F(Cli, GrammarWarningsGoToStandardErrorWithoutFailing) {
+    write("ranges.vorn", "a = { 'z'..'a' | 'a'..'a' }\nb = { 'b'..'\\u{01}' }\n");
+    const std::string warnings =
+        "warning: grammar warning\n"
+        "\n"
+        " --> ranges.vorn:1:7\n"
+        "  |\n"
+        "1 | a = { 'z'..'a' | 'a'..'a' }\n"
+        "  |       ^------^\n"
+        "  |\n"
+        "  = range 'z'..'a' matches nothing: its first character comes after its last\n"
+        "\n"
+        " --> ranges.vorn:2:7\n"
+        "  |\n"
+        "2 | b = { 'b'..'\\u{01}' }\n"
+        "  |       ^-----------^\n"
+        "  |\n"
+        "  = range 'b'..'\\u{01}' matches nothing: its first character comes after its last\n";
+    struct Row {
+        const char* name;
+        Args args;
+        int status;
+        std::string out;
+        std::string err;
+        std::set<std::string> written;
+    };
+    const std::vector<Row> rows = {
+        {"check", check({"ranges.vorn"}), 0, "", warnings, {}},
+        {"check --show-optimized",
+         check({"ranges.vorn", "--show-optimized"}),
+         0,
+         "a = { 'z'..'a' | 'a'..'a' }\nb = { 'b'..'\\x01' }\n",
+         warnings,
+         {}},
+        {"generate",
+         generate({"--name", "P", "--grammar", "ranges.vorn", "--out", "p"}),
+         0,
+         "",
+         warnings,
+         {"p.hpp", "p.cpp"}},
+        {"a range of one character",
+         check({"--grammar-inline", "a = { 'a'..'a' }"}),
+         0,
+         "",
+         "",
+         {}},
+        {"a grammar of comments alone",
+         check({"--grammar-inline", "// nothing\n"}),
+         0,
+         "",
+         "warning: grammar warning\n"
+         "\n"
+         " --> <inline 1>:1:1\n"
+         "  |\n"
+         "1 | // nothing\n"
+         "  | ^---\n"
+         "  |\n"
+         "  = the grammar has no rules\n",
+         {}},
+        {"an empty grammar",
+         check({"--grammar-inline", ""}),
+         0,
+         "",
+         "warning: grammar warning\n"
+         "\n"
+         " --> <inline 1>:1:1\n"
+         "  |\n"
+         "1 | \n"
+         "  | ^---\n"
+         "  |\n"
+         "  = the grammar has no rules\n",
+         {}},
+    };
+    const std::set<std::string> before = files();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome outcome = run(row.args);
+        EXPECT_EQ(outcome.status, row.status);
+        EXPECT_EQ(outcome.out, row.out);
+        EXPECT_EQ(outcome.err, row.err);
+        EXPECT_EQ(take_new(before), row.written);
+    }
+}
 
 }  // namespace
