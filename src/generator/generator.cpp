@@ -113,6 +113,10 @@ std::string result_type() {
     return "::vorn::Result<::vorn::iterators::Pairs<Rule>, ::vorn::error::Error<Rule>>";
 }
 
+// The longest string literal, in characters and without its terminating NUL, that every C++
+// compiler must accept.
+constexpr std::size_t longest_portable_literal = 65536;
+
 // The include constant: the text of every grammar file.
 void generate_include(CodeWriter& out, const GenerateInput& input) {
     const std::string count = std::to_string(input.grammar_texts.size());
@@ -121,6 +125,19 @@ void generate_include(CodeWriter& out, const GenerateInput& input) {
     if (input.grammar_texts.empty()) {
         out.line(head + "};");
         return;
+    }
+    // Adjacent literals make one string literal, and compilers may warn about one longer than
+    // the 65,536 characters every compiler must take (Clang does under -Wpedantic); GCC and
+    // Clang take far longer ones, so the warning is switched off around a constant that needs
+    // it, leaving the output of ordinary grammars as it is.
+    const bool long_text =
+        std::any_of(input.grammar_texts.begin(), input.grammar_texts.end(),
+                    [](const std::string& text) { return text.size() >= longest_portable_literal; });
+    if (long_text) {
+        out.line("#if defined(__GNUC__)");
+        out.line("#pragma GCC diagnostic push");
+        out.line("#pragma GCC diagnostic ignored \"-Woverlength-strings\"");
+        out.line("#endif");
     }
     out.line(head);
     out.indent();
@@ -136,6 +153,11 @@ void generate_include(CodeWriter& out, const GenerateInput& input) {
     }
     out.dedent();
     out.line("};");
+    if (long_text) {
+        out.line("#if defined(__GNUC__)");
+        out.line("#pragma GCC diagnostic pop");
+        out.line("#endif");
+    }
 }
 
 // The rule enumeration with its doc comments, `rule_name`, `operator<<` and `all_rules`.

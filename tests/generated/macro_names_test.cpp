@@ -38,4 +38,13 @@ TEST(GeneratedMacroNames, RulesKeepTheirNames) {
     EXPECT_EQ(gen::macro_names_0::rule_name(Rule::SIZE_MAX_), "SIZE_MAX");
 }
 
+// A grammar this long is embedded whole, although its text is longer than the longest string
+// literal every compiler must accept (the header compiles warning-free all the same).
+TEST(GeneratedMacroNames, LongGrammarTextIsEmbeddedWhole) {
+    const std::string_view text = gen::macro_names_0::VORN_GRAMMAR_MacroNames0[0];
+    EXPECT_GT(text.size(), 65536U);
+    EXPECT_EQ(text.substr(text.size() - 1), "\n");
+    EXPECT_NE(text.find("SIZE_MAX = "), std::string_view::npos);
+}
+
 }  // namespace
