@@ -1335,7 +1335,7 @@ TEST_F(Cli, ParsePrintsEveryLevelOfANestedInput) {
     EXPECT_EQ(outcome.out.substr(outcome.out.size() - rest.size()), rest);
 }
 
-// --- Grammar sources: joining and error locations (begin) ---
+// --- grammar sources: joining, and where their errors are shown ---
 
 TEST_F(Cli, GrammarSourcesJoinLineByLine) {
     write("commented.vorn", "a = { \"a\" }\n// ends here");
@@ -1460,8 +1460,6 @@ TEST_F(Cli, GrammarErrorsNameTheSourceTheyLieIn) {
         EXPECT_EQ(outcome.err, "error: " + row.message + "\n");
     }
 }
-
-// --- Grammar sources: joining and error locations (end) ---
 
 // --- control characters in what the command prints ---
 
