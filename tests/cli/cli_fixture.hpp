@@ -20,9 +20,10 @@
 namespace cli_test {
 
 namespace fs = std::filesystem;
+/// A command line, the command itself left out.
 using Args = std::vector<std::string>;
 
-// What `vorn generate` prints after the first line of a usage error.
+/// What `vorn generate` prints after the first line of a usage error.
 constexpr const char* usage =
     "usage: vorn generate --name NAME [--namespace NS]\n"
     "                     (--grammar PATH | --grammar-inline TEXT)...\n"
@@ -30,10 +31,11 @@ constexpr const char* usage =
     "                     (--out PREFIX | --header FILE [--source FILE])\n"
     "                     [--header-only] [--no-include-grammar] [--depfile FILE]";
 
-// What `vorn check` and `vorn parse` print after the first line of a usage error.
+/// What `vorn check` prints after the first line of a usage error.
 constexpr const char* check_usage =
     "usage: vorn check (GRAMMAR | --grammar PATH | --grammar-inline TEXT)...\n"
     "                  [--manifest-dir DIR] [--show-optimized]";
+/// What `vorn parse` prints after the first line of a usage error.
 constexpr const char* parse_usage =
     "usage: vorn parse GRAMMAR... --rule NAME [INPUT | -]\n"
     "                  [--manifest-dir DIR] [--format tree|json|alternate|none]\n"
@@ -41,7 +43,7 @@ constexpr const char* parse_usage =
     "       vorn parse (--grammar PATH | --grammar-inline TEXT)... --rule NAME [INPUT | -]\n"
     "                  [--manifest-dir DIR] [--format tree|json|alternate|none]\n"
     "                  [--brief] [--detail] [--call-limit N]";
-// What `vorn` prints after a usage error that names no command.
+/// What `vorn` prints after a usage error that names no command.
 constexpr const char* overview_usage =
     "usage: vorn generate --name NAME (--grammar PATH | --grammar-inline TEXT)...\n"
     "                     (--out PREFIX | --header FILE [--source FILE]) [options]\n"
@@ -59,33 +61,35 @@ constexpr const char* overview_usage =
     "  parse     parse input with a grammar and print the pairs\n"
     "  help      show every command's options (as --help), or one command's";
 
+/// A sound grammar of one rule.
 constexpr const char* grammar = "a = { \"a\" }";
 
+/// How a run of the command ended.
 struct Outcome {
     int status = -1;  // the exit status; -1 when the command did not exit normally
     std::string out;
     std::string err;
 };
 
-// The whole content of the file at `path`.
+/// The whole content of the file at `path`.
 std::string slurp(const fs::path& path);
 
-// Runs the command with `args` in `dir`, stdin reading `input` and stdout and stderr going to
-// files in `capture`. The environment is the test's own without VORN_MANIFEST_DIR, plus `env`
-// ("NAME=VALUE" entries).
+/// Runs the command with `args` in `dir`, stdin reading `input` and stdout and stderr going to
+/// files in `capture`. The environment is the test's own without VORN_MANIFEST_DIR, plus `env`
+/// ("NAME=VALUE" entries).
 Outcome run_command(const fs::path& dir, const fs::path& capture, Args args, Args env,
                     const std::string& input);
 
-// `vorn generate` with `args`.
+/// `vorn generate` with `args`.
 Args generate(Args args);
 
-// `vorn check` with `args`.
+/// `vorn check` with `args`.
 Args check(Args args);
 
-// `vorn parse` with `args`.
+/// `vorn parse` with `args`.
 Args parse(Args args);
 
-// A fresh working directory per test, removed afterwards.
+/// A fresh working directory per test, removed afterwards.
 class Cli : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -153,15 +157,15 @@ class Cli : public ::testing::Test {
     fs::path work_;
 };
 
-// `{"offset":B,"line":L,"column":C}`.
+/// `{"offset":B,"line":L,"column":C}`.
 std::string place(int offset, int line, int column);
 
-// A pair in the JSON form, with `rest` after its end: `"text":...,"children":[]}` or
-// `"children":[...]}`.
+/// A pair in the JSON form, with `rest` after its end: `"text":...,"children":[]}` or
+/// `"children":[...]}`.
 std::string json_pair(const std::string& rule, const std::string& start, const std::string& end,
                       const std::string& rest);
 
-// A leaf pair in the JSON form: its text and no children.
+/// A leaf pair in the JSON form: its text and no children.
 std::string json_leaf(const std::string& rule, const std::string& start, const std::string& end,
                       const std::string& text);
 

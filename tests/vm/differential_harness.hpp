@@ -31,7 +31,7 @@ using namespace std::string_literals;
 
 // ---- deterministic randomness -----------------------------------------------------------------
 
-// splitmix64: the same sequence on every platform and standard library.
+/// splitmix64: the same sequence on every platform and standard library.
 class SplitMix64 {
   public:
     explicit SplitMix64(std::uint64_t seed) : state_(seed) {}
@@ -55,8 +55,8 @@ class SplitMix64 {
 
 // ---- process-wide settings ---------------------------------------------------------------------
 
-// Restores the three process-wide settings (call limit, error detail, stack budget) as they
-// were when it was made.
+/// Restores the three process-wide settings (call limit, error detail, stack budget) as they
+/// were when it was made.
 class SettingsGuard {
   public:
     SettingsGuard()
@@ -77,33 +77,33 @@ class SettingsGuard {
     std::size_t stack_budget_;
 };
 
-// The settings one comparison runs under.
+/// The settings one comparison runs under.
 struct Mode {
     bool detail = false;         // error detail on
     std::size_t call_limit = 0;  // 0: none
 };
 
-// The settings as a failure message names them.
+/// The settings as a failure message names them.
 std::string describe(Mode mode);
 
 // ---- rendering -------------------------------------------------------------------------------
 
-// The input as a C string literal: printable ASCII as is, everything else escaped.
+/// The input as a C string literal: printable ASCII as is, everything else escaped.
 std::string escaped(std::string_view input);
 
-// An outcome as a failure message shows it: control characters other than line breaks
-// escaped, so that a NUL or a carriage return in an error's source line cannot garble it.
+/// An outcome as a failure message shows it: control characters other than line breaks
+/// escaped, so that a NUL or a carriage return in an error's source line cannot garble it.
 std::string printable(std::string_view text);
 
-// At most the first 1,500 bytes of an outcome, for a failure message.
+/// At most the first 1,500 bytes of an outcome, for a failure message.
 std::string shortened(const std::string& text);
 
-// A terminal, every field shown, texts escaped: `"text"`, `^"text"`, `U+0061..U+007A` or
-// `BUILTIN`.
+/// A terminal, every field shown, texts escaped: `"text"`, `^"text"`, `U+0061..U+007A` or
+/// `BUILTIN`.
 std::string render_token(const vorn::ParsingToken& token);
 
-// The detailed record, rules named by their grammar's `rule_name` (found by argument-dependent
-// lookup, for interpreted and generated rules alike).
+/// The detailed record, rules named by their grammar's `rule_name` (found by argument-dependent
+/// lookup, for interpreted and generated rules alike).
 template <class R>
 std::string render_attempts(const vorn::ParseAttempts<R>& attempts) {
     std::ostringstream out;
@@ -139,8 +139,8 @@ std::string render_attempts(const vorn::ParseAttempts<R>& attempts) {
     return out.str();
 }
 
-// Everything a parse's outcome shows: the pairs' alternate form, or the error's location,
-// rendering and (when it has one) detailed record.
+/// Everything a parse's outcome shows: the pairs' alternate form, or the error's location,
+/// rendering and (when it has one) detailed record.
 template <class R>
 std::string render(const vorn::Result<vorn::iterators::Pairs<R>, vorn::error::Error<R>>& result) {
     if (result) {
@@ -157,7 +157,7 @@ std::string render(const vorn::Result<vorn::iterators::Pairs<R>, vorn::error::Er
     return out;
 }
 
-// `render(parse())`, or the exception it threw.
+/// `render(parse())`, or the exception it threw.
 template <class F>
 std::string outcome(F&& parse) {
     try {
@@ -169,8 +169,8 @@ std::string outcome(F&& parse) {
 
 // ---- grammars and inputs -----------------------------------------------------------------
 
-// The grammar files' texts joined with no separator, then the inline sources: the text the
-// generator read.
+/// The grammar files' texts joined with no separator, then the inline sources: the text the
+/// generator read.
 template <std::size_t N>
 std::string joined(const std::array<std::string_view, N>& files,
                    std::string_view inline_text = {}) {
@@ -182,13 +182,13 @@ std::string joined(const std::array<std::string_view, N>& files,
     return text;
 }
 
-// The file at `relative` in the source tree; a test failure and the empty text when it
-// cannot be read.
+/// The file at `relative` in the source tree; a test failure and the empty text when it
+/// cannot be read.
 std::string read_source(const std::string& relative);
 
-// The generated parser's rules in the order of its enumeration: `EOI` first when the grammar
-// calls it (the enumeration's first value is then `EOI`, and `all_rules()` starts at 1), then
-// `all_rules()`.
+/// The generated parser's rules in the order of its enumeration: `EOI` first when the grammar
+/// calls it (the enumeration's first value is then `EOI`, and `all_rules()` starts at 1), then
+/// `all_rules()`.
 template <class R, std::size_t N>
 std::vector<R> generated_rules(const std::array<R, N>& all) {
     using U = std::underlying_type_t<R>;
@@ -203,21 +203,21 @@ std::vector<R> generated_rules(const std::array<R, N>& all) {
     return rules;
 }
 
-// `piece` `times` times.
+/// `piece` `times` times.
 std::string repeated(std::string_view piece, std::size_t times);
 
-// `open` n times, `middle`, `close` n times.
+/// `open` n times, `middle`, `close` n times.
 std::string nested(std::string_view open, std::string_view middle, std::string_view close,
                    std::size_t n);
 
-// How deep the deep seeds nest. The interpreter reaches the nesting depth limit several times
-// sooner than the generated parser (see the finding at the end): at -O0 under the sanitizers,
-// on an 8 MiB stack, it takes some 230 levels of JSON objects and 266 of parenthesized meta
-// expressions. The seeds stay below that, so that they test what both parsers make of deep
-// input rather than where each runs out of stack.
+/// How deep the deep seeds nest. The interpreter reaches the nesting depth limit several times
+/// sooner than the generated parser (see the finding at the end): at -O0 under the sanitizers,
+/// on an 8 MiB stack, it takes some 230 levels of JSON objects and 266 of parenthesized meta
+/// expressions. The seeds stay below that, so that they test what both parsers make of deep
+/// input rather than where each runs out of stack.
 constexpr std::size_t deep = 200;
 
-// What one grammar's run needs besides its parser.
+/// What one grammar's run needs besides its parser.
 struct Grammar {
     std::string name;
     std::string text;       // the grammar text, as the generator read it
@@ -232,24 +232,25 @@ struct Grammar {
     std::size_t truncations = 32;            // and this many of longer ones (and a few more)
 };
 
-// The inputs of one grammar, distinct and in a fixed order: the empty input, the seeds, their
-// truncations (every one for short seeds, some for long ones), then mutations of the seeds and
-// of earlier inputs until there are `g.inputs`.
+/// The inputs of one grammar, distinct and in a fixed order: the empty input, the seeds, their
+/// truncations (every one for short seeds, some for long ones), then mutations of the seeds and
+/// of earlier inputs until there are `g.inputs`.
 std::vector<std::string> make_inputs(const Grammar& g, SplitMix64& rng);
 
 // ---- the comparison ------------------------------------------------------------------------
 
-// How many mismatches of one grammar are shown; the rest are counted.
+/// How many mismatches of one grammar are shown; the rest are counted.
 constexpr std::size_t shown_mismatches = 5;
 
+/// A generated parser's `parse`: the pairs of an input from a rule, or the error.
 template <class R>
 using GeneratedParse =
     vorn::Result<vorn::iterators::Pairs<R>, vorn::error::Error<R>> (*)(R, std::string_view);
 
-// FNV-1a: a per-grammar seed that is the same everywhere (unlike `std::hash`).
+/// FNV-1a: a per-grammar seed that is the same everywhere (unlike `std::hash`).
 std::uint64_t seed_of(std::string_view name);
 
-// Runs one grammar through the interpreter and its generated parser.
+/// Runs one grammar through the interpreter and its generated parser.
 template <class R>
 class Differential {
   public:
@@ -429,14 +430,18 @@ class Differential {
     std::size_t utf8_errors_ = 0;
 };
 
+/// Runs `grammar` through the interpreter and the generated parser whose rules `all_rules`
+/// lists and whose `parse` is `parse`.
 template <class R, std::size_t N>
 void run_differential(const Grammar& grammar, const std::array<R, N>& all_rules,
                       GeneratedParse<R> parse) {
     Differential<R>(grammar, generated_rules(all_rules), parse).run();
 }
 
-// The interpreter's and the generated parser's outcomes for one input from the rule `rule`
-// under `mode`.
+// ---- findings -------------------------------------------------------------------------------
+
+/// The interpreter's and the generated parser's outcomes for one input from the rule `rule`
+/// under `mode`.
 template <class R, std::size_t N>
 std::pair<std::string, std::string> both_outcomes(const std::string& grammar,
                                                   const std::array<R, N>& all_rules,
@@ -453,8 +458,8 @@ std::pair<std::string, std::string> both_outcomes(const std::string& grammar,
             outcome([&] { return parse(*generated_rule, input); })};
 }
 
-// The deepest nesting of `open`/`close` around `middle`, up to 2^17 levels, that `parses`
-// accepts (assuming that deeper fails once shallower does).
+/// The deepest nesting of `open`/`close` around `middle`, up to 2^17 levels, that `parses`
+/// accepts (assuming that deeper fails once shallower does).
 template <class F>
 std::size_t deepest(std::string_view open, std::string_view middle, std::string_view close,
                     F&& parses) {

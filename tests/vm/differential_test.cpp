@@ -18,6 +18,9 @@
 //
 // The nesting depth limit, which the two reach at different depths, is tested apart at the
 // end.
+//
+// The inputs and the comparison are the harness's (differential_harness.hpp); this file holds
+// each grammar with its seeds and the pieces its mutations insert.
 
 #include "differential_harness.hpp"
 
@@ -42,7 +45,6 @@
 #include "meta/parser/grammar.hpp"
 #include "meta/parser/parser.hpp"
 #include "vm/interpreter.hpp"
-#include "vorn/settings.hpp"
 
 namespace {
 
