@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "line_window.hpp"
+#include "vorn/detail/quoted_text.hpp"
 #include "vorn/detail/utf8.hpp"
 #include "vorn/error.hpp"
 #include "vorn/position.hpp"
@@ -121,39 +122,6 @@ std::pair<std::string, std::string> underlined(const LineColLocation& line_col,
     return {window.text(), std::move(mark)};
 }
 
-// `text` escaped for a quoted form whose quote is `quote`.
-void append_escaped(std::string& out, std::string_view text, char quote) {
-    constexpr const char* hex = "0123456789abcdef";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == quote || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (byte < 0x20U || byte == 0x7FU) {
-            out += "\\u{";
-            out += hex[byte >> 4U];
-            out += hex[byte & 0xFU];
-            out += '}';
-        } else {
-            out += c;
-        }
-    }
-}
-
-void append_character(std::string& out, char32_t character) {
-    std::string encoded;
-    vorn::detail::append_utf8(encoded, character);
-    out += '\'';
-    append_escaped(out, encoded, '\'');
-    out += '\'';
-}
-
 }  // namespace
 
 Excerpt excerpt_at(const Position& pos) {
@@ -244,14 +212,12 @@ std::string describe_token(const ParsingToken& token) {
             if (token.kind() == ParsingToken::Kind::InsensitiveTextToken) {
                 out += '^';
             }
-            out += '"';
-            detail::append_escaped(out, token.text(), '"');
-            out += '"';
+            vorn::detail::append_quoted(out, token.text());
             break;
         case ParsingToken::Kind::RangeToken:
-            detail::append_character(out, token.first());
+            vorn::detail::append_quoted_character(out, token.first());
             out += "..";
-            detail::append_character(out, token.last());
+            vorn::detail::append_quoted_character(out, token.last());
             break;
         case ParsingToken::Kind::BuiltInToken:
             out += "BUILTIN";

@@ -286,6 +286,7 @@ TEST(DescribeToken, WritesTerminalsAsTheGrammarDoes) {
     const std::pair<ParsingToken, const char*> rows[] = {
         {ParsingToken::text(","), R"(",")"},
         {ParsingToken::text("a\"b\\c\n\r\t\x01"), R"("a\"b\\c\n\r\t\u{01}")"},
+        {ParsingToken::text("\xC2\x9B\xFF"), R"("\u{9b}\x{ff}")"},
         {ParsingToken::insensitive_text("e"), R"(^"e")"},
         {ParsingToken::range(U'0', U'9'), "'0'..'9'"},
         {ParsingToken::range(U'\'', U'\xE9'), "'\\''..'\xC3\xA9'"},
@@ -293,6 +294,9 @@ TEST(DescribeToken, WritesTerminalsAsTheGrammarDoes) {
     };
     for (const auto& [token, text] : rows) {
         EXPECT_EQ(vorn::error::describe_token(token), text) << text;
+        std::ostringstream stream;
+        stream << token;
+        EXPECT_EQ(stream.str(), text) << text;
     }
 }
 
