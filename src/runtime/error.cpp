@@ -65,7 +65,8 @@ std::string right_aligned(std::size_t n, std::size_t width) {
     return digits;
 }
 
-std::size_t spacing(const LineColLocation& line_col) noexcept {
+// The width of the widest line number an excerpt at `line_col` shows.
+std::size_t line_number_width(const LineColLocation& line_col) noexcept {
     std::size_t n = line_col.start.first;
     if (line_col.kind == LocationKind::Stretch) {
         n = std::max(n, line_col.end.first);
@@ -106,6 +107,11 @@ std::pair<std::string, std::string> underlined(const LineColLocation& line_col,
                                                const std::string& line) {
     std::size_t start = line_col.start.second;
     std::size_t end = line_col.end.second;
+    // A stretch over several lines has one underline, shown under its last line, from the start
+    // column (of the first line) to the end column (of the last). When the end column comes
+    // before the start column, the two change places: the underline then runs from the column
+    // of the stretch's last character (`end - 1`, as `end` is just past it) to that of its first,
+    // both included (`start + 1` is just past it).
     if (line_col.kind == LocationKind::Stretch && start > end) {
         std::swap(start, end);
         start = start > 0 ? start - 1 : 0;
@@ -155,15 +161,20 @@ Excerpt excerpt_over(const Span& span) {
     }
     const std::string_view start_line = first_line.value_or(std::string_view());
 
+    // A span that starts or ends on a line break shows the line breaks of its first line as
+    // symbols; any other span leaves them out. The last line is shown the other way round: as it
+    // is after such a span, line break included (the excerpt then has a blank line after it),
+    // and with its line breaks as symbols after any other. The layout is kept as it is (the
+    // runtime's error tests pin it).
     const std::string_view text = span.as_str();
     auto is_break = [](char c) { return c == '\n' || c == '\r'; };
-    const bool visualize_ws = !text.empty() && (is_break(text.front()) || is_break(text.back()));
+    const bool on_line_break = !text.empty() && (is_break(text.front()) || is_break(text.back()));
 
     std::string line =
-        visualize_ws ? visualize_whitespace(start_line) : remove_line_breaks(start_line);
+        on_line_break ? visualize_whitespace(start_line) : remove_line_breaks(start_line);
     std::optional<std::string> continued_line;
     if (line_count > 1) {
-        continued_line = visualize_ws ? std::string(*last_line) : visualize_whitespace(*last_line);
+        continued_line = on_line_break ? std::string(*last_line) : visualize_whitespace(*last_line);
     }
     return Excerpt{OffsetLocation::stretch(span.start(), span.end()),
                    LineColLocation::stretch(span.start_pos().line_col(), end_line_col),
@@ -173,30 +184,31 @@ Excerpt excerpt_over(const Span& span) {
 std::string render(const LineColLocation& line_col, const std::string& line,
                    const std::optional<std::string>& continued_line,
                    const std::optional<std::string>& path, const std::string& message) {
-    const std::string s(spacing(line_col), ' ');
-    const std::size_t w = s.size();
-    const std::string p = path ? *path + ":" : std::string();
+    // The margin left of the `|` rule, as wide as the line numbers.
+    const std::string gutter(line_number_width(line_col), ' ');
+    const std::string path_prefix = path ? *path + ":" : std::string();
     const LineCol start = line_col.start;
 
     const auto [shown_line, mark] = underlined(line_col, line);
     std::string out;
-    out += s + "--> " + p + std::to_string(start.first) + ":" + std::to_string(start.second);
-    out += "\n" + s + " |";
+    out += gutter + "--> " + path_prefix + std::to_string(start.first) + ":" +
+           std::to_string(start.second);
+    out += "\n" + gutter + " |";
     if (line_col.kind == LocationKind::Stretch && continued_line) {
         const std::size_t end_line = line_col.end.first;
-        out += "\n" + right_aligned(start.first, w) + " | " + shown_line;
+        out += "\n" + right_aligned(start.first, gutter.size()) + " | " + shown_line;
         if (end_line > start.first && end_line - start.first > 1) {
-            out += "\n" + s + " | ...";
+            out += "\n" + gutter + " | ...";
         }
         const std::size_t end_column = line_col.end.second;
-        out += "\n" + right_aligned(end_line, w) + " | " +
+        out += "\n" + right_aligned(end_line, gutter.size()) + " | " +
                LineWindow::of(*continued_line, end_column, end_column).text();
     } else {
         out += "\n" + std::to_string(start.first) + " | " + shown_line;
     }
-    out += "\n" + s + " | " + mark;
-    out += "\n" + s + " |";
-    out += "\n" + s + " = " + message;
+    out += "\n" + gutter + " | " + mark;
+    out += "\n" + gutter + " |";
+    out += "\n" + gutter + " = " + message;
     return out;
 }
 
