@@ -219,8 +219,8 @@ std::string render(const LineColLocation& line_col, const std::string& line,
 }  // namespace detail
 
 /// A terminal as error messages write it: `","` (a literal, quoted, with `\"`, `\\`, `\n`, `\r`,
-/// `\t` and `\u{..}` escapes), `^"e"` (a case-insensitive literal), `'0'..'9'` (a range),
-/// `BUILTIN`.
+/// `\t` and `\u{..}` escapes for control characters, `\x{..}` for a byte that is not UTF-8),
+/// `^"e"` (a case-insensitive literal), `'0'..'9'` (a range), `BUILTIN`.
 std::string describe_token(const ParsingToken& token);
 
 /// The sentence of a rule mismatch, rules named by `name(r)`:

@@ -13,6 +13,13 @@
 
 namespace vorn {
 
+class ParsingToken;
+
+namespace error {
+/// A terminal as error messages write it; see its declaration in `vorn/error.hpp`.
+std::string describe_token(const ParsingToken& token);
+}  // namespace error
+
 /// A terminal the parser tried.
 class ParsingToken {
   public:
@@ -59,25 +66,10 @@ class ParsingToken {
         return !(a == b);
     }
 
-    /// A readable form: `"text"`, `^"text"`, `'a'..'z'` or `BUILTIN`.
+    /// A readable form, as error messages write it (`error::describe_token`): `"text"`,
+    /// `^"text"`, `'a'..'z'` or `BUILTIN`.
     friend std::ostream& operator<<(std::ostream& out, const ParsingToken& token) {
-        switch (token.kind_) {
-            case Kind::TextToken:
-                return write_text(out, '"' + token.text_ + '"');
-            case Kind::InsensitiveTextToken:
-                return write_text(out, "^\"" + token.text_ + '"');
-            case Kind::RangeToken: {
-                std::string text = "'";
-                detail::append_utf8(text, token.first_);
-                text += "'..'";
-                detail::append_utf8(text, token.last_);
-                text += "'";
-                return write_text(out, text);
-            }
-            case Kind::BuiltInToken:
-                return write_text(out, "BUILTIN");
-        }
-        return out;
+        return write_text(out, error::describe_token(token));
     }
 
   private:

@@ -6,12 +6,12 @@
 #include "cli/command_options.hpp"
 #include "cli/finish.hpp"
 #include "cli/output_buffer.hpp"
-#include "cli/quoted_text.hpp"
 #include "cli/visible_message.hpp"
 #include "generator/grammar_sources.hpp"
 #include "meta/front_end.hpp"
 #include "meta/optimizer/render.hpp"
 #include "meta/warnings.hpp"
+#include "vorn/detail/quoted_text.hpp"
 
 namespace vorn_cli {
 
@@ -52,7 +52,8 @@ void run_check(const std::vector<std::string_view>& arguments) {
             text += " = ";
             text += rule_opening(rule.ty);
             text += ' ';
-            append_escaped(text, vorn_meta::optimizer::to_string(rule.expr), EscapeStyle::Message);
+            vorn::detail::append_escaped(text, vorn_meta::optimizer::to_string(rule.expr),
+                                         vorn::detail::EscapeStyle::Message);
             text += " }\n";
             out.item_done();
         }

@@ -3,43 +3,12 @@
 #include <cstddef>
 #include <vector>
 
-#include "cli/quoted_text.hpp"
-#include "vorn/detail/utf8.hpp"
+#include "vorn/error.hpp"
 #include "vorn/position.hpp"
 
 namespace vorn_cli {
 
 namespace {
-
-// `'c'`, escaped as in a quoted text.
-void append_character(std::string& out, char32_t character) {
-    std::string encoded;
-    vorn::detail::append_utf8(encoded, character);
-    out += '\'';
-    append_escaped(out, encoded, EscapeStyle::Quoted, '\'');
-    out += '\'';
-}
-
-void append_token(std::string& out, const vorn::ParsingToken& token) {
-    using Kind = vorn::ParsingToken::Kind;
-    switch (token.kind()) {
-        case Kind::TextToken:
-            append_quoted(out, token.text());
-            break;
-        case Kind::InsensitiveTextToken:
-            out += '^';
-            append_quoted(out, token.text());
-            break;
-        case Kind::RangeToken:
-            append_character(out, token.first());
-            out += "..";
-            append_character(out, token.last());
-            break;
-        case Kind::BuiltInToken:
-            out += "BUILTIN";
-            break;
-    }
-}
 
 void append_tokens(std::string& out, const char* label,
                    const std::vector<vorn::ParsingToken>& tokens) {
@@ -49,7 +18,7 @@ void append_tokens(std::string& out, const char* label,
     }
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         out += i == 0 ? " " : ", ";
-        append_token(out, tokens[i]);
+        out += vorn::error::describe_token(tokens[i]);
     }
     out += '\n';
 }

@@ -9,13 +9,17 @@
 #include <vector>
 
 #include "cli/output_buffer.hpp"
-#include "cli/quoted_text.hpp"
+#include "vorn/detail/quoted_text.hpp"
+#include "vorn/detail/utf8.hpp"
 
 namespace vorn_cli {
 
 namespace {
 
 using Queue = vorn::TokenQueue<vorn_vm::Rule>;
+using vorn::detail::append_escaped;
+using vorn::detail::append_quoted;
+using vorn::detail::EscapeStyle;
 
 // Where a token is: its line and column, both counted from 0 so that they fit 32 bits for any
 // input a token can point into (fewer than 2^32 bytes).
@@ -48,7 +52,7 @@ std::vector<Place> token_places(const Queue& queue, std::string_view input) {
             if (byte == '\n') {
                 ++line;
                 column = 0;
-            } else if ((byte & 0xC0U) != 0x80U) {
+            } else if (!vorn::detail::is_continuation(byte)) {
                 ++column;
             }
         }

@@ -3,14 +3,16 @@
 #include <cstddef>
 #include <vector>
 
-#include "cli/quoted_text.hpp"
+#include "vorn/detail/quoted_text.hpp"
 #include "vorn/detail/utf8.hpp"
 
 namespace vorn_cli {
 
 namespace {
 
+using vorn::detail::append_escaped;
 using vorn::detail::count_chars;
+using vorn::detail::EscapeStyle;
 using vorn::detail::is_continuation;
 
 // True for the first line of an excerpt, `<spaces>--> `.

@@ -1,5 +1,6 @@
 // The generated files' frame: the include constant, the rule enumeration, the parser type and
 // the rule module, around the rule functions that rule_code.cpp emits.
+// Each function that writes a part of a file to a CodeWriter is `generate_` and the part.
 
 #include "generator/generator.hpp"
 
@@ -38,7 +39,7 @@ using vorn_meta::optimizer::OptimizedRule;
 // around the rule code.
 
 // Grammar text goes into comments through `comment_text` alone; see Note [text in comments].
-void write_doc_lines(CodeWriter& out, std::string_view text) {
+void generate_doc_lines(CodeWriter& out, std::string_view text) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = text.find('\n', start);
@@ -160,12 +161,12 @@ void generate_include(CodeWriter& out, const GenerateInput& input) {
     }
 }
 
-// The rule enumeration with its doc comments, `rule_name`, `operator<<` and `all_rules`.
-void generate_enum(CodeWriter& out, const GenerateInput& input) {
-    const bool eoi = uses_eoi(input);
+// `enum class Rule` with the grammar's and the rules' doc comments, `EOI` first when the grammar
+// uses it.
+void generate_rule_enumeration(CodeWriter& out, const GenerateInput& input, bool eoi) {
     const std::size_t variants = input.rules.size() + (eoi ? 1 : 0);
     if (!input.docs.grammar_doc.empty()) {
-        write_doc_lines(out, input.docs.grammar_doc);
+        generate_doc_lines(out, input.docs.grammar_doc);
     }
     out.line(std::string("enum class Rule : ") +
              (variants > 256 ? "::std::uint16_t" : "::std::uint8_t") + " {");
@@ -177,14 +178,16 @@ void generate_enum(CodeWriter& out, const GenerateInput& input) {
     for (const OptimizedRule& rule : input.rules) {
         const auto doc = input.docs.line_docs.find(rule.name);
         if (doc != input.docs.line_docs.end()) {
-            write_doc_lines(out, doc->second);
+            generate_doc_lines(out, doc->second);
         }
         out.line(cpp_identifier(rule.name) + ",");
     }
     out.dedent();
     out.line("};");
-    out.blank_line();
+}
 
+// `rule_name`: each rule's name as the grammar writes it.
+void generate_rule_name(CodeWriter& out, const GenerateInput& input, bool eoi) {
     out.line("/// The rule's name as the grammar writes it.");
     out.line("constexpr ::std::string_view rule_name(Rule rule) noexcept {");
     out.indent();
@@ -202,16 +205,20 @@ void generate_enum(CodeWriter& out, const GenerateInput& input) {
     out.line("return {};");
     out.dedent();
     out.line("}");
-    out.blank_line();
+}
 
+// The rule's `operator<<`, writing its name.
+void generate_rule_output(CodeWriter& out) {
     out.line("/// Writes the rule's name.");
     out.line("inline ::std::ostream& operator<<(::std::ostream& out, Rule rule) {");
     out.indent();
     out.line("return ::vorn::write_text(out, rule_name(rule));");
     out.dedent();
     out.line("}");
-    out.blank_line();
+}
 
+// `all_rules`: the grammar's rules in definition order.
+void generate_all_rules(CodeWriter& out, const GenerateInput& input) {
     const std::string array = "::std::array<Rule, " + std::to_string(input.rules.size()) + ">";
     out.line("/// The grammar's rules in definition order (never `EOI`).");
     out.line("inline const " + array + "& all_rules() noexcept {");
@@ -232,7 +239,19 @@ void generate_enum(CodeWriter& out, const GenerateInput& input) {
     out.line("}");
 }
 
-void write_parser_type(CodeWriter& out, const GenerateInput& input) {
+// The rule enumeration with its doc comments, `rule_name`, `operator<<` and `all_rules`.
+void generate_enum(CodeWriter& out, const GenerateInput& input) {
+    const bool eoi = uses_eoi(input);
+    generate_rule_enumeration(out, input, eoi);
+    out.blank_line();
+    generate_rule_name(out, input, eoi);
+    out.blank_line();
+    generate_rule_output(out);
+    out.blank_line();
+    generate_all_rules(out, input);
+}
+
+void generate_parser_type(CodeWriter& out, const GenerateInput& input) {
     out.line("/// The parser of the grammar.");
     out.line("struct " + input.derive.name + " {");
     out.indent();
@@ -274,7 +293,7 @@ std::size_t tail_size(const GenerateInput& input) {
     return size;
 }
 
-void write_rules(CodeWriter& out, const GenerateInput& input, const std::string& head) {
+void generate_rule_functions(CodeWriter& out, const GenerateInput& input, const std::string& head) {
     out.line(head + " {");
     out.indent();
     out.line("struct hidden {");
@@ -346,7 +365,7 @@ void generate_patterns(CodeWriter& out, const GenerateInput& input) {
     }
 }
 
-void write_parse(CodeWriter& out, const GenerateInput& input, bool inline_definition) {
+void generate_parse(CodeWriter& out, const GenerateInput& input, bool inline_definition) {
     out.line(std::string(inline_definition ? "inline " : "") + result_type() + " " +
              input.derive.name + "::parse(Rule rule, ::std::string_view input) {");
     out.indent();
@@ -418,16 +437,16 @@ std::string header_text(const GenerateInput& input) {
     }
     generate_enum(header, input);
     header.blank_line();
-    write_parser_type(header, input);
+    generate_parser_type(header, input);
     if (input.derive.header_only) {
         header.blank_line();
         suppress_shadow_warnings(header);
         header.blank_line();
-        write_rules(header, input, "struct " + input.derive.name + "::rules");
+        generate_rule_functions(header, input, "struct " + input.derive.name + "::rules");
         header.blank_line();
         restore_warnings(header);
         header.blank_line();
-        write_parse(header, input, true);
+        generate_parse(header, input, true);
     }
     close_namespace(header, input);
     header.blank_line();
@@ -445,11 +464,11 @@ std::string source_text(const GenerateInput& input) {
     open_namespace(source, input);
     source.line("namespace {");
     source.blank_line();
-    write_rules(source, input, "struct rules");
+    generate_rule_functions(source, input, "struct rules");
     source.blank_line();
     source.line("}  // namespace");
     source.blank_line();
-    write_parse(source, input, false);
+    generate_parse(source, input, false);
     close_namespace(source, input);
     source.blank_line();
     restore_warnings(source);

@@ -1,7 +1,6 @@
 #include "generator/grammar_sources.hpp"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -11,45 +10,12 @@
 #include <system_error>
 
 #include "meta/failure.hpp"
+#include "vorn/detail/quoted_text.hpp"
 #include "vorn/detail/utf8.hpp"
 
 namespace vorn_generator {
 
 namespace {
-
-// The file name between double quotes, with quotes, backslashes and control characters
-// escaped, as error messages show it.
-std::string quoted_name(std::string_view name) {
-    std::string out = "\"";
-    for (const char c : name) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-                    char escape[12];
-                    std::snprintf(escape, sizeof escape, "\\u{%x}", static_cast<unsigned>(c));
-                    out += escape;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out + "\"";
-}
 
 // The last component of `path` that names something: trailing separators and `.` components
 // are skipped, so `dir/` and `dir/.` name `dir`. Nothing when that component is `..` or the path
@@ -70,8 +36,9 @@ std::optional<std::string> file_name_of(const std::filesystem::path& path) {
 }
 
 [[noreturn]] void cannot_open(const std::filesystem::path& path, const std::string& reason) {
-    throw vorn_meta::Failure(
-        "error opening " + quoted_name(file_name_of(path).value_or(path.string())) + ": " + reason);
+    throw vorn_meta::Failure("error opening " +
+                             vorn::detail::quoted(file_name_of(path).value_or(path.string())) +
+                             ": " + reason);
 }
 
 // `text` without a UTF-8 byte order mark it starts with.

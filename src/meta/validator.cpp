@@ -680,7 +680,7 @@ Errors validate_undefined(const std::vector<vorn::Span>& definitions,
     return errors;
 }
 
-RuleMap to_hash_map(const std::vector<ParserRule>& rules) {
+RuleMap rules_by_name(const std::vector<ParserRule>& rules) {
     RuleMap map;
     for (const ParserRule& rule : rules) {
         map.insert_or_assign(rule.name, &rule.node);
@@ -880,27 +880,27 @@ Errors validate_expansion(const std::vector<ParserRule>& rules) {
 }
 
 Errors validate_repetition(const std::vector<ParserRule>& rules) {
-    Context context(to_hash_map(rules));
+    Context context(rules_by_name(rules));
     return validate_repetition_in(rules, context);
 }
 
 Errors validate_choices(const std::vector<ParserRule>& rules) {
-    Context context(to_hash_map(rules));
+    Context context(rules_by_name(rules));
     return validate_choices_in(rules, context);
 }
 
 Errors validate_whitespace_comment(const std::vector<ParserRule>& rules) {
-    Context context(to_hash_map(rules));
+    Context context(rules_by_name(rules));
     return validate_whitespace_comment_in(rules, context);
 }
 
 Errors validate_left_recursion(const std::vector<ParserRule>& rules) {
-    Context context(to_hash_map(rules));
+    Context context(rules_by_name(rules));
     return validate_left_recursion_in(context);
 }
 
 Errors validate_ast(const std::vector<ParserRule>& rules) {
-    const Context context(to_hash_map(rules));
+    const Context context(rules_by_name(rules));
     Errors errors;
     // The checks only read the context: for a large grammar, they run side by side.
     if (rules.size() >= parallel_rules) {

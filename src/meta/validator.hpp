@@ -54,8 +54,8 @@ parser::Errors validate_left_recursion(const std::vector<parser::ParserRule>& ru
 /// From each rule's name to its body.
 using RuleMap = std::map<std::string, const parser::ParserNode*, std::less<>>;
 
-/// The rule map of `rules` (a later rule of the same name wins).
-RuleMap to_hash_map(const std::vector<parser::ParserRule>& rules);
+/// Each rule of `rules` by its name, in name order (a later rule of the same name wins).
+RuleMap rules_by_name(const std::vector<parser::ParserRule>& rules);
 
 /// True if `expr` succeeds on every input. Rule references are followed unless already on
 /// `trace`, which is restored before returning.

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "line_window.hpp"
+#include "vorn/detail/quoted_text.hpp"
 #include "vorn/detail/utf8.hpp"
 #include "vorn/error.hpp"
 #include "vorn/position.hpp"
@@ -64,7 +65,8 @@ std::string right_aligned(std::size_t n, std::size_t width) {
     return digits;
 }
 
-std::size_t spacing(const LineColLocation& line_col) noexcept {
+// The width of the widest line number an excerpt at `line_col` shows.
+std::size_t line_number_width(const LineColLocation& line_col) noexcept {
     std::size_t n = line_col.start.first;
     if (line_col.kind == LocationKind::Stretch) {
         n = std::max(n, line_col.end.first);
@@ -105,6 +107,11 @@ std::pair<std::string, std::string> underlined(const LineColLocation& line_col,
                                                const std::string& line) {
     std::size_t start = line_col.start.second;
     std::size_t end = line_col.end.second;
+    // A stretch over several lines has one underline, shown under its last line, from the start
+    // column (of the first line) to the end column (of the last). When the end column comes
+    // before the start column, the two change places: the underline then runs from the column
+    // of the stretch's last character (`end - 1`, as `end` is just past it) to that of its first,
+    // both included (`start + 1` is just past it).
     if (line_col.kind == LocationKind::Stretch && start > end) {
         std::swap(start, end);
         start = start > 0 ? start - 1 : 0;
@@ -119,39 +126,6 @@ std::pair<std::string, std::string> underlined(const LineColLocation& line_col,
     }
     std::string mark = underline(line_col.kind, shown_start, shown_end, window.text());
     return {window.text(), std::move(mark)};
-}
-
-// `text` escaped for a quoted form whose quote is `quote`.
-void append_escaped(std::string& out, std::string_view text, char quote) {
-    constexpr const char* hex = "0123456789abcdef";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == quote || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (byte < 0x20U || byte == 0x7FU) {
-            out += "\\u{";
-            out += hex[byte >> 4U];
-            out += hex[byte & 0xFU];
-            out += '}';
-        } else {
-            out += c;
-        }
-    }
-}
-
-void append_character(std::string& out, char32_t character) {
-    std::string encoded;
-    vorn::detail::append_utf8(encoded, character);
-    out += '\'';
-    append_escaped(out, encoded, '\'');
-    out += '\'';
 }
 
 }  // namespace
@@ -187,15 +161,20 @@ Excerpt excerpt_over(const Span& span) {
     }
     const std::string_view start_line = first_line.value_or(std::string_view());
 
+    // A span that starts or ends on a line break shows the line breaks of its first line as
+    // symbols; any other span leaves them out. The last line is shown the other way round: as it
+    // is after such a span, line break included (the excerpt then has a blank line after it),
+    // and with its line breaks as symbols after any other. The layout is kept as it is (the
+    // runtime's error tests pin it).
     const std::string_view text = span.as_str();
     auto is_break = [](char c) { return c == '\n' || c == '\r'; };
-    const bool visualize_ws = !text.empty() && (is_break(text.front()) || is_break(text.back()));
+    const bool on_line_break = !text.empty() && (is_break(text.front()) || is_break(text.back()));
 
     std::string line =
-        visualize_ws ? visualize_whitespace(start_line) : remove_line_breaks(start_line);
+        on_line_break ? visualize_whitespace(start_line) : remove_line_breaks(start_line);
     std::optional<std::string> continued_line;
     if (line_count > 1) {
-        continued_line = visualize_ws ? std::string(*last_line) : visualize_whitespace(*last_line);
+        continued_line = on_line_break ? std::string(*last_line) : visualize_whitespace(*last_line);
     }
     return Excerpt{OffsetLocation::stretch(span.start(), span.end()),
                    LineColLocation::stretch(span.start_pos().line_col(), end_line_col),
@@ -205,30 +184,31 @@ Excerpt excerpt_over(const Span& span) {
 std::string render(const LineColLocation& line_col, const std::string& line,
                    const std::optional<std::string>& continued_line,
                    const std::optional<std::string>& path, const std::string& message) {
-    const std::string s(spacing(line_col), ' ');
-    const std::size_t w = s.size();
-    const std::string p = path ? *path + ":" : std::string();
+    // The margin left of the `|` rule, as wide as the line numbers.
+    const std::string gutter(line_number_width(line_col), ' ');
+    const std::string path_prefix = path ? *path + ":" : std::string();
     const LineCol start = line_col.start;
 
     const auto [shown_line, mark] = underlined(line_col, line);
     std::string out;
-    out += s + "--> " + p + std::to_string(start.first) + ":" + std::to_string(start.second);
-    out += "\n" + s + " |";
+    out += gutter + "--> " + path_prefix + std::to_string(start.first) + ":" +
+           std::to_string(start.second);
+    out += "\n" + gutter + " |";
     if (line_col.kind == LocationKind::Stretch && continued_line) {
         const std::size_t end_line = line_col.end.first;
-        out += "\n" + right_aligned(start.first, w) + " | " + shown_line;
+        out += "\n" + right_aligned(start.first, gutter.size()) + " | " + shown_line;
         if (end_line > start.first && end_line - start.first > 1) {
-            out += "\n" + s + " | ...";
+            out += "\n" + gutter + " | ...";
         }
         const std::size_t end_column = line_col.end.second;
-        out += "\n" + right_aligned(end_line, w) + " | " +
+        out += "\n" + right_aligned(end_line, gutter.size()) + " | " +
                LineWindow::of(*continued_line, end_column, end_column).text();
     } else {
         out += "\n" + std::to_string(start.first) + " | " + shown_line;
     }
-    out += "\n" + s + " | " + mark;
-    out += "\n" + s + " |";
-    out += "\n" + s + " = " + message;
+    out += "\n" + gutter + " | " + mark;
+    out += "\n" + gutter + " |";
+    out += "\n" + gutter + " = " + message;
     return out;
 }
 
@@ -244,14 +224,12 @@ std::string describe_token(const ParsingToken& token) {
             if (token.kind() == ParsingToken::Kind::InsensitiveTextToken) {
                 out += '^';
             }
-            out += '"';
-            detail::append_escaped(out, token.text(), '"');
-            out += '"';
+            vorn::detail::append_quoted(out, token.text());
             break;
         case ParsingToken::Kind::RangeToken:
-            detail::append_character(out, token.first());
+            vorn::detail::append_quoted_character(out, token.first());
             out += "..";
-            detail::append_character(out, token.last());
+            vorn::detail::append_quoted_character(out, token.last());
             break;
         case ParsingToken::Kind::BuiltInToken:
             out += "BUILTIN";

@@ -140,6 +140,8 @@ TEST_F(GrammarSources, AbsolutePathsStay) {
 TEST_F(GrammarSources, Failures) {
     EXPECT_EQ(failure({file("missing.vorn")}),
               "error opening \"missing.vorn\": No such file or directory");
+    EXPECT_EQ(failure({file("a\x01.vorn")}),
+              R"(error opening "a\u{01}.vorn": No such file or directory)");
     EXPECT_EQ(failure({file("dir")}), "error opening \"dir\": Is a directory");
     EXPECT_EQ(failure({file("dir/")}), "error opening \"dir\": Is a directory");
     EXPECT_EQ(failure({file("..")}), "grammar option should point to a file");

@@ -206,7 +206,7 @@ TEST(Validator, Expressions) {
 TEST(Validator, TraceIsRestored) {
     const std::string_view text = R"(a = { b } b = { "" })";
     const auto rules = vorn_meta::parser::consume_rules_with_spans(parse(text)).value();
-    const auto map = vorn_meta::validator::to_hash_map(rules);
+    const auto map = vorn_meta::validator::rules_by_name(rules);
     std::vector<std::string> trace = {"z"};
     EXPECT_TRUE(vorn_meta::validator::is_non_failing(rules[0].node.expr, map, trace));
     EXPECT_TRUE(vorn_meta::validator::is_non_progressing(rules[0].node.expr, map, trace));

@@ -132,6 +132,26 @@ TEST(Error, SpanOverTwoLines) {
               "  = m");
 }
 
+TEST(Error, SpansOverTwoLinesInTheirLayout) {
+    const struct {
+        const char* name;
+        std::string_view input;
+        std::size_t start;
+        std::size_t end;
+        const char* formatted;
+    } rows[] = {
+        {"end column before the start column", "x\nabc\ndef", 4, 7,
+         " --> 2:3\n  |\n2 | abc\n3 | def\n  | ^-^\n  |\n  = m"},
+        {"starting on a line break: the last line as it is", "x\nabc\ndef\n", 1, 8,
+         " --> 1:2\n  |\n1 | x\xE2\x90\x8A\n  | ...\n3 | def\n\n  |  ^\n  |\n  = m"},
+    };
+    for (const auto& row : rows) {
+        const Error error =
+            Error::new_from_span(custom("m"), Span::new_internal(row.input, row.start, row.end));
+        EXPECT_EQ(error.format(), row.formatted) << row.name;
+    }
+}
+
 TEST(Error, SpanOverFourLinesElidesTheMiddle) {
     const std::string input = "x\nab\ncd\nef\ngh\n";
     const Error error = Error::new_from_span(custom("m"), Span::new_internal(input, 2, 13));
@@ -286,6 +306,7 @@ TEST(DescribeToken, WritesTerminalsAsTheGrammarDoes) {
     const std::pair<ParsingToken, const char*> rows[] = {
         {ParsingToken::text(","), R"(",")"},
         {ParsingToken::text("a\"b\\c\n\r\t\x01"), R"("a\"b\\c\n\r\t\u{01}")"},
+        {ParsingToken::text("\xC2\x9B\xFF"), R"("\u{9b}\x{ff}")"},
         {ParsingToken::insensitive_text("e"), R"(^"e")"},
         {ParsingToken::range(U'0', U'9'), "'0'..'9'"},
         {ParsingToken::range(U'\'', U'\xE9'), "'\\''..'\xC3\xA9'"},
@@ -293,6 +314,9 @@ TEST(DescribeToken, WritesTerminalsAsTheGrammarDoes) {
     };
     for (const auto& [token, text] : rows) {
         EXPECT_EQ(vorn::error::describe_token(token), text) << text;
+        std::ostringstream stream;
+        stream << token;
+        EXPECT_EQ(stream.str(), text) << text;
     }
 }
 

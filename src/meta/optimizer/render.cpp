@@ -39,7 +39,11 @@ constexpr bool is_prefix_v<nodes::PositivePredicate<Node>> = true;
 template <class Node>
 constexpr bool is_prefix_v<nodes::NegativePredicate<Node>> = true;
 
-// Appends `text` escaped for a literal delimited by `quote`.
+// Appends `text` escaped for a literal delimited by `quote`, in the grammar language's own
+// escapes (`\x01`, `\0`). These are not the escapes of quoted text in messages (Note [quoted
+// text]), and need not agree with them: what this prints is grammar text, which must read back
+// as the same literal, while a message's quoting is only for the eye (its `\x{ff}` for a stray
+// byte is no grammar syntax at all).
 void escape(std::string& out, std::string_view text, char quote) {
     constexpr char digits[] = "0123456789ABCDEF";
     for (const char c : text) {

@@ -1,17 +1,19 @@
-#ifndef VORN_CLI_QUOTED_TEXT_HPP
-#define VORN_CLI_QUOTED_TEXT_HPP
+#ifndef VORN_DETAIL_QUOTED_TEXT_HPP
+#define VORN_DETAIL_QUOTED_TEXT_HPP
 
 #include <cstddef>
 #include <limits>
 #include <string>
 #include <string_view>
 
-namespace vorn_cli {
+namespace vorn::detail {
 
 // Note [quoted text]
-// Nothing the command prints from its inputs, its grammars or its command line reaches the
-// terminal as a control character: `append_escaped` is the one place that spells them, in one
-// of three styles.
+// No message quotes a text in its own way: error messages (the terminals of `describe_token`),
+// the command's messages about its inputs, its grammars and its command line all go through
+// `append_escaped`, the one place that spells what a text holds, in one of three styles. So
+// nothing they print reaches the terminal as a control character, and one byte is spelled
+// alike everywhere.
 //
 // Quoted (matched text and tokens, shown between quotes on one line whatever they hold): the
 // quote itself and `\` get a backslash, line feed, carriage return and tab print as `\n`, `\r`
@@ -28,6 +30,9 @@ namespace vorn_cli {
 // `\t` are named, the other control characters print as `\u00XX` (U+0080..U+009F too, so that
 // the line holds no C1 control), and a byte that is not part of well-formed UTF-8 as `\ufffd`,
 // so that the output is always valid JSON.
+//
+// Grammar notation (the optimizer's printer) is not among them: it writes literals that the
+// grammar language reads back, in that language's own escapes.
 
 /// How `append_escaped` spells what it escapes: see Note [quoted text].
 enum class EscapeStyle : unsigned char {
@@ -38,6 +43,8 @@ enum class EscapeStyle : unsigned char {
 
 /// Appends `text` to `out`, escaped in `style`; `quote` is the quote a `Quoted` text stands
 /// between. See Note [quoted text].
+///
+/// Complexity: linear in the size of `text`.
 void append_escaped(std::string& out, std::string_view text, EscapeStyle style, char quote = '"');
 
 /// Appends `text` to `out` between double quotes, escaped (see Note [quoted text]). A text of
@@ -48,6 +55,13 @@ void append_escaped(std::string& out, std::string_view text, EscapeStyle style, 
 void append_quoted(std::string& out, std::string_view text,
                    std::size_t max_chars = std::numeric_limits<std::size_t>::max());
 
-}  // namespace vorn_cli
+/// `text` between double quotes, escaped, as `append_quoted` writes it.
+[[nodiscard]] std::string quoted(std::string_view text);
+
+/// Appends `character` between single quotes, escaped as a quoted text (`'a'`, `'\''`,
+/// `'\u{01}'`).
+void append_quoted_character(std::string& out, char32_t character);
+
+}  // namespace vorn::detail
 
 #endif

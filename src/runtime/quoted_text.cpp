@@ -1,16 +1,14 @@
-#include "cli/quoted_text.hpp"
+// See Note [quoted text].
+
+#include "vorn/detail/quoted_text.hpp"
 
 #include "vorn/detail/utf8.hpp"
 
-namespace vorn_cli {
+namespace vorn::detail {
 
 namespace {
 
 constexpr const char* hex = "0123456789abcdef";
-
-constexpr bool is_continuation(unsigned char byte) noexcept {
-    return (byte & 0xC0U) == 0x80U;
-}
 
 // The length in bytes of the first `max_chars` characters of `text`, or of all of it.
 std::size_t prefix_length(std::string_view text, std::size_t max_chars) noexcept {
@@ -78,8 +76,8 @@ void append_escaped(std::string& out, std::string_view text, EscapeStyle style, 
     }
     for (std::size_t i = 0; i < text.size();) {
         std::size_t length = 1;
-        const char32_t c = vorn::detail::decode_at(text.data(), text.size(), i, length);
-        if (c == vorn::detail::invalid_code_point) {
+        const char32_t c = decode_at(text.data(), text.size(), i, length);
+        if (c == invalid_code_point) {
             for (std::size_t k = 0; k < length; ++k) {
                 const auto byte = static_cast<unsigned char>(text[i + k]);
                 if (style == EscapeStyle::Json) {
@@ -110,4 +108,18 @@ void append_quoted(std::string& out, std::string_view text, std::size_t max_char
     }
 }
 
-}  // namespace vorn_cli
+std::string quoted(std::string_view text) {
+    std::string out;
+    append_quoted(out, text);
+    return out;
+}
+
+void append_quoted_character(std::string& out, char32_t character) {
+    std::string encoded;
+    append_utf8(encoded, character);
+    out += '\'';
+    append_escaped(out, encoded, EscapeStyle::Quoted, '\'');
+    out += '\'';
+}
+
+}  // namespace vorn::detail
