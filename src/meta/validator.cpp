@@ -5,6 +5,7 @@
 #include <exception>
 #include <future>
 #include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,10 +18,11 @@
 
 namespace vorn_meta::validator {
 
-namespace {
-
 using parser::Errors;
+using parser::ParserExpr;
 using parser::ParserRule;
+
+namespace {
 
 // Note [the list of checks]
 // The expression checks run from one list, in one order, for every grammar. They only read
@@ -53,6 +55,25 @@ struct Outcome {
 };
 
 }  // namespace
+
+RuleMap to_hash_map(const std::vector<ParserRule>& rules) {
+    RuleMap map;
+    for (const ParserRule& rule : rules) {
+        map.insert_or_assign(rule.name, &rule.node);
+    }
+    return map;
+}
+
+bool is_non_failing(const ParserExpr& expr, const RuleMap& rules, std::vector<std::string>& trace) {
+    Context context(rules);
+    return context.non_failing(expr, trace);
+}
+
+bool is_non_progressing(const ParserExpr& expr, const RuleMap& rules,
+                        std::vector<std::string>& trace) {
+    Context context(rules);
+    return context.non_progressing(expr, trace);
+}
 
 Errors validate_ast(const std::vector<ParserRule>& rules) {
     const Context context(to_hash_map(rules));

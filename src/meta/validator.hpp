@@ -1,13 +1,13 @@
 #ifndef VORN_META_VALIDATOR_HPP
 #define VORN_META_VALIDATOR_HPP
 
-#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
 #include "meta/parser/parser.hpp"
+#include "meta/validator/rule_map.hpp"
 #include "vorn/result.hpp"
 #include "vorn/span.hpp"
 
@@ -33,9 +33,6 @@ vorn::Result<std::vector<std::string>, parser::Errors> validate_pairs(const pars
 /// repetitions are written out), sorted stably by span. A large grammar's checks run side by
 /// side, with the same findings. See Note [the list of checks].
 parser::Errors validate_ast(const std::vector<parser::ParserRule>& rules);
-
-/// From each rule's name to its body.
-using RuleMap = std::map<std::string, const parser::ParserNode*, std::less<>>;
 
 /// The rule map of `rules` (a later rule of the same name wins).
 RuleMap to_hash_map(const std::vector<parser::ParserRule>& rules);

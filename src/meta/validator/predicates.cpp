@@ -12,7 +12,6 @@ namespace vorn_meta::validator {
 
 using parser::ParserExpr;
 using parser::ParserNode;
-using parser::ParserRule;
 
 // Note [validation cost]
 // The expression predicates follow rule references with a trace that stops them at a rule
@@ -278,25 +277,6 @@ bool Context::evaluate(const ParserExpr& expr, Held held, const std::vector<char
             }
         },
         expr);
-}
-
-RuleMap to_hash_map(const std::vector<ParserRule>& rules) {
-    RuleMap map;
-    for (const ParserRule& rule : rules) {
-        map.insert_or_assign(rule.name, &rule.node);
-    }
-    return map;
-}
-
-bool is_non_failing(const ParserExpr& expr, const RuleMap& rules, std::vector<std::string>& trace) {
-    Context context(rules);
-    return context.non_failing(expr, trace);
-}
-
-bool is_non_progressing(const ParserExpr& expr, const RuleMap& rules,
-                        std::vector<std::string>& trace) {
-    Context context(rules);
-    return context.non_progressing(expr, trace);
 }
 
 }  // namespace vorn_meta::validator

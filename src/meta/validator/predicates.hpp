@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "meta/parser/parser.hpp"
-#include "meta/validator.hpp"
 #include "meta/validator/components.hpp"
+#include "meta/validator/rule_map.hpp"
 
 namespace vorn_meta::validator {
 
