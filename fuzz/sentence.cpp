@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "meta/ast.hpp"
+#include "meta/builtins.hpp"
 #include "meta/expr_nodes.hpp"
-#include "vm/char_classes.hpp"
 #include "vorn/detail/utf8.hpp"
 #include "vorn/unicode.hpp"
 
@@ -89,13 +89,11 @@ const std::vector<char32_t>& property_chars(std::size_t property) {
     return found.emplace(property, std::move(chars)).first->second;
 }
 
-std::optional<std::size_t> property_index(std::string_view name) {
-    const auto& names = vorn::unicode::unicode_property_names();
-    const auto at = std::find(names.begin(), names.end(), name);
-    if (at == names.end()) {
-        return std::nullopt;
-    }
-    return static_cast<std::size_t>(at - names.begin());
+// The ASCII class built-in called `name`, or nullptr.
+const vorn_meta::FixedBuiltin* char_class(std::string_view name) {
+    const vorn_meta::FixedBuiltin* builtin = vorn_meta::find_fixed_builtin(name);
+    return builtin != nullptr && builtin->kind == vorn_meta::BuiltinKind::CharClass ? builtin
+                                                                                    : nullptr;
 }
 
 // The alternatives of a choice, along its chain to the right.
@@ -167,9 +165,9 @@ class SentenceWriter {
                     if (const std::optional<std::size_t> rule = find(node.name)) {
                         return shortest_[*rule];
                     }
-                    const bool one_character =
-                        node.name == "ANY" || node.name == "NEWLINE" ||
-                        property_index(node.name) || vorn_vm::find_char_class(node.name);
+                    const bool one_character = node.name == "ANY" || node.name == "NEWLINE" ||
+                                               vorn_meta::find_unicode_property(node.name) ||
+                                               char_class(node.name);
                     return one_character ? 1 : 0;
                 } else if constexpr (std::is_same_v<T, OptimizedExpr::Sequence>) {
                     return add(shortest(*node.left), shortest(*node.right));
@@ -374,10 +372,11 @@ class SentenceWriter {
             if (!stack_.empty()) {
                 stack_.pop_back();
             }
-        } else if (const vorn_vm::CharClass* c = vorn_vm::find_char_class(name)) {
-            const auto& range = c->ranges[bytes_.choose(c->count)];
+        } else if (const vorn_meta::FixedBuiltin* c = char_class(name)) {
+            const auto& range = c->ranges[bytes_.choose(c->range_count)];
             write_from_range(range.first, range.second);
-        } else if (const std::optional<std::size_t> property = property_index(name)) {
+        } else if (const std::optional<std::size_t> property =
+                       vorn_meta::find_unicode_property(name)) {
             const std::vector<char32_t>& chars = property_chars(*property);
             if (!chars.empty()) {
                 append(chars[bytes_.choose(chars.size())]);

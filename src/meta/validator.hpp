@@ -15,11 +15,11 @@
 namespace vorn_meta::validator {
 
 /// Names a rule may not be given: "_", "ANY", "DROP", "EOI", "PEEK", "PEEK_ALL", "POP",
-/// "POP_ALL", "PUSH", "SOI". Built once, thread-safely.
+/// "POP_ALL", "PUSH", "SOI" (see Note [the built-in table]). Built once, thread-safely.
 const std::unordered_set<std::string_view>& vorn_keywords();
 
 /// Names that count as defined without a rule: the 19 fixed built-ins and every Unicode
-/// property name. Built once, thread-safely.
+/// property name (see Note [the built-in table]). Built once, thread-safely.
 const std::unordered_set<std::string_view>& builtins();
 
 /// Checks the rule names of the meta parser's top-level pairs. Returns the names the grammar

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "meta/builtins.hpp"
 #include "meta/validator/findings.hpp"
 #include "vorn/unicode.hpp"
 
@@ -17,32 +18,24 @@ using parser::Errors;
 using Rule = parser::grammar::Rule;
 
 const std::unordered_set<std::string_view>& vorn_keywords() {
-    static const std::unordered_set<std::string_view> keywords = {
-        "_", "ANY", "DROP", "EOI", "PEEK", "PEEK_ALL", "POP", "POP_ALL", "PUSH", "SOI"};
+    static const std::unordered_set<std::string_view> keywords = [] {
+        std::unordered_set<std::string_view> set(reserved_names.begin(), reserved_names.end());
+        for (const FixedBuiltin& builtin : fixed_builtins) {
+            if (builtin.keyword) {
+                set.insert(builtin.name);
+            }
+        }
+        return set;
+    }();
     return keywords;
 }
 
 const std::unordered_set<std::string_view>& builtins() {
     static const std::unordered_set<std::string_view> names = [] {
-        std::unordered_set<std::string_view> set = {"ANY",
-                                                    "DROP",
-                                                    "EOI",
-                                                    "PEEK",
-                                                    "PEEK_ALL",
-                                                    "POP",
-                                                    "POP_ALL",
-                                                    "SOI",
-                                                    "ASCII_DIGIT",
-                                                    "ASCII_NONZERO_DIGIT",
-                                                    "ASCII_BIN_DIGIT",
-                                                    "ASCII_OCT_DIGIT",
-                                                    "ASCII_HEX_DIGIT",
-                                                    "ASCII_ALPHA_LOWER",
-                                                    "ASCII_ALPHA_UPPER",
-                                                    "ASCII_ALPHA",
-                                                    "ASCII_ALPHANUMERIC",
-                                                    "ASCII",
-                                                    "NEWLINE"};
+        std::unordered_set<std::string_view> set;
+        for (const FixedBuiltin& builtin : fixed_builtins) {
+            set.insert(builtin.name);
+        }
         for (const std::string_view name : vorn::unicode::unicode_property_names()) {
             set.insert(name);
         }
