@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "vorn/unicode.hpp"
+
 namespace vorn_meta {
 
 // Note [the built-in table]
@@ -86,12 +88,41 @@ inline constexpr std::array<std::string_view, 3> newline_alternatives = {"\n", "
 /// The names a rule may not be given that are no built-in: `PUSH` and `_`.
 inline constexpr std::array<std::string_view, 2> reserved_names = {"_", "PUSH"};
 
-/// The fixed built-in called `name`, or nullptr.
-[[nodiscard]] const FixedBuiltin* find_fixed_builtin(std::string_view name) noexcept;
+/// The fixed built-in called `name`, or nullptr. Usable in constant expressions.
+[[nodiscard]] constexpr const FixedBuiltin* find_fixed_builtin(std::string_view name) noexcept {
+    for (const FixedBuiltin& entry : fixed_builtins) {
+        if (entry.name == name) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
 
 /// The index of the Unicode property called `name` in
-/// `vorn::unicode::unicode_property_names()`, or nothing.
-[[nodiscard]] std::optional<std::size_t> find_unicode_property(std::string_view name);
+/// `vorn::unicode::unicode_property_names()`, or nothing. Usable in constant expressions.
+[[nodiscard]] constexpr std::optional<std::size_t> find_unicode_property(
+    std::string_view name) noexcept {
+    std::size_t index = 0;
+    for (const std::string_view property : vorn::unicode::BINARY_PROPERTY_NAMES) {
+        if (property == name) {
+            return index;
+        }
+        ++index;
+    }
+    for (const std::string_view property : vorn::unicode::CATEGORY_PROPERTY_NAMES) {
+        if (property == name) {
+            return index;
+        }
+        ++index;
+    }
+    for (const std::string_view property : vorn::unicode::SCRIPT_PROPERTY_NAMES) {
+        if (property == name) {
+            return index;
+        }
+        ++index;
+    }
+    return std::nullopt;
+}
 
 }  // namespace vorn_meta
 
