@@ -15,8 +15,8 @@ namespace vorn_meta {
 // The rules a grammar may call without defining them are listed here once: the validator
 // reads which names they are (and which of them a rule may not be named), the generator the
 // body it emits for each, the interpreter how it runs each, and the fuzzers what they may
-// call. The 19 fixed ones come first, in the order the generated parser lists their functions
-// (see Note [built-in rules]); then one rule per name of
+// call. The 19 fixed ones come first, in the order a generated parser lists their functions
+// (so the order is part of the generated code); then one rule per name of
 // `vorn::unicode::unicode_property_names()`, in that order. The ASCII classes carry their
 // ranges, so that the generated code and the interpreter match the same characters.
 
