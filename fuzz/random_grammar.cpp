@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "meta/builtins.hpp"
+
 namespace vorn_fuzz {
 
 namespace {
@@ -93,6 +95,36 @@ constexpr std::string_view consuming_builtins[] = {
 
 // The stack operations that end a pushed region (a slice is written apart).
 constexpr std::string_view stack_operations[] = {"POP", "PEEK", "PEEK_ALL", "POP_ALL", "DROP"};
+
+// Both lists are picks from the built-in table (see Note [the built-in table]), in an order of
+// their own that the corpora's inputs depend on; the table is what they must agree with.
+template <std::size_t N, class Predicate>
+constexpr bool every(const std::string_view (&names)[N], Predicate predicate) {
+    for (const std::string_view name : names) {
+        if (!predicate(name)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+static_assert(every(consuming_builtins, [](std::string_view name) {
+    using vorn_meta::BuiltinKind;
+    const vorn_meta::FixedBuiltin* fixed = vorn_meta::find_fixed_builtin(name);
+    return fixed != nullptr
+               ? fixed->kind == BuiltinKind::Any || fixed->kind == BuiltinKind::CharClass ||
+                     fixed->kind == BuiltinKind::Newline
+               : vorn_meta::find_unicode_property(name).has_value();
+}));
+
+static_assert(every(stack_operations, [](std::string_view name) {
+    using vorn_meta::BuiltinKind;
+    const vorn_meta::FixedBuiltin* fixed = vorn_meta::find_fixed_builtin(name);
+    return fixed != nullptr &&
+           (fixed->kind == BuiltinKind::Peek || fixed->kind == BuiltinKind::PeekAll ||
+            fixed->kind == BuiltinKind::Pop || fixed->kind == BuiltinKind::PopAll ||
+            fixed->kind == BuiltinKind::Drop);
+}));
 
 constexpr std::string_view whitespace_bodies[] = {
     R"(" ")", R"(" " | "\t")", R"((" " | "\t")+)", R"(" " | NEWLINE)", R"(WHITE_SPACE)",

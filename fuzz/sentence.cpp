@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "meta/ast.hpp"
+#include "meta/builtins.hpp"
 #include "meta/expr_nodes.hpp"
-#include "vm/char_classes.hpp"
 #include "vorn/detail/utf8.hpp"
 #include "vorn/unicode.hpp"
 
@@ -89,13 +89,16 @@ const std::vector<char32_t>& property_chars(std::size_t property) {
     return found.emplace(property, std::move(chars)).first->second;
 }
 
-std::optional<std::size_t> property_index(std::string_view name) {
-    const auto& names = vorn::unicode::unicode_property_names();
-    const auto at = std::find(names.begin(), names.end(), name);
-    if (at == names.end()) {
-        return std::nullopt;
+// True for a built-in that matches one character when it succeeds: `ANY`, `NEWLINE` (its
+// shortest match), an ASCII class or a Unicode property.
+bool consumes_one_character(std::string_view name) {
+    if (vorn_meta::find_unicode_property(name)) {
+        return true;
     }
-    return static_cast<std::size_t>(at - names.begin());
+    const vorn_meta::FixedBuiltin* builtin = vorn_meta::find_fixed_builtin(name);
+    return builtin != nullptr && (builtin->kind == vorn_meta::BuiltinKind::Any ||
+                                  builtin->kind == vorn_meta::BuiltinKind::Newline ||
+                                  builtin->kind == vorn_meta::BuiltinKind::CharClass);
 }
 
 // The alternatives of a choice, along its chain to the right.
@@ -167,10 +170,7 @@ class SentenceWriter {
                     if (const std::optional<std::size_t> rule = find(node.name)) {
                         return shortest_[*rule];
                     }
-                    const bool one_character =
-                        node.name == "ANY" || node.name == "NEWLINE" ||
-                        property_index(node.name) || vorn_vm::find_char_class(node.name);
-                    return one_character ? 1 : 0;
+                    return consumes_one_character(node.name) ? 1 : 0;
                 } else if constexpr (std::is_same_v<T, OptimizedExpr::Sequence>) {
                     return add(shortest(*node.left), shortest(*node.right));
                 } else if constexpr (std::is_same_v<T, OptimizedExpr::Choice>) {
@@ -349,41 +349,61 @@ class SentenceWriter {
     void write_node(const OptimizedExpr::RestoreOnErr& node) { write(*node.expr); }
 
     void write_builtin(std::string_view name) {
-        if (name == "ANY") {
-            write_any();
-        } else if (name == "NEWLINE") {
-            static constexpr std::string_view newlines[] = {"\n", "\r\n", "\r"};
-            append(newlines[bytes_.choose(3)]);
-        } else if (name == "PEEK") {
-            if (!stack_.empty()) {
-                append(stack_.back());
-            }
-        } else if (name == "POP") {
-            if (!stack_.empty()) {
-                append(stack_.back());
-                stack_.pop_back();
-            }
-        } else if (name == "PEEK_ALL" || name == "POP_ALL") {
-            for (auto entry = stack_.rbegin(); entry != stack_.rend(); ++entry) {
-                append(*entry);
-            }
-            if (name == "POP_ALL") {
-                stack_.clear();
-            }
-        } else if (name == "DROP") {
-            if (!stack_.empty()) {
-                stack_.pop_back();
-            }
-        } else if (const vorn_vm::CharClass* c = vorn_vm::find_char_class(name)) {
-            const auto& range = c->ranges[bytes_.choose(c->count)];
-            write_from_range(range.first, range.second);
-        } else if (const std::optional<std::size_t> property = property_index(name)) {
+        if (const std::optional<std::size_t> property = vorn_meta::find_unicode_property(name)) {
             const std::vector<char32_t>& chars = property_chars(*property);
             if (!chars.empty()) {
                 append(chars[bytes_.choose(chars.size())]);
             }
+            return;
         }
-        // SOI and EOI match no text.
+        const vorn_meta::FixedBuiltin* builtin = vorn_meta::find_fixed_builtin(name);
+        if (builtin == nullptr) {
+            return;
+        }
+        using vorn_meta::BuiltinKind;
+        switch (builtin->kind) {
+            case BuiltinKind::Any:
+                write_any();
+                break;
+            case BuiltinKind::Newline: {
+                const auto& newlines = vorn_meta::newline_alternatives;
+                append(newlines[bytes_.choose(newlines.size())]);
+                break;
+            }
+            case BuiltinKind::Peek:
+                if (!stack_.empty()) {
+                    append(stack_.back());
+                }
+                break;
+            case BuiltinKind::Pop:
+                if (!stack_.empty()) {
+                    append(stack_.back());
+                    stack_.pop_back();
+                }
+                break;
+            case BuiltinKind::PeekAll:
+            case BuiltinKind::PopAll:
+                for (auto entry = stack_.rbegin(); entry != stack_.rend(); ++entry) {
+                    append(*entry);
+                }
+                if (builtin->kind == BuiltinKind::PopAll) {
+                    stack_.clear();
+                }
+                break;
+            case BuiltinKind::Drop:
+                if (!stack_.empty()) {
+                    stack_.pop_back();
+                }
+                break;
+            case BuiltinKind::CharClass: {
+                const auto& range = builtin->ranges[bytes_.choose(builtin->range_count)];
+                write_from_range(range.first, range.second);
+                break;
+            }
+            case BuiltinKind::StartOfInput:
+            case BuiltinKind::EndOfInput:
+                break;  // they match no text
+        }
     }
 
     // One character for `ANY`, not the start of a string that a negative predicate just

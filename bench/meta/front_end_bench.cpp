@@ -7,6 +7,7 @@
 #include <string>
 
 #include "generated_grammar.hpp"
+#include "meta/consume_rules.hpp"
 #include "meta/parser/parser.hpp"
 #include "meta/validator.hpp"
 

@@ -6,14 +6,16 @@
 #include <vector>
 
 #include "generator/layout.hpp"
+#include "meta/builtins.hpp"
 
 namespace vorn_generator {
 
 // Note [built-in rules]
 // Grammars may call rules they do not define: `ANY`, `EOI`, `SOI`, the stack operations
 // `PEEK`, `PEEK_ALL`, `POP`, `POP_ALL` and `DROP`, the ASCII classes, `NEWLINE`, and one rule
-// per Unicode property. Each has a ready-made member function of `struct visible`, and the
-// parser gets those its grammar uses, after its own rules and in the order of the table:
+// per Unicode property (see Note [the built-in table]). Each has a ready-made member function of
+// `struct visible`, and the parser gets those its grammar uses, after its own rules and in the
+// order of the table:
 //
 // - the 19 fixed ones first, in the order just given (the ASCII classes as `ASCII_DIGIT`,
 //   `ASCII_NONZERO_DIGIT`, `ASCII_BIN_DIGIT`, `ASCII_OCT_DIGIT`, `ASCII_HEX_DIGIT`,
@@ -37,7 +39,7 @@ struct BuiltinRule {
 };
 
 /// The number of fixed built-ins, which come before the Unicode properties.
-inline constexpr std::size_t fixed_builtin_count = 19;
+inline constexpr std::size_t fixed_builtin_count = vorn_meta::fixed_builtins.size();
 
 /// Every built-in rule, in table order. See Note [built-in rules].
 [[nodiscard]] std::vector<BuiltinRule> generate_builtin_rules();

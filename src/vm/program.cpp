@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <variant>
 
+#include "meta/builtins.hpp"
 #include "meta/depth_guard.hpp"
 #include "meta/failure.hpp"
-#include "vm/char_classes.hpp"
+#include "vorn/internal_error.hpp"
 #include "vorn/modes.hpp"
 #include "vorn/unicode.hpp"
 
@@ -132,54 +135,60 @@ class Lowering {
         return node;
     }
 
-    // The built-ins in the generator's forms.
+    // The built-ins in the generator's forms (see Note [the built-in table]).
     std::uint32_t builtin(std::string_view name) {
-        struct Fixed {
-            std::string_view name;
-            Op op;
-        };
-        static constexpr std::array<Fixed, 7> fixed = {{
-            {"ANY", Op::Any},
-            {"SOI", Op::StartOfInput},
-            {"PEEK", Op::Peek},
-            {"PEEK_ALL", Op::PeekAll},
-            {"POP", Op::Pop},
-            {"POP_ALL", Op::PopAll},
-            {"DROP", Op::Drop},
-        }};
-        for (const Fixed& entry : fixed) {
-            if (entry.name == name) {
-                return leaf(entry.op);
-            }
+        if (const vorn_meta::FixedBuiltin* entry = vorn_meta::find_fixed_builtin(name)) {
+            return fixed_builtin(*entry);
         }
-        if (name == "EOI") {
-            return rule_node(names_.rule(0), leaf(Op::EndOfInput));
-        }
-        if (const CharClass* entry = find_char_class(name)) {
-            if (entry->count == 1) {
-                return range(entry->ranges[0].first, entry->ranges[0].second);
-            }
-            std::vector<std::uint32_t> alternatives;
-            for (std::size_t i = 0; i < entry->count; ++i) {
-                alternatives.push_back(range(entry->ranges[i].first, entry->ranges[i].second));
-            }
-            return chain(Op::Choice, alternatives);
-        }
-        if (name == "NEWLINE") {
-            return chain(Op::Choice, {text(Op::String, "\n"), text(Op::String, "\r\n"),
-                                      text(Op::String, "\r")});
-        }
-        const auto& properties = vorn::unicode::unicode_property_names();
-        const auto property = std::find(properties.begin(), properties.end(), name);
-        if (property == properties.end()) {
+        const std::optional<std::size_t> property = vorn_meta::find_unicode_property(name);
+        if (!property) {
             // The front end lets no other name through.
             throw vorn_meta::Failure("rule " + std::string(name) + " is undefined");
         }
         Node node;
         node.op = Op::CharBy;
-        node.predicate = vorn::detail::unicode_tables::predicates[static_cast<std::size_t>(
-            property - properties.begin())];
+        node.predicate = vorn::detail::unicode_tables::predicates[*property];
         return add(node);
+    }
+
+    std::uint32_t fixed_builtin(const vorn_meta::FixedBuiltin& entry) {
+        using vorn_meta::BuiltinKind;
+        switch (entry.kind) {
+            case BuiltinKind::Any:
+                return leaf(Op::Any);
+            case BuiltinKind::EndOfInput:
+                return rule_node(names_.rule(0), leaf(Op::EndOfInput));
+            case BuiltinKind::StartOfInput:
+                return leaf(Op::StartOfInput);
+            case BuiltinKind::Peek:
+                return leaf(Op::Peek);
+            case BuiltinKind::PeekAll:
+                return leaf(Op::PeekAll);
+            case BuiltinKind::Pop:
+                return leaf(Op::Pop);
+            case BuiltinKind::PopAll:
+                return leaf(Op::PopAll);
+            case BuiltinKind::Drop:
+                return leaf(Op::Drop);
+            case BuiltinKind::CharClass: {
+                if (entry.range_count == 1) {
+                    return range(entry.ranges[0].first, entry.ranges[0].second);
+                }
+                std::vector<std::uint32_t> alternatives;
+                for (std::size_t i = 0; i < entry.range_count; ++i) {
+                    alternatives.push_back(range(entry.ranges[i].first, entry.ranges[i].second));
+                }
+                return chain(Op::Choice, alternatives);
+            }
+            case BuiltinKind::Newline: {
+                std::vector<std::uint32_t> alternatives;
+                for (const std::string_view text : vorn_meta::newline_alternatives) {
+                    alternatives.push_back(this->text(Op::String, text));
+                }
+                return chain(Op::Choice, alternatives);
+            }
+        }
+        vorn::detail::throw_unreachable();
     }
 
     bool defines(std::string_view name) const { return by_name_.count(std::string(name)) != 0; }

@@ -11,6 +11,7 @@
 #include "emit_test_support.hpp"
 #include "generator/builtins.hpp"
 #include "generator/layout.hpp"
+#include "meta/builtins.hpp"
 #include "meta/validator.hpp"
 #include "vorn/unicode.hpp"
 
@@ -20,33 +21,14 @@ using emit_test::one_line;
 using vorn_generator::BuiltinRule;
 using vorn_generator::generate_builtin_rules;
 
+// The generator emits a function for every built-in of the front end's table, in its order.
 TEST(Builtins, TableHoldsTheFixedOnesThenEveryUnicodeProperty) {
     const std::vector<BuiltinRule> table = generate_builtin_rules();
     ASSERT_EQ(table.size(), 278U);
-    const std::vector<std::string> fixed = {
-        "ANY",
-        "EOI",
-        "SOI",
-        "PEEK",
-        "PEEK_ALL",
-        "POP",
-        "POP_ALL",
-        "DROP",
-        "ASCII_DIGIT",
-        "ASCII_NONZERO_DIGIT",
-        "ASCII_BIN_DIGIT",
-        "ASCII_OCT_DIGIT",
-        "ASCII_HEX_DIGIT",
-        "ASCII_ALPHA_LOWER",
-        "ASCII_ALPHA_UPPER",
-        "ASCII_ALPHA",
-        "ASCII_ALPHANUMERIC",
-        "ASCII",
-        "NEWLINE",
-    };
+    const auto& fixed = vorn_meta::fixed_builtins;
     ASSERT_EQ(fixed.size(), vorn_generator::fixed_builtin_count);
     for (std::size_t i = 0; i < fixed.size(); ++i) {
-        EXPECT_EQ(table[i].name, fixed[i]) << i;
+        EXPECT_EQ(table[i].name, fixed[i].name) << i;
     }
     const auto& properties = vorn::unicode::unicode_property_names();
     for (std::size_t i = 0; i < properties.size(); ++i) {

@@ -9,6 +9,7 @@
 #include "generator/docs.hpp"
 #include "meta/failure.hpp"
 #include "meta/optimizer/optimizer.hpp"
+#include "meta/consume_rules.hpp"
 #include "meta/parser/parser.hpp"
 #include "meta/validator.hpp"
 

@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "meta/ast.hpp"
+#include "meta/consume_rules.hpp"
 #include "meta/depth_guard.hpp"
 #include "meta/failure.hpp"
+#include "meta/parser/escapes.hpp"
 #include "meta/parser/parser.hpp"
 #include "meta/unwrap_or_report.hpp"
 #include "meta/validator.hpp"

@@ -198,8 +198,15 @@ TEST(Validator, Expressions) {
           {unreachable, R"(("x"?)*)"},
           {left_recursive("w", "w -> w"), "w"}}},
     };
+    // Rules that find nothing make a grammar large enough for its checks to run side by side,
+    // which must leave the findings and their order as they are.
+    std::string padding;
+    for (int i = 0; i < 1100; ++i) {
+        padding += " padding" + std::to_string(i) + " = { \"p\" }";
+    }
     for (const Row& row : rows) {
         EXPECT_EQ(ast_findings(row.grammar), row.expected) << row.grammar;
+        EXPECT_EQ(ast_findings(std::string(row.grammar) + padding), row.expected) << row.grammar;
     }
 }
 

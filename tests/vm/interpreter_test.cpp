@@ -6,9 +6,11 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "meta/failure.hpp"
+#include "meta/validator.hpp"
 #include "vm/interpreter.hpp"
 #include "vorn/settings.hpp"
 
@@ -97,6 +99,14 @@ TEST(Interpreter, BadGrammarsFailWithTheFrontEndsMessage) {
     } catch (const vorn_meta::Failure& failure) {
         EXPECT_NE(std::string(failure.what()).find("rule b is undefined"), std::string::npos)
             << failure.what();
+    }
+}
+
+// Every name the front end accepts as a built-in is one the interpreter can run.
+TEST(Interpreter, RunsEveryBuiltinTheFrontEndAccepts) {
+    for (const std::string_view name : vorn_meta::validator::builtins()) {
+        const std::string grammar = "a = { " + std::string(name) + " }";
+        EXPECT_NO_THROW(static_cast<void>(Interpreter::from_grammar(grammar))) << name;
     }
 }
 

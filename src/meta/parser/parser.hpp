@@ -113,10 +113,6 @@ struct ParserRule {
     ParserNode node;
 };
 
-/// The grammar's rules as AST, after `consume_rules_with_spans` and `validator::validate_ast`;
-/// or the errors of the first stage that failed.
-vorn::Result<std::vector<ast::Rule>, Errors> consume_rules(const Pairs& pairs);
-
 /// The grammar's rules with positions, converted from the meta parser's top-level pairs; or the
 /// error of the first rule that failed to convert (a list of one).
 vorn::Result<std::vector<ParserRule>, Errors> consume_rules_with_spans(const Pairs& pairs);
@@ -134,10 +130,6 @@ ast::Rule convert_rule(const ParserRule& rule);
 
 /// The expression without positions.
 ast::Expr convert_node(const ParserNode& node);
-
-/// Resolves the escapes of a literal's text (quotes included, if any). Nothing when an escape
-/// is malformed or names a value that is not a Unicode scalar value.
-std::optional<std::string> unescape(std::string_view text);
 
 }  // namespace vorn_meta::parser
 

@@ -11,6 +11,7 @@
 
 #include "meta/ast.hpp"
 #include "meta/optimizer/optimized_expr.hpp"
+#include "meta/consume_rules.hpp"
 #include "meta/parser/parser.hpp"
 #include "meta/unwrap_or_report.hpp"
 

@@ -3,7 +3,7 @@
 // The meta parser leaves an expression flat: a run of terms with `~` and `|` pairs between
 // them, literals with their quotes and escapes, counts as digit strings. Here that becomes a
 // tree of `ParserNode`s, each carrying the grammar text it covers (the validator underlines
-// those spans), and then, with the spans dropped, the plain `ast::Expr`.
+// those spans); to_ast.cpp then drops the spans.
 //
 // `~` and `|` are folded in one pass (see Note [folding infix operators]); prefix (`&`, `!`) and
 // postfix (`?`, `*`, `+`,
@@ -15,27 +15,19 @@
 // only the leftmost one's error is reported, and of several faulty rules only the first; an
 // escape that names no Unicode scalar value ends the run at once (`Failure`).
 
-#include "meta/parser/parser.hpp"
-
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
-#include "meta/chunks.hpp"
 #include "meta/depth_guard.hpp"
 #include "meta/failure.hpp"
-#include "meta/validator.hpp"
-#include "vorn/detail/utf8.hpp"
+#include "meta/parser/escapes.hpp"
+#include "meta/parser/parser.hpp"
 #include "vorn/internal_error.hpp"
 
 namespace vorn_meta::parser {
@@ -43,65 +35,6 @@ namespace vorn_meta::parser {
 using grammar::Rule;
 using Error = vorn::error::Error<Rule>;
 using NodeResult = vorn::Result<ParserNode, Errors>;
-
-// --- ParserNode ---------------------------------------------------------------------------
-
-namespace {
-
-// Moves every child of `expr` into `pending`, leaving its boxes empty.
-void detach_children(ParserExpr& expr, std::vector<std::unique_ptr<ParserNode>>& pending) {
-    nodes::for_each_child(expr, [&pending](Box<ParserNode>& child) {
-        if (child.has_value()) {
-            pending.push_back(child.release());
-        }
-    });
-}
-
-bool has_children(const ParserExpr& expr) {
-    bool any = false;
-    nodes::for_each_child(expr,
-                          [&any](const Box<ParserNode>& child) { any = any || child.has_value(); });
-    return any;
-}
-
-}  // namespace
-
-ParserNode::ParserNode(const ParserNode& other)
-    : expr((DepthGuard(), other.expr)), span(other.span) {}
-
-ParserNode& ParserNode::operator=(const ParserNode& other) {
-    if (this != &other) {
-        *this = ParserNode(other);
-    }
-    return *this;
-}
-
-ParserNode& ParserNode::operator=(ParserNode&& other) noexcept {
-    if (this != &other) {
-        // `other` may live inside this tree: keep the old tree alive until it is moved from.
-        ParserNode old(std::move(*this));
-        expr = std::move(other.expr);
-        span = other.span;
-    }
-    return *this;
-}
-
-// Destroys the tree without recursion: children are detached into a worklist, and each node
-// taken from it is destroyed only after its own children have been detached.
-ParserNode::~ParserNode() {
-    if (!has_children(expr)) {
-        return;
-    }
-    std::vector<std::unique_ptr<ParserNode>> pending;
-    detach_children(expr, pending);
-    while (!pending.empty()) {
-        std::unique_ptr<ParserNode> node = std::move(pending.back());
-        pending.pop_back();
-        detach_children(node->expr, pending);
-    }
-}
-
-// --- Conversion helpers -------------------------------------------------------------------
 
 namespace {
 
@@ -372,44 +305,7 @@ NodeResult consume_term(Pairs pairs) {
     return NodeResult::ok(std::move(node));
 }
 
-// The value of a hex digit, or nothing.
-std::optional<std::uint32_t> hex_value(char c) {
-    if (c >= '0' && c <= '9') {
-        return static_cast<std::uint32_t>(c - '0');
-    }
-    if (c >= 'a' && c <= 'f') {
-        return static_cast<std::uint32_t>(c - 'a' + 10);
-    }
-    if (c >= 'A' && c <= 'F') {
-        return static_cast<std::uint32_t>(c - 'A' + 10);
-    }
-    return std::nullopt;
-}
-
-// The value of the hex digits `text[from, from + count)`, or nothing if any is not one.
-std::optional<std::uint32_t> hex_number(std::string_view text, std::size_t from,
-                                        std::size_t count) {
-    if (from + count > text.size()) {
-        return std::nullopt;
-    }
-    std::uint32_t value = 0;
-    for (std::size_t i = from; i < from + count; ++i) {
-        const std::optional<std::uint32_t> digit = hex_value(text[i]);
-        if (!digit) {
-            return std::nullopt;
-        }
-        value = value * 16 + *digit;
-    }
-    return value;
-}
-
-bool is_scalar_value(std::uint32_t c) {
-    return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-}
-
 }  // namespace
-
-// --- Entry points -------------------------------------------------------------------------
 
 // Note [folding infix operators]
 // An expression's inner pairs are terms with `~` or `|` between them, `~` binding tighter and
@@ -521,157 +417,6 @@ vorn::Result<std::vector<ParserRule>, Errors> consume_rules_with_spans(const Pai
             ParserRule{std::string(name.as_str()), name.as_span(), ty, std::move(node).value()});
     }
     return RulesResult::ok(std::move(rules));
-}
-
-vorn::Result<std::vector<ast::Rule>, Errors> consume_rules(const Pairs& pairs) {
-    using RulesResult = vorn::Result<std::vector<ast::Rule>, Errors>;
-    auto with_spans = consume_rules_with_spans(pairs);
-    if (!with_spans) {
-        return RulesResult::err(std::move(with_spans).error());
-    }
-    const std::vector<ParserRule>& rules = with_spans.value();
-    Errors errors = validator::validate_ast(rules);
-    if (!errors.empty()) {
-        return RulesResult::err(std::move(errors));
-    }
-    return RulesResult::ok(convert_rules(rules));
-}
-
-std::vector<ast::Rule> convert_rules(const std::vector<ParserRule>& rules) {
-    // Each rule converts on its own: in chunks, in parallel (see Note [rules in parallel
-    // chunks]).
-    std::vector<std::vector<ast::Rule>> chunks = map_chunks(
-        rules.size(), min_rules_per_thread, [&rules](std::size_t begin, std::size_t end) {
-            std::vector<ast::Rule> chunk;
-            chunk.reserve(end - begin);
-            for (std::size_t i = begin; i < end; ++i) {
-                chunk.push_back(convert_rule(rules[i]));
-            }
-            return chunk;
-        });
-    std::vector<ast::Rule> converted;
-    converted.reserve(rules.size());
-    for (std::vector<ast::Rule>& chunk : chunks) {
-        std::move(chunk.begin(), chunk.end(), std::back_inserter(converted));
-    }
-    return converted;
-}
-
-ast::Rule convert_rule(const ParserRule& rule) {
-    return ast::Rule{rule.name, rule.ty, convert_node(rule.node)};
-}
-
-ast::Expr convert_node(const ParserNode& node) {
-    const DepthGuard guard;
-    return std::visit(
-        [](const auto& variant) -> ast::Expr {
-            using T = std::decay_t<decltype(variant)>;
-            if constexpr (nodes::is_leaf_v<T>) {
-                return variant;
-            } else if constexpr (nodes::is_binary_v<T>) {
-                using Binary =
-                    std::conditional_t<std::is_same_v<T, Sequence>, ast::Sequence, ast::Choice>;
-                return Binary{convert_node(*variant.left), convert_node(*variant.right)};
-            } else if constexpr (std::is_same_v<T, PositivePredicate>) {
-                return ast::PositivePredicate{convert_node(*variant.expr)};
-            } else if constexpr (std::is_same_v<T, NegativePredicate>) {
-                return ast::NegativePredicate{convert_node(*variant.expr)};
-            } else if constexpr (std::is_same_v<T, Optional>) {
-                return ast::Optional{convert_node(*variant.expr)};
-            } else if constexpr (std::is_same_v<T, Repeat>) {
-                return ast::Repeat{convert_node(*variant.expr)};
-            } else if constexpr (std::is_same_v<T, RepeatOnce>) {
-                return ast::RepeatOnce{convert_node(*variant.expr)};
-            } else if constexpr (std::is_same_v<T, RepeatExact>) {
-                return ast::RepeatExact{convert_node(*variant.expr), variant.count};
-            } else if constexpr (std::is_same_v<T, RepeatMin>) {
-                return ast::RepeatMin{convert_node(*variant.expr), variant.min};
-            } else if constexpr (std::is_same_v<T, RepeatMax>) {
-                return ast::RepeatMax{convert_node(*variant.expr), variant.max};
-            } else if constexpr (std::is_same_v<T, RepeatMinMax>) {
-                return ast::RepeatMinMax{convert_node(*variant.expr), variant.min, variant.max};
-            } else {
-                static_assert(std::is_same_v<T, Push>);
-                return ast::Push{convert_node(*variant.expr)};
-            }
-        },
-        node.expr);
-}
-
-std::optional<std::string> unescape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c != '\\') {
-            out += c;
-            ++i;
-            continue;
-        }
-        if (i + 1 >= text.size()) {
-            return std::nullopt;
-        }
-        const char kind = text[i + 1];
-        i += 2;
-        switch (kind) {
-            case '"':
-                out += '"';
-                break;
-            case '\\':
-                out += '\\';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case '0':
-                out += '\0';
-                break;
-            case '\'':
-                out += '\'';
-                break;
-            case 'x': {
-                // Two hex digits: a code point from U+0000 to U+00FF, not a raw byte.
-                const std::optional<std::uint32_t> value = hex_number(text, i, 2);
-                if (!value) {
-                    return std::nullopt;
-                }
-                vorn::detail::append_utf8(out, static_cast<char32_t>(*value));
-                i += 2;
-                break;
-            }
-            case 'u': {
-                // `{`, two to six hex digits, `}`.
-                if (i >= text.size() || text[i] != '{') {
-                    return std::nullopt;
-                }
-                const std::size_t close = text.find('}', i + 1);
-                if (close == std::string_view::npos) {
-                    return std::nullopt;
-                }
-                const std::size_t digits = close - (i + 1);
-                if (digits < 2 || digits > 6) {
-                    return std::nullopt;
-                }
-                const std::optional<std::uint32_t> value = hex_number(text, i + 1, digits);
-                if (!value || !is_scalar_value(*value)) {
-                    return std::nullopt;
-                }
-                vorn::detail::append_utf8(out, static_cast<char32_t>(*value));
-                i = close + 1;
-                break;
-            }
-            default:
-                return std::nullopt;
-        }
-    }
-    return out;
 }
 
 }  // namespace vorn_meta::parser

@@ -1,0 +1,76 @@
+// From rules with positions to the plain grammar AST: the spans are dropped.
+
+#include <cstddef>
+#include <iterator>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "meta/chunks.hpp"
+#include "meta/depth_guard.hpp"
+#include "meta/parser/parser.hpp"
+
+namespace vorn_meta::parser {
+
+std::vector<ast::Rule> convert_rules(const std::vector<ParserRule>& rules) {
+    // Each rule converts on its own: in chunks, in parallel (see Note [rules in parallel
+    // chunks]).
+    std::vector<std::vector<ast::Rule>> chunks = map_chunks(
+        rules.size(), min_rules_per_thread, [&rules](std::size_t begin, std::size_t end) {
+            std::vector<ast::Rule> chunk;
+            chunk.reserve(end - begin);
+            for (std::size_t i = begin; i < end; ++i) {
+                chunk.push_back(convert_rule(rules[i]));
+            }
+            return chunk;
+        });
+    std::vector<ast::Rule> converted;
+    converted.reserve(rules.size());
+    for (std::vector<ast::Rule>& chunk : chunks) {
+        std::move(chunk.begin(), chunk.end(), std::back_inserter(converted));
+    }
+    return converted;
+}
+
+ast::Rule convert_rule(const ParserRule& rule) {
+    return ast::Rule{rule.name, rule.ty, convert_node(rule.node)};
+}
+
+ast::Expr convert_node(const ParserNode& node) {
+    const DepthGuard guard;
+    return std::visit(
+        [](const auto& variant) -> ast::Expr {
+            using T = std::decay_t<decltype(variant)>;
+            if constexpr (nodes::is_leaf_v<T>) {
+                return variant;
+            } else if constexpr (nodes::is_binary_v<T>) {
+                using Binary =
+                    std::conditional_t<std::is_same_v<T, Sequence>, ast::Sequence, ast::Choice>;
+                return Binary{convert_node(*variant.left), convert_node(*variant.right)};
+            } else if constexpr (std::is_same_v<T, PositivePredicate>) {
+                return ast::PositivePredicate{convert_node(*variant.expr)};
+            } else if constexpr (std::is_same_v<T, NegativePredicate>) {
+                return ast::NegativePredicate{convert_node(*variant.expr)};
+            } else if constexpr (std::is_same_v<T, Optional>) {
+                return ast::Optional{convert_node(*variant.expr)};
+            } else if constexpr (std::is_same_v<T, Repeat>) {
+                return ast::Repeat{convert_node(*variant.expr)};
+            } else if constexpr (std::is_same_v<T, RepeatOnce>) {
+                return ast::RepeatOnce{convert_node(*variant.expr)};
+            } else if constexpr (std::is_same_v<T, RepeatExact>) {
+                return ast::RepeatExact{convert_node(*variant.expr), variant.count};
+            } else if constexpr (std::is_same_v<T, RepeatMin>) {
+                return ast::RepeatMin{convert_node(*variant.expr), variant.min};
+            } else if constexpr (std::is_same_v<T, RepeatMax>) {
+                return ast::RepeatMax{convert_node(*variant.expr), variant.max};
+            } else if constexpr (std::is_same_v<T, RepeatMinMax>) {
+                return ast::RepeatMinMax{convert_node(*variant.expr), variant.min, variant.max};
+            } else {
+                static_assert(std::is_same_v<T, Push>);
+                return ast::Push{convert_node(*variant.expr)};
+            }
+        },
+        node.expr);
+}
+
+}  // namespace vorn_meta::parser
