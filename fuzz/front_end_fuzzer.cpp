@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         vorn_meta::CheckedGrammar grammar = vorn_meta::check_grammar(text);
 
         vorn_generator::GenerateInput input;
-        input.derive.name = "FuzzParser";
-        input.derive.namespace_path = "fuzz";
+        input.name = "FuzzParser";
+        input.namespace_path = "fuzz";
         input.grammar_texts = {std::string(text)};
         input.rules = grammar.rules;
         input.used_builtins = grammar.used_builtins;

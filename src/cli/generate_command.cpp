@@ -5,12 +5,12 @@
 #include <iostream>
 #include <utility>
 
+#include "cli/derive_parser.hpp"
 #include "cli/finish.hpp"
+#include "cli/generate_options.hpp"
 #include "cli/output_directories.hpp"
 #include "cli/pending_file.hpp"
 #include "cli/visible_message.hpp"
-#include "generator/derive_parser.hpp"
-#include "generator/parse_derive.hpp"
 #include "meta/warnings.hpp"
 
 namespace vorn_cli {
@@ -69,12 +69,12 @@ std::string depfile_path(const fs::path& path) {
 }  // namespace
 
 std::string generate_help() {
-    return std::string(vorn_generator::generate_usage()) + '\n' + std::string(generate_details);
+    return std::string(generate_usage()) + '\n' + std::string(generate_details);
 }
 
 void run_generate(const std::vector<std::string_view>& arguments) {
-    const vorn_generator::GenerateCommand command = vorn_generator::parse_derive(arguments);
-    const vorn_generator::DerivedParser parser = vorn_generator::derive_parser(command);
+    const GenerateCommand command = parse_generate_command(arguments);
+    const DerivedParser parser = derive_parser(command);
 
     // Declared before the files, so that a failed run removes their temporary files first
     // and then the directories made for them.

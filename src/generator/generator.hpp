@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "generator/docs.hpp"
-#include "generator/grammar_sources.hpp"
-#include "generator/parse_derive.hpp"
 #include "meta/optimizer/optimized_expr.hpp"
 
 namespace vorn_generator {
@@ -19,7 +17,9 @@ struct GeneratedCode {
 
 /// Everything the emitted files are made from.
 struct GenerateInput {
-    ParsedDerive derive;                     ///< the parser's names and mode
+    std::string name;                        ///< the parser type, a C++ identifier
+    std::string namespace_path;              ///< e.g. `acme::json`; empty for the global one
+    bool header_only = false;                ///< one header holding everything
     std::vector<std::string> grammar_names;  ///< grammar files as named by the user
     std::vector<std::string> grammar_texts;  ///< their texts, for the include constant
     std::vector<vorn_meta::optimizer::OptimizedRule> rules;  ///< in definition order

@@ -27,9 +27,9 @@ GeneratedCode generate(std::string_view grammar, bool header_only = false,
         return {};
     }
     GenerateInput input;
-    input.derive.name = "Demo";
-    input.derive.namespace_path = "acme::demo";
-    input.derive.header_only = header_only;
+    input.name = "Demo";
+    input.namespace_path = "acme::demo";
+    input.header_only = header_only;
     input.grammar_names = file_names;
     for (std::size_t i = 0; i < file_names.size(); ++i) {
         input.grammar_texts.emplace_back(grammar);

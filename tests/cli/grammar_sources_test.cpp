@@ -1,4 +1,4 @@
-#include "generator/grammar_sources.hpp"
+#include "cli/grammar_sources.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using vorn_generator::GrammarSource;
+using vorn_cli::GrammarSource;
 
 // A scratch directory with a few grammar files, removed afterwards.
 class GrammarSources : public ::testing::Test {
@@ -44,7 +44,7 @@ class GrammarSources : public ::testing::Test {
 
     std::string failure(const std::vector<GrammarSource>& sources) {
         try {
-            static_cast<void>(vorn_generator::load_grammar(sources, root_));
+            static_cast<void>(vorn_cli::load_grammar(sources, root_));
         } catch (const vorn_meta::Failure& e) {
             return e.what();
         }
@@ -55,7 +55,7 @@ class GrammarSources : public ::testing::Test {
 };
 
 TEST_F(GrammarSources, ResolvesAgainstTheRootThenSrc) {
-    const auto grammar = vorn_generator::load_grammar(
+    const auto grammar = vorn_cli::load_grammar(
         {inline_text("A"), file("both.vorn"), file("only.vorn"), inline_text("Z")}, root_);
     EXPECT_EQ(grammar.text, "A\nroot\nonly\nZ");
     ASSERT_EQ(grammar.paths.size(), 2U);
@@ -113,7 +113,7 @@ TEST_F(GrammarSources, EachSourceEndsItsLastLine) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const auto grammar = vorn_generator::load_grammar(row.sources, root_);
+        const auto grammar = vorn_cli::load_grammar(row.sources, root_);
         EXPECT_EQ(grammar.text, row.text);
         ASSERT_EQ(grammar.sources.size(), row.names.size());
         for (std::size_t i = 0; i < row.names.size(); ++i) {
@@ -127,13 +127,13 @@ TEST_F(GrammarSources, FileTextsAsReadWithoutAByteOrderMark) {
     write("bom.vorn",
           "\xEF\xBB\xBF"
           "a = { b }");
-    const auto grammar = vorn_generator::load_grammar({file("bom.vorn"), file("both.vorn")}, root_);
+    const auto grammar = vorn_cli::load_grammar({file("bom.vorn"), file("both.vorn")}, root_);
     EXPECT_EQ(grammar.file_texts, (std::vector<std::string>{"a = { b }", "root"}));
 }
 
 TEST_F(GrammarSources, AbsolutePathsStay) {
-    const auto grammar = vorn_generator::load_grammar(
-        {file((root_ / "src" / "both.vorn").string())}, "/nonexistent");
+    const auto grammar =
+        vorn_cli::load_grammar({file((root_ / "src" / "both.vorn").string())}, "/nonexistent");
     EXPECT_EQ(grammar.text, "src");
 }
 
@@ -149,12 +149,12 @@ TEST_F(GrammarSources, Failures) {
 
 TEST(ManifestRoot, OptionThenEnvironmentThenDot) {
     ::unsetenv("VORN_MANIFEST_DIR");
-    EXPECT_EQ(vorn_generator::manifest_root(std::nullopt), fs::path("."));
+    EXPECT_EQ(vorn_cli::manifest_root(std::nullopt), fs::path("."));
     ::setenv("VORN_MANIFEST_DIR", "", 1);
-    EXPECT_EQ(vorn_generator::manifest_root(std::nullopt), fs::path("."));
+    EXPECT_EQ(vorn_cli::manifest_root(std::nullopt), fs::path("."));
     ::setenv("VORN_MANIFEST_DIR", "/from/env", 1);
-    EXPECT_EQ(vorn_generator::manifest_root(std::nullopt), fs::path("/from/env"));
-    EXPECT_EQ(vorn_generator::manifest_root(std::string("/given")), fs::path("/given"));
+    EXPECT_EQ(vorn_cli::manifest_root(std::nullopt), fs::path("/from/env"));
+    EXPECT_EQ(vorn_cli::manifest_root(std::string("/given")), fs::path("/given"));
     ::unsetenv("VORN_MANIFEST_DIR");
 }
 

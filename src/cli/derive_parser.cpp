@@ -1,16 +1,16 @@
-#include "generator/derive_parser.hpp"
+#include "cli/derive_parser.hpp"
 
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <utility>
 
+#include "cli/grammar_sources.hpp"
 #include "generator/docs.hpp"
-#include "generator/grammar_sources.hpp"
 #include "meta/front_end.hpp"
 #include "meta/warnings.hpp"
 
-namespace vorn_generator {
+namespace vorn_cli {
 
 namespace {
 
@@ -33,19 +33,22 @@ std::string header_include(const GenerateCommand& command) {
 
 DerivedParser derive_parser(const GenerateCommand& command) {
     // The grammar text must outlive every stage: pairs, spans and names refer into it.
-    LoadedGrammar grammar = load_grammar(command.sources, manifest_root(command.manifest_dir));
+    LoadedGrammar grammar =
+        load_grammar(command.grammar.sources, manifest_root(command.grammar.manifest_dir));
 
     DerivedParser result;
-    docs::DocComment doc_comment;
+    vorn_generator::docs::DocComment doc_comment;
     vorn_meta::FrontEndStages stages;
     stages.inspect_pairs = [&doc_comment](const vorn_meta::parser::Pairs& pairs) {
-        doc_comment = docs::consume(pairs);
+        doc_comment = vorn_generator::docs::consume(pairs);
     };
     // Generation runs beside the expression checks of a large grammar (see Note [checks
     // beside the later stages]).
     stages.after_optimizing = [&](vorn_meta::CheckedGrammar& checked) {
-        GenerateInput input;
-        input.derive = command.derive;
+        vorn_generator::GenerateInput input;
+        input.name = command.derive.name;
+        input.namespace_path = command.derive.namespace_path;
+        input.header_only = command.derive.header_only;
         input.grammar_names = grammar.names;
         input.grammar_texts = std::move(grammar.file_texts);
         input.rules = std::move(checked.rules);
@@ -54,7 +57,7 @@ DerivedParser derive_parser(const GenerateCommand& command) {
         input.include_grammar = command.include_grammar;
         input.header_include = header_include(command);
 
-        result.code = generate(input);
+        result.code = vorn_generator::generate(input);
         result.rules = std::move(input.rules);
     };
     vorn_meta::CheckedGrammar checked =
@@ -69,4 +72,4 @@ DerivedParser derive_parser(const GenerateCommand& command) {
     return result;
 }
 
-}  // namespace vorn_generator
+}  // namespace vorn_cli
