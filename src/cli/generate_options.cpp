@@ -32,16 +32,13 @@ struct GivenOptions {
     bool no_include = false;
 };
 
-// Options that take a value, and those that do not.
-bool takes_value(std::string_view option) {
-    return option == "--name" || option == "--namespace" || option == "--grammar" ||
-           option == "--grammar-inline" || option == "--manifest-dir" || option == "--out" ||
-           option == "--header" || option == "--source" || option == "--depfile";
-}
-
-bool is_flag(std::string_view option) {
-    return option == "--header-only" || option == "--no-include-grammar";
-}
+// The options of `vorn generate` besides the grammar options.
+const std::vector<OptionSpec> generate_options = {
+    {"--name", true},         {"--namespace", true},
+    {"--out", true},          {"--header", true},
+    {"--source", true},       {"--depfile", true},
+    {"--header-only", false}, {"--no-include-grammar", false},
+};
 
 // Options naming a file to write: an empty value names no file.
 bool names_output(std::string_view option) {
@@ -78,37 +75,22 @@ void take_option(GivenOptions& given, GrammarOptions& grammar, std::string_view 
     }
 }
 
-// Reads every argument in order into `given` and `grammar`.
+// Reads every argument in order into `given` and `grammar` (see Note [generate arguments]).
 GivenOptions read_options(const std::vector<std::string_view>& arguments, GrammarOptions& grammar) {
     GivenOptions given;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string_view option = arguments[i];
-        std::optional<std::string> value;
-        if (const std::size_t equals = option.find('=');
-            option.rfind("--", 0) == 0 && equals != std::string_view::npos) {
-            value = std::string(option.substr(equals + 1));
-            option = option.substr(0, equals);
-        }
-        if (is_flag(option)) {
-            if (value) {
-                throw UsageError("option " + std::string(option) + " takes no value");
+    scan(
+        arguments, generate_options,
+        [&given, &grammar](std::string_view name, std::optional<std::string> value) {
+            take_option(given, grammar, name, std::move(value));
+        },
+        [&grammar](std::string_view argument, bool after_options) {
+            if (!after_options) {
+                throw UsageError(argument.rfind("-", 0) == 0
+                                     ? "unknown option " + std::string(argument)
+                                     : "unexpected argument " + std::string(argument));
             }
-            take_option(given, grammar, option, std::nullopt);
-            continue;
-        }
-        if (!takes_value(option)) {
-            throw UsageError(option.rfind("-", 0) == 0
-                                 ? "unknown option " + std::string(option)
-                                 : "unexpected argument " + std::string(option));
-        }
-        if (!value) {
-            if (i + 1 >= arguments.size()) {
-                throw UsageError("option " + std::string(option) + " needs a value");
-            }
-            value = std::string(arguments[++i]);
-        }
-        take_option(given, grammar, option, std::move(value));
-    }
+            grammar.sources.push_back({GrammarSource::Kind::File, std::string(argument)});
+        });
     return given;
 }
 

@@ -31,11 +31,17 @@ struct GenerateCommand {
 /// The usage text of `vorn generate`.
 [[nodiscard]] std::string_view generate_usage() noexcept;
 
-/// Reads the arguments that follow `vorn generate`. Options take their value as the next
-/// argument or after `=`. Throws `UsageError` for an unknown, repeated, malformed, empty or
-/// missing option, a `--name` that is no usable identifier or clashes with a name the generated
-/// code uses, a bad `--namespace`, and two outputs naming the same file; throws
-/// `vorn_meta::Failure` when no grammar source is given.
+// Note [generate arguments]
+// The arguments are read as every command's are (see Note [command arguments]). `vorn
+// generate` takes no positional argument before `--`: there, an argument that is no option is
+// an error. Every argument after `--` is a grammar file, as with `--grammar`, so that a file
+// whose name starts with `-` can be named: `vorn generate ... -- --grammar` reads the file
+// `--grammar`. As for `vorn check`, the grammar sources keep their command-line order.
+
+/// Reads the arguments that follow `vorn generate` (see Note [generate arguments]). Throws
+/// `UsageError` for an unknown, repeated, malformed, empty or missing option, a `--name` that is no
+/// usable identifier or clashes with a name the generated code uses, a bad `--namespace`, and two
+/// outputs naming the same file; throws `vorn_meta::Failure` when no grammar source is given.
 [[nodiscard]] GenerateCommand parse_generate_command(
     const std::vector<std::string_view>& arguments);
 
