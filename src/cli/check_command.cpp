@@ -37,7 +37,7 @@ void run_check(const std::vector<std::string_view>& arguments) {
     const LoadedGrammar grammar =
         load_grammar(command.grammar.sources, manifest_root(command.grammar.manifest_dir));
     const vorn_meta::CheckedGrammar checked =
-        vorn_meta::check_grammar(grammar.text, {}, grammar.sources);
+        vorn_meta::check_grammar(grammar.text, grammar.sources);
     // Warnings go to standard error and leave the exit status alone.
     const vorn_meta::parser::Errors warnings =
         vorn_meta::grammar_warnings(grammar.text, checked.positioned_rules);

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "cli/grammar_sources.hpp"
-#include "generator/docs.hpp"
+#include "meta/docs.hpp"
 #include "meta/front_end.hpp"
 #include "meta/warnings.hpp"
 
@@ -35,40 +35,41 @@ DerivedParser derive_parser(const GenerateCommand& command) {
     // The grammar text must outlive every stage: pairs, spans and names refer into it.
     LoadedGrammar grammar =
         load_grammar(command.grammar.sources, manifest_root(command.grammar.manifest_dir));
+    vorn_meta::ParsedGrammar parsed = vorn_meta::parse_grammar(grammar.text, grammar.sources);
+
+    vorn_generator::GenerateInput input;
+    input.name = command.derive.name;
+    input.namespace_path = command.derive.namespace_path;
+    input.header_only = command.derive.header_only;
+    input.grammar_names = grammar.names;
+    input.grammar_texts = std::move(grammar.file_texts);
+    input.used_builtins = std::move(parsed.used_builtins);
+    input.docs = vorn_meta::docs::consume(parsed.pairs);
+    input.include_grammar = command.include_grammar;
+    input.header_include = header_include(command);
 
     DerivedParser result;
-    vorn_generator::docs::DocComment doc_comment;
-    vorn_meta::FrontEndStages stages;
-    stages.inspect_pairs = [&doc_comment](const vorn_meta::parser::Pairs& pairs) {
-        doc_comment = vorn_generator::docs::consume(pairs);
-    };
-    // Generation runs beside the expression checks of a large grammar (see Note [checks
-    // beside the later stages]).
-    stages.after_optimizing = [&](vorn_meta::CheckedGrammar& checked) {
-        vorn_generator::GenerateInput input;
-        input.name = command.derive.name;
-        input.namespace_path = command.derive.namespace_path;
-        input.header_only = command.derive.header_only;
-        input.grammar_names = grammar.names;
-        input.grammar_texts = std::move(grammar.file_texts);
-        input.rules = std::move(checked.rules);
-        input.used_builtins = checked.used_builtins;
-        input.docs = std::move(doc_comment);
-        input.include_grammar = command.include_grammar;
-        input.header_include = header_include(command);
-
+    result.positioned_rules = vorn_meta::position_rules(parsed, grammar.text, grammar.sources);
+    // Generation runs beside the expression checks of a large grammar, and reports nothing
+    // before they have passed (see Note [checks beside the later stages]).
+    vorn_meta::PendingChecks checks =
+        vorn_meta::start_checks(result.positioned_rules, grammar.text, grammar.sources);
+    try {
+        input.rules = vorn_meta::optimize_rules(result.positioned_rules);
         result.code = vorn_generator::generate(input);
-        result.rules = std::move(input.rules);
-    };
-    vorn_meta::CheckedGrammar checked =
-        vorn_meta::check_grammar(grammar.text, stages, grammar.sources);
+    } catch (...) {
+        checks.wait();  // a failed check is the run's error, whatever came after it
+        throw;
+    }
+    checks.wait();
+    result.rules = std::move(input.rules);
+
     const vorn_meta::parser::Errors warnings =
-        vorn_meta::grammar_warnings(grammar.text, checked.positioned_rules);
+        vorn_meta::grammar_warnings(grammar.text, result.positioned_rules);
     if (!warnings.empty()) {
         result.warnings = vorn_meta::report_warnings(warnings, grammar.text, grammar.sources);
     }
     result.grammar_paths = std::move(grammar.paths);
-    result.positioned_rules = std::move(checked.positioned_rules);
     return result;
 }
 

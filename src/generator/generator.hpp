@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/docs.hpp"
+#include "meta/docs.hpp"
 #include "meta/optimizer/optimized_expr.hpp"
 
 namespace vorn_generator {
@@ -24,7 +24,7 @@ struct GenerateInput {
     std::vector<std::string> grammar_texts;  ///< their texts, for the include constant
     std::vector<vorn_meta::optimizer::OptimizedRule> rules;  ///< in definition order
     std::vector<std::string> used_builtins;                  ///< built-ins the grammar calls
-    docs::DocComment docs;                                   ///< doc comments
+    vorn_meta::docs::DocComment docs;                        ///< doc comments
     bool include_grammar = true;                             ///< emit the grammar texts constant
     std::string header_include;  ///< how the source includes the header (`"json.hpp"`)
 };

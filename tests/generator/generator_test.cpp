@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "generator/docs.hpp"
+#include "meta/docs.hpp"
 #include "meta/failure.hpp"
 #include "meta/optimizer/optimizer.hpp"
 #include "meta/parser/parser.hpp"
@@ -35,7 +35,7 @@ GeneratedCode generate(std::string_view grammar, bool header_only = false,
         input.grammar_texts.emplace_back(grammar);
     }
     input.used_builtins = vorn_meta::validator::validate_pairs(*pairs).value();
-    input.docs = vorn_generator::docs::consume(*pairs);
+    input.docs = vorn_meta::docs::consume(*pairs);
     input.rules = vorn_meta::optimizer::optimize(vorn_meta::parser::consume_rules(*pairs).value());
     input.header_include = "demo.hpp";
     return vorn_generator::generate(input);
