@@ -22,7 +22,7 @@ namespace vorn_meta {
 //     optimize_rules  the optimized rules
 //     wait            (on the checks) the checks' outcome
 //
-// Its callers run them in this order and may do their own work between them: the generator
+// Its callers run them in this order and may do their own work between them: `vorn generate`
 // reads the doc comments from the pairs (`docs::consume`) and generates code between
 // `optimize_rules` and `wait`. Every failure throws `Failure` with the run's one message:
 // "error parsing \n" and the rendered syntax error (meta rule names in their display forms),
