@@ -34,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             input.rules = vorn_meta::optimize_rules(positioned_rules);
             static_cast<void>(vorn_generator::generate(input));
         } catch (...) {
-            checks.wait();
-            throw;
+            checks.wait_and_rethrow();
         }
         checks.wait();
 

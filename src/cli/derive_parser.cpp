@@ -58,8 +58,7 @@ DerivedParser derive_parser(const GenerateCommand& command) {
         input.rules = vorn_meta::optimize_rules(result.positioned_rules);
         result.code = vorn_generator::generate(input);
     } catch (...) {
-        checks.wait();  // a failed check is the run's error, whatever came after it
-        throw;
+        checks.wait_and_rethrow();
     }
     checks.wait();
     result.rules = std::move(input.rules);

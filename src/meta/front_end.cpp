@@ -18,8 +18,8 @@ namespace vorn_meta {
 // and the run waits for them before it uses what they made. A failed check is still the run's
 // error: it is reported in place of the later stages' result, or of whatever a later stage
 // threw, just as if the checks had run first. So a caller runs the later stages between
-// `start_checks` and `PendingChecks::wait`, calls `wait` when one of them throws before it
-// lets the exception go on, and reports nothing of their own before `wait` has returned.
+// `start_checks` and `PendingChecks::wait`, calls `wait_and_rethrow` when one of them throws,
+// and reports nothing of their own before `wait` has returned.
 // Small grammars are checked by `start_checks` itself, on the calling thread.
 
 ParsedGrammar parse_grammar(std::string_view text, const SourceNames& sources) {
@@ -45,6 +45,11 @@ void PendingChecks::wait() {
     if (running_.valid()) {
         running_.get();
     }
+}
+
+void PendingChecks::wait_and_rethrow() {
+    wait();  // a failed check is the run's error, whatever came after it
+    throw;
 }
 
 PendingChecks start_checks(const std::vector<parser::ParserRule>& rules, std::string_view text,
@@ -76,8 +81,7 @@ CheckedGrammar check_grammar(std::string_view text, const SourceNames& sources) 
     try {
         grammar.rules = optimize_rules(grammar.positioned_rules);
     } catch (...) {
-        checks.wait();  // a failed check is the run's error, whatever came after it
-        throw;
+        checks.wait_and_rethrow();
     }
     checks.wait();
     return grammar;

@@ -62,6 +62,11 @@ class PendingChecks {
     /// one failed; then, and on every later call, returns at once.
     void wait();
 
+    /// For a handler of what a later stage threw: waits for the checks and throws the failure
+    /// of a failed check in its place, or else rethrows it. Call only while an exception is
+    /// handled.
+    [[noreturn]] void wait_and_rethrow();
+
   private:
     std::future<void> running_;
 };

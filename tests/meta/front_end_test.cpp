@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -52,6 +54,37 @@ TEST(FrontEnd, AFailedCheckIsThrownByStartOrByWait) {
         EXPECT_NE(failure.find("repeat infinitely"), std::string::npos) << failure;
         EXPECT_EQ((row.checked_at_start ? at_wait : at_start), "");
         checks.wait();  // once reported, the outcome is not thrown again
+    }
+}
+
+// What a later stage throws beside the checks of a large grammar is the run's error only when
+// every check passed.
+TEST(FrontEnd, AFailedCheckTakesThePlaceOfALaterStagesError) {
+    struct Row {
+        const char* name;
+        std::string text;
+        std::string_view error;  // in what reaches the caller
+    };
+    const Row rows[] = {
+        {"sound", grammar_of("", 2048), "later stage"},
+        {"failing a check", grammar_of("w = { \"\"* }\n", 2048), "repeat infinitely"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const vorn_meta::ParsedGrammar parsed = vorn_meta::parse_grammar(row.text);
+        const auto rules = vorn_meta::position_rules(parsed, row.text);
+        std::string error;
+        try {
+            vorn_meta::PendingChecks checks = vorn_meta::start_checks(rules, row.text);
+            try {
+                throw std::runtime_error("later stage");
+            } catch (...) {
+                checks.wait_and_rethrow();
+            }
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find(row.error), std::string::npos) << error;
     }
 }
 
