@@ -10,6 +10,7 @@
 
 #include "fuzz_settings.hpp"
 #include "generator/generator.hpp"
+#include "meta/docs.hpp"
 #include "meta/failure.hpp"
 #include "meta/front_end.hpp"
 #include "vm/interpreter.hpp"
@@ -18,18 +19,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const vorn_fuzz::Settings settings(vorn_fuzz::fuzz_call_limit);
     try {
-        vorn_meta::CheckedGrammar grammar = vorn_meta::check_grammar(text);
-
+        // The stages in the order `vorn generate` runs them, generation beside the checks.
+        const vorn_meta::ParsedGrammar parsed = vorn_meta::parse_grammar(text);
         vorn_generator::GenerateInput input;
-        input.derive.name = "FuzzParser";
-        input.derive.namespace_path = "fuzz";
+        input.name = "FuzzParser";
+        input.namespace_path = "fuzz";
         input.grammar_texts = {std::string(text)};
-        input.rules = grammar.rules;
-        input.used_builtins = grammar.used_builtins;
+        input.used_builtins = parsed.used_builtins;
+        input.docs = vorn_meta::docs::consume(parsed.pairs);
         input.header_include = "FuzzParser.hpp";
-        static_cast<void>(vorn_generator::generate(input));
+        const auto positioned_rules = vorn_meta::position_rules(parsed, text);
+        vorn_meta::PendingChecks checks = vorn_meta::start_checks(positioned_rules, text);
+        try {
+            input.rules = vorn_meta::optimize_rules(positioned_rules);
+            static_cast<void>(vorn_generator::generate(input));
+        } catch (...) {
+            checks.wait_and_rethrow();
+        }
+        checks.wait();
 
-        const vorn_vm::Interpreter interpreter(grammar.rules, grammar.used_builtins);
+        const vorn_vm::Interpreter interpreter(input.rules, input.used_builtins);
         // A few inputs: nothing, the grammar's own text, and its tail.
         const std::string_view inputs[] = {std::string_view(), text, text.substr(size / 2)};
         std::size_t parses = 0;

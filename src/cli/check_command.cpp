@@ -5,9 +5,9 @@
 
 #include "cli/command_options.hpp"
 #include "cli/finish.hpp"
+#include "cli/grammar_sources.hpp"
 #include "cli/output_buffer.hpp"
 #include "cli/visible_message.hpp"
-#include "generator/grammar_sources.hpp"
 #include "meta/front_end.hpp"
 #include "meta/optimizer/render.hpp"
 #include "meta/warnings.hpp"
@@ -34,10 +34,10 @@ std::string_view rule_opening(vorn_meta::ast::RuleType type) noexcept {
 void run_check(const std::vector<std::string_view>& arguments) {
     const CheckCommand command = parse_check_command(arguments);
     // The grammar text must outlive the checked grammar, which refers into it.
-    const vorn_generator::LoadedGrammar grammar = vorn_generator::load_grammar(
-        command.grammar.sources, vorn_generator::manifest_root(command.grammar.manifest_dir));
+    const LoadedGrammar grammar =
+        load_grammar(command.grammar.sources, manifest_root(command.grammar.manifest_dir));
     const vorn_meta::CheckedGrammar checked =
-        vorn_meta::check_grammar(grammar.text, {}, grammar.sources);
+        vorn_meta::check_grammar(grammar.text, grammar.sources);
     // Warnings go to standard error and leave the exit status alone.
     const vorn_meta::parser::Errors warnings =
         vorn_meta::grammar_warnings(grammar.text, checked.positioned_rules);

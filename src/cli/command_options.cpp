@@ -5,14 +5,12 @@
 #include <system_error>
 #include <utility>
 
-#include "generator/parse_derive.hpp"
+#include "cli/option_scanner.hpp"
+#include "cli/usage_error.hpp"
 
 namespace vorn_cli {
 
 namespace {
-
-using vorn_generator::GrammarSource;
-using vorn_generator::UsageError;
 
 constexpr std::string_view check_usage_text =
     "usage: vorn check (GRAMMAR | --grammar PATH | --grammar-inline TEXT)...\n"
@@ -82,107 +80,6 @@ constexpr std::string_view parse_details =
 constexpr const char* no_grammar =
     "a grammar is required: a file, --grammar PATH or --grammar-inline TEXT";
 
-// An option a command takes.
-struct OptionSpec {
-    std::string_view name;
-    bool takes_value;
-};
-
-// The options every grammar command takes.
-constexpr OptionSpec grammar_options[] = {
-    {"--grammar", true},
-    {"--grammar-inline", true},
-    {"--manifest-dir", true},
-};
-
-const OptionSpec* find_option(std::string_view name, const std::vector<OptionSpec>& own) {
-    for (const OptionSpec& spec : grammar_options) {
-        if (spec.name == name) {
-            return &spec;
-        }
-    }
-    for (const OptionSpec& spec : own) {
-        if (spec.name == name) {
-            return &spec;
-        }
-    }
-    return nullptr;
-}
-
-// Reads `arguments` in order (see Note [check and parse arguments]): calls
-// `on_option(name, value)` for every option of the command (the grammar options and `own`),
-// with no value for a flag, and `on_positional(argument)` for every other argument.
-template <class OnOption, class OnPositional>
-void scan(const std::vector<std::string_view>& arguments, const std::vector<OptionSpec>& own,
-          OnOption on_option, OnPositional on_positional) {
-    bool options_ended = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view argument = arguments[i];
-        if (!options_ended && argument == "--") {
-            options_ended = true;
-            continue;
-        }
-        if (options_ended || argument.size() < 2 || argument[0] != '-') {
-            on_positional(argument);
-            continue;
-        }
-        std::string_view name = argument;
-        std::optional<std::string> value;
-        if (const std::size_t equals = name.find('=');
-            name.rfind("--", 0) == 0 && equals != std::string_view::npos) {
-            value = std::string(name.substr(equals + 1));
-            name = name.substr(0, equals);
-        }
-        const OptionSpec* spec = find_option(name, own);
-        if (spec == nullptr) {
-            throw UsageError("unknown option " + std::string(name));
-        }
-        if (!spec->takes_value) {
-            if (value) {
-                throw UsageError("option " + std::string(name) + " takes no value");
-            }
-            on_option(name, std::optional<std::string>());
-            continue;
-        }
-        if (!value) {
-            if (i + 1 >= arguments.size()) {
-                throw UsageError("option " + std::string(name) + " needs a value");
-            }
-            value = std::string(arguments[++i]);
-        }
-        on_option(name, std::move(value));
-    }
-}
-
-void set_once(std::optional<std::string>& slot, std::string_view option, std::string value) {
-    if (slot) {
-        throw UsageError("option " + std::string(option) + " given twice");
-    }
-    slot = std::move(value);
-}
-
-void set_flag(bool& flag, std::string_view option) {
-    if (flag) {
-        throw UsageError("option " + std::string(option) + " given twice");
-    }
-    flag = true;
-}
-
-// Takes a grammar option into `grammar`; false for any other option.
-bool take_grammar_option(GrammarOptions& grammar, std::string_view name,
-                         std::optional<std::string>& value) {
-    if (name == "--grammar") {
-        grammar.sources.push_back({GrammarSource::Kind::File, std::move(*value)});
-    } else if (name == "--grammar-inline") {
-        grammar.sources.push_back({GrammarSource::Kind::Inline, std::move(*value)});
-    } else if (name == "--manifest-dir") {
-        set_once(grammar.manifest_dir, name, std::move(*value));
-    } else {
-        return false;
-    }
-    return true;
-}
-
 PairFormat format_named(const std::string& name) {
     if (name == "tree") {
         return PairFormat::Tree;
@@ -245,7 +142,7 @@ CheckCommand parse_check_command(const std::vector<std::string_view>& arguments)
                 set_flag(command.show_optimized, name);
             }
         },
-        [&command](std::string_view argument) {
+        [&command](std::string_view argument, bool) {
             command.grammar.sources.push_back({GrammarSource::Kind::File, std::string(argument)});
         });
     if (command.grammar.sources.empty()) {
@@ -283,7 +180,7 @@ ParseCommand parse_parse_command(const std::vector<std::string_view>& arguments)
                 set_flag(command.detail, name);
             }
         },
-        [&positional](std::string_view argument) { positional.push_back(argument); });
+        [&positional](std::string_view argument, bool) { positional.push_back(argument); });
 
     // See Note [check and parse arguments].
     std::optional<std::string_view> input;

@@ -7,19 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/option_scanner.hpp"
 #include "cli/pair_output.hpp"
-#include "generator/grammar_sources.hpp"
 
 namespace vorn_cli {
-
-/// Where a grammar comes from: the sources of `vorn check` and `vorn parse`, as `vorn generate`
-/// takes them.
-struct GrammarOptions {
-    /// Grammar files (given as arguments or with `--grammar`) and `--grammar-inline` texts, in
-    /// command-line order.
-    std::vector<vorn_generator::GrammarSource> sources;
-    std::optional<std::string> manifest_dir;  ///< `--manifest-dir`
-};
 
 /// Everything `vorn check` was asked to do.
 struct CheckCommand {
@@ -49,11 +40,7 @@ struct ParseCommand {
 [[nodiscard]] std::string parse_help();
 
 // Note [check and parse arguments]
-// Options take their value as the next argument or after `=`, as `vorn generate`'s do; `--`
-// ends the options, so that every argument after it is positional, and `-` alone is a
-// positional argument. `--grammar`, `--grammar-inline` and positional grammar files are joined
-// in command-line order by `load_grammar`.
-//
+// The arguments are read as every command's are (see Note [command arguments]).
 // `vorn check` takes every positional argument as a grammar file. `vorn parse` has one input
 // as well: with a `--grammar` or `--grammar-inline` option, every positional argument is input
 // (so there may be at most one); otherwise all positional arguments but the last are grammar
@@ -61,12 +48,12 @@ struct ParseCommand {
 // the input is standard input. An input of `-` is standard input too.
 
 /// Reads the arguments that follow `vorn check` (see Note [check and parse arguments]). Throws
-/// `vorn_generator::UsageError` for an unknown, repeated, malformed or missing option, and when
+/// `UsageError` for an unknown, repeated, malformed or missing option, and when
 /// no grammar source is given.
 [[nodiscard]] CheckCommand parse_check_command(const std::vector<std::string_view>& arguments);
 
 /// Reads the arguments that follow `vorn parse` (see Note [check and parse arguments]). Throws
-/// `vorn_generator::UsageError` as `parse_check_command` does, and for a missing or empty
+/// `UsageError` as `parse_check_command` does, and for a missing or empty
 /// `--rule`, an unknown `--format`, a `--call-limit` that is not a whole number of calls, more
 /// than one input, and a grammar file given as `-`.
 [[nodiscard]] ParseCommand parse_parse_command(const std::vector<std::string_view>& arguments);

@@ -5,12 +5,12 @@
 #include <iostream>
 #include <utility>
 
+#include "cli/derive_parser.hpp"
 #include "cli/finish.hpp"
+#include "cli/generate_options.hpp"
 #include "cli/output_directories.hpp"
 #include "cli/pending_file.hpp"
 #include "cli/visible_message.hpp"
-#include "generator/derive_parser.hpp"
-#include "generator/parse_derive.hpp"
 #include "meta/warnings.hpp"
 
 namespace vorn_cli {
@@ -37,10 +37,11 @@ constexpr std::string_view generate_details =
     "  --no-include-grammar   do not embed the grammar texts in the header\n"
     "  --depfile FILE         write a Make/Ninja dependency file listing the grammar files\n"
     "\n"
-    "At least one --grammar or --grammar-inline is required, and --out or --header. The grammar\n"
-    "sources are joined in command-line order. Missing directories above the outputs are made;\n"
-    "each file is written under a temporary name and renamed into place once all are written,\n"
-    "so a failed run writes nothing.\n"
+    "At least one grammar source is required, and --out or --header. After --, every argument\n"
+    "is a grammar file, as with --grammar. The grammar sources are joined in command-line\n"
+    "order. Missing directories above the outputs are made; each file is written under a\n"
+    "temporary name and renamed into place once all are written, so a failed run writes\n"
+    "nothing.\n"
     "\n"
     "Exit status: 0 when the files are written, 1 for a bad grammar or a file that cannot be\n"
     "read or written (the error goes to standard error), 2 for a bad command line.\n";
@@ -69,12 +70,12 @@ std::string depfile_path(const fs::path& path) {
 }  // namespace
 
 std::string generate_help() {
-    return std::string(vorn_generator::generate_usage()) + '\n' + std::string(generate_details);
+    return std::string(generate_usage()) + '\n' + std::string(generate_details);
 }
 
 void run_generate(const std::vector<std::string_view>& arguments) {
-    const vorn_generator::GenerateCommand command = vorn_generator::parse_derive(arguments);
-    const vorn_generator::DerivedParser parser = vorn_generator::derive_parser(command);
+    const GenerateCommand command = parse_generate_command(arguments);
+    const DerivedParser parser = derive_parser(command);
 
     // Declared before the files, so that a failed run removes their temporary files first
     // and then the directories made for them.

@@ -12,10 +12,11 @@
 #include "cli/check_command.hpp"
 #include "cli/command_options.hpp"
 #include "cli/generate_command.hpp"
+#include "cli/generate_options.hpp"
 #include "cli/large_stack.hpp"
 #include "cli/parse_command.hpp"
+#include "cli/usage_error.hpp"
 #include "cli/visible_message.hpp"
-#include "generator/parse_derive.hpp"
 #include "meta/failure.hpp"
 
 #ifndef VORN_VERSION
@@ -52,7 +53,7 @@ struct Command {
 };
 
 const Command commands[] = {
-    {"generate", vorn_generator::generate_usage, vorn_cli::generate_help, vorn_cli::run_generate},
+    {"generate", vorn_cli::generate_usage, vorn_cli::generate_help, vorn_cli::run_generate},
     {"check", vorn_cli::check_usage, vorn_cli::check_help, vorn_cli::run_check},
     {"parse", vorn_cli::parse_usage, vorn_cli::parse_help, vorn_cli::run_parse},
 };
@@ -82,7 +83,7 @@ void show_overview() {
 // --help`.
 void run_help(const std::vector<std::string_view>& arguments) {
     if (arguments.size() > 1) {
-        throw vorn_generator::UsageError("unexpected argument " + std::string(arguments[1]));
+        throw vorn_cli::UsageError("unexpected argument " + std::string(arguments[1]));
     }
     if (arguments.empty() || is_help(arguments[0])) {
         show_overview();
@@ -90,7 +91,7 @@ void run_help(const std::vector<std::string_view>& arguments) {
     }
     const Command* command = find_command(arguments[0]);
     if (command == nullptr) {
-        throw vorn_generator::UsageError("unknown command " + std::string(arguments[0]));
+        throw vorn_cli::UsageError("unknown command " + std::string(arguments[0]));
     }
     std::cout << command->help();
 }
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
     std::string_view usage = overview_usage;
     try {
         if (arguments.empty()) {
-            throw vorn_generator::UsageError("a command is required");
+            throw vorn_cli::UsageError("a command is required");
         }
         if (is_help(arguments[0])) {
             show_overview();
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
         }
         const Command* command = find_command(arguments[0]);
         if (command == nullptr) {
-            throw vorn_generator::UsageError("unknown command " + std::string(arguments[0]));
+            throw vorn_cli::UsageError("unknown command " + std::string(arguments[0]));
         }
         usage = command->usage();
         if (arguments.size() == 2 && is_help(arguments[1])) {
@@ -130,7 +131,7 @@ int main(int argc, char** argv) {
             command->run({arguments.begin() + 1, arguments.end()});
         });
         return 0;
-    } catch (const vorn_generator::UsageError& e) {
+    } catch (const vorn_cli::UsageError& e) {
         std::cerr << "error: " << vorn_cli::visible_message(e.what()) << "\n\n" << usage << '\n';
         return 2;
     } catch (const vorn_meta::Failure& e) {

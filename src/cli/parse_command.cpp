@@ -8,10 +8,10 @@
 #include "cli/command_options.hpp"
 #include "cli/error_detail.hpp"
 #include "cli/finish.hpp"
+#include "cli/grammar_sources.hpp"
 #include "cli/input_file.hpp"
 #include "cli/pair_output.hpp"
 #include "cli/visible_message.hpp"
-#include "generator/grammar_sources.hpp"
 #include "meta/failure.hpp"
 #include "meta/front_end.hpp"
 #include "vm/interpreter.hpp"
@@ -56,10 +56,10 @@ void run_parse(const std::vector<std::string_view>& arguments) {
     const ParseCommand command = parse_parse_command(arguments);
     // The grammar text must outlive the checked grammar, and the interpreter the pairs and
     // errors, which name their rules through it.
-    const vorn_generator::LoadedGrammar grammar = vorn_generator::load_grammar(
-        command.grammar.sources, vorn_generator::manifest_root(command.grammar.manifest_dir));
+    const LoadedGrammar grammar =
+        load_grammar(command.grammar.sources, manifest_root(command.grammar.manifest_dir));
     const vorn_meta::CheckedGrammar checked =
-        vorn_meta::check_grammar(grammar.text, {}, grammar.sources);
+        vorn_meta::check_grammar(grammar.text, grammar.sources);
     const vorn_vm::Interpreter interpreter(checked.rules, checked.used_builtins);
     const vorn_vm::Rule rule = find_rule(interpreter, command.rule);
 

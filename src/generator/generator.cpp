@@ -66,13 +66,13 @@ std::string header_comment(const GenerateInput& input) {
 std::string guard_of(const GenerateInput& input) {
     // One underscore between parts: identifiers holding `__` are reserved.
     std::string guard = "VORN_GENERATED";
-    std::string_view path = input.derive.namespace_path;
+    std::string_view path = input.namespace_path;
     while (!path.empty()) {
         const std::size_t colons = path.find("::");
         guard += "_" + std::string(path.substr(0, colons));
         path = colons == std::string_view::npos ? std::string_view() : path.substr(colons + 2);
     }
-    guard += "_" + input.derive.name + "_HPP";
+    guard += "_" + input.name + "_HPP";
     for (char& c : guard) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
@@ -122,7 +122,7 @@ constexpr std::size_t longest_portable_literal = 65536;
 void generate_include(CodeWriter& out, const GenerateInput& input) {
     const std::string count = std::to_string(input.grammar_texts.size());
     const std::string head = "inline constexpr ::std::array<::std::string_view, " + count +
-                             "> VORN_GRAMMAR_" + input.derive.name + " = {";
+                             "> VORN_GRAMMAR_" + input.name + " = {";
     if (input.grammar_texts.empty()) {
         out.line(head + "};");
         return;
@@ -253,7 +253,7 @@ void generate_enum(CodeWriter& out, const GenerateInput& input) {
 
 void generate_parser_type(CodeWriter& out, const GenerateInput& input) {
     out.line("/// The parser of the grammar.");
-    out.line("struct " + input.derive.name + " {");
+    out.line("struct " + input.name + " {");
     out.indent();
     out.line("using rule_type = Rule;");
     out.blank_line();
@@ -265,7 +265,7 @@ void generate_parser_type(CodeWriter& out, const GenerateInput& input) {
     out.line("static " + result_type() +
              " parse(Rule rule, const ::std::basic_string<char, ::std::char_traits<char>, "
              "Allocator>&& input) = delete;");
-    if (input.derive.header_only) {
+    if (input.header_only) {
         out.blank_line();
         out.dedent();
         out.line("private:");
@@ -367,7 +367,7 @@ void generate_patterns(CodeWriter& out, const GenerateInput& input) {
 
 void generate_parse(CodeWriter& out, const GenerateInput& input, bool inline_definition) {
     out.line(std::string(inline_definition ? "inline " : "") + result_type() + " " +
-             input.derive.name + "::parse(Rule rule, ::std::string_view input) {");
+             input.name + "::parse(Rule rule, ::std::string_view input) {");
     out.indent();
     out.line(
         "return ::vorn::state<Rule>(input, [rule](::vorn::ParserState<Rule>& state) -> bool {");
@@ -385,16 +385,16 @@ void generate_parse(CodeWriter& out, const GenerateInput& input, bool inline_def
 }
 
 void open_namespace(CodeWriter& out, const GenerateInput& input) {
-    if (!input.derive.namespace_path.empty()) {
-        out.line("namespace " + input.derive.namespace_path + " {");
+    if (!input.namespace_path.empty()) {
+        out.line("namespace " + input.namespace_path + " {");
         out.blank_line();
     }
 }
 
 void close_namespace(CodeWriter& out, const GenerateInput& input) {
-    if (!input.derive.namespace_path.empty()) {
+    if (!input.namespace_path.empty()) {
         out.blank_line();
-        out.line("}  // namespace " + input.derive.namespace_path);
+        out.line("}  // namespace " + input.namespace_path);
     }
 }
 
@@ -438,11 +438,11 @@ std::string header_text(const GenerateInput& input) {
     generate_enum(header, input);
     header.blank_line();
     generate_parser_type(header, input);
-    if (input.derive.header_only) {
+    if (input.header_only) {
         header.blank_line();
         suppress_shadow_warnings(header);
         header.blank_line();
-        generate_rule_functions(header, input, "struct " + input.derive.name + "::rules");
+        generate_rule_functions(header, input, "struct " + input.name + "::rules");
         header.blank_line();
         restore_warnings(header);
         header.blank_line();
@@ -480,7 +480,7 @@ std::string source_text(const GenerateInput& input) {
 GeneratedCode generate(const GenerateInput& input) {
     check_cpp_identifiers(input.rules);
     GeneratedCode code;
-    if (input.derive.header_only) {
+    if (input.header_only) {
         code.header = header_text(input);
         return code;
     }

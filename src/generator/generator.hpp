@@ -4,9 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/docs.hpp"
-#include "generator/grammar_sources.hpp"
-#include "generator/parse_derive.hpp"
+#include "meta/docs.hpp"
 #include "meta/optimizer/optimized_expr.hpp"
 
 namespace vorn_generator {
@@ -19,12 +17,14 @@ struct GeneratedCode {
 
 /// Everything the emitted files are made from.
 struct GenerateInput {
-    ParsedDerive derive;                     ///< the parser's names and mode
+    std::string name;                        ///< the parser type, a C++ identifier
+    std::string namespace_path;              ///< e.g. `acme::json`; empty for the global one
+    bool header_only = false;                ///< one header holding everything
     std::vector<std::string> grammar_names;  ///< grammar files as named by the user
     std::vector<std::string> grammar_texts;  ///< their texts, for the include constant
     std::vector<vorn_meta::optimizer::OptimizedRule> rules;  ///< in definition order
     std::vector<std::string> used_builtins;                  ///< built-ins the grammar calls
-    docs::DocComment docs;                                   ///< doc comments
+    vorn_meta::docs::DocComment docs;                        ///< doc comments
     bool include_grammar = true;                             ///< emit the grammar texts constant
     std::string header_include;  ///< how the source includes the header (`"json.hpp"`)
 };

@@ -1,6 +1,5 @@
 #include "meta/front_end.hpp"
 
-#include <future>
 #include <utility>
 
 #include "meta/chunks.hpp"
@@ -16,12 +15,14 @@ namespace vorn_meta {
 // optimization and generation never look at their outcome: they are tree rewrites that hold
 // for any rules the meta parser accepts, left-recursive or not (see Note [choices through
 // rules]). So for a large grammar the checks run on a thread of their own beside those stages,
-// and the run waits for them before it returns. A failed check is still the run's error: it
-// is reported in place of the later stages' result, or of whatever a later stage threw, just
-// as if the checks had run first. Small grammars are checked first, on the calling thread.
+// and the run waits for them before it uses what they made. A failed check is still the run's
+// error: it is reported in place of the later stages' result, or of whatever a later stage
+// threw, just as if the checks had run first. So a caller runs the later stages between
+// `start_checks` and `PendingChecks::wait`, calls `wait_and_rethrow` when one of them throws,
+// and reports nothing of their own before `wait` has returned.
+// Small grammars are checked by `start_checks` itself, on the calling thread.
 
-CheckedGrammar check_grammar(std::string_view text, const FrontEndStages& stages,
-                             const SourceNames& sources) {
+ParsedGrammar parse_grammar(std::string_view text, const SourceNames& sources) {
     using parser::grammar::Rule;
 
     auto parsed = parser::parse(Rule::grammar_rules, text);
@@ -30,42 +31,59 @@ CheckedGrammar check_grammar(std::string_view text, const FrontEndStages& stages
             [](Rule rule) { return std::string(parser::rename_meta_rule(rule)); });
         throw Failure("error parsing \n" + in_source(renamed, text, sources).format());
     }
-    const parser::Pairs& pairs = *parsed;
+    std::vector<std::string> used_builtins =
+        unwrap_or_report(validator::validate_pairs(*parsed), text, sources);
+    return {std::move(*parsed), std::move(used_builtins)};
+}
 
-    CheckedGrammar grammar;
-    grammar.used_builtins = unwrap_or_report(validator::validate_pairs(pairs), text, sources);
-    if (stages.inspect_pairs) {
-        stages.inspect_pairs(pairs);
+std::vector<parser::ParserRule> position_rules(const ParsedGrammar& parsed, std::string_view text,
+                                               const SourceNames& sources) {
+    return unwrap_or_report(parser::consume_rules_with_spans(parsed.pairs), text, sources);
+}
+
+void PendingChecks::wait() {
+    if (running_.valid()) {
+        running_.get();
     }
-    grammar.positioned_rules =
-        unwrap_or_report(parser::consume_rules_with_spans(pairs), text, sources);
-    const auto check = [&grammar, text, &sources] {
-        const parser::Errors errors = validator::validate_ast(grammar.positioned_rules);
+}
+
+void PendingChecks::wait_and_rethrow() {
+    wait();  // a failed check is the run's error, whatever came after it
+    throw;
+}
+
+PendingChecks start_checks(const std::vector<parser::ParserRule>& rules, std::string_view text,
+                           const SourceNames& sources) {
+    const auto check = [&rules, text, sources] {
+        const parser::Errors errors = validator::validate_ast(rules);
         if (!errors.empty()) {
             throw Failure(report(errors, text, sources));
         }
     };
     // See Note [checks beside the later stages].
-    std::future<void> checked;
-    if (chunk_count(grammar.positioned_rules.size(), min_rules_per_thread) > 1) {
-        checked = start_task(check);
-    } else {
-        check();
+    if (chunk_count(rules.size(), min_rules_per_thread) > 1) {
+        return PendingChecks(start_task(check));
     }
+    check();
+    return PendingChecks();
+}
+
+std::vector<optimizer::OptimizedRule> optimize_rules(const std::vector<parser::ParserRule>& rules) {
+    return optimizer::optimize(parser::convert_rules(rules));
+}
+
+CheckedGrammar check_grammar(std::string_view text, const SourceNames& sources) {
+    ParsedGrammar parsed = parse_grammar(text, sources);
+    CheckedGrammar grammar;
+    grammar.used_builtins = std::move(parsed.used_builtins);
+    grammar.positioned_rules = position_rules(parsed, text, sources);
+    PendingChecks checks = start_checks(grammar.positioned_rules, text, sources);
     try {
-        grammar.rules = optimizer::optimize(parser::convert_rules(grammar.positioned_rules));
-        if (stages.after_optimizing) {
-            stages.after_optimizing(grammar);
-        }
+        grammar.rules = optimize_rules(grammar.positioned_rules);
     } catch (...) {
-        if (checked.valid()) {
-            checked.get();  // a failed check is the run's error, whatever came after it
-        }
-        throw;
+        checks.wait_and_rethrow();
     }
-    if (checked.valid()) {
-        checked.get();
-    }
+    checks.wait();
     return grammar;
 }
 

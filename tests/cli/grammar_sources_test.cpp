@@ -1,138 +1,163 @@
-// Grammar sources: joining them, and where their errors are shown.
-
-#include "cli_fixture.hpp"
+#include "cli/grammar_sources.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
-#include <vector>
+
+#include "meta/failure.hpp"
 
 namespace {
 
-using namespace cli_test;
+namespace fs = std::filesystem;
+using vorn_cli::GrammarSource;
 
-TEST_F(Cli, GrammarSourcesJoinLineByLine) {
-    write("commented.vorn", "a = { \"a\" }\n// ends here");
-    write("carriage.vorn", "a = { \"a\" } // ends here\r");
-    write("next.vorn", "b = { \"b\" }\n");
-    write("bom.vorn",
-          "\xEF\xBB\xBF"
-          "b = { \"b\" }");
-    struct Row {
-        const char* name;
-        Args args;
-    };
-    const std::vector<Row> rows = {
-        {"a file ending in a line comment",
-         parse({"commented.vorn", "next.vorn", "--rule", "b", "-"})},
-        {"a file ending in a carriage return",
-         parse({"carriage.vorn", "next.vorn", "--rule", "b", "-"})},
-        {"inline text ending in a line comment",
-         parse({"--grammar-inline", "a = { \"a\" } // ends here", "--grammar-inline",
-                "b = { \"b\" }", "--rule", "b"})},
-        {"a file starting with a byte order mark", parse({"bom.vorn", "--rule", "b", "-"})},
-        {"a byte order mark on a later file",
-         parse({"commented.vorn", "bom.vorn", "--rule", "b", "-"})},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const Outcome outcome = run_with_input(row.args, "b");
-        EXPECT_EQ(outcome.status, 0);
-        EXPECT_EQ(outcome.err, "");
-        EXPECT_EQ(outcome.out, "b 1:1-1:2 \"b\"\n");
+// A scratch directory with a few grammar files, removed afterwards.
+class GrammarSources : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ =
+            fs::temp_directory_path() /
+            ("vorn-sources-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "src" / "dir");
+        write("both.vorn", "root");
+        write("src/both.vorn", "src");
+        write("src/only.vorn", "only");
+        write("bad.vorn", std::string("a = { \"\xFF\" }"));
     }
+    void TearDown() override { fs::remove_all(root_); }
+
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(root_ / name, std::ios::binary) << text;
+    }
+
+    static GrammarSource file(std::string path) {
+        return {GrammarSource::Kind::File, std::move(path)};
+    }
+    static GrammarSource inline_text(std::string text) {
+        return {GrammarSource::Kind::Inline, std::move(text)};
+    }
+
+    std::string failure(const std::vector<GrammarSource>& sources) {
+        try {
+            static_cast<void>(vorn_cli::load_grammar(sources, root_));
+        } catch (const vorn_meta::Failure& e) {
+            return e.what();
+        }
+        return "no failure";
+    }
+
+    fs::path root_;
+};
+
+TEST_F(GrammarSources, ResolvesAgainstTheRootThenSrc) {
+    const auto grammar = vorn_cli::load_grammar(
+        {inline_text("A"), file("both.vorn"), file("only.vorn"), inline_text("Z")}, root_);
+    EXPECT_EQ(grammar.text, "A\nroot\nonly\nZ");
+    ASSERT_EQ(grammar.paths.size(), 2U);
+    EXPECT_EQ(grammar.paths[0], root_ / "both.vorn");
+    EXPECT_EQ(grammar.paths[1], root_ / "src" / "only.vorn");
+    EXPECT_EQ(grammar.names, (std::vector<std::string>{"both.vorn", "only.vorn"}));
+    EXPECT_EQ(grammar.file_texts, (std::vector<std::string>{"root", "only"}));
 }
 
-TEST_F(Cli, GrammarErrorsNameTheSourceTheyLieIn) {
-    write("g.vorn",
-          "// items, separated by commas\n"
-          "word = { ASCII_ALPHA+ }\n"
-          "item = { word }\n"
-          "lists = { item ~ (\", \" ~ itme)* }\n");
-    write("a.vorn", "a = { \"a\" }\n// ends here");
-    write("syntax.vorn", "b = { \"b\" ~ }");
-    write("open.vorn", "a = { \"a\" }\n/* open\n");
+TEST_F(GrammarSources, EachSourceEndsItsLastLine) {
+    write("comment.vorn", "a = { b } // ends here");
+    write("crlf.vorn", "a = { b }\r\n");
+    write("cr.vorn", "a = { b } // \r");
     write("bom.vorn",
           "\xEF\xBB\xBF"
           "a = { b }");
-    write("runs_on.vorn", "w = { (\"\" ~\n \"\"");
-    write("runs_to.vorn", " ~ \"\")* }\n");
+    write("bom_only.vorn", "\xEF\xBB\xBF");
     struct Row {
         const char* name;
-        Args args;
-        std::string message;
+        std::vector<GrammarSource> sources;
+        std::string text;
+        vorn_meta::SourceNames names;
     };
-    const std::vector<Row> rows = {
-        {"one file", check({"g.vorn"}),
-         "grammar error\n"
-         "\n"
-         " --> g.vorn:4:26\n"
-         "  |\n"
-         "4 | lists = { item ~ (\", \" ~ itme)* }\n"
-         "  |                          ^--^\n"
-         "  |\n"
-         "  = rule itme is undefined"},
-        {"a syntax error in the second file", check({"a.vorn", "syntax.vorn"}),
-         "error parsing \n"
-         " --> syntax.vorn:1:13\n"
-         "  |\n"
-         "1 | b = { \"b\" ~ }\n"
-         "  |             ^---\n"
-         "  |\n"
-         "  = expected term"},
-        {"inline sources counted apart from files",
-         check({"--grammar-inline", "x = { y }", "a.vorn", "--grammar-inline", "z = { w }"}),
-         "grammar error\n"
-         "\n"
-         " --> <inline 1>:1:7\n"
-         "  |\n"
-         "1 | x = { y }\n"
-         "  |       ^\n"
-         "  |\n"
-         "  = rule y is undefined\n"
-         "\n"
-         " --> <inline 2>:1:7\n"
-         "  |\n"
-         "1 | z = { w }\n"
-         "  |       ^\n"
-         "  |\n"
-         "  = rule w is undefined"},
-        {"a comment left open before the next file", check({"open.vorn", "a.vorn"}),
-         "error parsing \n"
-         " --> open.vorn:2:1\n"
-         "  |\n"
-         "2 | /* open\n"
-         "  | ^---\n"
-         "  |\n"
-         "  = expected EOI or rule"},
-        {"columns after a byte order mark", check({"bom.vorn"}),
-         "grammar error\n"
-         "\n"
-         " --> bom.vorn:1:7\n"
-         "  |\n"
-         "1 | a = { b }\n"
-         "  |       ^\n"
-         "  |\n"
-         "  = rule b is undefined"},
-        {"a stretch running on into the next file ends with its own",
-         check({"runs_on.vorn", "runs_to.vorn"}),
-         "grammar error\n"
-         "\n"
-         " --> runs_on.vorn:1:7\n"
-         "  |\n"
-         "1 | w = { (\"\" ~\n"
-         "2 |  \"\"␊\n"
-         "  |   ^---^\n"
-         "  |\n"
-         "  = expression inside repetition cannot fail and will repeat infinitely"},
+    const Row rows[] = {
+        {"a line break after a comment",
+         {file("comment.vorn"), inline_text("b = { \"b\" }")},
+         "a = { b } // ends here\nb = { \"b\" }",
+         {{"comment.vorn", 0}, {"<inline 1>", 23}}},
+        {"none after a source ending with one",
+         {file("crlf.vorn"), inline_text("x")},
+         "a = { b }\r\nx",
+         {{"crlf.vorn", 0}, {"<inline 1>", 11}}},
+        {"a lone carriage return becomes a line break",
+         {file("cr.vorn"), inline_text("x")},
+         "a = { b } // \r\nx",
+         {{"cr.vorn", 0}, {"<inline 1>", 15}}},
+        {"none after the last",
+         {inline_text("x"), inline_text("y"), file("comment.vorn")},
+         "x\ny\na = { b } // ends here",
+         {{"<inline 1>", 0}, {"<inline 2>", 2}, {"comment.vorn", 4}}},
+        {"empty sources",
+         {inline_text(""), inline_text("x"), inline_text(""), inline_text("y")},
+         "x\ny",
+         {{"<inline 1>", 0}, {"<inline 2>", 0}, {"<inline 3>", 2}, {"<inline 4>", 2}}},
+        {"a byte order mark dropped",
+         {inline_text("x"), file("bom.vorn"), file("bom_only.vorn")},
+         "x\na = { b }\n",
+         {{"<inline 1>", 0}, {"bom.vorn", 2}, {"bom_only.vorn", 12}}},
+        {"a byte order mark kept in inline text",
+         {inline_text("\xEF\xBB\xBF"
+                      "x")},
+         "\xEF\xBB\xBF"
+         "x",
+         {{"<inline 1>", 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const Outcome outcome = run(row.args);
-        EXPECT_EQ(outcome.status, 1);
-        EXPECT_EQ(outcome.out, "");
-        EXPECT_EQ(outcome.err, "error: " + row.message + "\n");
+        const auto grammar = vorn_cli::load_grammar(row.sources, root_);
+        EXPECT_EQ(grammar.text, row.text);
+        ASSERT_EQ(grammar.sources.size(), row.names.size());
+        for (std::size_t i = 0; i < row.names.size(); ++i) {
+            EXPECT_EQ(grammar.sources[i].name, row.names[i].name) << i;
+            EXPECT_EQ(grammar.sources[i].offset, row.names[i].offset) << i;
+        }
     }
+}
+
+TEST_F(GrammarSources, FileTextsAsReadWithoutAByteOrderMark) {
+    write("bom.vorn",
+          "\xEF\xBB\xBF"
+          "a = { b }");
+    const auto grammar = vorn_cli::load_grammar({file("bom.vorn"), file("both.vorn")}, root_);
+    EXPECT_EQ(grammar.file_texts, (std::vector<std::string>{"a = { b }", "root"}));
+}
+
+TEST_F(GrammarSources, AbsolutePathsStay) {
+    const auto grammar =
+        vorn_cli::load_grammar({file((root_ / "src" / "both.vorn").string())}, "/nonexistent");
+    EXPECT_EQ(grammar.text, "src");
+}
+
+TEST_F(GrammarSources, Failures) {
+    EXPECT_EQ(failure({file("missing.vorn")}),
+              "error opening \"missing.vorn\": No such file or directory");
+    EXPECT_EQ(failure({file("a\x01.vorn")}),
+              R"(error opening "a\u{01}.vorn": No such file or directory)");
+    EXPECT_EQ(failure({file("dir")}), "error opening \"dir\": Is a directory");
+    EXPECT_EQ(failure({file("dir/")}), "error opening \"dir\": Is a directory");
+    EXPECT_EQ(failure({file("..")}), "grammar option should point to a file");
+    EXPECT_EQ(failure({file("bad.vorn")}),
+              "error opening \"bad.vorn\": stream did not contain valid UTF-8");
+}
+
+TEST(ManifestRoot, OptionThenEnvironmentThenDot) {
+    ::unsetenv("VORN_MANIFEST_DIR");
+    EXPECT_EQ(vorn_cli::manifest_root(std::nullopt), fs::path("."));
+    ::setenv("VORN_MANIFEST_DIR", "", 1);
+    EXPECT_EQ(vorn_cli::manifest_root(std::nullopt), fs::path("."));
+    ::setenv("VORN_MANIFEST_DIR", "/from/env", 1);
+    EXPECT_EQ(vorn_cli::manifest_root(std::nullopt), fs::path("/from/env"));
+    EXPECT_EQ(vorn_cli::manifest_root(std::string("/given")), fs::path("/given"));
+    ::unsetenv("VORN_MANIFEST_DIR");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "generator/docs.hpp"
+#include "meta/docs.hpp"
 #include "meta/failure.hpp"
 #include "meta/optimizer/optimizer.hpp"
 #include "meta/consume_rules.hpp"
@@ -28,15 +28,15 @@ GeneratedCode generate(std::string_view grammar, bool header_only = false,
         return {};
     }
     GenerateInput input;
-    input.derive.name = "Demo";
-    input.derive.namespace_path = "acme::demo";
-    input.derive.header_only = header_only;
+    input.name = "Demo";
+    input.namespace_path = "acme::demo";
+    input.header_only = header_only;
     input.grammar_names = file_names;
     for (std::size_t i = 0; i < file_names.size(); ++i) {
         input.grammar_texts.emplace_back(grammar);
     }
     input.used_builtins = vorn_meta::validator::validate_pairs(*pairs).value();
-    input.docs = vorn_generator::docs::consume(*pairs);
+    input.docs = vorn_meta::docs::consume(*pairs);
     input.rules = vorn_meta::optimizer::optimize(vorn_meta::parser::consume_rules(*pairs).value());
     input.header_include = "demo.hpp";
     return vorn_generator::generate(input);

@@ -1,19 +1,19 @@
-#ifndef VORN_GENERATOR_DERIVE_PARSER_HPP
-#define VORN_GENERATOR_DERIVE_PARSER_HPP
+#ifndef VORN_CLI_DERIVE_PARSER_HPP
+#define VORN_CLI_DERIVE_PARSER_HPP
 
 #include <filesystem>
 #include <vector>
 
+#include "cli/generate_options.hpp"
 #include "generator/generator.hpp"
-#include "generator/parse_derive.hpp"
 #include "meta/optimizer/optimized_expr.hpp"
 #include "meta/parser/parser.hpp"
 
-namespace vorn_generator {
+namespace vorn_cli {
 
 /// The outcome of a generation run.
 struct DerivedParser {
-    GeneratedCode code;                                ///< the files' text
+    vorn_generator::GeneratedCode code;                ///< the files' text
     std::vector<std::filesystem::path> grammar_paths;  ///< every grammar file read (dependencies)
     /// The rules as converted from the grammar text, with positions.
     std::vector<vorn_meta::parser::ParserRule> positioned_rules;
@@ -36,6 +36,6 @@ struct DerivedParser {
 /// Note [leaving the trees to the system]).
 DerivedParser derive_parser(const GenerateCommand& command);
 
-}  // namespace vorn_generator
+}  // namespace vorn_cli
 
 #endif

@@ -1,5 +1,5 @@
-#ifndef VORN_GENERATOR_DOCS_HPP
-#define VORN_GENERATOR_DOCS_HPP
+#ifndef VORN_META_DOCS_HPP
+#define VORN_META_DOCS_HPP
 
 #include <map>
 #include <string>
@@ -7,7 +7,7 @@
 #include "meta/parser/parser.hpp"
 
 /// The grammar's documentation comments.
-namespace vorn_generator::docs {
+namespace vorn_meta::docs {
 
 /// The grammar's `//!` text and each rule's `///` text, as the generated enumeration shows them.
 struct DocComment {
@@ -23,6 +23,6 @@ struct DocComment {
 /// follows are dropped. Never fails.
 DocComment consume(const vorn_meta::parser::Pairs& pairs);
 
-}  // namespace vorn_generator::docs
+}  // namespace vorn_meta::docs
 
 #endif

@@ -1,10 +1,10 @@
-#include "generator/docs.hpp"
+#include "meta/docs.hpp"
 
 #include <string>
 
-namespace vorn_generator::docs {
+namespace vorn_meta::docs {
 
-using vorn_meta::parser::grammar::Rule;
+using parser::grammar::Rule;
 
 DocComment consume(const vorn_meta::parser::Pairs& pairs) {
     DocComment docs;
@@ -40,4 +40,4 @@ DocComment consume(const vorn_meta::parser::Pairs& pairs) {
     return docs;
 }
 
-}  // namespace vorn_generator::docs
+}  // namespace vorn_meta::docs

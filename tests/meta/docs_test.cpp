@@ -1,4 +1,4 @@
-#include "generator/docs.hpp"
+#include "meta/docs.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,13 @@
 
 namespace {
 
-vorn_generator::docs::DocComment docs_of(std::string_view grammar) {
+vorn_meta::docs::DocComment docs_of(std::string_view grammar) {
     auto pairs = vorn_meta::parser::parse(vorn_meta::parser::grammar::Rule::grammar_rules, grammar);
     if (!pairs) {
         ADD_FAILURE() << pairs.error();
         return {};
     }
-    return vorn_generator::docs::consume(*pairs);
+    return vorn_meta::docs::consume(*pairs);
 }
 
 TEST(Docs, Collect) {

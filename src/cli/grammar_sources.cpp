@@ -1,4 +1,4 @@
-#include "generator/grammar_sources.hpp"
+#include "cli/grammar_sources.hpp"
 
 #include <cerrno>
 #include <cstdlib>
@@ -13,7 +13,7 @@
 #include "vorn/detail/quoted_text.hpp"
 #include "vorn/detail/utf8.hpp"
 
-namespace vorn_generator {
+namespace vorn_cli {
 
 namespace {
 
@@ -121,4 +121,4 @@ LoadedGrammar load_grammar(const std::vector<GrammarSource>& sources,
     return grammar;
 }
 
-}  // namespace vorn_generator
+}  // namespace vorn_cli

@@ -1,5 +1,5 @@
-#ifndef VORN_GENERATOR_GRAMMAR_SOURCES_HPP
-#define VORN_GENERATOR_GRAMMAR_SOURCES_HPP
+#ifndef VORN_CLI_GRAMMAR_SOURCES_HPP
+#define VORN_CLI_GRAMMAR_SOURCES_HPP
 
 #include <filesystem>
 #include <optional>
@@ -10,7 +10,7 @@
 #include "meta/source_names.hpp"
 
 /// Where a grammar comes from, and how its sources become one text.
-namespace vorn_generator {
+namespace vorn_cli {
 
 /// One `--grammar PATH` or `--grammar-inline TEXT` option.
 struct GrammarSource {
@@ -58,6 +58,6 @@ std::string read_file(const std::filesystem::path& path);
 LoadedGrammar load_grammar(const std::vector<GrammarSource>& sources,
                            const std::filesystem::path& root);
 
-}  // namespace vorn_generator
+}  // namespace vorn_cli
 
 #endif

@@ -1,4 +1,4 @@
-#include "generator/parse_derive.hpp"
+#include "cli/generate_options.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,26 +6,27 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/usage_error.hpp"
 #include "meta/failure.hpp"
 
 namespace {
 
-using vorn_generator::GrammarSource;
-using vorn_generator::parse_derive;
+using vorn_cli::GrammarSource;
+using vorn_cli::parse_generate_command;
 
-TEST(ParseDerive, ReadsEveryOption) {
-    const auto command = parse_derive(
+TEST(GenerateOptions, ReadsEveryOption) {
+    const auto command = parse_generate_command(
         {"--name", "JsonParser", "--namespace=acme::json", "--grammar", "a.vorn",
          "--grammar-inline", "b = { \"x\" }", "--grammar=c.vorn", "--manifest-dir", "/root",
          "--out", "gen/json", "--depfile", "gen/json.d", "--no-include-grammar"});
     EXPECT_EQ(command.derive.name, "JsonParser");
     EXPECT_EQ(command.derive.namespace_path, "acme::json");
-    ASSERT_EQ(command.sources.size(), 3U);
-    EXPECT_EQ(command.sources[0].kind, GrammarSource::Kind::File);
-    EXPECT_EQ(command.sources[1].kind, GrammarSource::Kind::Inline);
-    EXPECT_EQ(command.sources[1].value, "b = { \"x\" }");
-    EXPECT_EQ(command.sources[2].value, "c.vorn");
-    EXPECT_EQ(command.manifest_dir, std::optional<std::string>("/root"));
+    ASSERT_EQ(command.grammar.sources.size(), 3U);
+    EXPECT_EQ(command.grammar.sources[0].kind, GrammarSource::Kind::File);
+    EXPECT_EQ(command.grammar.sources[1].kind, GrammarSource::Kind::Inline);
+    EXPECT_EQ(command.grammar.sources[1].value, "b = { \"x\" }");
+    EXPECT_EQ(command.grammar.sources[2].value, "c.vorn");
+    EXPECT_EQ(command.grammar.manifest_dir, std::optional<std::string>("/root"));
     EXPECT_EQ(command.header, "gen/json.hpp");
     EXPECT_EQ(command.source, std::optional<std::filesystem::path>("gen/json.cpp"));
     EXPECT_EQ(command.depfile, std::optional<std::filesystem::path>("gen/json.d"));
@@ -33,17 +34,18 @@ TEST(ParseDerive, ReadsEveryOption) {
     EXPECT_FALSE(command.derive.header_only);
 }
 
-TEST(ParseDerive, HeaderOnlyAndExplicitFiles) {
-    const auto one = parse_derive({"--name", "P", "--grammar", "g", "--out", "p", "--header-only"});
+TEST(GenerateOptions, HeaderOnlyAndExplicitFiles) {
+    const auto one =
+        parse_generate_command({"--name", "P", "--grammar", "g", "--out", "p", "--header-only"});
     EXPECT_EQ(one.header, "p.hpp");
     EXPECT_FALSE(one.source);
-    const auto two =
-        parse_derive({"--name", "P", "--grammar", "g", "--header", "x.h", "--source", "x.cc"});
+    const auto two = parse_generate_command(
+        {"--name", "P", "--grammar", "g", "--header", "x.h", "--source", "x.cc"});
     EXPECT_EQ(two.header, "x.h");
     EXPECT_EQ(two.source, std::optional<std::filesystem::path>("x.cc"));
 }
 
-TEST(ParseDerive, UsageErrors) {
+TEST(GenerateOptions, UsageErrors) {
     struct Row {
         std::vector<std::string_view> arguments;
         std::string_view message;
@@ -78,17 +80,17 @@ TEST(ParseDerive, UsageErrors) {
     };
     for (const Row& row : rows) {
         try {
-            static_cast<void>(parse_derive(row.arguments));
+            static_cast<void>(parse_generate_command(row.arguments));
             ADD_FAILURE() << row.message << ": accepted";
-        } catch (const vorn_generator::UsageError& e) {
+        } catch (const vorn_cli::UsageError& e) {
             EXPECT_EQ(std::string_view(e.what()), row.message);
         }
     }
 }
 
-TEST(ParseDerive, NoGrammarIsTheRunsFailure) {
+TEST(GenerateOptions, NoGrammarIsTheRunsFailure) {
     try {
-        static_cast<void>(parse_derive({"--name", "P", "--out", "p"}));
+        static_cast<void>(parse_generate_command({"--name", "P", "--out", "p"}));
         FAIL();
     } catch (const vorn_meta::Failure& e) {
         EXPECT_STREQ(e.what(),

@@ -1,0 +1,28 @@
+#include "generator/parser_names.hpp"
+
+#include <cctype>
+
+#include "generator/identifiers.hpp"
+
+namespace vorn_generator {
+
+bool is_usable_identifier(std::string_view text) {
+    if (text.empty() || std::isdigit(static_cast<unsigned char>(text.front())) != 0) {
+        return false;
+    }
+    for (const char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '_') {
+            return false;
+        }
+    }
+    const bool reserved = text.find("__") != std::string_view::npos ||
+                          (text.size() > 1 && text[0] == '_' &&
+                           std::isupper(static_cast<unsigned char>(text[1])) != 0);
+    return !reserved && !needs_escape(text);
+}
+
+bool clashes_with_emitted_code(std::string_view name, bool global) noexcept {
+    return name == "parse" || name == "rule_type" || (global && (name == "std" || name == "vorn"));
+}
+
+}  // namespace vorn_generator
