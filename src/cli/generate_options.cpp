@@ -18,7 +18,8 @@ constexpr std::string_view usage_text =
     "                     (--grammar PATH | --grammar-inline TEXT)...\n"
     "                     [--manifest-dir DIR]\n"
     "                     (--out PREFIX | --header FILE [--source FILE])\n"
-    "                     [--header-only] [--no-include-grammar] [--depfile FILE]";
+    "                     [--header-only] [--no-include-grammar] [--depfile FILE]\n"
+    "                     [-- GRAMMAR...]";
 
 // The options as given, before they are checked against each other.
 struct GivenOptions {
