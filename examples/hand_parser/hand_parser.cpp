@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iomanip>
+#include <exception>
 #include <iostream>
 #include <iterator>
 #include <ostream>
@@ -198,7 +199,9 @@ vorn::Result<vorn::iterators::Pairs<Rule>, vorn::error::Error<Rule>> parse(std::
 
 }  // namespace config
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "usage: hand_parser FILE\n";
         return 2;
@@ -230,4 +233,16 @@ int main(int argc, char** argv) {
     }
     std::cout << failed.error() << "\n";
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Only allocation can throw in `run`: a failure is reported rather than left to abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "error: " << error.what() << '\n';
+        return 1;
+    }
 }

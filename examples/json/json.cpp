@@ -5,6 +5,7 @@
 // Usage: json_example FILE
 
 #include <fstream>
+#include <exception>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -33,7 +34,9 @@ void print_tree(const Pairs& pairs, std::size_t depth, std::ostream& out) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "usage: json_example FILE\n";
         return 2;
@@ -55,4 +58,16 @@ int main(int argc, char** argv) {
     }
     print_tree(*parsed, 0, std::cout);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Only allocation can throw in `run`: a failure is reported rather than left to abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "error: " << error.what() << '\n';
+        return 1;
+    }
 }

@@ -4,6 +4,7 @@
 //
 // Usage: raw_strings_example [INPUT...]   (without arguments: a few built-in inputs)
 
+#include <exception>
 #include <iostream>
 #include <string_view>
 #include <vector>
@@ -39,7 +40,9 @@ bool run(std::string_view input, std::ostream& out) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     std::vector<std::string_view> inputs;
     for (int i = 1; i < argc; ++i) {
         inputs.emplace_back(argv[i]);
@@ -57,4 +60,16 @@ int main(int argc, char** argv) {
         ok = run(input, std::cout) && ok;
     }
     return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Only allocation can throw in `run`: a failure is reported rather than left to abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "error: " << error.what() << '\n';
+        return 1;
+    }
 }

@@ -335,9 +335,7 @@ class Error {
 
     /// The same error, rendered as coming from the file `path`.
     [[nodiscard]] Error with_path(std::string path) const& {
-        Error copy = *this;
-        copy.path_ = std::move(path);
-        return copy;
+        return Error(*this).with_path(std::move(path));
     }
 
     /// As above, reusing this error.

@@ -86,7 +86,7 @@ GivenOptions read_options(const std::vector<std::string_view>& arguments, Gramma
         },
         [&grammar](std::string_view argument, bool after_options) {
             if (!after_options) {
-                throw UsageError(argument.rfind("-", 0) == 0
+                throw UsageError(argument.rfind('-', 0) == 0
                                      ? "unknown option " + std::string(argument)
                                      : "unexpected argument " + std::string(argument));
             }

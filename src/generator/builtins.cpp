@@ -1,6 +1,7 @@
 #include "generator/builtins.hpp"
 
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -68,6 +69,7 @@ Doc body(const FixedBuiltin& builtin) {
         }
         case BuiltinKind::Newline: {
             std::vector<Doc> alternatives;
+            alternatives.reserve(std::size(vorn_meta::newline_alternatives));
             for (const std::string_view text : vorn_meta::newline_alternatives) {
                 alternatives.push_back(match_string(text));
             }

@@ -278,7 +278,7 @@ void generate_parser_type(CodeWriter& out, const GenerateInput& input) {
 
 // Room for what follows the rule functions in a file: the built-ins, and the parse function
 // with a line of about this many bytes per rule, besides the rule's name twice.
-constexpr std::size_t rules_tail_reserve = 64 * 1024;
+constexpr std::size_t rules_tail_reserve = std::size_t{64} * 1024;
 constexpr std::size_t dispatch_line_reserve = 64;
 // Chunks of rules differ in size: room for this fraction of a chunk more than the first one's
 // size times their number.
@@ -358,7 +358,11 @@ void generate_rule_functions(CodeWriter& out, const GenerateInput& input, const 
 void generate_patterns(CodeWriter& out, const GenerateInput& input) {
     for (const OptimizedRule& rule : input.rules) {
         const std::string id = cpp_identifier(rule.name);
-        out.line("case Rule::" + id + ": return rules::visible::" + id + "(state);");
+        std::string line = "case Rule::" + id;
+        line += ": return rules::visible::";
+        line += id;
+        line += "(state);";
+        out.line(line);
     }
     if (uses_eoi(input)) {
         out.line("case Rule::EOI: return rules::visible::EOI(state);");

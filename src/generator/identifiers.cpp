@@ -83,8 +83,10 @@ void check_cpp_identifiers(const std::vector<std::string>& names) {
         std::string id = cpp_identifier(name);
         const auto [owner, inserted] = owners.try_emplace(id, &name);
         if (!inserted && *owner->second != name) {
-            throw vorn_meta::Failure("rule " + *owner->second + " and rule " + name +
-                                     " both map to the C++ name " + id);
+            std::string message = "rule " + *owner->second;
+            message += " and rule " + name;
+            message += " both map to the C++ name " + id;
+            throw vorn_meta::Failure(message);
         }
     }
 }

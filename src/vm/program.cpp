@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -182,6 +183,7 @@ class Lowering {
             }
             case BuiltinKind::Newline: {
                 std::vector<std::uint32_t> alternatives;
+                alternatives.reserve(std::size(vorn_meta::newline_alternatives));
                 for (const std::string_view text : vorn_meta::newline_alternatives) {
                     alternatives.push_back(this->text(Op::String, text));
                 }

@@ -98,7 +98,7 @@ inline const StackBounds& thread_stack_bounds() noexcept {
 }
 
 /// The budget used when the stack's bounds are unknown.
-inline constexpr std::size_t fallback_stack_budget = 256 * 1024;
+inline constexpr std::size_t fallback_stack_budget = std::size_t{256} * 1024;
 
 /// The lowest frame address a parse started here may reach. `budget` is the user's setting
 /// (0: automatic). See Note [nesting depth limit].
@@ -108,8 +108,10 @@ inline std::uintptr_t stack_limit(std::size_t budget) noexcept {
         const StackBounds& bounds = thread_stack_bounds();
         if (bounds.high != 0 && here > bounds.low && here <= bounds.high) {
             std::size_t margin = (bounds.high - bounds.low) / 16;
-            margin = margin < 16 * 1024 ? 16 * 1024 : margin;
-            margin = margin > 256 * 1024 ? 256 * 1024 : margin;
+            constexpr std::size_t least_margin = std::size_t{16} * 1024;
+            constexpr std::size_t most_margin = std::size_t{256} * 1024;
+            margin = margin < least_margin ? least_margin : margin;
+            margin = margin > most_margin ? most_margin : margin;
             return bounds.low + margin;
         }
         budget = fallback_stack_budget;

@@ -335,7 +335,7 @@ vorn::Result<ParserNode, Errors> consume_expr(const Pairs& pairs) {
                 Choice{Box<ParserNode>(std::move(*choice)), Box<ParserNode>(std::move(*sequence))},
                 span);
         }
-        sequence.reset();
+        sequence = std::nullopt;
     };
     for (const Pair& pair : rest) {
         if (pair.as_rule() == Rule::sequence_operator) {

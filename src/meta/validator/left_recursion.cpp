@@ -19,7 +19,6 @@ namespace vorn_meta::validator {
 using parser::Errors;
 using parser::ParserExpr;
 using parser::ParserNode;
-using parser::ParserRule;
 
 namespace {
 
