@@ -180,6 +180,12 @@ TEST(Expr, CopiesAreDeepAndIndependent) {
     EXPECT_EQ(assigned, copy);
 }
 
+TEST(Expr, MoveAssigningADescendantKeepsIt) {
+    Expr e = seq(repeat(lit("a")), lit("b"));
+    e = std::move(*e.get_if<ast::Sequence>()->left);
+    EXPECT_EQ(e, repeat(lit("a")));
+}
+
 TEST(Expr, DestroysAMillionDeepChain) {
     Expr chain = lit("x");
     for (int i = 0; i < 1000000; ++i) {
