@@ -103,17 +103,23 @@ Expr Expr::map_bottom_up(F&& f) && {
     return f(std::move(*this));
 }
 
-/// One grammar rule: its name as written, its kind and its body.
-struct Rule {
-    std::string name;
-    RuleType ty;
-    Expr expr;
+/// One grammar rule whose body is a `Body` tree: its name as written, its kind and its body.
+template <class Body>
+struct BasicRule {
+    std::string name;  ///< as written in the grammar
+    RuleType ty;       ///< the rule's kind
+    Body expr;         ///< the body
 
-    friend bool operator==(const Rule& a, const Rule& b) {
+    /// Same name, type and body.
+    friend bool operator==(const BasicRule& a, const BasicRule& b) {
         return a.name == b.name && a.ty == b.ty && a.expr == b.expr;
     }
-    friend bool operator!=(const Rule& a, const Rule& b) { return !(a == b); }
+    /// Not `==`.
+    friend bool operator!=(const BasicRule& a, const BasicRule& b) { return !(a == b); }
 };
+
+/// One grammar rule: its name as written, its kind and its body.
+using Rule = BasicRule<Expr>;
 
 }  // namespace vorn_meta::ast
 

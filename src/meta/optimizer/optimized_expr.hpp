@@ -206,18 +206,7 @@ std::vector<const OptimizedExpr*> sequence_elements(const OptimizedExpr::Sequenc
 std::vector<const OptimizedExpr*> choice_alternatives(const OptimizedExpr::Choice& node);
 
 /// One optimized rule: its name as written, its kind and its optimized body.
-struct OptimizedRule {
-    std::string name;    ///< as written in the grammar
-    ast::RuleType ty;    ///< the rule's kind
-    OptimizedExpr expr;  ///< the optimized body
-
-    /// Same name, type and body.
-    friend bool operator==(const OptimizedRule& a, const OptimizedRule& b) {
-        return a.name == b.name && a.ty == b.ty && a.expr == b.expr;
-    }
-    /// Not `==`.
-    friend bool operator!=(const OptimizedRule& a, const OptimizedRule& b) { return !(a == b); }
-};
+using OptimizedRule = ast::BasicRule<OptimizedExpr>;
 
 }  // namespace vorn_meta::optimizer
 
