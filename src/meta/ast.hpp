@@ -64,10 +64,15 @@ class Expr : public nodes::VariantTree<
     /// An expression of one variant.
     using VariantTree::VariantTree;
 
+    /// A deep copy of `other`.
     Expr(const Expr& other);
+    /// Takes `other`'s tree, leaving it moved-from (fit only for assignment or destruction).
     Expr(Expr&& other) noexcept = default;
+    /// Replaces the tree by a deep copy of `other`.
     Expr& operator=(const Expr& other) = default;
+    /// Replaces the tree by `other`'s, which may be a subtree of this one.
     Expr& operator=(Expr&& other) noexcept = default;
+    /// Destroys the tree without recursion.
     ~Expr();
 
     /// Rewrites the tree from the top: `f(Expr) -> Expr` is applied to this node first, then

@@ -28,9 +28,9 @@ namespace vorn_meta::optimizer::tree {
 //
 // The walks below are written once for both trees. A tree type `Tree` provides `Variant`
 // (whose alternatives are the node structs of expr_nodes.hpp, or others with a `Box<Tree>
-// expr` child), `value()`, and construction from any alternative. `ast::Expr`'s own copy,
-// comparison and rewrites recurse; the optimizer uses these instead wherever a tree may be
-// deep.
+// expr` child), `value()`, and construction from any alternative, as `nodes::VariantTree`
+// gives both trees. `ast::Expr`'s own copy, comparison and rewrites recurse; the optimizer uses
+// these instead wherever a tree may be deep.
 //
 // The rewrites replace nodes in place: a node's children live in boxes whose heap addresses
 // stay put while the node's parent is pending, so the stacks can hold plain pointers.
