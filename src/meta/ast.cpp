@@ -4,11 +4,8 @@
 
 namespace vorn_meta::ast {
 
-Expr::Expr(const Expr& other) : VariantTree((DepthGuard(), other.value())) {}
-
-// Destroys the tree without recursion (see Note [iterative destruction]).
-Expr::~Expr() {
-    nodes::dismantle<Expr>(value(), [](Expr& node) -> Variant& { return node.value(); });
+Expr::Variant Expr::copy_value(const Expr& other) {
+    return (DepthGuard(), other.value());
 }
 
 bool operator==(const Expr& a, const Expr& b) {

@@ -64,17 +64,6 @@ class Expr : public nodes::VariantTree<
     /// An expression of one variant.
     using VariantTree::VariantTree;
 
-    /// A deep copy of `other`.
-    Expr(const Expr& other);
-    /// Takes `other`'s tree, leaving it moved-from (fit only for assignment or destruction).
-    Expr(Expr&& other) noexcept = default;
-    /// Replaces the tree by a deep copy of `other`.
-    Expr& operator=(const Expr& other) = default;
-    /// Replaces the tree by `other`'s, which may be a subtree of this one.
-    Expr& operator=(Expr&& other) noexcept = default;
-    /// Destroys the tree without recursion.
-    ~Expr();
-
     /// Rewrites the tree from the top: `f(Expr) -> Expr` is applied to this node first, then
     /// the children of the node it returned are rewritten the same way, left before right. A
     /// node that `f` returns is not passed to `f` again. `f` may keep state.
@@ -89,6 +78,12 @@ class Expr : public nodes::VariantTree<
     /// Structural equality: same variant, equal payloads, children compared recursively.
     friend bool operator==(const Expr& a, const Expr& b);
     friend bool operator!=(const Expr& a, const Expr& b) { return !(a == b); }
+
+  private:
+    friend VariantTree;
+
+    // A deep copy of `other`'s variant, made recursively under a `DepthGuard`.
+    static Variant copy_value(const Expr& other);
 };
 
 template <class F>

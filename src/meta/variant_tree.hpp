@@ -53,10 +53,12 @@ void dismantle(Variant& root, VariantOf variant_of) {
 
 /// The base of an expression tree `Derived` whose node is a `V` (a `std::variant` of node
 /// structs with `Box<Derived>` children): construction from any alternative, the accessors of
-/// the variant held, and assignments that are safe when the source lies inside the target.
+/// the variant held, deep copies, assignments that are safe when the source lies inside the
+/// target, and destruction without recursion. `Derived` declares none of its special members.
 ///
-/// `Derived` provides the copy constructor (a deep copy, as its depth allows) and the
-/// destructor (which calls `dismantle`), and defaults its move constructor and assignments.
+/// How a tree is copied is `Derived`'s choice: `static V copy_value(const Derived& other)`
+/// returns a deep copy of `other`'s variant (made recursively or not, as the tree's depth
+/// allows), and `Derived` befriends its base if that function is private.
 template <class Derived, class V>
 class VariantTree {
   public:
@@ -95,10 +97,13 @@ class VariantTree {
     }
 
   protected:
-    VariantTree(const VariantTree& other) = default;
+    /// A deep copy of `other`, made by `Derived::copy_value`.
+    VariantTree(const VariantTree& other)
+        : value_(Derived::copy_value(static_cast<const Derived&>(other))) {}
+    /// Takes `other`'s tree, leaving it moved-from (fit only for assignment or destruction).
     VariantTree(VariantTree&& other) noexcept = default;
 
-    /// Replaces the tree by a copy of `other`, made by `Derived`'s copy constructor.
+    /// Replaces the tree by a deep copy of `other`.
     VariantTree& operator=(const VariantTree& other) {
         if (this != &other) {
             *this = Derived(static_cast<const Derived&>(other));
@@ -116,7 +121,10 @@ class VariantTree {
         return *this;
     }
 
-    ~VariantTree() = default;
+    /// Destroys the tree without recursion (see Note [iterative destruction]).
+    ~VariantTree() {
+        dismantle<Derived>(value_, [](Derived& node) -> Variant& { return node.value(); });
+    }
 
   private:
     Variant value_;

@@ -7,12 +7,8 @@
 
 namespace vorn_meta::optimizer {
 
-OptimizedExpr::OptimizedExpr(const OptimizedExpr& other) : OptimizedExpr(tree::clone(other)) {}
-
-// Destroys the tree without recursion (see Note [iterative destruction]).
-OptimizedExpr::~OptimizedExpr() {
-    nodes::dismantle<OptimizedExpr>(value(),
-                                    [](OptimizedExpr& node) -> Variant& { return node.value(); });
+OptimizedExpr::Variant OptimizedExpr::copy_value(const OptimizedExpr& other) {
+    return std::move(tree::clone(other).value());
 }
 
 TopDownIterator& TopDownIterator::operator++() {

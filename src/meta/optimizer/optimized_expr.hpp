@@ -86,17 +86,6 @@ class OptimizedExpr
     /// An expression of one variant.
     using VariantTree::VariantTree;
 
-    /// A deep copy of `other`.
-    OptimizedExpr(const OptimizedExpr& other);
-    /// Takes `other`'s tree, leaving it moved-from (fit only for assignment or destruction).
-    OptimizedExpr(OptimizedExpr&& other) noexcept = default;
-    /// Replaces the tree by a deep copy of `other`.
-    OptimizedExpr& operator=(const OptimizedExpr& other) = default;
-    /// Replaces the tree by `other`'s, which may be a subtree of this one.
-    OptimizedExpr& operator=(OptimizedExpr&& other) noexcept = default;
-    /// Destroys the tree without recursion.
-    ~OptimizedExpr();
-
     /// The nodes of the tree in pre-order (a node, then its left subtree, then its right
     /// subtree), without the inside of any `RestoreOnErr`. The range refers into this tree,
     /// which must outlive it. See Note [top-down iteration].
@@ -115,6 +104,12 @@ class OptimizedExpr
     }
     /// Not `==`.
     friend bool operator!=(const OptimizedExpr& a, const OptimizedExpr& b) { return !(a == b); }
+
+  private:
+    friend VariantTree;
+
+    // A deep copy of `other`'s variant, made without recursion.
+    static Variant copy_value(const OptimizedExpr& other);
 };
 
 /// Prints `expr` in grammar notation, as `to_string` (render.hpp) does.
