@@ -13,6 +13,7 @@
 #include "meta/box.hpp"
 #include "meta/depth_guard.hpp"
 #include "meta/expr_nodes.hpp"
+#include "meta/variant_tree.hpp"
 
 /// The grammar as plain rules: names, kinds and expression trees, without positions. The front
 /// end produces it; the optimizer reads and rewrites it.
@@ -54,48 +55,14 @@ using Push = nodes::Push<Expr>;
 /// Value semantics: copying copies the whole tree, `==` compares structurally. Destroying a
 /// tree is iterative, so any depth is fine; copying, comparing and the rewrites recurse under a
 /// `DepthGuard` (see Note [deep grammars]).
-class Expr {
+class Expr : public nodes::VariantTree<
+                 Expr, std::variant<Literal, InsensitiveLiteral, CharRange, Identifier, PeekSlice,
+                                    PositivePredicate, NegativePredicate, Sequence, Choice,
+                                    Optional, Repeat, RepeatOnce, RepeatExact, RepeatMin, RepeatMax,
+                                    RepeatMinMax, SkipUntil, Push>> {
   public:
-    using Variant =
-        std::variant<Literal, InsensitiveLiteral, CharRange, Identifier, PeekSlice,
-                     PositivePredicate, NegativePredicate, Sequence, Choice, Optional, Repeat,
-                     RepeatOnce, RepeatExact, RepeatMin, RepeatMax, RepeatMinMax, SkipUntil, Push>;
-
     /// An expression of one variant.
-    template <class T, class = std::enable_if_t<std::is_constructible_v<Variant, T&&> &&
-                                                !std::is_same_v<std::decay_t<T>, Expr>>>
-    Expr(T&& value) : value_(std::forward<T>(value)) {}  // NOLINT(google-explicit-constructor)
-
-    Expr(const Expr& other);
-    Expr(Expr&& other) noexcept = default;
-    Expr& operator=(const Expr& other);
-    Expr& operator=(Expr&& other) noexcept;
-    ~Expr();
-
-    /// The variant held.
-    [[nodiscard]] const Variant& value() const noexcept { return value_; }
-    /// The variant held, for in-place changes.
-    [[nodiscard]] Variant& value() noexcept { return value_; }
-
-    /// The variant's index (0 for `Literal` … 17 for `Push`).
-    [[nodiscard]] std::size_t index() const noexcept { return value_.index(); }
-
-    /// True if the expression is a `T`.
-    template <class T>
-    [[nodiscard]] bool is() const noexcept {
-        return std::holds_alternative<T>(value_);
-    }
-
-    /// The `T` held, or nullptr.
-    template <class T>
-    [[nodiscard]] const T* get_if() const noexcept {
-        return std::get_if<T>(&value_);
-    }
-    /// The `T` held, or nullptr.
-    template <class T>
-    [[nodiscard]] T* get_if() noexcept {
-        return std::get_if<T>(&value_);
-    }
+    using VariantTree::VariantTree;
 
     /// Rewrites the tree from the top: `f(Expr) -> Expr` is applied to this node first, then
     /// the children of the node it returned are rewritten the same way, left before right. A
@@ -113,14 +80,17 @@ class Expr {
     friend bool operator!=(const Expr& a, const Expr& b) { return !(a == b); }
 
   private:
-    Variant value_;
+    friend VariantTree;
+
+    // A deep copy of `other`'s variant, made recursively under a `DepthGuard`.
+    static Variant copy_value(const Expr& other);
 };
 
 template <class F>
 Expr Expr::map_top_down(F&& f) && {
     const DepthGuard guard;
     Expr mapped = f(std::move(*this));
-    nodes::for_each_child(mapped.value_,
+    nodes::for_each_child(mapped.value(),
                           [&f](Box<Expr>& child) { *child = std::move(*child).map_top_down(f); });
     return mapped;
 }
@@ -128,22 +98,28 @@ Expr Expr::map_top_down(F&& f) && {
 template <class F>
 Expr Expr::map_bottom_up(F&& f) && {
     const DepthGuard guard;
-    nodes::for_each_child(value_,
+    nodes::for_each_child(value(),
                           [&f](Box<Expr>& child) { *child = std::move(*child).map_bottom_up(f); });
     return f(std::move(*this));
 }
 
-/// One grammar rule: its name as written, its kind and its body.
-struct Rule {
-    std::string name;
-    RuleType ty;
-    Expr expr;
+/// One grammar rule whose body is a `Body` tree: its name as written, its kind and its body.
+template <class Body>
+struct BasicRule {
+    std::string name;  ///< as written in the grammar
+    RuleType ty;       ///< the rule's kind
+    Body expr;         ///< the body
 
-    friend bool operator==(const Rule& a, const Rule& b) {
+    /// Same name, type and body.
+    friend bool operator==(const BasicRule& a, const BasicRule& b) {
         return a.name == b.name && a.ty == b.ty && a.expr == b.expr;
     }
-    friend bool operator!=(const Rule& a, const Rule& b) { return !(a == b); }
+    /// Not `==`.
+    friend bool operator!=(const BasicRule& a, const BasicRule& b) { return !(a == b); }
 };
+
+/// One grammar rule: its name as written, its kind and its body.
+using Rule = BasicRule<Expr>;
 
 }  // namespace vorn_meta::ast
 

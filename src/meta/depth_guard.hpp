@@ -11,10 +11,10 @@ namespace vorn_meta {
 // Note [deep grammars]
 // Grammar trees can be deep without any nesting in the text: a rule body of 100,000 terms
 // joined by `~` becomes a left-nested chain of 100,000 sequences. Destroying an expression is
-// iterative (see ast.cpp), but copying, comparing and rewriting recurse. Every recursive
-// function over grammar trees opens a `DepthGuard`, one compare of the frame address against
-// the calling thread's stack: when the stack is nearly exhausted the run ends with a
-// `Failure` instead of a crash. Callers that need deeper trees run the pipeline on a thread
+// iterative (see Note [iterative destruction]), but copying, comparing and rewriting recurse.
+// Every recursive function over grammar trees opens a `DepthGuard`, one compare of the frame
+// address against the calling thread's stack: when the stack is nearly exhausted the run ends
+// with a `Failure` instead of a crash. Callers that need deeper trees run the pipeline on a thread
 // with a larger stack.
 
 /// The message of a grammar too deep for the thread's stack.

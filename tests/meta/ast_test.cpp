@@ -1,5 +1,5 @@
-// The grammar AST: traversal orders of the two rewrites, structural equality, deep copies and
-// the destruction of very deep trees.
+// The grammar AST: traversal orders of the two rewrites, structural equality and the
+// destruction of very deep trees (copies and assignments: variant_tree_test.cpp).
 
 #include <gtest/gtest.h>
 
@@ -164,20 +164,6 @@ TEST(Expr, EqualityIsStructural) {
         EXPECT_EQ(row.a == row.b, row.equal) << row.name;
         EXPECT_EQ(row.a != row.b, !row.equal) << row.name;
     }
-}
-
-TEST(Expr, CopiesAreDeepAndIndependent) {
-    const Expr original = seq(lit("a"), repeat(lit("b")));
-    Expr copy = original;
-    Expr assigned = lit("z");
-    assigned = original;
-    for (Expr* e : {&copy, &assigned}) {
-        auto& r = std::get<ast::Repeat>(std::get<ast::Sequence>(e->value()).right->value());
-        std::get<ast::Literal>(r.expr->value()).value = "changed";
-    }
-    EXPECT_EQ(original, seq(lit("a"), repeat(lit("b"))));
-    EXPECT_EQ(copy, seq(lit("a"), repeat(lit("changed"))));
-    EXPECT_EQ(assigned, copy);
 }
 
 TEST(Expr, DestroysAMillionDeepChain) {

@@ -3,29 +3,12 @@
 #include <utility>
 
 #include "meta/optimizer/tree_ops.hpp"
+#include "meta/variant_tree.hpp"
 
 namespace vorn_meta::optimizer {
 
-OptimizedExpr::OptimizedExpr(const OptimizedExpr& other) : OptimizedExpr(tree::clone(other)) {}
-
-OptimizedExpr& OptimizedExpr::operator=(const OptimizedExpr& other) {
-    if (this != &other) {
-        *this = OptimizedExpr(other);
-    }
-    return *this;
-}
-
-OptimizedExpr& OptimizedExpr::operator=(OptimizedExpr&& other) noexcept {
-    if (this != &other) {
-        // `other` may live inside this tree: keep the old tree alive until the move is done.
-        OptimizedExpr old(std::move(*this));
-        value_ = std::move(other.value_);
-    }
-    return *this;
-}
-
-OptimizedExpr::~OptimizedExpr() {
-    tree::dismantle<OptimizedExpr>(value_);
+OptimizedExpr::Variant OptimizedExpr::copy_value(const OptimizedExpr& other) {
+    return std::move(tree::clone(other).value());
 }
 
 TopDownIterator& TopDownIterator::operator++() {

@@ -14,6 +14,7 @@
 #include "meta/box.hpp"
 #include "meta/expr_nodes.hpp"
 #include "meta/optimizer/tree_ops.hpp"
+#include "meta/variant_tree.hpp"
 
 /// The grammar optimizer: the reduced expression form that the code generator reads, and the
 /// rewrites that produce it from the grammar AST.
@@ -43,7 +44,15 @@ class TopDownRange;
 /// comparing, destroying and both traversals work without recursion, so a tree may be as deep
 /// as memory allows (see Note [stack-safe walks]). `operator<<` prints it in grammar notation
 /// (render.hpp).
-class OptimizedExpr {
+class OptimizedExpr
+    : public nodes::VariantTree<
+          OptimizedExpr,
+          std::variant<nodes::Literal, nodes::InsensitiveLiteral, nodes::CharRange,
+                       nodes::Identifier, nodes::PeekSlice, nodes::PositivePredicate<OptimizedExpr>,
+                       nodes::NegativePredicate<OptimizedExpr>, nodes::Sequence<OptimizedExpr>,
+                       nodes::Choice<OptimizedExpr>, nodes::Optional<OptimizedExpr>,
+                       nodes::Repeat<OptimizedExpr>, nodes::SkipUntil, nodes::Push<OptimizedExpr>,
+                       RestoreOnErr<OptimizedExpr>>> {
   public:
     /// `"text"`
     using Literal = nodes::Literal;
@@ -74,52 +83,8 @@ class OptimizedExpr {
     /// Roll the stack back if the inner expression fails (made by the restorer).
     using RestoreOnErr = optimizer::RestoreOnErr<OptimizedExpr>;
 
-    /// The fourteen variants, in order.
-    using Variant = std::variant<Literal, InsensitiveLiteral, CharRange, Identifier, PeekSlice,
-                                 PositivePredicate, NegativePredicate, Sequence, Choice, Optional,
-                                 Repeat, SkipUntil, Push, RestoreOnErr>;
-
     /// An expression of one variant.
-    template <class T, class = std::enable_if_t<std::is_constructible_v<Variant, T&&> &&
-                                                !std::is_same_v<std::decay_t<T>, OptimizedExpr>>>
-    OptimizedExpr(T&& value)  // NOLINT(google-explicit-constructor)
-        : value_(std::forward<T>(value)) {}
-
-    /// A deep copy of `other`.
-    OptimizedExpr(const OptimizedExpr& other);
-    /// Takes `other`'s tree, leaving it moved-from (fit only for assignment or destruction).
-    OptimizedExpr(OptimizedExpr&& other) noexcept = default;
-    /// Replaces the tree by a deep copy of `other`.
-    OptimizedExpr& operator=(const OptimizedExpr& other);
-    /// Replaces the tree by `other`'s, which may be a subtree of this one.
-    OptimizedExpr& operator=(OptimizedExpr&& other) noexcept;
-    /// Destroys the tree without recursion.
-    ~OptimizedExpr();
-
-    /// The variant held.
-    [[nodiscard]] const Variant& value() const noexcept { return value_; }
-    /// The variant held, for in-place changes.
-    [[nodiscard]] Variant& value() noexcept { return value_; }
-
-    /// The variant's index (0 for `Literal` ... 13 for `RestoreOnErr`).
-    [[nodiscard]] std::size_t index() const noexcept { return value_.index(); }
-
-    /// True if the expression is a `T`.
-    template <class T>
-    [[nodiscard]] bool is() const noexcept {
-        return std::holds_alternative<T>(value_);
-    }
-
-    /// The `T` held, or nullptr.
-    template <class T>
-    [[nodiscard]] const T* get_if() const noexcept {
-        return std::get_if<T>(&value_);
-    }
-    /// The `T` held, or nullptr.
-    template <class T>
-    [[nodiscard]] T* get_if() noexcept {
-        return std::get_if<T>(&value_);
-    }
+    using VariantTree::VariantTree;
 
     /// The nodes of the tree in pre-order (a node, then its left subtree, then its right
     /// subtree), without the inside of any `RestoreOnErr`. The range refers into this tree,
@@ -141,7 +106,10 @@ class OptimizedExpr {
     friend bool operator!=(const OptimizedExpr& a, const OptimizedExpr& b) { return !(a == b); }
 
   private:
-    Variant value_;
+    friend VariantTree;
+
+    // A deep copy of `other`'s variant, made without recursion.
+    static Variant copy_value(const OptimizedExpr& other);
 };
 
 /// Prints `expr` in grammar notation, as `to_string` (render.hpp) does.
@@ -233,18 +201,7 @@ std::vector<const OptimizedExpr*> sequence_elements(const OptimizedExpr::Sequenc
 std::vector<const OptimizedExpr*> choice_alternatives(const OptimizedExpr::Choice& node);
 
 /// One optimized rule: its name as written, its kind and its optimized body.
-struct OptimizedRule {
-    std::string name;    ///< as written in the grammar
-    ast::RuleType ty;    ///< the rule's kind
-    OptimizedExpr expr;  ///< the optimized body
-
-    /// Same name, type and body.
-    friend bool operator==(const OptimizedRule& a, const OptimizedRule& b) {
-        return a.name == b.name && a.ty == b.ty && a.expr == b.expr;
-    }
-    /// Not `==`.
-    friend bool operator!=(const OptimizedRule& a, const OptimizedRule& b) { return !(a == b); }
-};
+using OptimizedRule = ast::BasicRule<OptimizedExpr>;
 
 }  // namespace vorn_meta::optimizer
 

@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstddef>
-#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -29,9 +28,9 @@ namespace vorn_meta::optimizer::tree {
 //
 // The walks below are written once for both trees. A tree type `Tree` provides `Variant`
 // (whose alternatives are the node structs of expr_nodes.hpp, or others with a `Box<Tree>
-// expr` child), `value()`, and construction from any alternative. `ast::Expr`'s own copy,
-// comparison and rewrites recurse; the optimizer uses these instead wherever a tree may be
-// deep.
+// expr` child), `value()`, and construction from any alternative, as `nodes::VariantTree`
+// gives both trees. `ast::Expr`'s own copy, comparison and rewrites recurse; the optimizer uses
+// these instead wherever a tree may be deep.
 //
 // The rewrites replace nodes in place: a node's children live in boxes whose heap addresses
 // stay put while the node's parent is pending, so the stacks can hold plain pointers.
@@ -228,30 +227,6 @@ template <class Tree, class F, class Descend = Everywhere>
     rewrite_bottom_up(
         root, [&f](Tree& node) { node = f(std::move(node)); }, descend);
     return root;
-}
-
-/// Destroys the subtrees below `variant` without recursion, leaving its child boxes empty.
-/// Trees call it from their destructors and move assignments.
-template <class Tree>
-void dismantle(typename Tree::Variant& variant) {
-    if (std::visit([](const auto& node) { return nodes::is_leaf_v<std::decay_t<decltype(node)>>; },
-                   variant)) {
-        return;
-    }
-    std::vector<std::unique_ptr<Tree>> pending;
-    const auto detach = [&pending](typename Tree::Variant& from) {
-        nodes::for_each_child(from, [&pending](Box<Tree>& child) {
-            if (child.has_value()) {
-                pending.push_back(child.release());
-            }
-        });
-    };
-    detach(variant);
-    while (!pending.empty()) {
-        std::unique_ptr<Tree> node = std::move(pending.back());
-        pending.pop_back();
-        detach(node->value());
-    }
 }
 
 }  // namespace vorn_meta::optimizer::tree

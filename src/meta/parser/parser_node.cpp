@@ -1,33 +1,12 @@
 // The special members of `ParserNode`: deep copies, and destruction without recursion.
 
-#include <memory>
 #include <utility>
-#include <vector>
 
 #include "meta/depth_guard.hpp"
 #include "meta/parser/parser.hpp"
+#include "meta/variant_tree.hpp"
 
 namespace vorn_meta::parser {
-
-namespace {
-
-// Moves every child of `expr` into `pending`, leaving its boxes empty.
-void detach_children(ParserExpr& expr, std::vector<std::unique_ptr<ParserNode>>& pending) {
-    nodes::for_each_child(expr, [&pending](Box<ParserNode>& child) {
-        if (child.has_value()) {
-            pending.push_back(child.release());
-        }
-    });
-}
-
-bool has_children(const ParserExpr& expr) {
-    bool any = false;
-    nodes::for_each_child(expr,
-                          [&any](const Box<ParserNode>& child) { any = any || child.has_value(); });
-    return any;
-}
-
-}  // namespace
 
 ParserNode::ParserNode(const ParserNode& other)
     : expr((DepthGuard(), other.expr)), span(other.span) {}
@@ -49,19 +28,9 @@ ParserNode& ParserNode::operator=(ParserNode&& other) noexcept {
     return *this;
 }
 
-// Destroys the tree without recursion: children are detached into a worklist, and each node
-// taken from it is destroyed only after its own children have been detached.
+// Destroys the tree without recursion (see Note [iterative destruction]).
 ParserNode::~ParserNode() {
-    if (!has_children(expr)) {
-        return;
-    }
-    std::vector<std::unique_ptr<ParserNode>> pending;
-    detach_children(expr, pending);
-    while (!pending.empty()) {
-        std::unique_ptr<ParserNode> node = std::move(pending.back());
-        pending.pop_back();
-        detach_children(node->expr, pending);
-    }
+    nodes::dismantle<ParserNode>(expr, [](ParserNode& node) -> ParserExpr& { return node.expr; });
 }
 
 }  // namespace vorn_meta::parser

@@ -1,5 +1,6 @@
-// The optimized expression type: top-down iteration, bottom-up mapping, copies, equality, and
-// trees far deeper than the machine stack could walk recursively.
+// The optimized expression type: top-down iteration, bottom-up mapping, equality, and trees far
+// deeper than the machine stack could walk recursively (copies and assignments:
+// variant_tree_test.cpp).
 
 #include <gtest/gtest.h>
 
@@ -115,27 +116,6 @@ TEST(OptimizedExpr, EqualityIsStructural) {
         EXPECT_EQ(row.a == row.b, row.equal) << row.name;
         EXPECT_EQ(row.a != row.b, !row.equal) << row.name;
     }
-}
-
-TEST(OptimizedExpr, CopiesAreDeepAndIndependent) {
-    const OptimizedExpr original = seq(lit("a"), restore(lit("b")));
-    OptimizedExpr copy = original;
-    OptimizedExpr assigned = lit("z");
-    assigned = original;
-    for (OptimizedExpr* e : {&copy, &assigned}) {
-        auto& r = *e->get_if<OptimizedExpr::Sequence>()->right;
-        r.get_if<OptimizedExpr::RestoreOnErr>()->expr->get_if<OptimizedExpr::Literal>()->value =
-            "changed";
-    }
-    EXPECT_EQ(original, seq(lit("a"), restore(lit("b"))));
-    EXPECT_EQ(copy, seq(lit("a"), restore(lit("changed"))));
-    EXPECT_EQ(assigned, copy);
-}
-
-TEST(OptimizedExpr, MoveAssigningADescendantKeepsIt) {
-    OptimizedExpr e = seq(opt(id("a")), id("b"));
-    e = std::move(*e.get_if<OptimizedExpr::Sequence>()->left);
-    EXPECT_EQ(e, opt(id("a")));
 }
 
 // Chains far deeper than a recursive walk could follow on the default stack: every operation
