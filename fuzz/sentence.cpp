@@ -186,7 +186,6 @@ class SentenceWriter {
             expr.value());
     }
 
-
     // Whether the writer takes the shortest way: too deep, or written enough.
     bool hurried() const {
         return depth_ > call_depth_limit || out_.size() > length_limit || steps_ > step_limit;

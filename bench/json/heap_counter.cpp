@@ -46,8 +46,7 @@ void* __real_aligned_alloc(std::size_t alignment, std::size_t size);
 int __real_posix_memalign(void** pointer, std::size_t alignment, std::size_t size);
 void* __real_mmap(void* address, std::size_t length, int protection, int flags, int fd,
                   off_t offset);
-void* __real_mremap(void* old_address, std::size_t old_size, std::size_t new_size, int flags,
-                    ...);
+void* __real_mremap(void* old_address, std::size_t old_size, std::size_t new_size, int flags, ...);
 int __real_munmap(void* address, std::size_t length);
 }
 
@@ -169,8 +168,7 @@ void* __wrap_mmap(void* address, std::size_t length, int protection, int flags, 
     return block;
 }
 
-void* __wrap_mremap(void* old_address, std::size_t old_size, std::size_t new_size, int flags,
-                    ...) {
+void* __wrap_mremap(void* old_address, std::size_t old_size, std::size_t new_size, int flags, ...) {
     void* block;
     if ((flags & MREMAP_FIXED) != 0) {
         va_list rest;

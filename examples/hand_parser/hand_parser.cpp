@@ -18,9 +18,9 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <fstream>
 #include <iomanip>
-#include <exception>
 #include <iostream>
 #include <iterator>
 #include <ostream>

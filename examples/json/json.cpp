@@ -4,8 +4,8 @@
 //
 // Usage: json_example FILE
 
-#include <fstream>
 #include <exception>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <optional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>

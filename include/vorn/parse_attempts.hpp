@@ -2,8 +2,8 @@
 #define VORN_PARSE_ATTEMPTS_HPP
 
 #include <cstddef>
-#include <optional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>

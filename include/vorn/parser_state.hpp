@@ -584,7 +584,7 @@ class ParserState {
     // Decides which rules an error message names. Out of line, with the other bookkeeping of
     // rule attempts, so that the code every rule inlines stays small.
     VORN_NOINLINE void track(R r, std::size_t pos, std::size_t pos_index, std::size_t neg_index,
-               std::size_t prev_attempts) {
+                             std::size_t prev_attempts) {
         if (atomicity_ == Atomicity::Atomic) {
             return;
         }
@@ -623,7 +623,8 @@ class ParserState {
         return ok;
     }
 
-    VORN_NOINLINE void handle_token_parse_result(std::size_t start, ParsingToken token, bool succeeded) {
+    VORN_NOINLINE void handle_token_parse_result(std::size_t start, ParsingToken token,
+                                                 bool succeeded) {
         const std::size_t current = position_.pos();
         if (succeeded) {
             if (lookahead_ == Lookahead::Negative) {

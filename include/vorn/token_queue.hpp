@@ -82,9 +82,7 @@ class TokenQueue {
     [[nodiscard]] std::size_t capacity() const noexcept { return capacity_; }
 
     /// The token at `index`; unchecked.
-    [[nodiscard]] const Token& operator[](std::size_t index) const noexcept {
-        return data_[index];
-    }
+    [[nodiscard]] const Token& operator[](std::size_t index) const noexcept { return data_[index]; }
     /// The token at `index`. Throws `std::out_of_range` past the end.
     [[nodiscard]] const Token& at(std::size_t index) const {
         if (index >= size_) {

@@ -42,7 +42,10 @@ void run_check(const std::vector<std::string_view>& arguments) {
     const vorn_meta::parser::Errors warnings =
         vorn_meta::grammar_warnings(grammar.text, checked.positioned_rules);
     if (!warnings.empty()) {
-        std::cerr << "warning: " << visible_message(vorn_meta::report_warnings(warnings, grammar.text, grammar.sources)) << '\n';
+        std::cerr << "warning: "
+                  << visible_message(
+                         vorn_meta::report_warnings(warnings, grammar.text, grammar.sources))
+                  << '\n';
     }
     if (command.show_optimized) {
         OutputBuffer out(std::cout);

@@ -118,8 +118,7 @@ void run_generate(const std::vector<std::string_view>& arguments) {
     }
     directories.keep();
     if (!parser.warnings.empty()) {
-        std::cerr << "warning: " << visible_message(parser.warnings)
-                  << '\n';
+        std::cerr << "warning: " << visible_message(parser.warnings) << '\n';
     }
     // See Note [leaving the trees to the system].
     finish(0);

@@ -131,9 +131,9 @@ void generate_include(CodeWriter& out, const GenerateInput& input) {
     // the 65,536 characters every compiler must take (Clang does under -Wpedantic); GCC and
     // Clang take far longer ones, so the warning is switched off around a constant that needs
     // it, leaving the output of ordinary grammars as it is.
-    const bool long_text =
-        std::any_of(input.grammar_texts.begin(), input.grammar_texts.end(),
-                    [](const std::string& text) { return text.size() >= longest_portable_literal; });
+    const bool long_text = std::any_of(
+        input.grammar_texts.begin(), input.grammar_texts.end(),
+        [](const std::string& text) { return text.size() >= longest_portable_literal; });
     if (long_text) {
         out.line("#if defined(__GNUC__)");
         out.line("#pragma GCC diagnostic push");
@@ -370,8 +370,8 @@ void generate_patterns(CodeWriter& out, const GenerateInput& input) {
 }
 
 void generate_parse(CodeWriter& out, const GenerateInput& input, bool inline_definition) {
-    out.line(std::string(inline_definition ? "inline " : "") + result_type() + " " +
-             input.name + "::parse(Rule rule, ::std::string_view input) {");
+    out.line(std::string(inline_definition ? "inline " : "") + result_type() + " " + input.name +
+             "::parse(Rule rule, ::std::string_view input) {");
     out.indent();
     out.line(
         "return ::vorn::state<Rule>(input, [rule](::vorn::ParserState<Rule>& state) -> bool {");

@@ -52,9 +52,9 @@ Doc skip_doc(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules) {
         Doc::nest(Doc::concat({
             Doc::hardline(),
             "if (state.atomicity() == ::vorn::Atomicity::NonAtomic) {",
-            Doc::nest(Doc::concat({Doc::hardline(), "return ",
-                                   call_with_closure("state.implicit_skip", {}, std::move(loop)),
-                                   ";"})),
+            Doc::nest(
+                Doc::concat({Doc::hardline(), "return ",
+                             call_with_closure("state.implicit_skip", {}, std::move(loop)), ";"})),
             Doc::hardline(),
             "}",
             Doc::hardline(),

@@ -18,18 +18,24 @@ void set_call_limit(std::size_t limit) noexcept {
     call_limit_setting.store(limit, std::memory_order_relaxed);
 }
 
-std::size_t call_limit() noexcept { return call_limit_setting.load(std::memory_order_relaxed); }
+std::size_t call_limit() noexcept {
+    return call_limit_setting.load(std::memory_order_relaxed);
+}
 
 void set_error_detail(bool enabled) noexcept {
     error_detail_setting.store(enabled, std::memory_order_relaxed);
 }
 
-bool error_detail() noexcept { return error_detail_setting.load(std::memory_order_relaxed); }
+bool error_detail() noexcept {
+    return error_detail_setting.load(std::memory_order_relaxed);
+}
 
 void set_stack_budget(std::size_t bytes) noexcept {
     stack_budget_setting.store(bytes, std::memory_order_relaxed);
 }
 
-std::size_t stack_budget() noexcept { return stack_budget_setting.load(std::memory_order_relaxed); }
+std::size_t stack_budget() noexcept {
+    return stack_budget_setting.load(std::memory_order_relaxed);
+}
 
 }  // namespace vorn

@@ -4,6 +4,8 @@
 
 namespace vorn {
 
-std::ostream& write_text(std::ostream& out, std::string_view text) { return out << text; }
+std::ostream& write_text(std::ostream& out, std::string_view text) {
+    return out << text;
+}
 
 }  // namespace vorn

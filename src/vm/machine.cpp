@@ -150,8 +150,7 @@ bool byte_class(const Node& node, State& state) {
         return false;
     }
     const auto byte = static_cast<unsigned char>(position.input()[position.pos()]);
-    return byte < 0x80U && (node.byte_class[byte >> 6U] >> (byte & 63U) & 1U) != 0 &&
-           state.skip(1);
+    return byte < 0x80U && (node.byte_class[byte >> 6U] >> (byte & 63U) & 1U) != 0 && state.skip(1);
 }
 
 bool optional(const Node& node, State& state) {

@@ -229,8 +229,7 @@ class Lowering {
     std::uint32_t lower_rule(const OptimizedRule& rule, Rule id) {
         const bool atomic_body = rule.ty == RuleType::Atomic || rule.ty == RuleType::CompoundAtomic;
         // WHITESPACE and COMMENT of the other kinds run atomic all the same.
-        const bool skipped =
-            !atomic_body && (rule.name == "WHITESPACE" || rule.name == "COMMENT");
+        const bool skipped = !atomic_body && (rule.name == "WHITESPACE" || rule.name == "COMMENT");
         std::uint32_t body = lower(rule.expr, atomic_body || skipped);
         if (skipped) {
             body = atomic(vorn::Atomicity::Atomic, body);
@@ -410,8 +409,8 @@ std::vector<std::string> rule_names(const std::vector<OptimizedRule>& rules,
     return names;
 }
 
-Program lower(const std::vector<OptimizedRule>& rules, const std::vector<std::string>& used_builtins,
-              const RuleNames& names) {
+Program lower(const std::vector<OptimizedRule>& rules,
+              const std::vector<std::string>& used_builtins, const RuleNames& names) {
     return Lowering(rules, used_builtins, names).run();
 }
 

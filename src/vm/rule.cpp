@@ -78,8 +78,9 @@ RuleNames::RuleNames(const std::vector<std::string>& names) {
     const std::lock_guard<std::mutex> guard(shared.lock);
     const std::size_t first = find_gap(shared, names.size());
     if (first == slot_count) {
-        throw vorn_meta::Failure("too many interpreted rules at once: at most 65536 rules can "
-                                 "be loaded together");
+        throw vorn_meta::Failure(
+            "too many interpreted rules at once: at most 65536 rules can "
+            "be loaded together");
     }
     for (std::size_t i = 0; i < names.size(); ++i) {
         slot(shared, first + i) = names[i];

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "meta/consume_rules.hpp"
 #include "meta/docs.hpp"
 #include "meta/failure.hpp"
 #include "meta/optimizer/optimizer.hpp"
-#include "meta/consume_rules.hpp"
 #include "meta/parser/parser.hpp"
 #include "meta/validator.hpp"
 

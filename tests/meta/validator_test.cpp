@@ -179,14 +179,11 @@ TEST(Validator, Expressions) {
          {{left_recursive("b", "b -> a -> b"), "b"}, {left_recursive("a", "a -> b -> a"), "a"}}},
         // Counted repetitions that would write out too many expressions.
         {R"(a = { "x"{4000000000} })",
-         {{"repetitions make rule a larger than 4194304 expressions",
-           R"("x"{4000000000})"}}},
+         {{"repetitions make rule a larger than 4194304 expressions", R"("x"{4000000000})"}}},
         {R"(a = { ("x"{3000}){2, 3000} | "y"{100000} })",
-         {{"repetitions make rule a larger than 4194304 expressions",
-           R"(("x"{3000}){2, 3000})"}}},
+         {{"repetitions make rule a larger than 4194304 expressions", R"(("x"{3000}){2, 3000})"}}},
         {R"(a = { "x"{100000} ~ ("y"{,2000}){1000} ~ "z"{2000000} })",
-         {{"repetitions make rule a larger than 4194304 expressions",
-           R"(("y"{,2000}){1000})"}}},
+         {{"repetitions make rule a larger than 4194304 expressions", R"(("y"{,2000}){1000})"}}},
         {R"(a = { "x"{100000} ~ ("y" ~ "z"){1000}{100} })", {}},
         // A repetition's code holds its operand twice, so nested ones double it each.
         {R"(a = { ANY+++++++++++++++++ })",

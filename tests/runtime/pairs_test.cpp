@@ -22,7 +22,7 @@ using Pairs = vorn::iterators::Pairs<Rule>;
 
 // a(0..5) containing b(0..2) and c(3..5), over "ab cd".
 std::vector<Token> abc_queue() {
-    return {Token::start(5, 0), Token::start(2, 0),        Token::end(Rule::b, 2),
+    return {Token::start(5, 0), Token::start(2, 0),     Token::end(Rule::b, 2),
             Token::start(4, 3), Token::end(Rule::c, 5), Token::end(Rule::a, 5)};
 }
 
@@ -219,8 +219,7 @@ TEST(Pairs, MalformedQueueIsRejected) {
     std::vector<Token> crossed = {Token::start(2, 0), Token::start(3, 0), Token::end(Rule::a, 1),
                                   Token::end(Rule::b, 1)};
     EXPECT_THROW(static_cast<void>(Pairs::new_(crossed, "ab")), vorn::InternalError);
-    EXPECT_THROW(static_cast<void>(Pairs::new_({Token::end(Rule::a, 0)}, "")),
-                 vorn::InternalError);
+    EXPECT_THROW(static_cast<void>(Pairs::new_({Token::end(Rule::a, 0)}, "")), vorn::InternalError);
 }
 
 TEST(LineIndex, OffsetsAndLookup) {

@@ -90,7 +90,8 @@ class SharedPairsData {
 };
 
 /// Throws `InternalError` unless `queue` is a properly nested sequence of `Start`/`End` tokens
-/// in which every `Start` points at its own `End`. Used where a queue comes from outside the parser.
+/// in which every `Start` points at its own `End`. Used where a queue comes from outside the
+/// parser.
 template <class R>
 void validate_queue(const std::vector<QueueableToken<R>>& queue) {
     std::vector<std::size_t> open;

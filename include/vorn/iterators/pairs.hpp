@@ -43,8 +43,7 @@ class Pairs {
     }
 
     /// The top-level pairs of a queue produced by a `ParserState` over `input` (not validated).
-    [[nodiscard]] static Pairs from_parse(TokenQueue<R> queue,
-                                          std::string_view input) {
+    [[nodiscard]] static Pairs from_parse(TokenQueue<R> queue, std::string_view input) {
         const std::size_t end = queue.size();
         return Pairs(detail::SharedPairsData<R>(std::move(queue), input), 0, end);
     }
@@ -130,9 +129,7 @@ class Pairs {
     [[nodiscard]] std::string_view get_input() const noexcept { return data_->input; }
 
     /// The whole token queue of the parse.
-    [[nodiscard]] const TokenQueue<R>& tokens() const noexcept {
-        return data_->queue;
-    }
+    [[nodiscard]] const TokenQueue<R>& tokens() const noexcept { return data_->queue; }
 
     /// The alternate text forms of the remaining pairs, joined with ", " inside brackets:
     /// `[a(0, 1), b(1, 2, [c(1, 2)])]`.

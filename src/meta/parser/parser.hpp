@@ -71,7 +71,7 @@ using ParserExpr =
 /// One expression and the grammar text it covers. Deep-copied on copy; destroyed iteratively,
 /// so any depth is fine (see Note [deep grammars]). The span borrows the grammar text.
 class ParserNode {
-public:
+  public:
     /// A node of `expr` covering `span`.
     ParserNode(ParserExpr expr, vorn::Span span) : expr(std::move(expr)), span(span) {}
     ParserNode(const ParserNode& other);
@@ -93,15 +93,15 @@ public:
     ParserExpr expr;  ///< the expression
     vorn::Span span;  ///< the grammar text it covers
 
-private:
+  private:
     template <class F, class T>
     void visit_top_down(F& f, std::vector<T>& out) const {
         const DepthGuard guard;
         if (auto value = f(*this)) {
             out.push_back(std::move(*value));
         }
-        nodes::for_each_child(expr,
-                              [&f, &out](const Box<ParserNode>& child) { child->visit_top_down(f, out); });
+        nodes::for_each_child(
+            expr, [&f, &out](const Box<ParserNode>& child) { child->visit_top_down(f, out); });
     }
 };
 

@@ -28,8 +28,10 @@ ParserNode& ParserNode::operator=(ParserNode&& other) noexcept {
     return *this;
 }
 
-// Destroys the tree without recursion (see Note [iterative destruction]).
-ParserNode::~ParserNode() {
+// Destroys the tree without recursion (see Note [iterative destruction]). The `std::visit`
+// inside throws only for a valueless variant, which a node never is: its assignments copy
+// first and move without throwing.
+ParserNode::~ParserNode() {  // NOLINT(bugprone-exception-escape)
     nodes::dismantle<ParserNode>(expr, [](ParserNode& node) -> ParserExpr& { return node.expr; });
 }
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "meta/ast.hpp"
-#include "meta/optimizer/optimized_expr.hpp"
 #include "meta/consume_rules.hpp"
+#include "meta/optimizer/optimized_expr.hpp"
 #include "meta/parser/parser.hpp"
 #include "meta/unwrap_or_report.hpp"
 
