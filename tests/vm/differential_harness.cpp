@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "vorn/detail/quoted_text.hpp"
+
 namespace differential_test {
 
 std::string describe(Mode mode) {
@@ -27,53 +29,12 @@ std::string describe(Mode mode) {
 }
 
 std::string escaped(std::string_view input) {
-    static const char* const hex = "0123456789ABCDEF";
-    std::string out = "\"";
-    for (const char c : input) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (byte >= 0x20 && byte < 0x7F) {
-                    out += c;
-                } else {
-                    out += "\\x";
-                    out += hex[byte >> 4];
-                    out += hex[byte & 0xF];
-                }
-        }
-    }
-    out += '"';
-    return out;
+    return vorn::detail::quoted(input);
 }
 
 std::string printable(std::string_view text) {
-    static const char* const hex = "0123456789ABCDEF";
     std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 && c != '\n') || byte == 0x7F) {
-            out += "\\x";
-            out += hex[byte >> 4];
-            out += hex[byte & 0xF];
-        } else {
-            out += c;
-        }
-    }
+    vorn::detail::append_escaped(out, text, vorn::detail::EscapeStyle::Message);
     return out;
 }
 

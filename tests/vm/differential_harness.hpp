@@ -88,11 +88,12 @@ std::string describe(Mode mode);
 
 // ---- rendering -------------------------------------------------------------------------------
 
-/// The input as a C string literal: printable ASCII as is, everything else escaped.
+/// The input between double quotes, escaped as the runtime's messages quote text.
 std::string escaped(std::string_view input);
 
-/// An outcome as a failure message shows it: control characters other than line breaks
-/// escaped, so that a NUL or a carriage return in an error's source line cannot garble it.
+/// An outcome as a failure message shows it: control characters other than line feeds and tabs
+/// escaped (as the runtime's messages escape them), so that a NUL or a carriage return in an
+/// error's source line cannot garble it.
 std::string printable(std::string_view text);
 
 /// At most the first 1,500 bytes of an outcome, for a failure message.
