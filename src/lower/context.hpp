@@ -2,6 +2,9 @@
 #define VORN_LOWER_CONTEXT_HPP
 
 #include <cstdint>
+#include <iosfwd>
+
+#include "vorn/write_text.hpp"
 
 namespace vorn_lower {
 
@@ -24,6 +27,11 @@ enum class Context : std::uint8_t {
     NonAtomic,  ///< the implicit skip between elements
     Atomic,     ///< no implicit whitespace
 };
+
+/// Writes the enumerator's name.
+inline std::ostream& operator<<(std::ostream& out, Context context) {
+    return vorn::write_text(out, context == Context::Atomic ? "Atomic" : "NonAtomic");
+}
 
 /// Whether the implicit skip stands between the terms of a sequence in `context`. See
 /// Note [expression shapes].

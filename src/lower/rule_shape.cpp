@@ -1,8 +1,17 @@
 #include "lower/rule_shape.hpp"
 
+#include <ostream>
+
 #include "lower/skip_shape.hpp"
 
 namespace vorn_lower {
+
+std::ostream& operator<<(std::ostream& out, const Wrapper& wrapper) {
+    if (wrapper.kind == Wrapper::Kind::Rule) {
+        return out << "Rule";
+    }
+    return out << "Atomic(" << wrapper.atomicity << ")";
+}
 
 RuleShape rule_shape(vorn_meta::ast::RuleType type, std::string_view name) {
     using vorn::Atomicity;

@@ -2,6 +2,7 @@
 #define VORN_LOWER_RULE_SHAPE_HPP
 
 #include <cstdint>
+#include <iosfwd>
 #include <string_view>
 #include <vector>
 
@@ -60,6 +61,9 @@ struct Wrapper {
         return !(a == b);
     }
 };
+
+/// Writes `Rule` or `Atomic(⟨atomicity⟩)`.
+std::ostream& operator<<(std::ostream& out, const Wrapper& wrapper);
 
 /// How a rule is lowered: its wrappers and the context of its body.
 struct RuleShape {

@@ -2,10 +2,12 @@
 #define VORN_LOWER_SKIP_SHAPE_HPP
 
 #include <cstdint>
+#include <iosfwd>
 #include <string_view>
 #include <vector>
 
 #include "meta/optimizer/optimized_expr.hpp"
+#include "vorn/write_text.hpp"
 
 namespace vorn_lower {
 
@@ -40,6 +42,21 @@ enum class SkipShape : std::uint8_t {
     CommentOnly,     ///< `COMMENT*`
     Both,            ///< `WHITESPACE* ~ (COMMENT ~ WHITESPACE*)*`
 };
+
+/// Writes the enumerator's name.
+inline std::ostream& operator<<(std::ostream& out, SkipShape shape) {
+    switch (shape) {
+        case SkipShape::None:
+            return vorn::write_text(out, "None");
+        case SkipShape::WhitespaceOnly:
+            return vorn::write_text(out, "WhitespaceOnly");
+        case SkipShape::CommentOnly:
+            return vorn::write_text(out, "CommentOnly");
+        case SkipShape::Both:
+            return vorn::write_text(out, "Both");
+    }
+    return out;
+}
 
 /// The skip loop of a grammar that defines `WHITESPACE` when `whitespace` and `COMMENT` when
 /// `comment`.
