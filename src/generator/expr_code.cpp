@@ -35,8 +35,6 @@ class ExprCode {
     }
 
   private:
-    bool atomic() const { return context_ == ExprContext::Atomic; }
-
     Doc form(const OptimizedExpr::Literal& node) const {
         return call("state.match_string", {string_literal(node.value)});
     }
@@ -75,7 +73,7 @@ class ExprCode {
     Doc form(const OptimizedExpr::Sequence& node) const {
         std::vector<Doc> operands;
         for (const OptimizedExpr* element : sequence_elements(node)) {
-            if (!operands.empty() && !atomic()) {
+            if (!operands.empty() && vorn_lower::skips_between_terms(context_)) {
                 operands.push_back(implicit_skip());
             }
             operands.push_back(code(*element));
@@ -97,7 +95,7 @@ class ExprCode {
 
     Doc form(const OptimizedExpr::Repeat& node) const {
         Doc inner = code(*node.expr);
-        if (atomic()) {
+        if (vorn_lower::repeat_shape(context_) == vorn_lower::RepeatShape::Plain) {
             return call_with_closure("state.repeat", {}, std::move(inner));
         }
         Doc further = call_with_closure("state.sequence", {}, and_chain({implicit_skip(), inner}));

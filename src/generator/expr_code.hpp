@@ -1,10 +1,10 @@
 #ifndef VORN_GENERATOR_EXPR_CODE_HPP
 #define VORN_GENERATOR_EXPR_CODE_HPP
 
-#include <cstdint>
 #include <string>
 
 #include "generator/layout.hpp"
+#include "lower/context.hpp"
 #include "meta/optimizer/optimized_expr.hpp"
 
 namespace vorn_generator {
@@ -46,6 +46,7 @@ namespace vorn_generator {
 // Atomic code, for atomic rules and for `WHITESPACE` and `COMMENT`, differs in two forms only
 // and never skips: a sequence is `state.sequence(closure of ⟨e1⟩ && ⟨e2⟩ ...)` and a
 // repetition `state.repeat(closure of ⟨e⟩)`. Sub-expressions take the context of the whole.
+// Which form a context gets is decided in Note [expression shapes].
 //
 // `skip_until` takes its strings as separate arguments, so their number is known at compile
 // time and the call is one expression wherever it stands. An empty list, which the optimizer
@@ -54,12 +55,10 @@ namespace vorn_generator {
 // Generating recurses over the tree, one level per level of nesting in the grammar text (the
 // long chains that the optimizer makes are flattened in loops), under a `DepthGuard`.
 
-/// Where expression code runs: outside atomic rules, with implicit whitespace between the
-/// elements of sequences and repetitions, or inside them, without.
-enum class ExprContext : std::uint8_t {
-    NonAtomic,  ///< `hidden::skip(state)` between elements
-    Atomic,     ///< no implicit whitespace
-};
+/// Where expression code runs: outside atomic rules, with `hidden::skip(state)` between the
+/// elements of sequences and repetitions, or inside them, without (see
+/// Note [expression shapes]).
+using ExprContext = vorn_lower::Context;
 
 /// The code of `expr` in `context`. See Note [expression code]. Throws `vorn_meta::Failure`
 /// when the tree is nested too deeply for the thread's stack.

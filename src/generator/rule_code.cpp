@@ -5,56 +5,39 @@
 #include "generator/cpp_forms.hpp"
 #include "generator/expr_code.hpp"
 #include "generator/identifiers.hpp"
+#include "lower/rule_shape.hpp"
+#include "vorn/internal_error.hpp"
 
 namespace vorn_generator {
 
 namespace {
 
-using vorn_meta::ast::RuleType;
-
-// The expression code of the rule, before the wrappers of its type.
-Doc body_of(const vorn_meta::optimizer::OptimizedRule& rule) {
-    if (rule.ty == RuleType::Atomic || rule.ty == RuleType::CompoundAtomic) {
-        return expr_doc(rule.expr, ExprContext::Atomic);
+// The enumerator of `atomicity`, as generated code names it.
+const char* atomicity_code(vorn::Atomicity atomicity) {
+    switch (atomicity) {
+        case vorn::Atomicity::Atomic:
+            return "::vorn::Atomicity::Atomic";
+        case vorn::Atomicity::CompoundAtomic:
+            return "::vorn::Atomicity::CompoundAtomic";
+        case vorn::Atomicity::NonAtomic:
+            return "::vorn::Atomicity::NonAtomic";
     }
-    if (rule.name == "WHITESPACE" || rule.name == "COMMENT") {
-        return call_with_closure("state.atomic", {"::vorn::Atomicity::Atomic"},
-                                 expr_doc(rule.expr, ExprContext::Atomic));
-    }
-    return expr_doc(rule.expr, ExprContext::NonAtomic);
+    vorn::detail::throw_unreachable();
 }
 
 }  // namespace
 
 Doc rule_doc(const vorn_meta::optimizer::OptimizedRule& rule) {
     const std::string id = cpp_identifier(rule.name);
-    const std::string enumerator = "Rule::" + id;
-    Doc body = body_of(rule);
-    Doc wrapped;
-    switch (rule.ty) {
-        case RuleType::Normal:
-            wrapped = call_with_closure("state.rule", {enumerator}, std::move(body));
-            break;
-        case RuleType::Silent:
-            wrapped = std::move(body);
-            break;
-        case RuleType::Atomic:
-            wrapped = call_with_closure(
-                "state.rule", {enumerator},
-                call_with_closure("state.atomic", {"::vorn::Atomicity::Atomic"}, std::move(body)));
-            break;
-        case RuleType::CompoundAtomic:
-            wrapped =
-                call_with_closure("state.atomic", {"::vorn::Atomicity::CompoundAtomic"},
-                                  call_with_closure("state.rule", {enumerator}, std::move(body)));
-            break;
-        case RuleType::NonAtomic:
-            wrapped =
-                call_with_closure("state.atomic", {"::vorn::Atomicity::NonAtomic"},
-                                  call_with_closure("state.rule", {enumerator}, std::move(body)));
-            break;
+    const vorn_lower::RuleShape shape = vorn_lower::rule_shape(rule.ty, rule.name);
+    Doc code = expr_doc(rule.expr, shape.body);
+    for (auto wrapper = shape.wrappers.rbegin(); wrapper != shape.wrappers.rend(); ++wrapper) {
+        code = wrapper->kind == vorn_lower::Wrapper::Kind::Rule
+                   ? call_with_closure("state.rule", {"Rule::" + id}, std::move(code))
+                   : call_with_closure("state.atomic", {atomicity_code(wrapper->atomicity)},
+                                       std::move(code));
     }
-    return member_function(id, std::move(wrapped));
+    return member_function(id, std::move(code));
 }
 
 std::string generate_rule(const vorn_meta::optimizer::OptimizedRule& rule) {

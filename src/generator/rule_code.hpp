@@ -31,9 +31,9 @@ namespace vorn_generator {
 //     NonAtomic        state.atomic(::vorn::Atomicity::NonAtomic, closure of
 //                          state.rule(Rule::⟨id⟩, closure of ⟨body⟩))
 //
-// The order differs on purpose: an atomic rule's own pair is made under its caller's
-// atomicity, while compound-atomic and non-atomic rules make theirs under the new one. An
-// atomic `WHITESPACE` gets one `atomic` call, from its type, not two.
+// These are the wrappers of Note [rule wrappers], printed outermost first, where the choice
+// of body context and the order of the wrappers are made. An atomic `WHITESPACE` gets one
+// `atomic` call, from its type, not two.
 
 /// The member function of `rule`. See Note [rule functions]. Throws `vorn_meta::Failure` when
 /// the expression is nested too deeply for the thread's stack.

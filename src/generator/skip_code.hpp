@@ -12,7 +12,8 @@ namespace vorn_generator {
 // Note [the skip function]
 // Rule code calls `hidden::skip(state)` wherever implicit whitespace may stand. The grammar
 // decides what that is by defining rules named exactly `WHITESPACE` and `COMMENT` (their types
-// and whether anything calls them play no part), and `skip` gets one of four bodies:
+// and whether anything calls them play no part), and `skip` gets one of four bodies, one per
+// loop of Note [the skip loop]:
 //
 // - neither rule: `return true;`, and the parameter goes unnamed, since nothing reads it;
 // - otherwise, nothing is skipped unless the state is non-atomic:

@@ -10,6 +10,9 @@
 #include <utility>
 #include <variant>
 
+#include "lower/context.hpp"
+#include "lower/rule_shape.hpp"
+#include "lower/skip_shape.hpp"
 #include "meta/builtins.hpp"
 #include "meta/depth_guard.hpp"
 #include "meta/failure.hpp"
@@ -21,7 +24,7 @@ namespace vorn_vm {
 
 namespace {
 
-using vorn_meta::ast::RuleType;
+using vorn_lower::Context;
 using vorn_meta::optimizer::OptimizedExpr;
 using vorn_meta::optimizer::OptimizedRule;
 
@@ -50,7 +53,7 @@ class Lowering {
             program_.rule_nodes[0] = builtin("EOI");
             builtins_.emplace("EOI", program_.rule_nodes[0]);
         }
-        skip_loop_ = skip_loop();
+        skip_loop_ = skip_loop(vorn_lower::skip_shape(rules_));
         std::vector<std::pair<std::uint32_t, std::uint32_t>> aliases;
         for (std::size_t i = 0; i < rules_.size(); ++i) {
             const std::uint32_t at = program_.rule_nodes[offset + i];
@@ -193,31 +196,32 @@ class Lowering {
         vorn::detail::throw_unreachable();
     }
 
-    bool defines(std::string_view name) const { return by_name_.count(std::string(name)) != 0; }
-
-    // The skip between terms, as the generator's `skip`: nothing to do without WHITESPACE and
-    // COMMENT (no node at all then), else the loop over them.
-    std::uint32_t skip_loop() {
-        const bool whitespace = defines("WHITESPACE");
-        const bool comment = defines("COMMENT");
-        if (!whitespace && !comment) {
-            return no_skip;
+    // The skip between terms, as the generator's `skip` (see Note [the skip loop]): nothing to
+    // do without WHITESPACE and COMMENT (no node at all then), else the loop over them.
+    std::uint32_t skip_loop(vorn_lower::SkipShape shape) {
+        using vorn_lower::SkipShape;
+        const std::string whitespace(vorn_lower::whitespace_rule);
+        const std::string comment(vorn_lower::comment_rule);
+        switch (shape) {
+            case SkipShape::None:
+                return no_skip;
+            case SkipShape::WhitespaceOnly:
+                return add(with_child(Op::Repeat, call(whitespace)));
+            case SkipShape::CommentOnly:
+                return add(with_child(Op::Repeat, call(comment)));
+            case SkipShape::Both: {
+                const std::uint32_t spaces = add(with_child(Op::Repeat, call(whitespace)));
+                const std::uint32_t then_spaces =
+                    add(with_child(Op::Repeat, chain(Op::Sequence, {call(comment), spaces})));
+                return chain(Op::Sequence, {spaces, then_spaces});
+            }
         }
-        if (!comment) {
-            return add(with_child(Op::Repeat, call("WHITESPACE")));
-        }
-        if (!whitespace) {
-            return add(with_child(Op::Repeat, call("COMMENT")));
-        }
-        const std::uint32_t spaces = add(with_child(Op::Repeat, call("WHITESPACE")));
-        const std::uint32_t then_spaces =
-            add(with_child(Op::Repeat, chain(Op::Sequence, {call("COMMENT"), spaces})));
-        return chain(Op::Sequence, {spaces, then_spaces});
+        vorn::detail::throw_unreachable();
     }
 
     // Appends the implicit skip to `operands` where the generated code calls it.
-    void skip_into(std::vector<std::uint32_t>& operands, bool atomic_context) {
-        if (!atomic_context && skip_loop_ != no_skip) {
+    void skip_into(std::vector<std::uint32_t>& operands) {
+        if (skip_loop_ != no_skip) {
             if (skip_node_ == no_skip) {
                 skip_node_ = add(with_child(Op::ImplicitSkip, skip_loop_));
             }
@@ -225,52 +229,40 @@ class Lowering {
         }
     }
 
-    // The rule's node, with the wrappers of its kind.
+    // The rule's node: its body inside the wrappers of its kind (see Note [rule wrappers]),
+    // added innermost first.
     std::uint32_t lower_rule(const OptimizedRule& rule, Rule id) {
-        const bool atomic_body = rule.ty == RuleType::Atomic || rule.ty == RuleType::CompoundAtomic;
-        // WHITESPACE and COMMENT of the other kinds run atomic all the same.
-        const bool skipped = !atomic_body && (rule.name == "WHITESPACE" || rule.name == "COMMENT");
-        std::uint32_t body = lower(rule.expr, atomic_body || skipped);
-        if (skipped) {
-            body = atomic(vorn::Atomicity::Atomic, body);
+        const vorn_lower::RuleShape shape = vorn_lower::rule_shape(rule.ty, rule.name);
+        std::uint32_t node = lower(rule.expr, shape.body);
+        for (auto wrapper = shape.wrappers.rbegin(); wrapper != shape.wrappers.rend(); ++wrapper) {
+            node = wrapper->kind == vorn_lower::Wrapper::Kind::Rule
+                       ? rule_node(id, node)
+                       : atomic(wrapper->atomicity, node);
         }
-        switch (rule.ty) {
-            case RuleType::Normal:
-                return rule_node(id, body);
-            case RuleType::Silent:
-                return body;
-            case RuleType::Atomic:
-                return rule_node(id, atomic(vorn::Atomicity::Atomic, body));
-            case RuleType::CompoundAtomic:
-                return atomic(vorn::Atomicity::CompoundAtomic, rule_node(id, body));
-            case RuleType::NonAtomic:
-                return atomic(vorn::Atomicity::NonAtomic, rule_node(id, body));
-        }
-        return body;
+        return node;
     }
 
-    std::uint32_t lower(const OptimizedExpr& expr, bool atomic_context) {
+    std::uint32_t lower(const OptimizedExpr& expr, Context context) {
         const vorn_meta::DepthGuard guard;
-        return std::visit([&](const auto& node) { return form(node, atomic_context); },
-                          expr.value());
+        return std::visit([&](const auto& node) { return form(node, context); }, expr.value());
     }
 
-    std::uint32_t form(const OptimizedExpr::Literal& node, bool) {
+    std::uint32_t form(const OptimizedExpr::Literal& node, Context) {
         return text(Op::String, node.value);
     }
 
-    std::uint32_t form(const OptimizedExpr::InsensitiveLiteral& node, bool) {
+    std::uint32_t form(const OptimizedExpr::InsensitiveLiteral& node, Context) {
         return text(Op::Insensitive, node.value);
     }
 
-    std::uint32_t form(const OptimizedExpr::CharRange& node, bool) {
+    std::uint32_t form(const OptimizedExpr::CharRange& node, Context) {
         return range(vorn_meta::nodes::range_bound(node.start),
                      vorn_meta::nodes::range_bound(node.end));
     }
 
-    std::uint32_t form(const OptimizedExpr::Identifier& node, bool) { return call(node.name); }
+    std::uint32_t form(const OptimizedExpr::Identifier& node, Context) { return call(node.name); }
 
-    std::uint32_t form(const OptimizedExpr::PeekSlice& node, bool) {
+    std::uint32_t form(const OptimizedExpr::PeekSlice& node, Context) {
         Node slice;
         slice.op = Op::PeekSlice;
         slice.first = static_cast<std::uint32_t>(node.start);
@@ -279,53 +271,53 @@ class Lowering {
         return add(slice);
     }
 
-    std::uint32_t form(const OptimizedExpr::PositivePredicate& node, bool atomic_context) {
-        return add(with_child(Op::Lookahead, lower(*node.expr, atomic_context), 1));
+    std::uint32_t form(const OptimizedExpr::PositivePredicate& node, Context context) {
+        return add(with_child(Op::Lookahead, lower(*node.expr, context), 1));
     }
 
-    std::uint32_t form(const OptimizedExpr::NegativePredicate& node, bool atomic_context) {
-        return add(with_child(Op::Lookahead, lower(*node.expr, atomic_context), 0));
+    std::uint32_t form(const OptimizedExpr::NegativePredicate& node, Context context) {
+        return add(with_child(Op::Lookahead, lower(*node.expr, context), 0));
     }
 
-    std::uint32_t form(const OptimizedExpr::Sequence& node, bool atomic_context) {
+    std::uint32_t form(const OptimizedExpr::Sequence& node, Context context) {
         // The whole chain as one call, as generated.
         std::vector<std::uint32_t> operands;
         for (const OptimizedExpr* element : vorn_meta::optimizer::sequence_elements(node)) {
-            if (!operands.empty()) {
-                skip_into(operands, atomic_context);
+            if (!operands.empty() && vorn_lower::skips_between_terms(context)) {
+                skip_into(operands);
             }
-            operands.push_back(lower(*element, atomic_context));
+            operands.push_back(lower(*element, context));
         }
         return chain(Op::Sequence, operands);
     }
 
-    std::uint32_t form(const OptimizedExpr::Choice& node, bool atomic_context) {
+    std::uint32_t form(const OptimizedExpr::Choice& node, Context context) {
         std::vector<std::uint32_t> alternatives;
         for (const OptimizedExpr* alternative : vorn_meta::optimizer::choice_alternatives(node)) {
-            alternatives.push_back(lower(*alternative, atomic_context));
+            alternatives.push_back(lower(*alternative, context));
         }
         return chain(Op::Choice, alternatives);
     }
 
-    std::uint32_t form(const OptimizedExpr::Optional& node, bool atomic_context) {
-        return add(with_child(Op::Optional, lower(*node.expr, atomic_context)));
+    std::uint32_t form(const OptimizedExpr::Optional& node, Context context) {
+        return add(with_child(Op::Optional, lower(*node.expr, context)));
     }
 
-    std::uint32_t form(const OptimizedExpr::Repeat& node, bool atomic_context) {
-        const std::uint32_t inner = lower(*node.expr, atomic_context);
-        if (atomic_context) {
+    std::uint32_t form(const OptimizedExpr::Repeat& node, Context context) {
+        const std::uint32_t inner = lower(*node.expr, context);
+        if (vorn_lower::repeat_shape(context) == vorn_lower::RepeatShape::Plain) {
             return add(with_child(Op::Repeat, inner));
         }
         // sequence(optional(inner && repeat(sequence(skip && inner)))), as generated.
         std::vector<std::uint32_t> further;
-        skip_into(further, atomic_context);
+        skip_into(further);
         further.push_back(inner);
         const std::uint32_t rest = add(with_child(Op::Repeat, chain(Op::Sequence, further)));
         const std::uint32_t first = add(with_child(Op::Optional, chain(Op::And, {inner, rest})));
         return chain(Op::Sequence, {first});
     }
 
-    std::uint32_t form(const OptimizedExpr::SkipUntil& node, bool) {
+    std::uint32_t form(const OptimizedExpr::SkipUntil& node, Context) {
         Node skip;
         skip.op = Op::SkipUntil;
         skip.first = static_cast<std::uint32_t>(program_.strings.size());
@@ -336,12 +328,12 @@ class Lowering {
         return add(skip);
     }
 
-    std::uint32_t form(const OptimizedExpr::Push& node, bool atomic_context) {
-        return add(with_child(Op::Push, lower(*node.expr, atomic_context)));
+    std::uint32_t form(const OptimizedExpr::Push& node, Context context) {
+        return add(with_child(Op::Push, lower(*node.expr, context)));
     }
 
-    std::uint32_t form(const OptimizedExpr::RestoreOnErr& node, bool atomic_context) {
-        return add(with_child(Op::RestoreOnErr, lower(*node.expr, atomic_context)));
+    std::uint32_t form(const OptimizedExpr::RestoreOnErr& node, Context context) {
+        return add(with_child(Op::RestoreOnErr, lower(*node.expr, context)));
     }
 
     // Fills each rule's node with its lowered body. A silent rule has no node of its own: its

@@ -20,10 +20,11 @@ namespace vorn_vm {
 // node is a combinator call (`Sequence` is `state.sequence` of an and-chain, `Rule` is
 // `state.rule`, ...), an and-chain or or-chain without a call of its own (`And`, `Choice`), a
 // terminal, or the implicit skip between the terms of a non-atomic sequence. Lowering an
-// optimized rule makes the same choices the generator makes (atomic context, rule kinds and
-// their wrappers, the three-call form of a non-atomic repetition), so interpreting a program
-// calls the parser state's operations in exactly the order generated code would, and the
-// pairs, errors, call counts and depth limits come out the same.
+// optimized rule reads the same decisions the generator reads (src/lower: the context of a
+// rule's body and its wrappers, Note [rule wrappers]; where skips go in sequences and
+// repetitions, Note [expression shapes]; the skip loop, Note [the skip loop]), so interpreting
+// a program calls the parser state's operations in exactly the order generated code would, and
+// the pairs, errors, call counts and depth limits come out the same.
 //
 // Nodes live in one array and name their children by index. A rule's node sits at an index
 // fixed before any body is lowered, so calls are resolved once: a call of a rule is its
