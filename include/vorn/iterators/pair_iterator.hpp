@@ -28,6 +28,9 @@
 
 namespace vorn::detail {
 
+// Each step has `first(queue, index)`, the first `Start` it accepts at or after `index` (or the
+// range's end), and `next(queue, index)`, the `Start` it moves to from the pair at `index`.
+
 /// The step from one pair to its next sibling.
 struct SiblingStep {
     template <class R>
