@@ -1,6 +1,6 @@
 # vorn_add_parser(TARGET NAME name [NAMESPACE ns]
 #                 GRAMMAR file.vorn | INLINE "grammar text" ...
-#                 [HEADER_ONLY] [NO_INCLUDE_GRAMMAR])
+#                 [HEADER_ONLY] [NO_INCLUDE_GRAMMAR] [FORMS fast|plain])
 #
 # Generates a parser at build time with `vorn generate` and makes TARGET a library holding it
 # that links vorn::vorn and exposes the generated header as <name>.hpp: an ordinary library,
@@ -8,7 +8,9 @@
 # can go into a shared library (an interface library with HEADER_ONLY). GRAMMAR and INLINE
 # sources may be mixed; they are passed on in the order written. Grammar paths are relative to
 # the current source directory (or its src/ subdirectory). Editing a grammar file regenerates
-# exactly what depends on it.
+# exactly what depends on it. FORMS plain generates the rule functions one call per grammar
+# expression, for stepping through in a debugger; the default, fast, gives the same results
+# faster.
 #
 # Inline grammar text is passed on exactly as written, semicolons and brackets included (see
 # Note [inline grammar text]).
@@ -29,6 +31,7 @@ function(vorn_add_parser target)
     set(namespace "")
     set(header_only OFF)
     set(include_grammar ON)
+    set(forms "")
     set(source_args "")
     set(grammar_files "")
     set(pending "")
@@ -42,6 +45,12 @@ function(vorn_add_parser target)
             set(pending "")
         elseif(pending STREQUAL "NAMESPACE")
             set(namespace "${arg}")
+            set(pending "")
+        elseif(pending STREQUAL "FORMS")
+            if(NOT arg STREQUAL "fast" AND NOT arg STREQUAL "plain")
+                message(FATAL_ERROR "vorn_add_parser(${target}): FORMS is fast or plain, not '${arg}'")
+            endif()
+            set(forms "${arg}")
             set(pending "")
         elseif(pending STREQUAL "GRAMMAR")
             list(APPEND source_args --grammar "${arg}")
@@ -60,7 +69,7 @@ function(vorn_add_parser target)
                  "$<TARGET_PROPERTY:${target},VORN_INLINE_GRAMMAR_${inline_count}>")
             set(pending "")
         elseif(arg STREQUAL "NAME" OR arg STREQUAL "NAMESPACE" OR arg STREQUAL "GRAMMAR"
-               OR arg STREQUAL "INLINE")
+               OR arg STREQUAL "INLINE" OR arg STREQUAL "FORMS")
             set(pending "${arg}")
         elseif(arg STREQUAL "HEADER_ONLY")
             set(header_only ON)
@@ -96,6 +105,9 @@ function(vorn_add_parser target)
              --depfile "${out_dir}/${name}.d")
     if(NOT namespace STREQUAL "")
         list(APPEND args --namespace "${namespace}")
+    endif()
+    if(NOT forms STREQUAL "")
+        list(APPEND args --forms ${forms})
     endif()
     if(NOT include_grammar)
         list(APPEND args --no-include-grammar)

@@ -47,6 +47,7 @@ DerivedParser derive_parser(const GenerateCommand& command) {
     input.docs = vorn_meta::docs::consume(parsed.pairs);
     input.include_grammar = command.include_grammar;
     input.header_include = header_include(command);
+    input.forms = command.forms;
 
     DerivedParser result;
     result.positioned_rules = vorn_meta::position_rules(parsed, grammar.text, grammar.sources);

@@ -18,7 +18,8 @@ constexpr std::string_view usage_text =
     "                     (--grammar PATH | --grammar-inline TEXT)...\n"
     "                     [--manifest-dir DIR]\n"
     "                     (--out PREFIX | --header FILE [--source FILE])\n"
-    "                     [--header-only] [--no-include-grammar] [--depfile FILE]\n"
+    "                     [--header-only] [--no-include-grammar] [--forms fast|plain]\n"
+    "                     [--depfile FILE]\n"
     "                     [-- GRAMMAR...]";
 
 // The options as given, before they are checked against each other.
@@ -29,16 +30,16 @@ struct GivenOptions {
     std::optional<std::string> header;
     std::optional<std::string> source;
     std::optional<std::string> depfile;
+    std::optional<std::string> forms;
     bool header_only = false;
     bool no_include = false;
 };
 
 // The options of `vorn generate` besides the grammar options.
 const std::vector<OptionSpec> generate_options = {
-    {"--name", true},         {"--namespace", true},
-    {"--out", true},          {"--header", true},
-    {"--source", true},       {"--depfile", true},
-    {"--header-only", false}, {"--no-include-grammar", false},
+    {"--name", true},   {"--namespace", true},    {"--out", true},
+    {"--header", true}, {"--source", true},       {"--depfile", true},
+    {"--forms", true},  {"--header-only", false}, {"--no-include-grammar", false},
 };
 
 // Options naming a file to write: an empty value names no file.
@@ -71,6 +72,8 @@ void take_option(GivenOptions& given, GrammarOptions& grammar, std::string_view 
         set_once(given.header, option, std::move(*value));
     } else if (option == "--source") {
         set_once(given.source, option, std::move(*value));
+    } else if (option == "--forms") {
+        set_once(given.forms, option, std::move(*value));
     } else {
         set_once(given.depfile, option, std::move(*value));
     }
@@ -200,6 +203,13 @@ GenerateCommand parse_generate_command(const std::vector<std::string_view>& argu
     const GivenOptions given = read_options(arguments, command.grammar);
     command.derive = derive_from(given);
     command.include_grammar = !given.no_include;
+    if (given.forms) {
+        const std::optional<vorn_lower::Forms> forms = vorn_lower::forms_named(*given.forms);
+        if (!forms) {
+            throw UsageError("option --forms: " + *given.forms + " is not fast or plain");
+        }
+        command.forms = *forms;
+    }
     set_outputs(command, given);
     check_distinct_outputs(command, given.out.has_value());
     if (command.grammar.sources.empty()) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/option_scanner.hpp"
+#include "lower/forms.hpp"
 
 namespace vorn_cli {
 
@@ -26,6 +27,7 @@ struct GenerateCommand {
     std::optional<std::filesystem::path> source;   ///< the source to write (absent: header only)
     std::optional<std::filesystem::path> depfile;  ///< `--depfile`
     bool include_grammar = true;                   ///< emit the grammar texts as a constant
+    vorn_lower::Forms forms = vorn_lower::Forms::Fast;  ///< `--forms`
 };
 
 /// The usage text of `vorn generate`.

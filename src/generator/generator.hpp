@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "lower/forms.hpp"
 #include "meta/docs.hpp"
 #include "meta/optimizer/optimized_expr.hpp"
 
@@ -27,6 +28,7 @@ struct GenerateInput {
     vorn_meta::docs::DocComment docs;                        ///< doc comments
     bool include_grammar = true;                             ///< emit the grammar texts constant
     std::string header_include;  ///< how the source includes the header (`"json.hpp"`)
+    vorn_lower::Forms forms = vorn_lower::Forms::Fast;  ///< the forms of the rule functions
 };
 
 /// The generated header and source. Deterministic: the same input gives the same bytes. Throws

@@ -29,7 +29,8 @@ constexpr const char* usage =
     "                     (--grammar PATH | --grammar-inline TEXT)...\n"
     "                     [--manifest-dir DIR]\n"
     "                     (--out PREFIX | --header FILE [--source FILE])\n"
-    "                     [--header-only] [--no-include-grammar] [--depfile FILE]\n"
+    "                     [--header-only] [--no-include-grammar] [--forms fast|plain]\n"
+    "                     [--depfile FILE]\n"
     "                     [-- GRAMMAR...]";
 
 /// What `vorn check` prints after the first line of a usage error.
