@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "vorn/byte_set.hpp"
 #include "vorn/call_limit_tracker.hpp"
 #include "vorn/detail/config.hpp"
 #include "vorn/detail/stack_bounds.hpp"
@@ -112,7 +114,8 @@ class ParserState {
           parse_attempts_(vorn::error_detail()),
           stack_limit_(detail::stack_limit(vorn::stack_budget())),
           fast_limit_(call_tracker_.is_present() ? std::numeric_limits<std::uintptr_t>::max()
-                                                 : stack_limit_) {}
+                                                 : stack_limit_),
+          fast_paths_(!call_tracker_.is_present() && !parse_attempts_.tracking_enabled()) {}
 
     ParserState(const ParserState&) = delete;
     ParserState& operator=(const ParserState&) = delete;
@@ -307,6 +310,125 @@ class ParserState {
             return true;
         }
         return enter_slowly();
+    }
+
+    // ---- the fast forms ---------------------------------------------------------------------
+    //
+    // Note [fast paths]
+    // The fast forms of generated code stand for plain combinator calls: a choice of ASCII
+    // characters is one `match_set`, `set*` one `repeat_set`, a choice that can tell from the
+    // next byte which alternatives cannot match skips them and records their failures with
+    // `skipped`. Each takes its fast path only while `fast_paths()` holds, that is with error
+    // detail off and no call limit in force; otherwise it makes exactly the calls of the plain
+    // forms it stands for, so that the record of attempts and the count of calls come out as
+    // theirs. The fast paths need valid UTF-8 (which `vorn::state` checks before parsing): a
+    // set's members are ASCII characters, so no byte of a multi-byte character is in a set,
+    // and a loop over bytes stops where the plain loop over characters would.
+
+    /// True iff the fast paths may run in this parse (see Note [fast paths]).
+    [[nodiscard]] bool fast_paths() const noexcept { return fast_paths_; }
+
+    /// The next byte (0 to 255), or `end_symbol` (256) at the end of the input. Never moves.
+    [[nodiscard]] int next_symbol() const noexcept {
+        if (position_.at_end()) {
+            return end_symbol;
+        }
+        return static_cast<unsigned char>(position_.input()[position_.pos()]);
+    }
+
+    /// What `next_symbol` returns at the end of the input.
+    static constexpr int end_symbol = 256;
+
+    /// The choice of `set`'s members, as one test on the fast path: consumes one character of
+    /// the set.
+    VORN_ALWAYS_INLINE bool match_set(const ByteSet& set) {
+        if (VORN_LIKELY(fast_paths_)) {
+            const std::size_t at = position_.pos();
+            const std::string_view input = position_.input();
+            if (at < input.size() && set.contains(static_cast<unsigned char>(input[at]))) {
+                position_.advance_internal(at + 1);
+                return true;
+            }
+            return false;
+        }
+        return match_members(set);
+    }
+
+    /// `set*` in atomic state: every character of the set from here on (counted once, as
+    /// `repeat` is).
+    bool repeat_set(const ByteSet& set) {
+        if (VORN_LIKELY(fast_paths_)) {
+            if (!enter()) {
+                return false;
+            }
+            scan(set, true);
+            return true;
+        }
+        return repeat([&set](ParserState& state) { return state.match_members(set); });
+    }
+
+    /// `(!set ~ ANY)*` in atomic state: every character up to the next one of the set, or to
+    /// the end (counted once, as `repeat` is).
+    bool repeat_not_set(const ByteSet& set) {
+        if (VORN_LIKELY(fast_paths_)) {
+            if (!enter()) {
+                return false;
+            }
+            scan(set, false);
+            return true;
+        }
+        return repeat([&set](ParserState& state) { return state.not_set_then_any(set); });
+    }
+
+    /// `(set | rest)*` in atomic state, `rest` being the choice's other alternatives: the
+    /// characters of the set run as one loop over bytes, and `rest` is tried wherever it stops.
+    template <class F>
+    bool repeat_set_or(const ByteSet& set, F&& rest) {
+        auto body = [&set, &rest](ParserState& state) {
+            return state.match_members(set) || rest(state);
+        };
+        return repeat_scan_or(set, true, rest, body);
+    }
+
+    /// `((!set ~ ANY) | rest)*` in atomic state, `rest` being the choice's other alternatives:
+    /// the characters outside the set run as one loop over bytes, and `rest` is tried wherever
+    /// it stops.
+    template <class F>
+    bool repeat_not_set_or(const ByteSet& set, F&& rest) {
+        auto body = [&set, &rest](ParserState& state) {
+            return state.not_set_then_any(set) || rest(state);
+        };
+        return repeat_scan_or(set, false, rest, body);
+    }
+
+    /// The implicit skip of a grammar whose `WHITESPACE` is a silent choice of the characters
+    /// of `set`, on the fast path: moves past them. Always succeeds.
+    VORN_ALWAYS_INLINE bool skip_set(const ByteSet& set) noexcept {
+        scan(set, true);
+        return true;
+    }
+
+    /// Records the failures of rules a choice did not try because the next byte showed that
+    /// they could not match, as trying them would have: each a failed attempt at the current
+    /// position, nothing nested in it, `if_atomic` in atomic state and `if_non_atomic`
+    /// otherwise, nothing inside a negative predicate. Returns false, so that it stands in an
+    /// `||` chain for the alternatives it replaces. For the fast path only.
+    bool skipped(std::initializer_list<R> if_non_atomic, std::initializer_list<R> if_atomic) {
+        if (lookahead_ == Lookahead::Negative) {
+            return false;
+        }
+        const std::size_t pos = position_.pos();
+        for (const R r : atomicity_ == Atomicity::Atomic ? if_atomic : if_non_atomic) {
+            if (pos > attempt_pos_) {
+                pos_attempts_.clear();
+                neg_attempts_.clear();
+                attempt_pos_ = pos;
+            }
+            if (pos == attempt_pos_) {
+                pos_attempts_.push_back(r);
+            }
+        }
+        return false;
     }
 
     // ---- terminals --------------------------------------------------------------------------
@@ -574,6 +696,68 @@ class ParserState {
         return texts;
     }
 
+    // The members of `set` tried one by one, as the plain choice does.
+    bool match_members(const ByteSet& set) {
+        for (const SetMember& member : set) {
+            bool ok = false;
+            switch (member.kind) {
+                case SetMember::Kind::Literal:
+                    ok = match_string(std::string_view(&member.text, 1));
+                    break;
+                case SetMember::Kind::Insensitive:
+                    ok = match_insensitive(std::string_view(&member.text, 1));
+                    break;
+                case SetMember::Kind::Range:
+                    ok = match_range(member.first, member.last);
+                    break;
+            }
+            if (ok) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // `!set ~ ANY` in atomic state, as the plain forms run it.
+    bool not_set_then_any(const ByteSet& set) {
+        return sequence([&set](ParserState& state) {
+            return state.lookahead(false, [&set](ParserState& inner) {
+                return inner.match_members(set);
+            }) && state.skip(1);
+        });
+    }
+
+    // Moves past every byte that is (`inside`) or is not in `set`.
+    VORN_ALWAYS_INLINE void scan(const ByteSet& set, bool inside) noexcept {
+        const std::string_view input = position_.input();
+        std::size_t at = position_.pos();
+        while (at < input.size() && set.contains(static_cast<unsigned char>(input[at])) == inside) {
+            ++at;
+        }
+        position_.advance_internal(at);
+    }
+
+    // `repeat_set_or` and `repeat_not_set_or`: `body` is the plain alternative choice.
+    template <class F, class B>
+    bool repeat_scan_or(const ByteSet& set, bool inside, F& rest, B& body) {
+        if (VORN_UNLIKELY(!fast_paths_)) {
+            return repeat(body);
+        }
+        if (!enter()) {
+            return false;
+        }
+        for (;;) {
+            scan(set, inside);
+            const std::size_t before = position_.pos();
+            if (!rest(*this)) {
+                return true;
+            }
+            if (VORN_UNLIKELY(position_.pos() == before)) {
+                return repeat_stalled(body);
+            }
+        }
+    }
+
     // Tokens are trivially destructible, so this is a size change and nothing else.
     void truncate_queue(std::size_t length) noexcept { queue_.truncate(length); }
 
@@ -686,6 +870,7 @@ class ParserState {
     std::uintptr_t stack_limit_;
     std::uintptr_t fast_limit_;
     std::optional<std::size_t> depth_limit_position_;
+    bool fast_paths_;  // see Note [fast paths]
 };
 
 }  // namespace vorn

@@ -58,6 +58,10 @@ class Position {
     /// the parse engine's backtracking uses it to return to a saved offset.
     void rewind_internal(std::size_t pos) noexcept { pos_ = pos; }
 
+    /// Moves forward to `pos`, a character boundary at or before the end of the same input.
+    /// Unchecked: the fast forms' byte loops use it once they have found where they stop.
+    void advance_internal(std::size_t pos) noexcept { pos_ = pos; }
+
     /// The whole input text this position refers into.
     [[nodiscard]] std::string_view input() const noexcept { return {data_, len_}; }
 

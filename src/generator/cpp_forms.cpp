@@ -89,4 +89,27 @@ Doc member_function(std::string_view name, Doc body) {
                         std::move(body));
 }
 
+Doc member_function(std::string_view name, Doc body, std::vector<Doc> locals) {
+    if (locals.empty()) {
+        return member_function(name, std::move(body));
+    }
+    std::vector<Doc> inside;
+    inside.reserve(locals.size() * 2 + 4);
+    for (Doc& local : locals) {
+        inside.push_back(Doc::hardline());
+        inside.push_back(std::move(local));
+    }
+    inside.push_back(Doc::hardline());
+    inside.push_back(Doc::group(Doc::concat_of(Doc("return "), std::move(body), Doc(";"))));
+    return Doc::concat_of(Doc::text({"static bool ", name, "(", state_parameter, ") {"}),
+                          Doc::nest(Doc::concat(std::move(inside))), Doc::hardline(), Doc("}"));
+}
+
+Doc braced_list(std::vector<Doc> items) {
+    static const Doc comma = Doc::pinned(Doc(",") + line());
+    return Doc::group(Doc::concat_of(
+        Doc("{"), Doc::nest(Doc::concat_of(Doc::softline(), chain(std::move(items), comma))),
+        Doc::softline(), Doc("}")));
+}
+
 }  // namespace vorn_generator

@@ -50,6 +50,13 @@ inline constexpr std::string_view state_parameter = "::vorn::ParserState<Rule>& 
 /// it fits. `name` must be a C++ identifier.
 [[nodiscard]] Doc member_function(std::string_view name, Doc body);
 
+/// The member function with the statements `locals` (definitions, each a line or more of its
+/// own) before its `return`; without locals, the one above.
+[[nodiscard]] Doc member_function(std::string_view name, Doc body, std::vector<Doc> locals);
+
+/// `{⟨e1⟩, ⟨e2⟩, ...}`, broken after commas where it does not fit.
+[[nodiscard]] Doc braced_list(std::vector<Doc> items);
+
 }  // namespace vorn_generator
 
 #endif

@@ -1,10 +1,12 @@
 #include "generator/expr_code.hpp"
 
+#include <optional>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "generator/cpp_forms.hpp"
+#include "generator/fast_forms.hpp"
 #include "generator/identifiers.hpp"
 #include "generator/literals.hpp"
 #include "meta/depth_guard.hpp"
@@ -27,14 +29,53 @@ const Doc& implicit_skip() {
 // sub-expressions. See Note [expression code].
 class ExprCode {
   public:
-    explicit ExprCode(ExprContext context) : context_(context) {}
+    ExprCode(ExprContext context, FastForms* fast) : context_(context), fast_(fast) {}
 
     Doc code(const OptimizedExpr& expr) const {
         const vorn_meta::DepthGuard guard;
+        if (fast_ != nullptr) {
+            if (std::optional<Doc> fast = fast_form(expr)) {
+                return std::move(*fast);
+            }
+        }
         return std::visit([this](const auto& node) { return form(node); }, expr.value());
     }
 
   private:
+    // The fast form of `expr`, where it has one. See Note [fast forms in code].
+    std::optional<Doc> fast_form(const OptimizedExpr& expr) const {
+        if (expr.is<OptimizedExpr::Choice>()) {
+            std::optional<std::vector<vorn::SetMember>> set =
+                vorn_lower::char_set(expr, fast_->rules());
+            if (set && set->size() > 1) {
+                return call("state.match_set", {fast_->byte_set(*set)});
+            }
+            return std::nullopt;
+        }
+        const auto* repeat = expr.get_if<OptimizedExpr::Repeat>();
+        if (repeat == nullptr ||
+            vorn_lower::repeat_shape(context_) != vorn_lower::RepeatShape::Plain) {
+            return std::nullopt;
+        }
+        std::optional<vorn_lower::ScanLoop> loop =
+            vorn_lower::scan_loop(*repeat->expr, fast_->rules());
+        if (!loop) {
+            return std::nullopt;
+        }
+        const bool in_set = loop->kind == vorn_lower::ScanLoop::Kind::InSet;
+        Doc set = fast_->byte_set(loop->set);
+        if (loop->rest.empty()) {
+            return call(in_set ? "state.repeat_set" : "state.repeat_not_set", {std::move(set)});
+        }
+        std::vector<Doc> rest;
+        rest.reserve(loop->rest.size());
+        for (const vorn_lower::InContext& alternative : loop->rest) {
+            rest.push_back(ExprCode(alternative.context, fast_).code(*alternative.expr));
+        }
+        return call_with_closure(in_set ? "state.repeat_set_or" : "state.repeat_not_set_or",
+                                 {std::move(set)}, or_chain(std::move(rest)));
+    }
+
     Doc form(const OptimizedExpr::Literal& node) const {
         return call("state.match_string", {string_literal(node.value)});
     }
@@ -82,9 +123,29 @@ class ExprCode {
     }
 
     Doc form(const OptimizedExpr::Choice& node) const {
+        const std::vector<const OptimizedExpr*> alternatives = choice_alternatives(node);
         std::vector<Doc> operands;
-        for (const OptimizedExpr* alternative : choice_alternatives(node)) {
-            operands.push_back(code(*alternative));
+        for (std::size_t i = 0; i < alternatives.size(); ++i) {
+            if (fast_ != nullptr) {
+                // A run of two or more alternatives that are sets is one set.
+                std::vector<vorn::SetMember> run;
+                std::size_t end = i;
+                while (end < alternatives.size()) {
+                    std::optional<std::vector<vorn::SetMember>> set =
+                        vorn_lower::char_set(*alternatives[end], fast_->rules());
+                    if (!set) {
+                        break;
+                    }
+                    run.insert(run.end(), set->begin(), set->end());
+                    ++end;
+                }
+                if (end - i > 1) {
+                    operands.push_back(call("state.match_set", {fast_->byte_set(run)}));
+                    i = end - 1;
+                    continue;
+                }
+            }
+            operands.push_back(code(*alternatives[i]));
         }
         return or_chain(std::move(operands));
     }
@@ -126,12 +187,13 @@ class ExprCode {
     }
 
     ExprContext context_;
+    FastForms* fast_;
 };
 
 }  // namespace
 
-Doc expr_doc(const OptimizedExpr& expr, ExprContext context) {
-    return ExprCode(context).code(expr);
+Doc expr_doc(const OptimizedExpr& expr, ExprContext context, FastForms* fast) {
+    return ExprCode(context, fast).code(expr);
 }
 
 std::string generate_expr(const OptimizedExpr& expr) {

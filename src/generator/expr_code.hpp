@@ -60,9 +60,13 @@ namespace vorn_generator {
 /// Note [expression shapes]).
 using ExprContext = vorn_lower::Context;
 
-/// The code of `expr` in `context`. See Note [expression code]. Throws `vorn_meta::Failure`
-/// when the tree is nested too deeply for the thread's stack.
-[[nodiscard]] Doc expr_doc(const vorn_meta::optimizer::OptimizedExpr& expr, ExprContext context);
+class FastForms;
+
+/// The code of `expr` in `context`: the plain forms without `fast`, else the fast forms, whose
+/// definitions go to `fast` (see Note [fast forms in code]). See Note [expression code].
+/// Throws `vorn_meta::Failure` when the tree is nested too deeply for the thread's stack.
+[[nodiscard]] Doc expr_doc(const vorn_meta::optimizer::OptimizedExpr& expr, ExprContext context,
+                           FastForms* fast = nullptr);
 
 /// The code of `expr` outside atomic context, laid out at the left margin.
 [[nodiscard]] std::string generate_expr(const vorn_meta::optimizer::OptimizedExpr& expr);

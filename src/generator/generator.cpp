@@ -298,7 +298,9 @@ void generate_rule_functions(CodeWriter& out, const GenerateInput& input, const 
     out.indent();
     out.line("struct hidden {");
     out.indent();
-    out.write(skip_doc(input.rules));
+    const vorn_lower::RuleTable rules(input.rules);
+    const vorn_lower::RuleTable* fast = input.forms == vorn_lower::Forms::Fast ? &rules : nullptr;
+    out.write(skip_doc(input.rules, fast));
     out.dedent();
     out.line("};");
     out.blank_line();
@@ -314,13 +316,13 @@ void generate_rule_functions(CodeWriter& out, const GenerateInput& input, const 
     bool reserved = false;
     vorn_meta::take_chunks(
         input.rules.size(), vorn_meta::min_rules_per_thread,
-        [&input, width, indentation](std::size_t begin, std::size_t end) {
+        [&input, width, indentation, fast](std::size_t begin, std::size_t end) {
             CodeWriter chunk(width, indentation);
             for (std::size_t i = begin; i < end; ++i) {
                 if (i != 0) {
                     chunk.blank_line();
                 }
-                chunk.write(rule_doc(input.rules[i]));
+                chunk.write(rule_doc(input.rules[i], fast));
             }
             return chunk.take();
         },

@@ -72,8 +72,26 @@ std::vector<std::string> string_literal_pieces(std::string_view text, std::size_
     return pieces;
 }
 
+std::string char_literal(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    std::string out = "'";
+    if (c == '\'' || c == '\\') {
+        out += '\\';
+        out += c;
+    } else if (printable_ascii(byte)) {
+        out += c;
+    } else {
+        append_octal(out, byte);
+    }
+    out += '\'';
+    return out;
+}
+
 std::string char32_literal(std::string_view text) {
-    const char32_t code = vorn_meta::nodes::range_bound(text);
+    return char32_literal_of(vorn_meta::nodes::range_bound(text));
+}
+
+std::string char32_literal_of(char32_t code) {
     std::string out = "U'";
     if (code == '\'' || code == '\\') {
         out += '\\';

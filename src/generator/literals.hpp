@@ -46,6 +46,13 @@ namespace vorn_generator {
 // hands over valid UTF-8 only; a text that does not begin with a UTF-8 encoded character
 // denotes U+FFFD, and an empty one U+0000.
 
+/// A `char` literal of the byte `c`: itself when printable ASCII (`'\''` and `'\\'`
+/// escaped), else an octal escape.
+[[nodiscard]] std::string char_literal(char c);
+
+/// A `char32_t` literal of the code point `code`. See Note [character literals].
+[[nodiscard]] std::string char32_literal_of(char32_t code);
+
 /// A `char32_t` literal of the first character of `text`, which is UTF-8. See Note
 /// [character literals].
 [[nodiscard]] std::string char32_literal(std::string_view text);

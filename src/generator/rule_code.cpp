@@ -1,9 +1,12 @@
 #include "generator/rule_code.hpp"
 
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "generator/cpp_forms.hpp"
 #include "generator/expr_code.hpp"
+#include "generator/fast_forms.hpp"
 #include "generator/identifiers.hpp"
 #include "lower/rule_shape.hpp"
 #include "vorn/internal_error.hpp"
@@ -27,17 +30,21 @@ const char* atomicity_code(vorn::Atomicity atomicity) {
 
 }  // namespace
 
-Doc rule_doc(const vorn_meta::optimizer::OptimizedRule& rule) {
+Doc rule_doc(const vorn_meta::optimizer::OptimizedRule& rule, const vorn_lower::RuleTable* fast) {
     const std::string id = cpp_identifier(rule.name);
     const vorn_lower::RuleShape shape = vorn_lower::rule_shape(rule.ty, rule.name);
-    Doc code = expr_doc(rule.expr, shape.body);
+    std::optional<FastForms> forms;
+    if (fast != nullptr) {
+        forms.emplace(*fast);
+    }
+    Doc code = expr_doc(rule.expr, shape.body, forms ? &*forms : nullptr);
     for (auto wrapper = shape.wrappers.rbegin(); wrapper != shape.wrappers.rend(); ++wrapper) {
         code = wrapper->kind == vorn_lower::Wrapper::Kind::Rule
                    ? call_with_closure("state.rule", {"Rule::" + id}, std::move(code))
                    : call_with_closure("state.atomic", {atomicity_code(wrapper->atomicity)},
                                        std::move(code));
     }
-    return member_function(id, std::move(code));
+    return member_function(id, std::move(code), forms ? forms->take_locals() : std::vector<Doc>());
 }
 
 std::string generate_rule(const vorn_meta::optimizer::OptimizedRule& rule) {

@@ -1,10 +1,12 @@
 #include "generator/skip_code.hpp"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "generator/cpp_forms.hpp"
+#include "generator/fast_forms.hpp"
 #include "lower/skip_shape.hpp"
 #include "vorn/internal_error.hpp"
 
@@ -43,9 +45,26 @@ Doc loop_doc(SkipShape shape) {
     vorn::detail::throw_unreachable();
 }
 
+// The members of the set `WHITESPACE` is, where the fast forms skip it as one loop over bytes:
+// the grammar defines no `COMMENT`, and `WHITESPACE` is a silent rule (no pair of its own, so
+// skipping it leaves nothing in the queue) whose body is a set of characters.
+std::optional<std::vector<vorn::SetMember>> whitespace_set(
+    const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
+    const vorn_lower::RuleTable& table) {
+    if (vorn_lower::skip_shape(rules) != SkipShape::WhitespaceOnly) {
+        return std::nullopt;
+    }
+    const vorn_meta::optimizer::OptimizedRule* whitespace = table.find(vorn_lower::whitespace_rule);
+    if (whitespace == nullptr || whitespace->ty != vorn_meta::ast::RuleType::Silent) {
+        return std::nullopt;
+    }
+    return vorn_lower::char_set(whitespace->expr, table);
+}
+
 }  // namespace
 
-Doc skip_doc(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules) {
+Doc skip_doc(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
+             const vorn_lower::RuleTable* fast) {
     const SkipShape shape = vorn_lower::skip_shape(rules);
     if (shape == SkipShape::None) {
         return Doc::group(Doc::concat({
@@ -56,15 +75,34 @@ Doc skip_doc(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules) {
         }));
     }
     Doc loop = loop_doc(shape);
+    std::vector<Doc> locals;
+    Doc fast_path;
+    if (fast != nullptr) {
+        if (std::optional<std::vector<vorn::SetMember>> set = whitespace_set(rules, *fast)) {
+            FastForms forms(*fast);
+            const std::string name = forms.byte_set(*set);
+            locals = forms.take_locals();
+            fast_path = Doc::concat(
+                {Doc::hardline(), "if (state.fast_paths()) {",
+                 Doc::nest(Doc::concat({Doc::hardline(), "return state.skip_set(", name, ");"})),
+                 Doc::hardline(), "}"});
+        }
+    }
+    std::vector<Doc> head;
+    for (Doc& local : locals) {
+        head.push_back(Doc::hardline());
+        head.push_back(std::move(local));
+    }
     return Doc::concat({
         "static bool skip(",
         std::string(state_parameter),
         ") {",
         Doc::nest(Doc::concat({
+            Doc::concat(std::move(head)),
             Doc::hardline(),
             "if (state.atomicity() == ::vorn::Atomicity::NonAtomic) {",
             Doc::nest(
-                Doc::concat({Doc::hardline(), "return ",
+                Doc::concat({fast_path, Doc::hardline(), "return ",
                              call_with_closure("state.implicit_skip", {}, std::move(loop)), ";"})),
             Doc::hardline(),
             "}",
@@ -77,7 +115,7 @@ Doc skip_doc(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules) {
 }
 
 std::string generate_skip(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules) {
-    return render(skip_doc(rules));
+    return render(skip_doc(rules, nullptr));
 }
 
 }  // namespace vorn_generator

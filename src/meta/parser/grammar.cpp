@@ -149,14 +149,21 @@ struct rules {
         }
 
         static bool tag_id(::vorn::ParserState<Rule>& state) {
+            static constexpr ::vorn::SetMember set_0_members[] = {
+                ::vorn::SetMember::literal('_'), ::vorn::SetMember::range(U'a', U'z'),
+                ::vorn::SetMember::range(U'A', U'Z')
+            };
+            static constexpr ::vorn::ByteSet set_0{set_0_members};
+            static constexpr ::vorn::SetMember set_1_members[] = {
+                ::vorn::SetMember::literal('_'), ::vorn::SetMember::range(U'a', U'z'),
+                ::vorn::SetMember::range(U'A', U'Z'), ::vorn::SetMember::range(U'0', U'9')
+            };
+            static constexpr ::vorn::ByteSet set_1{set_1_members};
             return state.rule(Rule::tag_id, [](auto& state) {
                 return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
                     return state.sequence([](auto& state) {
-                        return state.match_string("#") &&
-                               (state.match_string("_") || visible::alpha(state)) &&
-                               state.repeat([](auto& state) {
-                                   return (state.match_string("_") || visible::alpha_num(state));
-                               });
+                        return state.match_string("#") && state.match_set(set_0) &&
+                               state.repeat_set(set_1);
                     });
                 });
             });
@@ -344,27 +351,28 @@ struct rules {
         }
 
         static bool number(::vorn::ParserState<Rule>& state) {
+            static constexpr ::vorn::SetMember set_0_members[] = {
+                ::vorn::SetMember::range(U'0', U'9')
+            };
+            static constexpr ::vorn::ByteSet set_0{set_0_members};
             return state.rule(Rule::number, [](auto& state) {
                 return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
                     return state.sequence([](auto& state) {
-                        return state.match_range(U'0', U'9') &&
-                               state.repeat([](auto& state) {
-                                   return state.match_range(U'0', U'9');
-                               });
+                        return state.match_range(U'0', U'9') && state.repeat_set(set_0);
                     });
                 });
             });
         }
 
         static bool integer(::vorn::ParserState<Rule>& state) {
+            static constexpr ::vorn::SetMember set_0_members[] = {::vorn::SetMember::literal('0')};
+            static constexpr ::vorn::ByteSet set_0{set_0_members};
             return state.rule(Rule::integer, [](auto& state) {
                 return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
                     return (visible::number(state) ||
                             state.sequence([](auto& state) {
-                                return state.match_string("-") &&
-                                       state.repeat([](auto& state) {
-                                           return state.match_string("0");
-                                       }) && state.match_range(U'1', U'9') &&
+                                return state.match_string("-") && state.repeat_set(set_0) &&
+                                       state.match_range(U'1', U'9') &&
                                        state.optional([](auto& state) {
                                            return visible::number(state);
                                        });
@@ -414,26 +422,42 @@ struct rules {
         }
 
         static bool identifier(::vorn::ParserState<Rule>& state) {
+            static constexpr ::vorn::SetMember set_0_members[] = {
+                ::vorn::SetMember::literal('_'), ::vorn::SetMember::range(U'a', U'z'),
+                ::vorn::SetMember::range(U'A', U'Z')
+            };
+            static constexpr ::vorn::ByteSet set_0{set_0_members};
+            static constexpr ::vorn::SetMember set_1_members[] = {
+                ::vorn::SetMember::literal('_'), ::vorn::SetMember::range(U'a', U'z'),
+                ::vorn::SetMember::range(U'A', U'Z'), ::vorn::SetMember::range(U'0', U'9')
+            };
+            static constexpr ::vorn::ByteSet set_1{set_1_members};
             return state.rule(Rule::identifier, [](auto& state) {
                 return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
                     return state.sequence([](auto& state) {
                         return state.lookahead(false, [](auto& state) {
                             return state.match_string("PUSH");
-                        }) && (state.match_string("_") || visible::alpha(state)) &&
-                               state.repeat([](auto& state) {
-                                   return (state.match_string("_") || visible::alpha_num(state));
-                               });
+                        }) && state.match_set(set_0) && state.repeat_set(set_1);
                     });
                 });
             });
         }
 
         static bool alpha(::vorn::ParserState<Rule>& state) {
-            return (state.match_range(U'a', U'z') || state.match_range(U'A', U'Z'));
+            static constexpr ::vorn::SetMember set_0_members[] = {
+                ::vorn::SetMember::range(U'a', U'z'), ::vorn::SetMember::range(U'A', U'Z')
+            };
+            static constexpr ::vorn::ByteSet set_0{set_0_members};
+            return state.match_set(set_0);
         }
 
         static bool alpha_num(::vorn::ParserState<Rule>& state) {
-            return (visible::alpha(state) || state.match_range(U'0', U'9'));
+            static constexpr ::vorn::SetMember set_0_members[] = {
+                ::vorn::SetMember::range(U'a', U'z'), ::vorn::SetMember::range(U'A', U'Z'),
+                ::vorn::SetMember::range(U'0', U'9')
+            };
+            static constexpr ::vorn::ByteSet set_0{set_0_members};
+            return state.match_set(set_0);
         }
 
         static bool string(::vorn::ParserState<Rule>& state) {
@@ -492,12 +516,16 @@ struct rules {
         }
 
         static bool inner_chr(::vorn::ParserState<Rule>& state) {
+            static constexpr ::vorn::SetMember set_0_members[] = {
+                ::vorn::SetMember::literal('\''), ::vorn::SetMember::literal('\\')
+            };
+            static constexpr ::vorn::ByteSet set_0{set_0_members};
             return state.rule(Rule::inner_chr, [](auto& state) {
                 return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
                     return (visible::escape(state) ||
                             state.sequence([](auto& state) {
                                 return state.lookahead(false, [](auto& state) {
-                                    return (state.match_string("'") || state.match_string("\\"));
+                                    return state.match_set(set_0);
                                 }) && visible::ANY(state);
                             }));
                 });
@@ -505,14 +533,18 @@ struct rules {
         }
 
         static bool escape(::vorn::ParserState<Rule>& state) {
+            static constexpr ::vorn::SetMember set_0_members[] = {
+                ::vorn::SetMember::literal('"'), ::vorn::SetMember::literal('\\'),
+                ::vorn::SetMember::literal('r'), ::vorn::SetMember::literal('n'),
+                ::vorn::SetMember::literal('t'), ::vorn::SetMember::literal('0'),
+                ::vorn::SetMember::literal('\'')
+            };
+            static constexpr ::vorn::ByteSet set_0{set_0_members};
             return state.rule(Rule::escape, [](auto& state) {
                 return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
                     return state.sequence([](auto& state) {
                         return state.match_string("\\") &&
-                               (state.match_string("\"") || state.match_string("\\") ||
-                                state.match_string("r") || state.match_string("n") ||
-                                state.match_string("t") || state.match_string("0") ||
-                                state.match_string("'") || visible::code(state) ||
+                               (state.match_set(set_0) || visible::code(state) ||
                                 visible::unicode(state));
                     });
                 });
@@ -556,10 +588,14 @@ struct rules {
         }
 
         static bool hex_digit(::vorn::ParserState<Rule>& state) {
+            static constexpr ::vorn::SetMember set_0_members[] = {
+                ::vorn::SetMember::range(U'0', U'9'), ::vorn::SetMember::range(U'a', U'f'),
+                ::vorn::SetMember::range(U'A', U'F')
+            };
+            static constexpr ::vorn::ByteSet set_0{set_0_members};
             return state.rule(Rule::hex_digit, [](auto& state) {
                 return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
-                    return (state.match_range(U'0', U'9') || state.match_range(U'a', U'f') ||
-                            state.match_range(U'A', U'F'));
+                    return state.match_set(set_0);
                 });
             });
         }
@@ -585,18 +621,24 @@ struct rules {
         }
 
         static bool WHITESPACE(::vorn::ParserState<Rule>& state) {
+            static constexpr ::vorn::SetMember set_0_members[] = {
+                ::vorn::SetMember::literal(' '), ::vorn::SetMember::literal('\011')
+            };
+            static constexpr ::vorn::ByteSet set_0{set_0_members};
             return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
-                return (state.match_string(" ") || state.match_string("\011") ||
-                        visible::newline(state));
+                return (state.match_set(set_0) || visible::newline(state));
             });
         }
 
         static bool line_comment(::vorn::ParserState<Rule>& state) {
+            static constexpr ::vorn::SetMember set_0_members[] = {
+                ::vorn::SetMember::literal('/'), ::vorn::SetMember::literal('!')
+            };
+            static constexpr ::vorn::ByteSet set_0{set_0_members};
             return state.sequence([](auto& state) {
                 return state.match_string("//") && hidden::skip(state) &&
-                       state.lookahead(false, [](auto& state) {
-                           return (state.match_string("/") || state.match_string("!"));
-                       }) && hidden::skip(state) &&
+                       state.lookahead(false, [](auto& state) { return state.match_set(set_0); }) &&
+                       hidden::skip(state) &&
                        state.sequence([](auto& state) {
                            return state.optional([](auto& state) {
                                return state.sequence([](auto& state) {
@@ -657,7 +699,11 @@ struct rules {
         }
 
         static bool space(::vorn::ParserState<Rule>& state) {
-            return (state.match_string(" ") || state.match_string("\011"));
+            static constexpr ::vorn::SetMember set_0_members[] = {
+                ::vorn::SetMember::literal(' '), ::vorn::SetMember::literal('\011')
+            };
+            static constexpr ::vorn::ByteSet set_0{set_0_members};
+            return state.match_set(set_0);
         }
 
         static bool grammar_doc(::vorn::ParserState<Rule>& state) {

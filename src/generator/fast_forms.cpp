@@ -1,0 +1,63 @@
+#include "generator/fast_forms.hpp"
+
+#include "generator/cpp_forms.hpp"
+#include "generator/literals.hpp"
+
+namespace vorn_generator {
+
+namespace {
+
+bool same_member(const vorn::SetMember& a, const vorn::SetMember& b) {
+    return a.kind == b.kind && a.text == b.text && a.first == b.first && a.last == b.last;
+}
+
+bool same_members(const std::vector<vorn::SetMember>& a, const std::vector<vorn::SetMember>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!same_member(a[i], b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// `::vorn::SetMember::literal('a')` and its kin.
+std::string member_code(const vorn::SetMember& member) {
+    switch (member.kind) {
+        case vorn::SetMember::Kind::Literal:
+            return "::vorn::SetMember::literal(" + char_literal(member.text) + ")";
+        case vorn::SetMember::Kind::Insensitive:
+            return "::vorn::SetMember::insensitive(" + char_literal(member.text) + ")";
+        case vorn::SetMember::Kind::Range:
+            break;
+    }
+    return "::vorn::SetMember::range(" + char32_literal_of(member.first) + ", " +
+           char32_literal_of(member.last) + ")";
+}
+
+}  // namespace
+
+std::string FastForms::byte_set(const std::vector<vorn::SetMember>& members) {
+    for (const auto& [known, name] : sets_) {
+        if (same_members(known, members)) {
+            return name;
+        }
+    }
+    std::string name = "set_" + std::to_string(sets_.size());
+    std::vector<Doc> items;
+    items.reserve(members.size());
+    for (const vorn::SetMember& member : members) {
+        items.emplace_back(member_code(member));
+    }
+    locals_.push_back(Doc::concat_of(
+        Doc::text({"static constexpr ::vorn::SetMember ", name, "_members[] = "}),
+        braced_list(std::move(items)), Doc(";")));
+    locals_.push_back(
+        Doc::text({"static constexpr ::vorn::ByteSet ", name, "{", name, "_members};"}));
+    sets_.emplace_back(members, name);
+    return name;
+}
+
+}  // namespace vorn_generator

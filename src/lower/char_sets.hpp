@@ -1,0 +1,77 @@
+#ifndef VORN_LOWER_CHAR_SETS_HPP
+#define VORN_LOWER_CHAR_SETS_HPP
+
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "lower/context.hpp"
+#include "meta/optimizer/optimized_expr.hpp"
+#include "vorn/byte_set.hpp"
+
+namespace vorn_lower {
+
+// Note [character sets]
+// A choice whose alternatives each match one ASCII character (one-byte literals, either case
+// of a one-byte letter, ranges below 0x80, the ASCII class built-ins) is a set of bytes: on
+// valid UTF-8 it matches exactly when the next byte is in the set, and then consumes that one
+// byte. The fast forms test it once (`vorn::ByteSet`). Calls of silent rules are followed when
+// the call adds nothing of its own (no pair, no change of atomicity: see Note [rule wrappers]),
+// since calling such a rule is running its body.
+//
+// In atomic context, where no implicit skip runs, two repetitions of sets are loops over bytes
+// with nothing to record while error detail is off: `set*` and `(!set ~ ANY)*`. A repetition of
+// a choice that starts with one of those, `(set | rest)*` or `((!set ~ ANY) | rest)*`, is the
+// byte loop with `rest` tried wherever it stops.
+
+/// The rules of a grammar by name.
+class RuleTable {
+  public:
+    /// The table of `rules`, which must outlive it.
+    explicit RuleTable(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules);
+
+    /// The rule called `name`, or nullptr for a built-in.
+    [[nodiscard]] const vorn_meta::optimizer::OptimizedRule* find(std::string_view name) const;
+
+  private:
+    std::unordered_map<std::string_view, const vorn_meta::optimizer::OptimizedRule*> by_name_;
+};
+
+/// An expression with the context it is lowered in.
+struct InContext {
+    const vorn_meta::optimizer::OptimizedExpr* expr = nullptr;  ///< the expression
+    Context context = Context::NonAtomic;                       ///< where it is lowered
+};
+
+/// What `expr`, lowered in `context`, runs: the body of the silent rule it calls, followed
+/// through further such calls, if the calls add nothing of their own (see Note [character
+/// sets]); else `expr` itself.
+[[nodiscard]] InContext through_calls(const vorn_meta::optimizer::OptimizedExpr& expr,
+                                      Context context, const RuleTable& rules);
+
+/// The members of `expr` as a set of characters, in the order the choice tries them, or
+/// nothing if it is no such choice. See Note [character sets].
+[[nodiscard]] std::optional<std::vector<vorn::SetMember>> char_set(
+    const vorn_meta::optimizer::OptimizedExpr& expr, const RuleTable& rules);
+
+/// A repetition in atomic context that runs as a loop over bytes. See Note [character sets].
+struct ScanLoop {
+    /// Which bytes the loop moves past.
+    enum class Kind : std::uint8_t {
+        InSet,   ///< `set*`: the bytes in the set
+        NotSet,  ///< `(!set ~ ANY)*`: the bytes outside it
+    };
+
+    Kind kind = Kind::InSet;              ///< which bytes
+    std::vector<vorn::SetMember> set;     ///< the set's members
+    std::vector<InContext> rest;          ///< the other alternatives of the choice, in order
+};
+
+/// The loop the repetition of `body` (in atomic context) runs as, or nothing.
+[[nodiscard]] std::optional<ScanLoop> scan_loop(const vorn_meta::optimizer::OptimizedExpr& body,
+                                                const RuleTable& rules);
+
+}  // namespace vorn_lower
+
+#endif
