@@ -51,9 +51,9 @@ std::string FastForms::byte_set(const std::vector<vorn::SetMember>& members) {
     for (const vorn::SetMember& member : members) {
         items.emplace_back(member_code(member));
     }
-    locals_.push_back(Doc::concat_of(
-        Doc::text({"static constexpr ::vorn::SetMember ", name, "_members[] = "}),
-        braced_list(std::move(items)), Doc(";")));
+    locals_.push_back(
+        Doc::concat_of(Doc::text({"static constexpr ::vorn::SetMember ", name, "_members[] = "}),
+                       braced_list(std::move(items)), Doc(";")));
     locals_.push_back(
         Doc::text({"static constexpr ::vorn::ByteSet ", name, "{", name, "_members};"}));
     sets_.emplace_back(members, name);

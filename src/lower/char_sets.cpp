@@ -17,21 +17,25 @@ using vorn_meta::optimizer::OptimizedRule;
 // validator rejects cycles of them, so this only bounds the work).
 constexpr int max_call_chain = 64;
 
-bool is_ascii(char32_t c) { return c < 0x80; }
+bool is_ascii(char32_t c) {
+    return c < 0x80;
+}
 
 // The members of `expr`, appended to `members`; false if it is no set.
 bool add_members(const OptimizedExpr& expr, const RuleTable& rules,
                  std::vector<vorn::SetMember>& members) {
     const vorn_meta::DepthGuard guard;
     if (const auto* literal = expr.get_if<OptimizedExpr::Literal>()) {
-        if (literal->value.size() != 1 || !is_ascii(static_cast<unsigned char>(literal->value[0]))) {
+        if (literal->value.size() != 1 ||
+            !is_ascii(static_cast<unsigned char>(literal->value[0]))) {
             return false;
         }
         members.push_back(vorn::SetMember::literal(literal->value[0]));
         return true;
     }
     if (const auto* literal = expr.get_if<OptimizedExpr::InsensitiveLiteral>()) {
-        if (literal->value.size() != 1 || !is_ascii(static_cast<unsigned char>(literal->value[0]))) {
+        if (literal->value.size() != 1 ||
+            !is_ascii(static_cast<unsigned char>(literal->value[0]))) {
             return false;
         }
         members.push_back(vorn::SetMember::insensitive(literal->value[0]));
@@ -47,7 +51,8 @@ bool add_members(const OptimizedExpr& expr, const RuleTable& rules,
         return true;
     }
     if (const auto* choice = expr.get_if<OptimizedExpr::Choice>()) {
-        for (const OptimizedExpr* alternative : vorn_meta::optimizer::choice_alternatives(*choice)) {
+        for (const OptimizedExpr* alternative :
+             vorn_meta::optimizer::choice_alternatives(*choice)) {
             if (!add_members(*alternative, rules, members)) {
                 return false;
             }
@@ -56,7 +61,8 @@ bool add_members(const OptimizedExpr& expr, const RuleTable& rules,
     }
     if (const auto* identifier = expr.get_if<OptimizedExpr::Identifier>()) {
         if (rules.find(identifier->name) == nullptr) {
-            const vorn_meta::FixedBuiltin* builtin = vorn_meta::find_fixed_builtin(identifier->name);
+            const vorn_meta::FixedBuiltin* builtin =
+                vorn_meta::find_fixed_builtin(identifier->name);
             if (builtin == nullptr || builtin->kind != vorn_meta::BuiltinKind::CharClass) {
                 return false;
             }
@@ -74,7 +80,7 @@ bool add_members(const OptimizedExpr& expr, const RuleTable& rules,
 
 // `!set ~ ANY`: the set's members, or nothing.
 std::optional<std::vector<vorn::SetMember>> not_set_then_any(const OptimizedExpr& expr,
-                                                            const RuleTable& rules) {
+                                                             const RuleTable& rules) {
     const auto* sequence = expr.get_if<OptimizedExpr::Sequence>();
     if (sequence == nullptr) {
         return std::nullopt;

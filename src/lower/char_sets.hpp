@@ -63,9 +63,9 @@ struct ScanLoop {
         NotSet,  ///< `(!set ~ ANY)*`: the bytes outside it
     };
 
-    Kind kind = Kind::InSet;              ///< which bytes
-    std::vector<vorn::SetMember> set;     ///< the set's members
-    std::vector<InContext> rest;          ///< the other alternatives of the choice, in order
+    Kind kind = Kind::InSet;           ///< which bytes
+    std::vector<vorn::SetMember> set;  ///< the set's members
+    std::vector<InContext> rest;       ///< the other alternatives of the choice, in order
 };
 
 /// The loop the repetition of `body` (in atomic context) runs as, or nothing.

@@ -1,0 +1,235 @@
+// The fast operations of the parser state against the plain combinator calls they stand for:
+// the same outcome, position and rule attempts on the fast path, and with error detail on or a
+// call limit in force, where they take the plain path, also the same detailed record and call
+// count.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "test_rules.hpp"
+#include "vorn/byte_set.hpp"
+#include "vorn/parser_state.hpp"
+#include "vorn/settings.hpp"
+
+namespace {
+
+using vorn::Atomicity;
+using vorn::SetMember;
+using vorn_test::Rule;
+using State = vorn::ParserState<Rule>;
+using Op = std::function<bool(State&)>;
+
+// `"\"" | "\\" | '\u{00}'..'\u{1f}'`, as JSON strings end their runs of plain characters.
+constexpr SetMember stop_members[] = {SetMember::literal('"'), SetMember::literal('\\'),
+                                      SetMember::range(0, 0x1F)};
+constexpr vorn::ByteSet stop{stop_members};
+// `" " | "\t" | ^"x" | '0'..'9'`
+constexpr SetMember mixed_members[] = {SetMember::literal(' '), SetMember::literal('\t'),
+                                       SetMember::insensitive('x'), SetMember::range('0', '9')};
+constexpr vorn::ByteSet mixed{mixed_members};
+
+static_assert(stop.contains('"') && stop.contains('\\') && stop.contains(0) &&
+              stop.contains(0x1F) && !stop.contains(' ') && !stop.contains(0xC3));
+static_assert(mixed.contains('x') && mixed.contains('X') && mixed.contains('5') &&
+              !mixed.contains('y') && !mixed.contains(0x80));
+
+// The plain choice of `mixed`'s members.
+bool mixed_choice(State& s) {
+    return s.match_string(" ") || s.match_string("\t") || s.match_insensitive("x") ||
+           s.match_range('0', '9');
+}
+
+bool stop_choice(State& s) {
+    return s.match_string("\"") || s.match_string("\\") || s.match_range(0, 0x1F);
+}
+
+// `!stop ~ ANY`, in atomic state.
+bool not_stop_then_any(State& s) {
+    return s.sequence([](State& t) {
+        return t.lookahead(false, [](State& u) { return stop_choice(u); }) && t.skip(1);
+    });
+}
+
+// `"\\" ~ ("n" | "u" ~ ASCII_DIGIT)`: the other alternative of an escaped string.
+bool escape(State& s) {
+    return s.sequence([](State& t) {
+        return t.match_string("\\") &&
+               (t.match_string("n") || t.sequence([](State& u) {
+                    return u.match_string("u") && u.match_range('0', '9');
+                }));
+    });
+}
+
+// A rule around each operation, so that failures leave rule attempts behind.
+Op in_rule(Op op) {
+    return [op](State& s) { return s.rule(Rule::a, [&op](State& t) { return op(t); }); };
+}
+
+struct Case {
+    const char* name;
+    std::vector<std::string> inputs;
+    Op fast;
+    Op plain;
+};
+
+std::vector<Case> cases() {
+    return {
+        {"match_set",
+         {"", " ", "X1", "y", "\xC3\xA9"},
+         in_rule([](State& s) { return s.match_set(mixed); }),
+         in_rule(mixed_choice)},
+        {"repeat_set",
+         {"", "  x9X\t-", "y", "1234567890"},
+         [](State& s) { return s.repeat_set(mixed) && s.match_string("-"); },
+         [](State& s) {
+             return s.repeat([](State& t) { return mixed_choice(t); }) && s.match_string("-");
+         }},
+        {"repeat_not_set",
+         {"", "abc\"", "caf\xC3\xA9 \xF0\x9F\x98\x80\\", "no end", "\x01"},
+         [](State& s) { return s.repeat_not_set(stop) && s.match_string("\""); },
+         [](State& s) {
+             return s.repeat([](State& t) { return not_stop_then_any(t); }) &&
+                    s.match_string("\"");
+         }},
+        {"repeat_not_set_or",
+         {"", "a\\nb\\u1c\"", "\\x", "\\u\"", "plain\""},
+         [](State& s) {
+             return s.repeat_not_set_or(stop, [](State& t) { return escape(t); }) &&
+                    s.match_string("\"");
+         },
+         [](State& s) {
+             return s.repeat([](State& t) { return not_stop_then_any(t) || escape(t); }) &&
+                    s.match_string("\"");
+         }},
+        {"repeat_set_or",
+         {"", "1 2-", "x\\n9", "\\q"},
+         [](State& s) {
+             return s.repeat_set_or(mixed, [](State& t) { return escape(t); }) &&
+                    s.match_string("-");
+         },
+         [](State& s) {
+             return s.repeat([](State& t) { return mixed_choice(t) || escape(t); }) &&
+                    s.match_string("-");
+         }},
+    };
+}
+
+// Everything a run shows.
+struct Outcome {
+    bool ok;
+    std::size_t pos;
+    std::vector<Rule> pos_attempts;
+    std::size_t attempt_pos;
+    std::size_t calls;
+    std::vector<vorn::ParsingToken> expected;
+    std::vector<vorn::ParsingToken> unexpected;
+    std::size_t max_position;
+
+    friend bool operator==(const Outcome& a, const Outcome& b) {
+        return a.ok == b.ok && a.pos == b.pos && a.pos_attempts == b.pos_attempts &&
+               a.attempt_pos == b.attempt_pos && a.calls == b.calls && a.expected == b.expected &&
+               a.unexpected == b.unexpected && a.max_position == b.max_position;
+    }
+};
+
+Outcome run(const Op& op, const std::string& input) {
+    State state(input);
+    // In atomic state, as the fast loops are used.
+    const bool ok = state.atomic(Atomicity::Atomic, [&op](State& s) { return op(s); });
+    return {ok,
+            state.position().pos(),
+            state.pos_attempts(),
+            state.attempt_pos(),
+            state.call_tracker().count(),
+            state.parse_attempts().expected_tokens(),
+            state.parse_attempts().unexpected_tokens(),
+            state.parse_attempts().max_position()};
+}
+
+struct Mode {
+    const char* name;
+    bool detail;
+    std::size_t call_limit;
+};
+
+class FastPaths : public ::testing::TestWithParam<Mode> {
+  protected:
+    void SetUp() override {
+        vorn::set_error_detail(GetParam().detail);
+        vorn::set_call_limit(GetParam().call_limit);
+    }
+    void TearDown() override {
+        vorn::set_error_detail(false);
+        vorn::set_call_limit(0);
+    }
+};
+
+TEST_P(FastPaths, GiveWhatThePlainCallsGive) {
+    for (const Case& c : cases()) {
+        for (const std::string& input : c.inputs) {
+            SCOPED_TRACE(std::string(c.name) + " on \"" + input + "\"");
+            EXPECT_EQ(run(c.fast, input), run(c.plain, input));
+        }
+    }
+    vorn::set_call_limit(0);
+}
+
+// A small call limit stops the fast operations where it stops the plain calls.
+TEST(FastPathsCallLimit, StopsWhereThePlainCallsStop) {
+    for (std::size_t limit = 1; limit < 12; ++limit) {
+        vorn::set_call_limit(limit);
+        for (const Case& c : cases()) {
+            for (const std::string& input : c.inputs) {
+                SCOPED_TRACE(std::string(c.name) + " on \"" + input + "\", limit " +
+                             std::to_string(limit));
+                EXPECT_EQ(run(c.fast, input), run(c.plain, input));
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FastPaths,
+                         ::testing::Values(Mode{"fast", false, 0}, Mode{"detail", true, 0},
+                                           Mode{"call_limit", false, 1000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// `skipped` records what failing rules with nothing nested record, and nothing in atomic state
+// when the rule would record nothing there, or inside a negative predicate.
+TEST(FastPathsSkipped, RecordsWhatTryingTheRulesWould) {
+    const auto fail = [](State& s, Rule r) { return s.rule(r, [](State&) { return false; }); };
+    {
+        State fast("ab");
+        State plain("ab");
+        fast.skip(1);
+        plain.skip(1);
+        EXPECT_FALSE(fast.skipped({Rule::b, Rule::c}, {}));
+        EXPECT_FALSE(fail(plain, Rule::b) || fail(plain, Rule::c));
+        EXPECT_EQ(fast.pos_attempts(), plain.pos_attempts());
+        EXPECT_EQ(fast.attempt_pos(), plain.attempt_pos());
+        EXPECT_EQ(fast.attempt_pos(), 1U);
+    }
+    {
+        State state("ab");
+        state.atomic(Atomicity::Atomic, [](State& s) { return s.skipped({Rule::b}, {Rule::c}); });
+        EXPECT_EQ(state.pos_attempts(), std::vector<Rule>{Rule::c});
+    }
+    {
+        State state("ab");
+        state.lookahead(false, [](State& s) { return s.skipped({Rule::b}, {Rule::b}); });
+        EXPECT_TRUE(state.pos_attempts().empty());
+    }
+}
+
+TEST(FastPathsSkipped, NextSymbolIsTheByteOrTheEnd) {
+    State state("\xC3\xA9");
+    EXPECT_EQ(state.next_symbol(), 0xC3);
+    state.skip(1);
+    EXPECT_EQ(state.next_symbol(), State::end_symbol);
+}
+
+}  // namespace
