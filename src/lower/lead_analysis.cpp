@@ -54,23 +54,28 @@ SymbolSet range_start(char32_t first, char32_t last) {
     return set;
 }
 
+// A lead whose `may_start` is its two parts together.
+Lead with_parts(SymbolSet empty_start, SymbolSet consume_start) {
+    Lead lead;
+    lead.empty_start = empty_start;
+    lead.consume_start = consume_start;
+    lead.may_start = empty_start | consume_start;
+    return lead;
+}
+
 // The lead of a terminal that consumes at least one byte wherever it succeeds, and fails at
 // every other symbol recording nothing.
 Lead terminal(SymbolSet may_start) {
-    Lead lead;
-    lead.may_start = may_start;
+    Lead lead = with_parts(SymbolSet(), may_start);
     lead.fails_known = may_start.complement();
-    lead.may_be_empty = false;
-    lead.never_consumes = false;
     return lead;
 }
 
 // The lead of an expression that may succeed without consuming anywhere, and of whose failure
-// nothing is known.
+// nothing is known: one that never consumes, or one that may consume anything too.
 Lead anywhere(bool never_consumes) {
-    Lead lead;
-    lead.never_consumes = never_consumes;
-    return lead;
+    return with_parts(SymbolSet::all_symbols(),
+                      never_consumes ? SymbolSet() : SymbolSet::all_bytes());
 }
 
 Lead literal_lead(const std::string& text) {
@@ -103,12 +108,9 @@ Lead fixed_builtin_lead(const vorn_meta::FixedBuiltin& builtin) {
             return terminal(SymbolSet::all_bytes());
         case BuiltinKind::EndOfInput: {
             // A rule of its own: its failure is recorded as `EOI` outside atomic state.
-            Lead lead;
-            lead.may_start = SymbolSet::of(end_symbol);
+            Lead lead = with_parts(SymbolSet::of(end_symbol), SymbolSet());
             lead.fails_known = SymbolSet::all_bytes();
             lead.if_non_atomic = {"EOI"};
-            lead.may_be_empty = true;
-            lead.never_consumes = true;
             return lead;
         }
         case BuiltinKind::StartOfInput:
@@ -177,11 +179,8 @@ std::vector<std::string> call_records(const RuleShape& shape, const std::string&
 
 // The lead of a call of a rule of `shape` named `name` whose body has lead `body`.
 Lead call_lead(const RuleShape& shape, const std::string& name, const Lead& body) {
-    Lead lead;
-    lead.may_start = body.may_start;
+    Lead lead = with_parts(body.empty_start, body.consume_start);
     lead.fails_known = body.fails_known;
-    lead.may_be_empty = body.may_be_empty;
-    lead.never_consumes = body.never_consumes;
     if (!lead.fails_known.none()) {
         lead.if_non_atomic = call_records(shape, name, body, false);
         lead.if_atomic = call_records(shape, name, body, true);
@@ -221,51 +220,55 @@ class ExprLeads {
     Lead form(const OptimizedExpr::PeekSlice& /*node*/) const { return anywhere(false); }
 
     Lead form(const OptimizedExpr::PositivePredicate& node) const {
-        Lead lead;
-        lead.may_start = of(*node.expr).may_start;
-        lead.never_consumes = true;
+        // Failures inside a positive predicate are recorded as outside one.
+        const Lead inner = of(*node.expr);
+        Lead lead = with_parts(inner.may_start, SymbolSet());
+        lead.fails_known = inner.fails_known;
+        lead.if_non_atomic = inner.if_non_atomic;
+        lead.if_atomic = inner.if_atomic;
         return lead;
     }
 
     Lead form(const OptimizedExpr::NegativePredicate& /*node*/) const { return anywhere(true); }
 
     Lead form(const OptimizedExpr::Sequence& node) const {
-        const bool skips = skips_between_terms(context_) && !skip_start_.none();
-        const std::vector<const OptimizedExpr*> elements = vorn_meta::optimizer::sequence_elements(node);
-        Lead lead;
-        bool starting = true;  // every term so far never consumes: this one's start counts
-        lead.may_be_empty = true;
-        for (std::size_t i = 0; i < elements.size() && (starting || lead.may_be_empty); ++i) {
+        const bool skips = skips_between_terms(context_);
+        const std::vector<const OptimizedExpr*> elements =
+            vorn_meta::optimizer::sequence_elements(node);
+        // `empty` is where every term so far may succeed without consuming: where the next
+        // term (or the skip before it) still sees the symbol the sequence started at.
+        SymbolSet empty = SymbolSet::all_symbols();
+        SymbolSet consume;
+        Lead first;
+        for (std::size_t i = 0; i < elements.size() && !empty.none(); ++i) {
             const Lead term = of(*elements[i]);
-            if (i == 0 && !term.may_be_empty) {
-                lead.fails_known = term.fails_known;
-                lead.if_non_atomic = term.if_non_atomic;
-                lead.if_atomic = term.if_atomic;
+            SymbolSet next = term.consume_start;
+            if (i > 0 && skips) {
+                next |= skip_start_;
             }
-            if (starting) {
-                lead.may_start &= i > 0 && skips ? term.may_start | skip_start_ : term.may_start;
-                starting = term.never_consumes;
+            consume |= empty & next;
+            empty &= term.empty_start;
+            if (i == 0) {
+                first = term;
             }
-            lead.may_be_empty = lead.may_be_empty && term.may_be_empty;
         }
-        // `starting` still holds only if every term was looked at and none consumes.
-        lead.never_consumes = (!skips || elements.size() < 2) && starting;
+        Lead lead = with_parts(empty, consume);
+        // Where the first term's failure is known, the later terms never run.
+        lead.fails_known = first.fails_known;
+        lead.if_non_atomic = std::move(first.if_non_atomic);
+        lead.if_atomic = std::move(first.if_atomic);
         return lead;
     }
 
     Lead form(const OptimizedExpr::Choice& node) const {
-        Lead lead;
-        lead.may_start = SymbolSet();
+        Lead lead = with_parts(SymbolSet(), SymbolSet());
         lead.fails_known = SymbolSet::all_symbols();
-        lead.may_be_empty = false;
-        lead.never_consumes = true;
         for (const OptimizedExpr* alternative :
              vorn_meta::optimizer::choice_alternatives(node)) {
             const Lead each = of(*alternative);
-            lead.may_start |= each.may_start;
+            lead.empty_start |= each.empty_start;
+            lead.consume_start |= each.consume_start;
             lead.fails_known &= each.fails_known;
-            lead.may_be_empty = lead.may_be_empty || each.may_be_empty;
-            lead.never_consumes = lead.never_consumes && each.never_consumes;
             if (!lead.fails_known.none()) {
                 lead.if_non_atomic.insert(lead.if_non_atomic.end(), each.if_non_atomic.begin(),
                                           each.if_non_atomic.end());
@@ -273,6 +276,7 @@ class ExprLeads {
                                       each.if_atomic.end());
             }
         }
+        lead.may_start = lead.empty_start | lead.consume_start;
         if (lead.fails_known.none()) {
             lead.if_non_atomic.clear();
             lead.if_atomic.clear();
@@ -280,9 +284,19 @@ class ExprLeads {
         return lead;
     }
 
-    Lead form(const OptimizedExpr::Optional& /*node*/) const { return anywhere(false); }
+    Lead form(const OptimizedExpr::Optional& node) const {
+        return with_parts(SymbolSet::all_symbols(), of(*node.expr).consume_start);
+    }
 
-    Lead form(const OptimizedExpr::Repeat& /*node*/) const { return anywhere(false); }
+    Lead form(const OptimizedExpr::Repeat& node) const {
+        // A round that succeeds without consuming leaves the symbol as it was: only the first
+        // round, or the skip after it, can be the first to consume.
+        SymbolSet consume = of(*node.expr).consume_start;
+        if (repeat_shape(context_) == RepeatShape::SkipBetween) {
+            consume |= skip_start_;
+        }
+        return with_parts(SymbolSet::all_symbols(), consume);
+    }
 
     Lead form(const OptimizedExpr::SkipUntil& /*node*/) const { return anywhere(false); }
 
@@ -384,7 +398,7 @@ LeadAnalysis::LeadAnalysis(const std::vector<OptimizedRule>& rules) : leads_(bui
     RuleLeads first(rules, leads_, SymbolSet::all_symbols());
     for (const OptimizedRule& rule : rules) {
         if (is_skip_rule(rule.name)) {
-            skip_start_ |= first(rule.name).may_start;
+            skip_start_ |= first(rule.name).consume_start;
         }
     }
     RuleLeads final_leads(rules, leads_, skip_start_);

@@ -21,19 +21,23 @@ namespace vorn_lower {
 // predicates (where the fast forms never look ahead):
 //
 // - `may_start` is every symbol at which the expression may succeed. It over-approximates:
-//   where the next symbol is not in it, the expression fails for any rest of the input.
-//   Expressions that may succeed without consuming (predicates, `e?`, `e*`, `SOI`, the stack
-//   built-ins) take every symbol, except `&e`, which succeeds exactly where `e` does, and
-//   `EOI`, which succeeds only at the end. A sequence takes the start of its first term, and
-//   while terms cannot consume (predicates, `EOI`, `SOI`), the starts of the following ones
-//   too, widened by the start of the implicit skip where one stands between them.
+//   where the next symbol is not in it, the expression fails for any rest of the input. It is
+//   made of two parts, also over-approximations: `empty_start`, where the expression may
+//   succeed without consuming, and `consume_start`, where it may succeed having consumed.
+//   Expressions that may succeed without consuming (`!e`, `e?`, `e*`, `SOI`, the stack
+//   built-ins) have every symbol in `empty_start`, except `&e`, which succeeds exactly where
+//   `e` does, and `EOI`, which succeeds only at the end. A sequence consumes from the symbol
+//   where its first term consumes, or where a run of terms that succeed there without
+//   consuming is followed by a term that consumes or by an implicit skip that does (the skip
+//   consumes only where `WHITESPACE` or `COMMENT` does); it succeeds without consuming only
+//   where every term does.
 // - `fails_known` is the part of the complement of `may_start` at which the failure is fully
 //   known: the expression fails at once, at the position it started at, having appended
 //   exactly `if_non_atomic` (or `if_atomic`, in atomic state) to the rule attempts recorded
 //   there. A failure there never reaches past the position, so nothing is recorded anywhere
 //   else. A terminal records nothing; a choice fails where every alternative does, recording
-//   theirs in order; a sequence whose first term cannot succeed without consuming fails as that
-//   term; a rule's failure applies `ParserState::track` to what its body recorded: one record
+//   theirs in order; a sequence fails as its first term where that one's failure is known (the
+//   later terms never run); `&e` fails as `e`; a rule's failure applies `ParserState::track` to what its body recorded: one record
 //   stays, none or several are replaced by the rule itself, and in atomic state the rule adds
 //   nothing. The records are one list for the whole of `fails_known`: where alternatives
 //   differ from symbol to symbol, the choice's `fails_known` keeps only the symbols where each
@@ -57,21 +61,26 @@ struct Lead {
     /// The rules such a failure records, in order, when tried with the state's atomicity
     /// `Atomic` (only those of non-atomic and compound-atomic rules, which leave it).
     std::vector<std::string> if_atomic;
-    /// Whether the expression may succeed without consuming input (an over-approximation:
-    /// false means it never does).
-    bool may_be_empty = true;
-    /// Whether the expression never consumes input, succeeding or not (an under-approximation:
-    /// true means it certainly does not).
-    bool never_consumes = false;
+    /// The symbols at which the expression may succeed without consuming input (a sound
+    /// over-approximation, like `may_start`).
+    SymbolSet empty_start = SymbolSet::all_symbols();
+    /// The symbols at which the expression may succeed having consumed input (a sound
+    /// over-approximation). `may_start` is this and `empty_start` together.
+    SymbolSet consume_start = SymbolSet::all_bytes();
+
+    /// Whether the expression may succeed without consuming input.
+    [[nodiscard]] bool may_be_empty() const { return !empty_start.none(); }
+    /// Whether the expression certainly never consumes input.
+    [[nodiscard]] bool never_consumes() const { return consume_start.none(); }
 
     /// The lead that says nothing: every symbol, no known failure.
     [[nodiscard]] static Lead unknown() { return {}; }
 
-    /// Same sets, records and flags.
+    /// Same sets and records.
     friend bool operator==(const Lead& a, const Lead& b) {
         return a.may_start == b.may_start && a.fails_known == b.fails_known &&
                a.if_non_atomic == b.if_non_atomic && a.if_atomic == b.if_atomic &&
-               a.may_be_empty == b.may_be_empty && a.never_consumes == b.never_consumes;
+               a.empty_start == b.empty_start && a.consume_start == b.consume_start;
     }
     /// Not `a == b`.
     friend bool operator!=(const Lead& a, const Lead& b) { return !(a == b); }
@@ -98,8 +107,8 @@ class LeadAnalysis {
     /// built-in of the same name); the lead that says nothing for any other name.
     [[nodiscard]] const Lead& rule_lead(std::string_view name) const;
 
-    /// The symbols at which the implicit skip may consume: the union of the starts of
-    /// `WHITESPACE` and `COMMENT` (empty when the grammar defines neither).
+    /// The symbols at which the implicit skip may consume: where `WHITESPACE` or `COMMENT` may
+    /// succeed having consumed (empty when the grammar defines neither).
     [[nodiscard]] const SymbolSet& skip_start() const noexcept { return skip_start_; }
 
   private:
