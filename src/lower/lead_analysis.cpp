@@ -155,14 +155,17 @@ Lead property_lead(bool (*holds)(char32_t) noexcept) {
 
 // ---- rules ----------------------------------------------------------------------------------
 
-// The records of a failed call of a rule of `shape` named `name`, made with the caller's
-// atomicity atomic when `caller_atomic`, from what its body records (`body`). The wrappers
-// set the atomicity from the outside in; the rule's own pair then applies
-// `ParserState::track` in the atomicity it stands in. See Note [rule wrappers].
-std::vector<std::string> call_records(const RuleShape& shape, const std::string& name,
-                                      const Lead& body, bool caller_atomic) {
+using Names = std::vector<std::string>;
+
+void append(Names& to, const Names& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
+
+// The atomicity a rule of `shape` runs its body in, atomic or not, called in atomic state when
+// `caller_atomic`; and in `rule_atomic` the atomicity its own pair stands in, if it has one.
+// The wrappers set the atomicity from the outside in. See Note [rule wrappers].
+bool body_atomic(const RuleShape& shape, bool caller_atomic, std::optional<bool>& rule_atomic) {
     bool atomic = caller_atomic;
-    std::optional<bool> rule_atomic;
     for (const Wrapper& wrapper : shape.wrappers) {
         if (wrapper.kind == Wrapper::Kind::Atomic) {
             atomic = wrapper.atomicity == vorn::Atomicity::Atomic;
@@ -170,33 +173,73 @@ std::vector<std::string> call_records(const RuleShape& shape, const std::string&
             rule_atomic = atomic;
         }
     }
-    std::vector<std::string> records = atomic ? body.if_atomic : body.if_non_atomic;
-    if (rule_atomic && !*rule_atomic && records.size() != 1) {
-        records = {name};
-    }
-    return records;
+    return atomic;
 }
 
-// The lead of a call of a rule of `shape` named `name` whose body has lead `body`.
+// The lead of a call of a rule of `shape` named `name` whose body has lead `body`. A failed
+// rule applies `ParserState::track` to what its body recorded, in the atomicity its pair
+// stands in; a rule that succeeds records nothing itself.
 Lead call_lead(const RuleShape& shape, const std::string& name, const Lead& body) {
     Lead lead = with_parts(body.empty_start, body.consume_start);
     lead.fails_known = body.fails_known;
-    if (!lead.fails_known.none()) {
-        lead.if_non_atomic = call_records(shape, name, body, false);
-        lead.if_atomic = call_records(shape, name, body, true);
+    lead.passes_known = body.passes_known;
+    for (const bool caller_atomic : {false, true}) {
+        std::optional<bool> rule_atomic;
+        const bool atomic = body_atomic(shape, caller_atomic, rule_atomic);
+        Names records = atomic ? body.if_atomic : body.if_non_atomic;
+        if (rule_atomic && !*rule_atomic && records.size() != 1) {
+            records = {name};
+        }
+        if (lead.fails_known.none()) {
+            records.clear();
+        }
+        Names passing = atomic ? body.passes_if_atomic : body.passes_if_non_atomic;
+        (caller_atomic ? lead.if_atomic : lead.if_non_atomic) = std::move(records);
+        (caller_atomic ? lead.passes_if_atomic : lead.passes_if_non_atomic) = std::move(passing);
     }
     return lead;
 }
 
 // ---- expressions ----------------------------------------------------------------------------
 
+using SkipLead = LeadAnalysis::SkipLead;
+
+// Symbols at which something is known to happen, with the records it makes in either
+// atomicity, gathered from several places: where the places would record different lists,
+// only the symbols of the first list are kept, so that the list stays one for the whole set.
+struct KnownOutcome {
+    SymbolSet at;
+    Names if_non_atomic;
+    Names if_atomic;
+
+    void add(const SymbolSet& symbols, Names non_atomic, Names atomic) {
+        if (symbols.none()) {
+            return;
+        }
+        if (at.none()) {
+            at = symbols;
+            if_non_atomic = std::move(non_atomic);
+            if_atomic = std::move(atomic);
+        } else if (non_atomic == if_non_atomic && atomic == if_atomic) {
+            at |= symbols;
+        }
+    }
+};
+
+// `prefix` followed by `rest`.
+Names joined(const Names& prefix, const Names& rest) {
+    Names names = prefix;
+    append(names, rest);
+    return names;
+}
+
 // The leads of expressions in one context, calls resolved by `resolve(name) -> const Lead&`.
 // See Note [next-symbol leads].
 template <class Resolve>
 class ExprLeads {
   public:
-    ExprLeads(Context context, const SymbolSet& skip_start, Resolve& resolve)
-        : context_(context), skip_start_(skip_start), resolve_(resolve) {}
+    ExprLeads(Context context, const SkipLead& skip, Resolve& resolve)
+        : context_(context), skip_(skip), resolve_(resolve) {}
 
     Lead of(const OptimizedExpr& expr) const {
         const vorn_meta::DepthGuard guard;
@@ -221,11 +264,14 @@ class ExprLeads {
 
     Lead form(const OptimizedExpr::PositivePredicate& node) const {
         // Failures inside a positive predicate are recorded as outside one.
-        const Lead inner = of(*node.expr);
+        Lead inner = of(*node.expr);
         Lead lead = with_parts(inner.may_start, SymbolSet());
         lead.fails_known = inner.fails_known;
-        lead.if_non_atomic = inner.if_non_atomic;
-        lead.if_atomic = inner.if_atomic;
+        lead.if_non_atomic = std::move(inner.if_non_atomic);
+        lead.if_atomic = std::move(inner.if_atomic);
+        lead.passes_known = inner.passes_known;
+        lead.passes_if_non_atomic = std::move(inner.passes_if_non_atomic);
+        lead.passes_if_atomic = std::move(inner.passes_if_atomic);
         return lead;
     }
 
@@ -239,63 +285,95 @@ class ExprLeads {
         // term (or the skip before it) still sees the symbol the sequence started at.
         SymbolSet empty = SymbolSet::all_symbols();
         SymbolSet consume;
-        Lead first;
-        for (std::size_t i = 0; i < elements.size() && !empty.none(); ++i) {
+        // `passed` is where every term so far certainly succeeded without consuming, with
+        // the records they made.
+        KnownOutcome passed{SymbolSet::all_symbols(), {}, {}};
+        KnownOutcome failed;
+        std::size_t i = 0;
+        for (; i < elements.size() && !empty.none(); ++i) {
             const Lead term = of(*elements[i]);
             SymbolSet next = term.consume_start;
             if (i > 0 && skips) {
-                next |= skip_start_;
+                next |= skip_.start;
+                passed.at &= skip_.quiet;
             }
             consume |= empty & next;
             empty &= term.empty_start;
-            if (i == 0) {
-                first = term;
-            }
+            failed.add(passed.at & term.fails_known,
+                       joined(passed.if_non_atomic, term.if_non_atomic),
+                       joined(passed.if_atomic, term.if_atomic));
+            passed.at &= term.passes_known;
+            append(passed.if_non_atomic, term.passes_if_non_atomic);
+            append(passed.if_atomic, term.passes_if_atomic);
         }
-        Lead lead = with_parts(empty, consume);
-        // Where the first term's failure is known, the later terms never run.
-        lead.fails_known = first.fails_known;
-        lead.if_non_atomic = std::move(first.if_non_atomic);
-        lead.if_atomic = std::move(first.if_atomic);
+        // A certain failure takes its symbols out of those of success.
+        const SymbolSet succeeding = failed.at.complement();
+        Lead lead = with_parts(empty & succeeding, consume & succeeding);
+        lead.fails_known = failed.at;
+        lead.if_non_atomic = std::move(failed.if_non_atomic);
+        lead.if_atomic = std::move(failed.if_atomic);
+        if (i == elements.size() && !passed.at.none()) {
+            lead.passes_known = passed.at;
+            lead.passes_if_non_atomic = std::move(passed.if_non_atomic);
+            lead.passes_if_atomic = std::move(passed.if_atomic);
+        }
         return lead;
     }
 
     Lead form(const OptimizedExpr::Choice& node) const {
-        Lead lead = with_parts(SymbolSet(), SymbolSet());
-        lead.fails_known = SymbolSet::all_symbols();
+        SymbolSet empty;
+        SymbolSet consume;
+        // `failed` is where every alternative so far certainly failed, with their records.
+        KnownOutcome failed{SymbolSet::all_symbols(), {}, {}};
+        KnownOutcome passed;
         for (const OptimizedExpr* alternative :
              vorn_meta::optimizer::choice_alternatives(node)) {
             const Lead each = of(*alternative);
-            lead.empty_start |= each.empty_start;
-            lead.consume_start |= each.consume_start;
-            lead.fails_known &= each.fails_known;
-            if (!lead.fails_known.none()) {
-                lead.if_non_atomic.insert(lead.if_non_atomic.end(), each.if_non_atomic.begin(),
-                                          each.if_non_atomic.end());
-                lead.if_atomic.insert(lead.if_atomic.end(), each.if_atomic.begin(),
-                                      each.if_atomic.end());
-            }
+            empty |= each.empty_start;
+            consume |= each.consume_start;
+            passed.add(failed.at & each.passes_known,
+                       joined(failed.if_non_atomic, each.passes_if_non_atomic),
+                       joined(failed.if_atomic, each.passes_if_atomic));
+            failed.at &= each.fails_known;
+            append(failed.if_non_atomic, each.if_non_atomic);
+            append(failed.if_atomic, each.if_atomic);
         }
-        lead.may_start = lead.empty_start | lead.consume_start;
-        if (lead.fails_known.none()) {
-            lead.if_non_atomic.clear();
-            lead.if_atomic.clear();
+        Lead lead = with_parts(empty, consume);
+        if (!failed.at.none()) {
+            lead.fails_known = failed.at;
+            lead.if_non_atomic = std::move(failed.if_non_atomic);
+            lead.if_atomic = std::move(failed.if_atomic);
         }
+        lead.passes_known = passed.at;
+        lead.passes_if_non_atomic = std::move(passed.if_non_atomic);
+        lead.passes_if_atomic = std::move(passed.if_atomic);
+        return lead;
+    }
+
+    // `e?` and `e*` succeed without consuming where `e` fails, recording what it does.
+    static Lead passing_where_fails(Lead inner, SymbolSet consume) {
+        Lead lead = with_parts(SymbolSet::all_symbols(), consume);
+        lead.passes_known = inner.fails_known;
+        lead.passes_if_non_atomic = std::move(inner.if_non_atomic);
+        lead.passes_if_atomic = std::move(inner.if_atomic);
         return lead;
     }
 
     Lead form(const OptimizedExpr::Optional& node) const {
-        return with_parts(SymbolSet::all_symbols(), of(*node.expr).consume_start);
+        Lead inner = of(*node.expr);
+        const SymbolSet consume = inner.consume_start;
+        return passing_where_fails(std::move(inner), consume);
     }
 
     Lead form(const OptimizedExpr::Repeat& node) const {
         // A round that succeeds without consuming leaves the symbol as it was: only the first
         // round, or the skip after it, can be the first to consume.
-        SymbolSet consume = of(*node.expr).consume_start;
+        Lead inner = of(*node.expr);
+        SymbolSet consume = inner.consume_start;
         if (repeat_shape(context_) == RepeatShape::SkipBetween) {
-            consume |= skip_start_;
+            consume |= skip_.start;
         }
-        return with_parts(SymbolSet::all_symbols(), consume);
+        return passing_where_fails(std::move(inner), consume);
     }
 
     Lead form(const OptimizedExpr::SkipUntil& /*node*/) const { return anywhere(false); }
@@ -305,14 +383,14 @@ class ExprLeads {
     Lead form(const OptimizedExpr::RestoreOnErr& node) const { return of(*node.expr); }
 
     Context context_;
-    const SymbolSet& skip_start_;
+    const SkipLead& skip_;
     Resolve& resolve_;
 };
 
 template <class Resolve>
-Lead expr_lead(const OptimizedExpr& expr, Context context, const SymbolSet& skip_start,
+Lead expr_lead(const OptimizedExpr& expr, Context context, const SkipLead& skip,
                Resolve& resolve) {
-    return ExprLeads<Resolve>(context, skip_start, resolve).of(expr);
+    return ExprLeads<Resolve>(context, skip, resolve).of(expr);
 }
 
 // The leads of a grammar's rules, each computed on its first call and kept: a rule reached
@@ -321,8 +399,8 @@ Lead expr_lead(const OptimizedExpr& expr, Context context, const SymbolSet& skip
 class RuleLeads {
   public:
     RuleLeads(const std::vector<OptimizedRule>& rules,
-              const std::map<std::string, Lead, std::less<>>& builtins, SymbolSet skip_start)
-        : builtins_(builtins), skip_start_(skip_start) {
+              const std::map<std::string, Lead, std::less<>>& builtins, SkipLead skip)
+        : builtins_(builtins), skip_(skip) {
         for (const OptimizedRule& rule : rules) {
             entries_.emplace(rule.name, Entry{&rule, Status::Pending, Lead::unknown()});
         }
@@ -343,7 +421,7 @@ class RuleLeads {
         }
         entry.status = Status::Running;
         const RuleShape shape = rule_shape(entry.rule->ty, entry.rule->name);
-        const Lead body = expr_lead(entry.rule->expr, shape.body, skip_start_, *this);
+        const Lead body = expr_lead(entry.rule->expr, shape.body, skip_, *this);
         entry.lead = call_lead(shape, entry.rule->name, body);
         entry.status = Status::Done;
         return entry.lead;
@@ -371,7 +449,7 @@ class RuleLeads {
     };
 
     const std::map<std::string, Lead, std::less<>>& builtins_;
-    SymbolSet skip_start_;
+    SkipLead skip_;
     std::map<std::string, Entry, std::less<>> entries_;
     const Lead unknown_ = Lead::unknown();
 };
@@ -393,15 +471,24 @@ std::map<std::string, Lead, std::less<>> builtin_leads() {
 }  // namespace
 
 LeadAnalysis::LeadAnalysis(const std::vector<OptimizedRule>& rules) : leads_(builtin_leads()) {
-    // The skip rules' bodies are atomic, but the rules they call may skip: their starts are
-    // first taken with a skip that may start anywhere, which only widens them.
-    RuleLeads first(rules, leads_, SymbolSet::all_symbols());
+    // The skip rules' bodies are atomic, but the rules they call may skip: the skip rules are
+    // first analysed with a skip that may consume anywhere and is never known to be quiet,
+    // which only widens what they may do.
+    SkipLead unknown_skip{SymbolSet::all_symbols(), SymbolSet()};
+    if (skip_shape(rules) == SkipShape::None) {
+        unknown_skip = SkipLead{SymbolSet(), SymbolSet::all_symbols()};
+    }
+    RuleLeads first(rules, leads_, unknown_skip);
     for (const OptimizedRule& rule : rules) {
         if (is_skip_rule(rule.name)) {
-            skip_start_ |= first(rule.name).consume_start;
+            // The skip runs only in non-atomic state: quiet where the rule fails recording
+            // nothing there.
+            const Lead& lead = first(rule.name);
+            skip_.start |= lead.consume_start;
+            skip_.quiet &= lead.if_non_atomic.empty() ? lead.fails_known : SymbolSet();
         }
     }
-    RuleLeads final_leads(rules, leads_, skip_start_);
+    RuleLeads final_leads(rules, leads_, skip_);
     for (auto& [name, lead] : final_leads.take_all()) {
         leads_[name] = std::move(lead);
     }
@@ -409,7 +496,7 @@ LeadAnalysis::LeadAnalysis(const std::vector<OptimizedRule>& rules) : leads_(bui
 
 Lead LeadAnalysis::lead(const OptimizedExpr& expr, Context context) const {
     auto resolve = [this](const std::string& name) -> const Lead& { return rule_lead(name); };
-    return expr_lead(expr, context, skip_start_, resolve);
+    return expr_lead(expr, context, skip_, resolve);
 }
 
 const Lead& LeadAnalysis::rule_lead(std::string_view name) const {

@@ -36,12 +36,17 @@ namespace vorn_lower {
 //   exactly `if_non_atomic` (or `if_atomic`, in atomic state) to the rule attempts recorded
 //   there. A failure there never reaches past the position, so nothing is recorded anywhere
 //   else. A terminal records nothing; a choice fails where every alternative does, recording
-//   theirs in order; a sequence fails as its first term where that one's failure is known (the
-//   later terms never run); `&e` fails as `e`; a rule's failure applies `ParserState::track` to what its body recorded: one record
+//   theirs in order; `&e` fails as `e`; a rule's failure applies `ParserState::track` to what its body recorded: one record
 //   stays, none or several are replaced by the rule itself, and in atomic state the rule adds
 //   nothing. The records are one list for the whole of `fails_known`: where alternatives
 //   differ from symbol to symbol, the choice's `fails_known` keeps only the symbols where each
 //   alternative's failure is known, which makes the list a constant.
+// - `passes_known` is where the expression certainly succeeds without consuming, with a known
+//   list of records (`e?` and `e*` where `e` fails known, `EOI` at the end, an empty
+//   literal). A sequence fails known at a symbol where its first terms pass known, the implicit
+//   skip between them (if any) fails recording nothing, and the next term fails known; its
+//   records are theirs in order. Where such runs of different lengths would record different
+//   lists, only the first list's symbols are kept.
 // - A grammar that recurses on the left (rejected by the validator) or calls an undefined name
 //   gets the lead that says nothing: every symbol, no known failure.
 
@@ -61,6 +66,15 @@ struct Lead {
     /// The rules such a failure records, in order, when tried with the state's atomicity
     /// `Atomic` (only those of non-atomic and compound-atomic rules, which leave it).
     std::vector<std::string> if_atomic;
+    /// The symbols at which the expression certainly succeeds without consuming input and what
+    /// it leaves in the rule attempts is known (the failures inside it, as `passes_if_...`
+    /// say); disjoint from `fails_known`, empty when unknown. What a sequence's failure after
+    /// such terms records is known too.
+    SymbolSet passes_known;
+    /// The rules such a success records, in order, in non-atomic or compound-atomic state.
+    std::vector<std::string> passes_if_non_atomic;
+    /// The rules such a success records, in order, in atomic state.
+    std::vector<std::string> passes_if_atomic;
     /// The symbols at which the expression may succeed without consuming input (a sound
     /// over-approximation, like `may_start`).
     SymbolSet empty_start = SymbolSet::all_symbols();
@@ -80,7 +94,10 @@ struct Lead {
     friend bool operator==(const Lead& a, const Lead& b) {
         return a.may_start == b.may_start && a.fails_known == b.fails_known &&
                a.if_non_atomic == b.if_non_atomic && a.if_atomic == b.if_atomic &&
-               a.empty_start == b.empty_start && a.consume_start == b.consume_start;
+               a.passes_known == b.passes_known &&
+               a.passes_if_non_atomic == b.passes_if_non_atomic &&
+               a.passes_if_atomic == b.passes_if_atomic && a.empty_start == b.empty_start &&
+               a.consume_start == b.consume_start;
     }
     /// Not `a == b`.
     friend bool operator!=(const Lead& a, const Lead& b) { return !(a == b); }
@@ -109,11 +126,22 @@ class LeadAnalysis {
 
     /// The symbols at which the implicit skip may consume: where `WHITESPACE` or `COMMENT` may
     /// succeed having consumed (empty when the grammar defines neither).
-    [[nodiscard]] const SymbolSet& skip_start() const noexcept { return skip_start_; }
+    [[nodiscard]] const SymbolSet& skip_start() const noexcept { return skip_.start; }
+
+    /// The symbols at which the implicit skip, when it runs, certainly consumes nothing and
+    /// records nothing: where `WHITESPACE` and `COMMENT` both fail so (every symbol when the
+    /// grammar defines neither).
+    [[nodiscard]] const SymbolSet& skip_quiet() const noexcept { return skip_.quiet; }
+
+    /// What the analysis knows of the implicit skip.
+    struct SkipLead {
+        SymbolSet start;                               ///< where it may consume
+        SymbolSet quiet = SymbolSet::all_symbols();  ///< where it does nothing
+    };
 
   private:
     std::map<std::string, Lead, std::less<>> leads_;
-    SymbolSet skip_start_;
+    SkipLead skip_;
 };
 
 }  // namespace vorn_lower

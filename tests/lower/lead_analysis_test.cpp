@@ -91,8 +91,8 @@ TEST(LeadAnalysis, RulesOfEveryShape) {
                    // One nested record: it stays instead of the rule.
                    {"one_of", "b z", "all but b z", {"b"}, {}},
                    {"eoi", "end", "bytes", {"EOI"}, {}},
-                   // A first term that may succeed without consuming: no failure is known.
-                   {"opt", "x y", "", {}, {}},
+                   // Where the optional first term fails, the second one is tried there.
+                   {"opt", "x y", "all but x y", {"opt"}, {}},
                    {"pred", "p", "all but p", {"pred"}, {}},
                    {"neg", "bytes", "", {}, {}},
                    {"ins", "i I 0", "all but i I 0", {"ins"}, {}},
@@ -117,9 +117,11 @@ TEST(LeadAnalysis, ImplicitSkipBetweenTerms) {
                             // After a term that never consumes, the skip may consume first.
                             {"start", "a sp #", "", {}, {}},
                             {"start_atomic", "a", "", {}, {}},
-                            {"maybe", "- 1 sp #", "", {}, {}},
-                            // Consuming only through the optional; empty only where `&"1"` is.
-                            {"maybe_then_empty", "- 1 sp #", "", {}, {}},
+                            // The skip after a term that matched nothing records nothing where
+                            // neither skip rule matches.
+                            {"maybe", "- 1 sp #", "all but - 1 sp #", {"maybe"}, {}},
+                            {"maybe_then_empty", "- 1 sp #", "all but - 1 sp #",
+                             {"maybe_then_empty"}, {}},
                             {"many", "all", "", {}, {}},
                             // The skip rules run atomically and, being silent, record nothing.
                             {"WHITESPACE", "sp", "all but sp", {}, {}},
