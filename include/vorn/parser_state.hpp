@@ -20,6 +20,7 @@
 #include "vorn/detail/stack_bounds.hpp"
 #include "vorn/internal_error.hpp"
 #include "vorn/modes.hpp"
+#include "vorn/next_symbols.hpp"
 #include "vorn/parse_attempts.hpp"
 #include "vorn/position.hpp"
 #include "vorn/queueable_token.hpp"
@@ -406,6 +407,19 @@ class ParserState {
     VORN_ALWAYS_INLINE bool skip_set(const ByteSet& set) noexcept {
         scan(set, true);
         return true;
+    }
+
+    /// True iff the parse takes its fast paths and the next symbol is in `fails`: the symbols
+    /// at which an expression certainly fails, recording what `skipped` then records for it.
+    /// Never moves.
+    VORN_ALWAYS_INLINE bool fails_at(const NextSymbols& fails) const noexcept {
+        if (VORN_UNLIKELY(!fast_paths_)) {
+            return false;
+        }
+        const std::size_t at = position_.pos();
+        const std::string_view input = position_.input();
+        return fails.contains(at < input.size() ? static_cast<unsigned char>(input[at])
+                                                : NextSymbols::end);
     }
 
     /// Records the failures of rules a choice did not try because the next byte showed that

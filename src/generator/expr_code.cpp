@@ -42,6 +42,54 @@ class ExprCode {
     }
 
   private:
+    // Whether trying `expr` costs enough that testing the next symbol first pays: a call of a
+    // grammar rule, or a compound expression. Terminals and built-ins cost no more to try.
+    bool worth_guarding(const OptimizedExpr& expr) const {
+        if (const auto* identifier = expr.get_if<OptimizedExpr::Identifier>()) {
+            return fast_->rules().find(identifier->name) != nullptr;
+        }
+        return expr.is<OptimizedExpr::Sequence>() || expr.is<OptimizedExpr::Choice>() ||
+               expr.is<OptimizedExpr::Push>() || expr.is<OptimizedExpr::RestoreOnErr>();
+    }
+
+    // The code of `expr` where failing is common (an alternative, the operand of `?` and `*`):
+    // in the fast forms, an expression worth guarding is tried only where the next symbol does
+    // not show that it fails; where it does, what its failure records is recorded instead.
+    // See Note [fast forms in code].
+    Doc guarded(const OptimizedExpr& expr) const {
+        Doc tried = code(expr);
+        if (fast_ == nullptr || !worth_guarding(expr)) {
+            return tried;
+        }
+        const vorn_lower::Lead lead = fast_->leads().lead(expr, context_);
+        if (lead.fails_known.none()) {
+            return tried;
+        }
+        Doc test = Doc::text({"state.fails_at(", fast_->next_symbols(lead.fails_known), ")"});
+        if (lead.if_non_atomic.empty() && lead.if_atomic.empty()) {
+            return Doc::concat_of(Doc("(!"), std::move(test), Doc(" &&"),
+                                  Doc::nest(Doc::concat_of(Doc::line(), std::move(tried))),
+                                  Doc(")"));
+        }
+        Doc skipped =
+            call("state.skipped", {rule_list(lead.if_non_atomic), rule_list(lead.if_atomic)});
+        return Doc::group(
+            Doc::concat_of(Doc("("), std::move(test),
+                           Doc::nest(Doc::concat_of(Doc::line(), Doc("? "), std::move(skipped),
+                                                    Doc::line(), Doc(": "), std::move(tried))),
+                           Doc(")")));
+    }
+
+    // `{Rule::a, Rule::b}`
+    static Doc rule_list(const std::vector<std::string>& names) {
+        std::vector<Doc> items;
+        items.reserve(names.size());
+        for (const std::string& name : names) {
+            items.emplace_back("Rule::" + cpp_identifier(name));
+        }
+        return braced_list(std::move(items));
+    }
+
     // The fast form of `expr`, where it has one. See Note [fast forms in code].
     std::optional<Doc> fast_form(const OptimizedExpr& expr) const {
         if (expr.is<OptimizedExpr::Choice>()) {
@@ -145,17 +193,17 @@ class ExprCode {
                     continue;
                 }
             }
-            operands.push_back(code(*alternatives[i]));
+            operands.push_back(guarded(*alternatives[i]));
         }
         return or_chain(std::move(operands));
     }
 
     Doc form(const OptimizedExpr::Optional& node) const {
-        return call_with_closure("state.optional", {}, code(*node.expr));
+        return call_with_closure("state.optional", {}, guarded(*node.expr));
     }
 
     Doc form(const OptimizedExpr::Repeat& node) const {
-        Doc inner = code(*node.expr);
+        Doc inner = guarded(*node.expr);
         if (vorn_lower::repeat_shape(context_) == vorn_lower::RepeatShape::Plain) {
             return call_with_closure("state.repeat", {}, std::move(inner));
         }

@@ -39,6 +39,31 @@ std::string member_code(const vorn::SetMember& member) {
 
 }  // namespace
 
+std::string FastForms::next_symbols(const vorn_lower::SymbolSet& symbols) {
+    for (const auto& [known, name] : symbol_sets_) {
+        if (known == symbols) {
+            return name;
+        }
+    }
+    std::string name = "fails_" + std::to_string(symbol_sets_.size());
+    std::string in;
+    std::string out;
+    for (int byte = 0; byte < vorn_lower::end_symbol; ++byte) {
+        (symbols.contains(byte) ? in : out) += static_cast<char>(byte);
+    }
+    const bool end = symbols.contains(vorn_lower::end_symbol);
+    std::string value =
+        in.size() <= out.size()
+            ? "::vorn::NextSymbols::only(" + string_literal(in) + ")" + (end ? ".with_end()" : "")
+            : "::vorn::NextSymbols::all_but(" + string_literal(out) + ")" +
+                  (end ? "" : ".without_end()");
+    locals_.push_back(Doc::group(Doc::concat_of(
+        Doc::text({"[[maybe_unused]] static constexpr ::vorn::NextSymbols ", name, " ="}),
+        Doc::nest(Doc::concat_of(Doc::line(), Doc(value + ";"))))));
+    symbol_sets_.emplace_back(symbols, name);
+    return name;
+}
+
 std::string FastForms::byte_set(const std::vector<vorn::SetMember>& members) {
     for (const auto& [known, name] : sets_) {
         if (same_members(known, members)) {
@@ -51,11 +76,11 @@ std::string FastForms::byte_set(const std::vector<vorn::SetMember>& members) {
     for (const vorn::SetMember& member : members) {
         items.emplace_back(member_code(member));
     }
-    locals_.push_back(
-        Doc::concat_of(Doc::text({"static constexpr ::vorn::SetMember ", name, "_members[] = "}),
-                       braced_list(std::move(items)), Doc(";")));
-    locals_.push_back(
-        Doc::text({"static constexpr ::vorn::ByteSet ", name, "{", name, "_members};"}));
+    locals_.push_back(Doc::concat_of(
+        Doc::text({"[[maybe_unused]] static constexpr ::vorn::SetMember ", name, "_members[] = "}),
+        braced_list(std::move(items)), Doc(";")));
+    locals_.push_back(Doc::text(
+        {"[[maybe_unused]] static constexpr ::vorn::ByteSet ", name, "{", name, "_members};"}));
     sets_.emplace_back(members, name);
     return name;
 }

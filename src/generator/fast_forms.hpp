@@ -7,6 +7,8 @@
 
 #include "generator/layout.hpp"
 #include "lower/char_sets.hpp"
+#include "lower/lead_analysis.hpp"
+#include "lower/symbol_set.hpp"
 #include "vorn/byte_set.hpp"
 
 namespace vorn_generator {
@@ -16,22 +18,47 @@ namespace vorn_generator {
 // characters its code tests is a `static constexpr` local of the function, defined before its
 // `return` statement, as a list of members and the `::vorn::ByteSet` made of them:
 //
-//     static constexpr ::vorn::SetMember set_0_members[] = {::vorn::SetMember::literal(' '), ...};
-//     static constexpr ::vorn::ByteSet set_0{set_0_members};
+//     [[maybe_unused]] static constexpr ::vorn::SetMember set_0_members[] = {...};
+//     [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
 //
-// The closures of the function use them by name (static storage needs no capture). Sets are
-// numbered per function in the order the code needs them, an equal set defined once, so the
+// The symbols at which an alternative certainly fails are a `::vorn::NextSymbols` local too,
+// written as the bytes it holds or those it leaves out, whichever is shorter:
+//
+//     [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
+//         ::vorn::NextSymbols::all_but("{");
+//
+// The closures of the function use them by name (static storage needs no capture). GCC takes
+// a constant used only inside generic lambdas for one never read, hence `[[maybe_unused]]`. Sets
+// are numbered per function in the order the code needs them, an equal set defined once, so the
 // code of each rule is made on its own and comes out the same on every run.
 
-/// What the fast forms of one rule function need while its code is made: the grammar's rules,
-/// and the definitions the code refers to.
+/// What the fast forms know of a whole grammar: made once, then read by the code of every rule
+/// (from several threads at once).
+struct FastGrammar {
+    /// The grammar of `rules`, which must outlive it.
+    explicit FastGrammar(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules)
+        : table(rules), leads(rules) {}
+
+    vorn_lower::RuleTable table;     ///< the rules by name
+    vorn_lower::LeadAnalysis leads;  ///< what the next symbol tells of each expression
+};
+
+/// What the fast forms of one rule function need while its code is made: the grammar, and the
+/// definitions the code refers to.
 class FastForms {
   public:
-    /// Fast forms over `rules`, which must outlive this.
-    explicit FastForms(const vorn_lower::RuleTable& rules) : rules_(rules) {}
+    /// Fast forms over `grammar`, which must outlive this.
+    explicit FastForms(const FastGrammar& grammar) : grammar_(grammar) {}
 
     /// The grammar's rules.
-    [[nodiscard]] const vorn_lower::RuleTable& rules() const noexcept { return rules_; }
+    [[nodiscard]] const vorn_lower::RuleTable& rules() const noexcept { return grammar_.table; }
+
+    /// The grammar's leads.
+    [[nodiscard]] const vorn_lower::LeadAnalysis& leads() const noexcept { return grammar_.leads; }
+
+    /// The name of the `::vorn::NextSymbols` of `symbols`, defined among the locals (once per
+    /// distinct set).
+    std::string next_symbols(const vorn_lower::SymbolSet& symbols);
 
     /// The name of the set of `members`, defined among the locals (once per distinct set).
     std::string byte_set(const std::vector<vorn::SetMember>& members);
@@ -40,8 +67,9 @@ class FastForms {
     [[nodiscard]] std::vector<Doc> take_locals() { return std::move(locals_); }
 
   private:
-    const vorn_lower::RuleTable& rules_;
+    const FastGrammar& grammar_;
     std::vector<std::pair<std::vector<vorn::SetMember>, std::string>> sets_;
+    std::vector<std::pair<vorn_lower::SymbolSet, std::string>> symbol_sets_;
     std::vector<Doc> locals_;
 };
 

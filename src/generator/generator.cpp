@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <future>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "generator/builtins.hpp"
 #include "generator/code_writer.hpp"
 #include "generator/comment_text.hpp"
+#include "generator/fast_forms.hpp"
 #include "generator/identifiers.hpp"
 #include "generator/literals.hpp"
 #include "generator/rule_code.hpp"
@@ -298,8 +300,11 @@ void generate_rule_functions(CodeWriter& out, const GenerateInput& input, const 
     out.indent();
     out.line("struct hidden {");
     out.indent();
-    const vorn_lower::RuleTable rules(input.rules);
-    const vorn_lower::RuleTable* fast = input.forms == vorn_lower::Forms::Fast ? &rules : nullptr;
+    std::optional<FastGrammar> grammar;
+    if (input.forms == vorn_lower::Forms::Fast) {
+        grammar.emplace(input.rules);
+    }
+    const FastGrammar* fast = grammar ? &*grammar : nullptr;
     out.write(skip_doc(input.rules, fast));
     out.dedent();
     out.line("};");

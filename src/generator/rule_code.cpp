@@ -30,7 +30,7 @@ const char* atomicity_code(vorn::Atomicity atomicity) {
 
 }  // namespace
 
-Doc rule_doc(const vorn_meta::optimizer::OptimizedRule& rule, const vorn_lower::RuleTable* fast) {
+Doc rule_doc(const vorn_meta::optimizer::OptimizedRule& rule, const FastGrammar* fast) {
     const std::string id = cpp_identifier(rule.name);
     const vorn_lower::RuleShape shape = vorn_lower::rule_shape(rule.ty, rule.name);
     std::optional<FastForms> forms;

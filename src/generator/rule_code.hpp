@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "generator/fast_forms.hpp"
 #include "generator/layout.hpp"
-#include "lower/char_sets.hpp"
 #include "meta/optimizer/optimized_expr.hpp"
 
 namespace vorn_generator {
@@ -37,10 +37,10 @@ namespace vorn_generator {
 // `atomic` call, from its type, not two.
 
 /// The member function of `rule`: in the plain forms without `fast`, else in the fast forms
-/// over the grammar's rules `fast` (Note [fast forms in code]). See Note [rule functions].
+/// over the grammar `fast` (Note [fast forms in code]). See Note [rule functions].
 /// Throws `vorn_meta::Failure` when the expression is nested too deeply for the thread's stack.
 [[nodiscard]] Doc rule_doc(const vorn_meta::optimizer::OptimizedRule& rule,
-                           const vorn_lower::RuleTable* fast = nullptr);
+                           const FastGrammar* fast = nullptr);
 
 /// The member function of `rule`, laid out at the left margin.
 [[nodiscard]] std::string generate_rule(const vorn_meta::optimizer::OptimizedRule& rule);

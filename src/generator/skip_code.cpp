@@ -64,7 +64,7 @@ std::optional<std::vector<vorn::SetMember>> whitespace_set(
 }  // namespace
 
 Doc skip_doc(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
-             const vorn_lower::RuleTable* fast) {
+             const FastGrammar* fast) {
     const SkipShape shape = vorn_lower::skip_shape(rules);
     if (shape == SkipShape::None) {
         return Doc::group(Doc::concat({
@@ -78,7 +78,7 @@ Doc skip_doc(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
     std::vector<Doc> locals;
     Doc fast_path;
     if (fast != nullptr) {
-        if (std::optional<std::vector<vorn::SetMember>> set = whitespace_set(rules, *fast)) {
+        if (std::optional<std::vector<vorn::SetMember>> set = whitespace_set(rules, fast->table)) {
             FastForms forms(*fast);
             const std::string name = forms.byte_set(*set);
             locals = forms.take_locals();

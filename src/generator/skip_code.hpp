@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "lower/char_sets.hpp"
-
+#include "generator/fast_forms.hpp"
 #include "generator/layout.hpp"
 #include "meta/optimizer/optimized_expr.hpp"
 
@@ -33,11 +32,11 @@ namespace vorn_generator {
 /// The member function `static bool skip(::vorn::ParserState<Rule>& state)` of
 /// `struct hidden` for a grammar of `rules`. See Note [the skip function].
 ///
-/// In the fast forms (`fast`, the grammar's rules), a `WHITESPACE` that is a silent set of
+/// In the fast forms (`fast`, the grammar), a `WHITESPACE` that is a silent set of
 /// characters, with no `COMMENT`, is skipped as one loop over bytes while the parse takes its
 /// fast paths (see Note [fast paths] in the runtime), the loop above otherwise.
 [[nodiscard]] Doc skip_doc(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
-                           const vorn_lower::RuleTable* fast = nullptr);
+                           const FastGrammar* fast = nullptr);
 
 /// `skip_doc(rules)` laid out at the left margin.
 [[nodiscard]] std::string generate_skip(

@@ -326,8 +326,7 @@ class ExprLeads {
         // `failed` is where every alternative so far certainly failed, with their records.
         KnownOutcome failed{SymbolSet::all_symbols(), {}, {}};
         KnownOutcome passed;
-        for (const OptimizedExpr* alternative :
-             vorn_meta::optimizer::choice_alternatives(node)) {
+        for (const OptimizedExpr* alternative : vorn_meta::optimizer::choice_alternatives(node)) {
             const Lead each = of(*alternative);
             empty |= each.empty_start;
             consume |= each.consume_start;
@@ -388,8 +387,7 @@ class ExprLeads {
 };
 
 template <class Resolve>
-Lead expr_lead(const OptimizedExpr& expr, Context context, const SkipLead& skip,
-               Resolve& resolve) {
+Lead expr_lead(const OptimizedExpr& expr, Context context, const SkipLead& skip, Resolve& resolve) {
     return ExprLeads<Resolve>(context, skip, resolve).of(expr);
 }
 

@@ -21,6 +21,9 @@ OptimizedExpr blank() {
     return choice(lit(" "), lit("\t"));
 }
 
+// A width at which nothing breaks but the statements of a function.
+constexpr std::size_t wide = 100000;
+
 struct FastRow {
     const char* name;
     std::vector<OptimizedRule> rules;  // the first is printed
@@ -28,59 +31,82 @@ struct FastRow {
 };
 
 std::string fast_code(const std::vector<OptimizedRule>& rules) {
-    const vorn_lower::RuleTable table(rules);
-    return one_line(vorn_generator::render(vorn_generator::rule_doc(rules.front(), &table)));
+    const vorn_generator::FastGrammar grammar(rules);
+    return one_line(
+        vorn_generator::render(vorn_generator::rule_doc(rules.front(), &grammar), 0, wide));
 }
 
 TEST(FastForms, RuleFunctions) {
     const FastRow rows[] = {
         {"a choice of characters is one set, its members in order",
          {rule("a", RuleType::Normal, choice(lit("x"), choice(insens("y"), range("0", "9"))))},
-         "static bool a(::vorn::ParserState<Rule>& state) { static constexpr ::vorn::SetMember "
-         "set_0_members[] = { ::vorn::SetMember::literal('x'), ::vorn::SetMember::insensitive('y'), "
-         "::vorn::SetMember::range(U'0', U'9') }; static constexpr ::vorn::ByteSet "
+         "static bool a(::vorn::ParserState<Rule>& state) { [[maybe_unused]] static constexpr "
+         "::vorn::SetMember "
+         "set_0_members[] = {::vorn::SetMember::literal('x'), ::vorn::SetMember::insensitive('y'), "
+         "::vorn::SetMember::range(U'0', U'9')}; [[maybe_unused]] static constexpr ::vorn::ByteSet "
          "set_0{set_0_members}; return state.rule(Rule::a, [](auto& state) { return "
          "state.match_set(set_0); }); }"},
-        {"runs of two or more set alternatives become sets, the rest stays",
+        {"runs of two or more set alternatives become sets; a rule is tried only where the next "
+         "byte does not show its failure, which is recorded instead",
          {rule("a", RuleType::Silent,
                choice(lit("x"), choice(lit("y"), choice(id("b"), choice(lit("z"), id("b")))))),
           rule("b", RuleType::Normal, lit("bb"))},
-         "static bool a(::vorn::ParserState<Rule>& state) { static constexpr ::vorn::SetMember "
-         "set_0_members[] = { ::vorn::SetMember::literal('x'), ::vorn::SetMember::literal('y') }; "
-         "static constexpr ::vorn::ByteSet set_0{set_0_members}; return (state.match_set(set_0) "
-         "|| visible::b(state) || state.match_string(\"z\") || visible::b(state)); }"},
+         "static bool a(::vorn::ParserState<Rule>& state) { [[maybe_unused]] static constexpr "
+         "::vorn::SetMember set_0_members[] = {::vorn::SetMember::literal('x'), "
+         "::vorn::SetMember::literal('y')}; [[maybe_unused]] static constexpr ::vorn::ByteSet "
+         "set_0{set_0_members}; [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 = "
+         "::vorn::NextSymbols::all_but(\"b\"); return (state.match_set(set_0) || "
+         "(state.fails_at(fails_0) ? state.skipped({Rule::b}, {}) : visible::b(state)) || "
+         "state.match_string(\"z\") || (state.fails_at(fails_0) ? state.skipped({Rule::b}, {}) : "
+         "visible::b(state))); }"},
+        {"a guarded alternative that records nothing, as a silent rule's, is an && test",
+         {rule("a", RuleType::Normal, choice(id("s"), lit("x"))),
+          rule("s", RuleType::Silent, seq(lit("("), lit(")")))},
+         "static bool a(::vorn::ParserState<Rule>& state) { [[maybe_unused]] static constexpr "
+         "::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but(\"(\"); return "
+         "state.rule(Rule::a, [](auto& state) { return ((!state.fails_at(fails_0) && "
+         "visible::s(state)) || state.match_string(\"x\")); }); }"},
         {"silent rules and ASCII classes are followed, and an equal set is defined once",
          {rule("a", RuleType::Silent,
                seq(choice(id("d"), id("ASCII_HEX_DIGIT")), choice(id("d"), id("ASCII_HEX_DIGIT")))),
           rule("d", RuleType::Silent, blank())},
-         "static bool a(::vorn::ParserState<Rule>& state) { static constexpr ::vorn::SetMember "
-         "set_0_members[] = { ::vorn::SetMember::literal(' '), ::vorn::SetMember::literal('\\011'), "
+         "static bool a(::vorn::ParserState<Rule>& state) { [[maybe_unused]] static constexpr "
+         "::vorn::SetMember "
+         "set_0_members[] = {::vorn::SetMember::literal(' '), ::vorn::SetMember::literal('\\011'), "
          "::vorn::SetMember::range(U'0', U'9'), ::vorn::SetMember::range(U'a', U'f'), "
-         "::vorn::SetMember::range(U'A', U'F') }; static constexpr ::vorn::ByteSet "
+         "::vorn::SetMember::range(U'A', U'F')}; [[maybe_unused]] static constexpr ::vorn::ByteSet "
          "set_0{set_0_members}; return state.sequence([](auto& state) { return "
          "state.match_set(set_0) && hidden::skip(state) && state.match_set(set_0); }); }"},
         {"set* in atomic context is a loop over bytes",
          {rule("a", RuleType::Atomic, rep(id("ASCII_DIGIT")))},
-         "static bool a(::vorn::ParserState<Rule>& state) { static constexpr ::vorn::SetMember "
-         "set_0_members[] = {::vorn::SetMember::range(U'0', U'9')}; static constexpr "
+         "static bool a(::vorn::ParserState<Rule>& state) { [[maybe_unused]] static constexpr "
+         "::vorn::SetMember "
+         "set_0_members[] = {::vorn::SetMember::range(U'0', U'9')}; [[maybe_unused]] static "
+         "constexpr "
          "::vorn::ByteSet set_0{set_0_members}; return state.rule(Rule::a, [](auto& state) { "
          "return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) { return "
          "state.repeat_set(set_0); }); }); }"},
         {"(!set ~ ANY)* in atomic context is a loop over bytes",
          {rule("a", RuleType::CompoundAtomic, rep(seq(neg(blank()), id("ANY"))))},
-         "static bool a(::vorn::ParserState<Rule>& state) { static constexpr ::vorn::SetMember "
-         "set_0_members[] = { ::vorn::SetMember::literal(' '), ::vorn::SetMember::literal('\\011') }; "
-         "static constexpr ::vorn::ByteSet set_0{set_0_members}; return "
+         "static bool a(::vorn::ParserState<Rule>& state) { [[maybe_unused]] static constexpr "
+         "::vorn::SetMember "
+         "set_0_members[] = {::vorn::SetMember::literal(' '), "
+         "::vorn::SetMember::literal('\\011')}; "
+         "[[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members}; return "
          "state.atomic(::vorn::Atomicity::CompoundAtomic, [](auto& state) { return "
          "state.rule(Rule::a, [](auto& state) { return state.repeat_not_set(set_0); }); }); }"},
         {"the loop through a silent rule keeps the other alternatives in that rule's context",
          {rule("a", RuleType::Atomic, rep(id("c"))),
           rule("c", RuleType::Silent,
                choice(seq(neg(lit("\"")), id("ANY")), seq(lit("\\"), blank())))},
-         "static bool a(::vorn::ParserState<Rule>& state) { static constexpr ::vorn::SetMember "
-         "set_0_members[] = {::vorn::SetMember::literal('\"')}; static constexpr ::vorn::ByteSet "
-         "set_0{set_0_members}; static constexpr ::vorn::SetMember set_1_members[] = "
-         "{ ::vorn::SetMember::literal(' '), ::vorn::SetMember::literal('\\011') }; static constexpr "
+         "static bool a(::vorn::ParserState<Rule>& state) { [[maybe_unused]] static constexpr "
+         "::vorn::SetMember "
+         "set_0_members[] = {::vorn::SetMember::literal('\"')}; [[maybe_unused]] static constexpr "
+         "::vorn::ByteSet "
+         "set_0{set_0_members}; [[maybe_unused]] static constexpr ::vorn::SetMember "
+         "set_1_members[] = "
+         "{::vorn::SetMember::literal(' '), ::vorn::SetMember::literal('\\011')}; [[maybe_unused]] "
+         "static constexpr "
          "::vorn::ByteSet set_1{set_1_members}; return state.rule(Rule::a, [](auto& state) { "
          "return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) { return "
          "state.repeat_not_set_or(set_0, [](auto& state) { return state.sequence([](auto& state) "
@@ -132,9 +158,9 @@ TEST(FastForms, SkipFunction) {
          false},
     };
     for (const Row& row : rows) {
-        const vorn_lower::RuleTable table(row.rules);
-        const std::string code =
-            one_line(vorn_generator::render(vorn_generator::skip_doc(row.rules, &table)));
+        const vorn_generator::FastGrammar grammar(row.rules);
+        const std::string code = one_line(
+            vorn_generator::render(vorn_generator::skip_doc(row.rules, &grammar), 0, wide));
         EXPECT_EQ(code.find("if (state.fast_paths()) { return state.skip_set(set_0); }") !=
                       std::string::npos,
                   row.fast)

@@ -58,10 +58,9 @@ bool not_stop_then_any(State& s) {
 // `"\\" ~ ("n" | "u" ~ ASCII_DIGIT)`: the other alternative of an escaped string.
 bool escape(State& s) {
     return s.sequence([](State& t) {
-        return t.match_string("\\") &&
-               (t.match_string("n") || t.sequence([](State& u) {
-                    return u.match_string("u") && u.match_range('0', '9');
-                }));
+        return t.match_string("\\") && (t.match_string("n") || t.sequence([](State& u) {
+                   return u.match_string("u") && u.match_range('0', '9');
+               }));
     });
 }
 
@@ -93,8 +92,7 @@ std::vector<Case> cases() {
          {"", "abc\"", "caf\xC3\xA9 \xF0\x9F\x98\x80\\", "no end", "\x01"},
          [](State& s) { return s.repeat_not_set(stop) && s.match_string("\""); },
          [](State& s) {
-             return s.repeat([](State& t) { return not_stop_then_any(t); }) &&
-                    s.match_string("\"");
+             return s.repeat([](State& t) { return not_stop_then_any(t); }) && s.match_string("\"");
          }},
         {"repeat_not_set_or",
          {"", "a\\nb\\u1c\"", "\\x", "\\u\"", "plain\""},

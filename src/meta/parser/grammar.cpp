@@ -36,15 +36,22 @@ struct rules {
 
     struct visible {
         static bool grammar_rules(::vorn::ParserState<Rule>& state) {
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
+                ::vorn::NextSymbols::all_but("/");
             return state.sequence([](auto& state) {
                 return visible::SOI(state) && hidden::skip(state) &&
                        state.sequence([](auto& state) {
                            return state.optional([](auto& state) {
-                               return visible::grammar_doc(state) &&
+                               return (state.fails_at(fails_0)
+                                   ? state.skipped({Rule::grammar_doc}, {Rule::grammar_doc})
+                                   : visible::grammar_doc(state)) &&
                                       state.repeat([](auto& state) {
                                           return state.sequence([](auto& state) {
                                               return hidden::skip(state) &&
-                                                     visible::grammar_doc(state);
+                                                     (state.fails_at(fails_0)
+                                                         ? state.skipped({Rule::grammar_doc},
+                                                                         {Rule::grammar_doc})
+                                                         : visible::grammar_doc(state));
                                           });
                                       });
                            });
@@ -64,15 +71,28 @@ struct rules {
         }
 
         static bool grammar_rule(::vorn::ParserState<Rule>& state) {
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
+                ::vorn::NextSymbols::all_but("!$@_");
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
+                ::vorn::NextSymbols::all_but("/");
             return state.rule(Rule::grammar_rule, [](auto& state) {
                 return (state.sequence([](auto& state) {
                     return visible::identifier(state) && hidden::skip(state) &&
                            visible::assignment_operator(state) && hidden::skip(state) &&
-                           state.optional([](auto& state) { return visible::modifier(state); }) &&
-                           hidden::skip(state) && visible::opening_brace(state) &&
+                           state.optional([](auto& state) {
+                               return (state.fails_at(fails_0)
+                                   ? state.skipped({
+                                       Rule::silent_modifier, Rule::atomic_modifier,
+                                       Rule::compound_atomic_modifier, Rule::non_atomic_modifier
+                                   }, {})
+                                   : visible::modifier(state));
+                           }) && hidden::skip(state) && visible::opening_brace(state) &&
                            hidden::skip(state) && visible::expression(state) &&
                            hidden::skip(state) && visible::closing_brace(state);
-                }) || visible::line_doc(state));
+                }) ||
+                        (state.fails_at(fails_1)
+                            ? state.skipped({Rule::line_doc}, {Rule::line_doc})
+                            : visible::line_doc(state)));
             });
         }
 
@@ -119,9 +139,26 @@ struct rules {
         }
 
         static bool modifier(::vorn::ParserState<Rule>& state) {
-            return (visible::silent_modifier(state) || visible::atomic_modifier(state) ||
-                    visible::compound_atomic_modifier(state) ||
-                    visible::non_atomic_modifier(state));
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
+                ::vorn::NextSymbols::all_but("_");
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
+                ::vorn::NextSymbols::all_but("@");
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_2 =
+                ::vorn::NextSymbols::all_but("$");
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_3 =
+                ::vorn::NextSymbols::all_but("!");
+            return ((state.fails_at(fails_0)
+                ? state.skipped({Rule::silent_modifier}, {})
+                : visible::silent_modifier(state)) ||
+                    (state.fails_at(fails_1)
+                        ? state.skipped({Rule::atomic_modifier}, {})
+                        : visible::atomic_modifier(state)) ||
+                    (state.fails_at(fails_2)
+                        ? state.skipped({Rule::compound_atomic_modifier}, {})
+                        : visible::compound_atomic_modifier(state)) ||
+                    (state.fails_at(fails_3)
+                        ? state.skipped({Rule::non_atomic_modifier}, {})
+                        : visible::non_atomic_modifier(state)));
         }
 
         static bool silent_modifier(::vorn::ParserState<Rule>& state) {
@@ -149,16 +186,16 @@ struct rules {
         }
 
         static bool tag_id(::vorn::ParserState<Rule>& state) {
-            static constexpr ::vorn::SetMember set_0_members[] = {
+            [[maybe_unused]] static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::literal('_'), ::vorn::SetMember::range(U'a', U'z'),
                 ::vorn::SetMember::range(U'A', U'Z')
             };
-            static constexpr ::vorn::ByteSet set_0{set_0_members};
-            static constexpr ::vorn::SetMember set_1_members[] = {
+            [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
+            [[maybe_unused]] static constexpr ::vorn::SetMember set_1_members[] = {
                 ::vorn::SetMember::literal('_'), ::vorn::SetMember::range(U'a', U'z'),
                 ::vorn::SetMember::range(U'A', U'Z'), ::vorn::SetMember::range(U'0', U'9')
             };
-            static constexpr ::vorn::ByteSet set_1{set_1_members};
+            [[maybe_unused]] static constexpr ::vorn::ByteSet set_1{set_1_members};
             return state.rule(Rule::tag_id, [](auto& state) {
                 return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
                     return state.sequence([](auto& state) {
@@ -177,25 +214,40 @@ struct rules {
         }
 
         static bool expression(::vorn::ParserState<Rule>& state) {
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
+                ::vorn::NextSymbols::all_but("|");
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
+                ::vorn::NextSymbols::all_but("|~");
             return state.rule(Rule::expression, [](auto& state) {
                 return state.sequence([](auto& state) {
                     return state.optional([](auto& state) {
-                        return visible::choice_operator(state);
+                        return (state.fails_at(fails_0)
+                            ? state.skipped({Rule::choice_operator}, {})
+                            : visible::choice_operator(state));
                     }) && hidden::skip(state) && visible::term(state) && hidden::skip(state) &&
                            state.sequence([](auto& state) {
                                return state.optional([](auto& state) {
-                                   return state.sequence([](auto& state) {
-                                       return visible::infix_operator(state) &&
-                                              hidden::skip(state) && visible::term(state);
-                                   }) &&
+                                   return (state.fails_at(fails_1)
+                                       ? state.skipped({
+                                           Rule::sequence_operator, Rule::choice_operator
+                                       }, {})
+                                       : state.sequence([](auto& state) {
+                                           return visible::infix_operator(state) &&
+                                                  hidden::skip(state) && visible::term(state);
+                                       })) &&
                                           state.repeat([](auto& state) {
                                               return state.sequence([](auto& state) {
                                                   return hidden::skip(state) &&
-                                                         state.sequence([](auto& state) {
-                                                             return visible::infix_operator(state) &&
-                                                                    hidden::skip(state) &&
-                                                                    visible::term(state);
-                                                         });
+                                                         (state.fails_at(fails_1)
+                                                             ? state.skipped({
+                                                                 Rule::sequence_operator,
+                                                                 Rule::choice_operator
+                                                             }, {})
+                                                             : state.sequence([](auto& state) {
+                                                                 return visible::infix_operator(state) &&
+                                                                        hidden::skip(state) &&
+                                                                        visible::term(state);
+                                                             }));
                                               });
                                           });
                                });
@@ -205,17 +257,36 @@ struct rules {
         }
 
         static bool term(::vorn::ParserState<Rule>& state) {
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
+                ::vorn::NextSymbols::all_but("#");
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
+                ::vorn::NextSymbols::all_but("!&");
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_2 =
+                ::vorn::NextSymbols::all_but("*+?{");
             return state.rule(Rule::term, [](auto& state) {
                 return state.sequence([](auto& state) {
-                    return state.optional([](auto& state) { return visible::node_tag(state); }) &&
-                           hidden::skip(state) &&
+                    return state.optional([](auto& state) {
+                        return (state.fails_at(fails_0)
+                            ? state.skipped({Rule::tag_id}, {})
+                            : visible::node_tag(state));
+                    }) && hidden::skip(state) &&
                            state.sequence([](auto& state) {
                                return state.optional([](auto& state) {
-                                   return visible::prefix_operator(state) &&
+                                   return (state.fails_at(fails_1)
+                                       ? state.skipped({
+                                           Rule::positive_predicate_operator,
+                                           Rule::negative_predicate_operator
+                                       }, {})
+                                       : visible::prefix_operator(state)) &&
                                           state.repeat([](auto& state) {
                                               return state.sequence([](auto& state) {
                                                   return hidden::skip(state) &&
-                                                         visible::prefix_operator(state);
+                                                         (state.fails_at(fails_1)
+                                                             ? state.skipped({
+                                                                 Rule::positive_predicate_operator,
+                                                                 Rule::negative_predicate_operator
+                                                             }, {})
+                                                             : visible::prefix_operator(state));
                                               });
                                           });
                                });
@@ -223,11 +294,28 @@ struct rules {
                            hidden::skip(state) &&
                            state.sequence([](auto& state) {
                                return state.optional([](auto& state) {
-                                   return visible::postfix_operator(state) &&
+                                   return (state.fails_at(fails_2)
+                                       ? state.skipped({
+                                           Rule::optional_operator, Rule::repeat_operator,
+                                           Rule::repeat_once_operator, Rule::opening_brace,
+                                           Rule::opening_brace, Rule::opening_brace,
+                                           Rule::opening_brace
+                                       }, {})
+                                       : visible::postfix_operator(state)) &&
                                           state.repeat([](auto& state) {
                                               return state.sequence([](auto& state) {
                                                   return hidden::skip(state) &&
-                                                         visible::postfix_operator(state);
+                                                         (state.fails_at(fails_2)
+                                                             ? state.skipped({
+                                                                 Rule::optional_operator,
+                                                                 Rule::repeat_operator,
+                                                                 Rule::repeat_once_operator,
+                                                                 Rule::opening_brace,
+                                                                 Rule::opening_brace,
+                                                                 Rule::opening_brace,
+                                                                 Rule::opening_brace
+                                                             }, {})
+                                                             : visible::postfix_operator(state));
                                               });
                                           });
                                });
@@ -237,34 +325,102 @@ struct rules {
         }
 
         static bool node(::vorn::ParserState<Rule>& state) {
-            return (state.sequence([](auto& state) {
-                return visible::opening_paren(state) && hidden::skip(state) &&
-                       visible::expression(state) && hidden::skip(state) &&
-                       visible::closing_paren(state);
-            }) || visible::terminal(state));
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
+                ::vorn::NextSymbols::all_but("(");
+            return ((state.fails_at(fails_0)
+                ? state.skipped({Rule::opening_paren}, {})
+                : state.sequence([](auto& state) {
+                    return visible::opening_paren(state) && hidden::skip(state) &&
+                           visible::expression(state) && hidden::skip(state) &&
+                           visible::closing_paren(state);
+                })) || visible::terminal(state));
         }
 
         static bool terminal(::vorn::ParserState<Rule>& state) {
-            return (visible::_push_literal(state) || visible::_push(state) ||
-                    visible::peek_slice(state) || visible::identifier(state) ||
-                    visible::string(state) || visible::insensitive_string(state) ||
-                    visible::range(state));
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
+                ::vorn::NextSymbols::all_but("P");
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
+                ::vorn::NextSymbols::all_but("\"");
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_2 =
+                ::vorn::NextSymbols::all_but("^");
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_3 =
+                ::vorn::NextSymbols::all_but("'");
+            return ((state.fails_at(fails_0)
+                ? state.skipped({Rule::_push_literal}, {})
+                : visible::_push_literal(state)) ||
+                    (state.fails_at(fails_0)
+                        ? state.skipped({Rule::_push}, {})
+                        : visible::_push(state)) ||
+                    (state.fails_at(fails_0)
+                        ? state.skipped({Rule::peek_slice}, {})
+                        : visible::peek_slice(state)) || visible::identifier(state) ||
+                    (state.fails_at(fails_1)
+                        ? state.skipped({Rule::quote}, {Rule::quote})
+                        : visible::string(state)) ||
+                    (state.fails_at(fails_2)
+                        ? state.skipped({Rule::insensitive_string}, {})
+                        : visible::insensitive_string(state)) ||
+                    (state.fails_at(fails_3)
+                        ? state.skipped({Rule::single_quote}, {Rule::single_quote})
+                        : visible::range(state)));
         }
 
         static bool prefix_operator(::vorn::ParserState<Rule>& state) {
-            return (visible::positive_predicate_operator(state) ||
-                    visible::negative_predicate_operator(state));
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
+                ::vorn::NextSymbols::all_but("&");
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
+                ::vorn::NextSymbols::all_but("!");
+            return ((state.fails_at(fails_0)
+                ? state.skipped({Rule::positive_predicate_operator}, {})
+                : visible::positive_predicate_operator(state)) ||
+                    (state.fails_at(fails_1)
+                        ? state.skipped({Rule::negative_predicate_operator}, {})
+                        : visible::negative_predicate_operator(state)));
         }
 
         static bool infix_operator(::vorn::ParserState<Rule>& state) {
-            return (visible::sequence_operator(state) || visible::choice_operator(state));
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
+                ::vorn::NextSymbols::all_but("~");
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
+                ::vorn::NextSymbols::all_but("|");
+            return ((state.fails_at(fails_0)
+                ? state.skipped({Rule::sequence_operator}, {})
+                : visible::sequence_operator(state)) ||
+                    (state.fails_at(fails_1)
+                        ? state.skipped({Rule::choice_operator}, {})
+                        : visible::choice_operator(state)));
         }
 
         static bool postfix_operator(::vorn::ParserState<Rule>& state) {
-            return (visible::optional_operator(state) || visible::repeat_operator(state) ||
-                    visible::repeat_once_operator(state) || visible::repeat_exact(state) ||
-                    visible::repeat_min(state) || visible::repeat_max(state) ||
-                    visible::repeat_min_max(state));
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
+                ::vorn::NextSymbols::all_but("?");
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
+                ::vorn::NextSymbols::all_but("*");
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_2 =
+                ::vorn::NextSymbols::all_but("+");
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_3 =
+                ::vorn::NextSymbols::all_but("{");
+            return ((state.fails_at(fails_0)
+                ? state.skipped({Rule::optional_operator}, {})
+                : visible::optional_operator(state)) ||
+                    (state.fails_at(fails_1)
+                        ? state.skipped({Rule::repeat_operator}, {})
+                        : visible::repeat_operator(state)) ||
+                    (state.fails_at(fails_2)
+                        ? state.skipped({Rule::repeat_once_operator}, {})
+                        : visible::repeat_once_operator(state)) ||
+                    (state.fails_at(fails_3)
+                        ? state.skipped({Rule::opening_brace}, {})
+                        : visible::repeat_exact(state)) ||
+                    (state.fails_at(fails_3)
+                        ? state.skipped({Rule::opening_brace}, {})
+                        : visible::repeat_min(state)) ||
+                    (state.fails_at(fails_3)
+                        ? state.skipped({Rule::opening_brace}, {})
+                        : visible::repeat_max(state)) ||
+                    (state.fails_at(fails_3)
+                        ? state.skipped({Rule::opening_brace}, {})
+                        : visible::repeat_min_max(state)));
         }
 
         static bool positive_predicate_operator(::vorn::ParserState<Rule>& state) {
@@ -351,10 +507,10 @@ struct rules {
         }
 
         static bool number(::vorn::ParserState<Rule>& state) {
-            static constexpr ::vorn::SetMember set_0_members[] = {
+            [[maybe_unused]] static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::range(U'0', U'9')
             };
-            static constexpr ::vorn::ByteSet set_0{set_0_members};
+            [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
             return state.rule(Rule::number, [](auto& state) {
                 return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
                     return state.sequence([](auto& state) {
@@ -365,18 +521,29 @@ struct rules {
         }
 
         static bool integer(::vorn::ParserState<Rule>& state) {
-            static constexpr ::vorn::SetMember set_0_members[] = {::vorn::SetMember::literal('0')};
-            static constexpr ::vorn::ByteSet set_0{set_0_members};
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
+                ::vorn::NextSymbols::all_but("0123456789");
+            [[maybe_unused]] static constexpr ::vorn::SetMember set_0_members[] = {
+                ::vorn::SetMember::literal('0')
+            };
+            [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
+                ::vorn::NextSymbols::all_but("-");
             return state.rule(Rule::integer, [](auto& state) {
                 return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
-                    return (visible::number(state) ||
-                            state.sequence([](auto& state) {
-                                return state.match_string("-") && state.repeat_set(set_0) &&
-                                       state.match_range(U'1', U'9') &&
-                                       state.optional([](auto& state) {
-                                           return visible::number(state);
-                                       });
-                            }));
+                    return ((state.fails_at(fails_0)
+                        ? state.skipped({Rule::number}, {})
+                        : visible::number(state)) ||
+                            (!state.fails_at(fails_1) &&
+                                state.sequence([](auto& state) {
+                                    return state.match_string("-") && state.repeat_set(set_0) &&
+                                           state.match_range(U'1', U'9') &&
+                                           state.optional([](auto& state) {
+                                               return (state.fails_at(fails_0)
+                                                   ? state.skipped({Rule::number}, {})
+                                                   : visible::number(state));
+                                           });
+                                })));
                 });
             });
         }
@@ -408,30 +575,38 @@ struct rules {
         }
 
         static bool peek_slice(::vorn::ParserState<Rule>& state) {
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
+                ::vorn::NextSymbols::all_but("-0123456789");
             return state.rule(Rule::peek_slice, [](auto& state) {
                 return state.sequence([](auto& state) {
                     return state.match_string("PEEK") && hidden::skip(state) &&
                            visible::opening_brack(state) && hidden::skip(state) &&
-                           state.optional([](auto& state) { return visible::integer(state); }) &&
-                           hidden::skip(state) && visible::range_operator(state) &&
+                           state.optional([](auto& state) {
+                               return (state.fails_at(fails_0)
+                                   ? state.skipped({Rule::integer}, {})
+                                   : visible::integer(state));
+                           }) && hidden::skip(state) && visible::range_operator(state) &&
                            hidden::skip(state) &&
-                           state.optional([](auto& state) { return visible::integer(state); }) &&
-                           hidden::skip(state) && visible::closing_brack(state);
+                           state.optional([](auto& state) {
+                               return (state.fails_at(fails_0)
+                                   ? state.skipped({Rule::integer}, {})
+                                   : visible::integer(state));
+                           }) && hidden::skip(state) && visible::closing_brack(state);
                 });
             });
         }
 
         static bool identifier(::vorn::ParserState<Rule>& state) {
-            static constexpr ::vorn::SetMember set_0_members[] = {
+            [[maybe_unused]] static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::literal('_'), ::vorn::SetMember::range(U'a', U'z'),
                 ::vorn::SetMember::range(U'A', U'Z')
             };
-            static constexpr ::vorn::ByteSet set_0{set_0_members};
-            static constexpr ::vorn::SetMember set_1_members[] = {
+            [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
+            [[maybe_unused]] static constexpr ::vorn::SetMember set_1_members[] = {
                 ::vorn::SetMember::literal('_'), ::vorn::SetMember::range(U'a', U'z'),
                 ::vorn::SetMember::range(U'A', U'Z'), ::vorn::SetMember::range(U'0', U'9')
             };
-            static constexpr ::vorn::ByteSet set_1{set_1_members};
+            [[maybe_unused]] static constexpr ::vorn::ByteSet set_1{set_1_members};
             return state.rule(Rule::identifier, [](auto& state) {
                 return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
                     return state.sequence([](auto& state) {
@@ -444,19 +619,19 @@ struct rules {
         }
 
         static bool alpha(::vorn::ParserState<Rule>& state) {
-            static constexpr ::vorn::SetMember set_0_members[] = {
+            [[maybe_unused]] static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::range(U'a', U'z'), ::vorn::SetMember::range(U'A', U'Z')
             };
-            static constexpr ::vorn::ByteSet set_0{set_0_members};
+            [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
             return state.match_set(set_0);
         }
 
         static bool alpha_num(::vorn::ParserState<Rule>& state) {
-            static constexpr ::vorn::SetMember set_0_members[] = {
+            [[maybe_unused]] static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::range(U'a', U'z'), ::vorn::SetMember::range(U'A', U'Z'),
                 ::vorn::SetMember::range(U'0', U'9')
             };
-            static constexpr ::vorn::ByteSet set_0{set_0_members};
+            [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
             return state.match_set(set_0);
         }
 
@@ -501,14 +676,19 @@ struct rules {
         }
 
         static bool inner_str(::vorn::ParserState<Rule>& state) {
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
+                ::vorn::NextSymbols::all_but("\\");
             return state.rule(Rule::inner_str, [](auto& state) {
                 return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
                     return state.sequence([](auto& state) {
                         return state.skip_until("\"", "\\") &&
                                state.optional([](auto& state) {
-                                   return state.sequence([](auto& state) {
-                                       return visible::escape(state) && visible::inner_str(state);
-                                   });
+                                   return (state.fails_at(fails_0)
+                                       ? state.skipped({Rule::escape}, {})
+                                       : state.sequence([](auto& state) {
+                                           return visible::escape(state) &&
+                                                  visible::inner_str(state);
+                                       }));
                                });
                     });
                 });
@@ -516,13 +696,17 @@ struct rules {
         }
 
         static bool inner_chr(::vorn::ParserState<Rule>& state) {
-            static constexpr ::vorn::SetMember set_0_members[] = {
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
+                ::vorn::NextSymbols::all_but("\\");
+            [[maybe_unused]] static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::literal('\''), ::vorn::SetMember::literal('\\')
             };
-            static constexpr ::vorn::ByteSet set_0{set_0_members};
+            [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
             return state.rule(Rule::inner_chr, [](auto& state) {
                 return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
-                    return (visible::escape(state) ||
+                    return ((state.fails_at(fails_0)
+                        ? state.skipped({Rule::escape}, {})
+                        : visible::escape(state)) ||
                             state.sequence([](auto& state) {
                                 return state.lookahead(false, [](auto& state) {
                                     return state.match_set(set_0);
@@ -533,19 +717,28 @@ struct rules {
         }
 
         static bool escape(::vorn::ParserState<Rule>& state) {
-            static constexpr ::vorn::SetMember set_0_members[] = {
+            [[maybe_unused]] static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::literal('"'), ::vorn::SetMember::literal('\\'),
                 ::vorn::SetMember::literal('r'), ::vorn::SetMember::literal('n'),
                 ::vorn::SetMember::literal('t'), ::vorn::SetMember::literal('0'),
                 ::vorn::SetMember::literal('\'')
             };
-            static constexpr ::vorn::ByteSet set_0{set_0_members};
+            [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
+                ::vorn::NextSymbols::all_but("x");
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
+                ::vorn::NextSymbols::all_but("u");
             return state.rule(Rule::escape, [](auto& state) {
                 return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
                     return state.sequence([](auto& state) {
                         return state.match_string("\\") &&
-                               (state.match_set(set_0) || visible::code(state) ||
-                                visible::unicode(state));
+                               (state.match_set(set_0) ||
+                                (state.fails_at(fails_0)
+                                    ? state.skipped({Rule::code}, {})
+                                    : visible::code(state)) ||
+                                (state.fails_at(fails_1)
+                                    ? state.skipped({Rule::unicode}, {})
+                                    : visible::unicode(state)));
                     });
                 });
             });
@@ -563,6 +756,8 @@ struct rules {
         }
 
         static bool unicode(::vorn::ParserState<Rule>& state) {
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
+                ::vorn::NextSymbols::all_but("0123456789ABCDEFabcdef");
             return state.rule(Rule::unicode, [](auto& state) {
                 return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
                     return state.sequence([](auto& state) {
@@ -570,16 +765,24 @@ struct rules {
                                state.sequence([](auto& state) {
                                    return visible::hex_digit(state) && visible::hex_digit(state) &&
                                           state.optional([](auto& state) {
-                                              return visible::hex_digit(state);
+                                              return (state.fails_at(fails_0)
+                                                  ? state.skipped({Rule::hex_digit}, {})
+                                                  : visible::hex_digit(state));
                                           }) &&
                                           state.optional([](auto& state) {
-                                              return visible::hex_digit(state);
+                                              return (state.fails_at(fails_0)
+                                                  ? state.skipped({Rule::hex_digit}, {})
+                                                  : visible::hex_digit(state));
                                           }) &&
                                           state.optional([](auto& state) {
-                                              return visible::hex_digit(state);
+                                              return (state.fails_at(fails_0)
+                                                  ? state.skipped({Rule::hex_digit}, {})
+                                                  : visible::hex_digit(state));
                                           }) &&
                                           state.optional([](auto& state) {
-                                              return visible::hex_digit(state);
+                                              return (state.fails_at(fails_0)
+                                                  ? state.skipped({Rule::hex_digit}, {})
+                                                  : visible::hex_digit(state));
                                           });
                                }) && visible::closing_brace(state);
                     });
@@ -588,11 +791,11 @@ struct rules {
         }
 
         static bool hex_digit(::vorn::ParserState<Rule>& state) {
-            static constexpr ::vorn::SetMember set_0_members[] = {
+            [[maybe_unused]] static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::range(U'0', U'9'), ::vorn::SetMember::range(U'a', U'f'),
                 ::vorn::SetMember::range(U'A', U'F')
             };
-            static constexpr ::vorn::ByteSet set_0{set_0_members};
+            [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
             return state.rule(Rule::hex_digit, [](auto& state) {
                 return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
                     return state.match_set(set_0);
@@ -621,20 +824,23 @@ struct rules {
         }
 
         static bool WHITESPACE(::vorn::ParserState<Rule>& state) {
-            static constexpr ::vorn::SetMember set_0_members[] = {
+            [[maybe_unused]] static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::literal(' '), ::vorn::SetMember::literal('\011')
             };
-            static constexpr ::vorn::ByteSet set_0{set_0_members};
+            [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
+                ::vorn::NextSymbols::all_but("\012\015");
             return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
-                return (state.match_set(set_0) || visible::newline(state));
+                return (state.match_set(set_0) ||
+                        (!state.fails_at(fails_0) && visible::newline(state)));
             });
         }
 
         static bool line_comment(::vorn::ParserState<Rule>& state) {
-            static constexpr ::vorn::SetMember set_0_members[] = {
+            [[maybe_unused]] static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::literal('/'), ::vorn::SetMember::literal('!')
             };
-            static constexpr ::vorn::ByteSet set_0{set_0_members};
+            [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
             return state.sequence([](auto& state) {
                 return state.match_string("//") && hidden::skip(state) &&
                        state.lookahead(false, [](auto& state) { return state.match_set(set_0); }) &&
@@ -663,11 +869,14 @@ struct rules {
         }
 
         static bool block_comment(::vorn::ParserState<Rule>& state) {
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
+                ::vorn::NextSymbols::all_but("/");
             return state.sequence([](auto& state) {
                 return state.match_string("/*") && hidden::skip(state) &&
                        state.sequence([](auto& state) {
                            return state.optional([](auto& state) {
-                               return (visible::block_comment(state) ||
+                               return ((!state.fails_at(fails_0) &&
+                                   visible::block_comment(state)) ||
                                        state.sequence([](auto& state) {
                                            return state.lookahead(false, [](auto& state) {
                                                return (state.match_string("*/") ||
@@ -677,7 +886,8 @@ struct rules {
                                       state.repeat([](auto& state) {
                                           return state.sequence([](auto& state) {
                                               return hidden::skip(state) &&
-                                                     (visible::block_comment(state) ||
+                                                     ((!state.fails_at(fails_0) &&
+                                                         visible::block_comment(state)) ||
                                                       state.sequence([](auto& state) {
                                                           return state.lookahead(false, [](auto& state) {
                                                               return (state.match_string("*/") ||
@@ -693,38 +903,49 @@ struct rules {
         }
 
         static bool COMMENT(::vorn::ParserState<Rule>& state) {
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
+                ::vorn::NextSymbols::all_but("/");
             return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
-                return (visible::block_comment(state) || visible::line_comment(state));
+                return ((!state.fails_at(fails_0) && visible::block_comment(state)) ||
+                        (!state.fails_at(fails_0) && visible::line_comment(state)));
             });
         }
 
         static bool space(::vorn::ParserState<Rule>& state) {
-            static constexpr ::vorn::SetMember set_0_members[] = {
+            [[maybe_unused]] static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::literal(' '), ::vorn::SetMember::literal('\011')
             };
-            static constexpr ::vorn::ByteSet set_0{set_0_members};
+            [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
             return state.match_set(set_0);
         }
 
         static bool grammar_doc(::vorn::ParserState<Rule>& state) {
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
+                ::vorn::NextSymbols::all_but("\011 ");
             return state.atomic(::vorn::Atomicity::CompoundAtomic, [](auto& state) {
                 return state.rule(Rule::grammar_doc, [](auto& state) {
                     return state.sequence([](auto& state) {
                         return state.match_string("//!") &&
-                               state.optional([](auto& state) { return visible::space(state); }) &&
-                               visible::inner_doc(state);
+                               state.optional([](auto& state) {
+                                   return (!state.fails_at(fails_0) &&
+                                       visible::space(state));
+                               }) && visible::inner_doc(state);
                     });
                 });
             });
         }
 
         static bool line_doc(::vorn::ParserState<Rule>& state) {
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
+                ::vorn::NextSymbols::all_but("\011 ");
             return state.atomic(::vorn::Atomicity::CompoundAtomic, [](auto& state) {
                 return state.rule(Rule::line_doc, [](auto& state) {
                     return state.sequence([](auto& state) {
                         return state.match_string("///") &&
-                               state.optional([](auto& state) { return visible::space(state); }) &&
-                               visible::inner_doc(state);
+                               state.optional([](auto& state) {
+                                   return (!state.fails_at(fails_0) &&
+                                       visible::space(state));
+                               }) && visible::inner_doc(state);
                     });
                 });
             });
