@@ -36,6 +36,22 @@ enum class MatchDir : std::uint8_t {
     TopToBottom,
 };
 
+/// How a parse state runs (see Note [fast paths] in parser_state.hpp).
+enum class Run : std::uint8_t {
+    /// Every operation makes exactly its plain calls and records every attempt, for the error
+    /// message: the default.
+    Exact,
+    /// The fast operations take their fast paths (unless error detail is on or a call limit is
+    /// in force, which make the run exact), and no rule attempts are recorded: a run whose
+    /// success is final and whose failure is run again exactly, for its error.
+    Fast,
+};
+
+/// Writes the enumerator's name.
+inline std::ostream& operator<<(std::ostream& out, Run r) {
+    return write_text(out, r == Run::Exact ? "Exact" : "Fast");
+}
+
 /// Writes the enumerator's name.
 inline std::ostream& operator<<(std::ostream& out, Atomicity a) {
     switch (a) {

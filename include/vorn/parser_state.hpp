@@ -5,7 +5,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -107,16 +106,18 @@ class ParserState {
   public:
     using Token = QueueableToken<R>;
 
-    /// A state at offset 0 of `input`, reading the process-wide settings once. Throws
-    /// `std::length_error` for an input of 4 GiB or more (see Note [token layout]).
-    explicit ParserState(std::string_view input)
+    /// A state at offset 0 of `input`, reading the process-wide settings once, running as `run`
+    /// says (see Note [fast paths]). Throws `std::length_error` for an input of 4 GiB or more
+    /// (see Note [token layout]).
+    explicit ParserState(std::string_view input, Run run = Run::Exact)
         : position_(Position::from_start(checked_input(input))),
           call_tracker_(vorn::call_limit()),
           parse_attempts_(vorn::error_detail()),
           stack_limit_(detail::stack_limit(vorn::stack_budget())),
           fast_limit_(call_tracker_.is_present() ? std::numeric_limits<std::uintptr_t>::max()
                                                  : stack_limit_),
-          fast_paths_(!call_tracker_.is_present() && !parse_attempts_.tracking_enabled()) {}
+          fast_paths_(run == Run::Fast && !call_tracker_.is_present() &&
+                      !parse_attempts_.tracking_enabled()) {}
 
     ParserState(const ParserState&) = delete;
     ParserState& operator=(const ParserState&) = delete;
@@ -136,7 +137,7 @@ class ParserState {
         const std::size_t index = queue_.size();
         std::size_t pos_index = 0;
         std::size_t neg_index = 0;
-        if (start == attempt_pos_) {
+        if (start == attempt_pos_ && VORN_LIKELY(!fast_paths_)) {
             pos_index = pos_attempts_.size();
             neg_index = neg_attempts_.size();
         }
@@ -157,7 +158,7 @@ class ParserState {
         }
 
         if (!f(*this)) {
-            if (lookahead_ != Lookahead::Negative) {
+            if (lookahead_ != Lookahead::Negative && !fast_paths_) {
                 track(r, start, pos_index, neg_index, attempts);
                 if (VORN_UNLIKELY(tracking)) {
                     rule_failed(r, start, stacks_before, max_before, rules_before);
@@ -168,7 +169,7 @@ class ParserState {
             }
             return false;
         }
-        if (lookahead_ == Lookahead::Negative) {
+        if (lookahead_ == Lookahead::Negative && !fast_paths_) {
             track(r, start, pos_index, neg_index, attempts);
         }
         if (records_tokens) {
@@ -317,17 +318,30 @@ class ParserState {
     //
     // Note [fast paths]
     // The fast forms of generated code stand for plain combinator calls: a choice of ASCII
-    // characters is one `match_set`, `set*` one `repeat_set`, a choice that can tell from the
-    // next byte which alternatives cannot match skips them and records their failures with
-    // `skipped`. Each takes its fast path only while `fast_paths()` holds, that is with error
-    // detail off and no call limit in force; otherwise it makes exactly the calls of the plain
-    // forms it stands for, so that the record of attempts and the count of calls come out as
-    // theirs. The fast paths need valid UTF-8 (which `vorn::state` checks before parsing): a
-    // set's members are ASCII characters, so no byte of a multi-byte character is in a set,
-    // and a loop over bytes stops where the plain loop over characters would.
+    // characters is one `match_set`, `set*` one `repeat_set`, an alternative whose failure the
+    // next byte shows is not tried at all (`fails_at`). A state takes these fast paths only
+    // when made to run fast (`Run::Fast`) with error detail off and no call limit in force;
+    // otherwise every fast operation makes exactly the calls of the plain forms it stands for,
+    // so that the record of attempts and the count of calls come out as theirs.
+    //
+    // A fast run records no rule attempts: leaving an alternative untried, it leaves out what
+    // trying it would have recorded, and every rule spares the bookkeeping of its failures. Its
+    // success is the parse's result, since the attempts only ever make the error message; its
+    // failure is not, and `vorn::state` then runs the parse again exactly, from the start, for
+    // the error (Note [two runs]). The fast paths need valid UTF-8 (which `vorn::state` checks
+    // before parsing): a set's members are ASCII characters, so no byte of a multi-byte
+    // character is in a set, and a loop over bytes stops where the plain loop over characters
+    // would.
 
     /// True iff the fast paths may run in this parse (see Note [fast paths]).
     [[nodiscard]] bool fast_paths() const noexcept { return fast_paths_; }
+
+    /// True iff the parse takes its fast paths and the implicit skip does not run here (the
+    /// atomicity is not `NonAtomic`): where code lowered for non-atomic context may take the
+    /// fast forms of atomic context, which differ from its own only by the skips.
+    [[nodiscard]] bool atomic_fast_paths() const noexcept {
+        return fast_paths_ && atomicity_ != Atomicity::NonAtomic;
+    }
 
     /// The next byte (0 to 255), or `end_symbol` (256) at the end of the input. Never moves.
     [[nodiscard]] int next_symbol() const noexcept {
@@ -410,8 +424,7 @@ class ParserState {
     }
 
     /// True iff the parse takes its fast paths and the next symbol is in `fails`: the symbols
-    /// at which an expression certainly fails, recording what `skipped` then records for it.
-    /// Never moves.
+    /// at which an expression certainly fails, so that a fast run need not try it. Never moves.
     VORN_ALWAYS_INLINE bool fails_at(const NextSymbols& fails) const noexcept {
         if (VORN_UNLIKELY(!fast_paths_)) {
             return false;
@@ -420,29 +433,6 @@ class ParserState {
         const std::string_view input = position_.input();
         return fails.contains(at < input.size() ? static_cast<unsigned char>(input[at])
                                                 : NextSymbols::end);
-    }
-
-    /// Records the failures of rules a choice did not try because the next byte showed that
-    /// they could not match, as trying them would have: each a failed attempt at the current
-    /// position, nothing nested in it, `if_atomic` in atomic state and `if_non_atomic`
-    /// otherwise, nothing inside a negative predicate. Returns false, so that it stands in an
-    /// `||` chain for the alternatives it replaces. For the fast path only.
-    bool skipped(std::initializer_list<R> if_non_atomic, std::initializer_list<R> if_atomic) {
-        if (lookahead_ == Lookahead::Negative) {
-            return false;
-        }
-        const std::size_t pos = position_.pos();
-        for (const R r : atomicity_ == Atomicity::Atomic ? if_atomic : if_non_atomic) {
-            if (pos > attempt_pos_) {
-                pos_attempts_.clear();
-                neg_attempts_.clear();
-                attempt_pos_ = pos;
-            }
-            if (pos == attempt_pos_) {
-                pos_attempts_.push_back(r);
-            }
-        }
-        return false;
     }
 
     // ---- terminals --------------------------------------------------------------------------

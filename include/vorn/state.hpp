@@ -58,6 +58,35 @@ VORN_COLD Result<iterators::Pairs<R>, error::Error<R>> parse_error(const ParserS
 
 }  // namespace detail
 
+namespace detail {
+
+// The outcome of one run of the parse on `parser`, which returned `ok`.
+template <class R>
+Result<iterators::Pairs<R>, error::Error<R>> outcome_of(ParserState<R>& parser, bool ok,
+                                                        std::string_view input) {
+    if (const auto depth = parser.depth_limit_position()) {
+        // A parse cut short by the depth limit may have "succeeded" down another path; its
+        // result would differ from an unlimited parse, so it is never reported as a success.
+        return input_error<R>("nesting depth limit reached", input, *depth);
+    }
+    if (!ok) {
+        return parse_error(parser, input);
+    }
+    return Result<iterators::Pairs<R>, error::Error<R>>::ok(
+        iterators::Pairs<R>::from_parse(parser.take_queue(), input));
+}
+
+}  // namespace detail
+
+// Note [two runs]
+// With `Run::Fast`, `state` first runs the parse on a state that takes the fast paths and
+// records no rule attempts (Note [fast paths]). A success there is the result: the pairs are
+// the same, only the unrecorded attempts differ, and they would have made nothing but an error
+// message. A failure, or a run that met the nesting depth limit, is not: the parse runs again
+// from the start on an exact state, and that run's outcome, success or error, is the result,
+// exactly what the plain forms give. A failing parse thus costs a fast run more than it would;
+// a run that is exact anyway (error detail on, a call limit in force) runs once.
+
 /// Parses `input` with `f`, the start rule's function: `bool f(ParserState<R>&)`. The entry
 /// point of every parser.
 ///
@@ -70,11 +99,15 @@ VORN_COLD Result<iterators::Pairs<R>, error::Error<R>> parse_error(const ParserS
 /// a parse that ran into the nesting depth limit ("nesting depth limit reached", where it did).
 /// With `set_error_detail(true)`, the error carries the parse's `ParseAttempts`.
 ///
+/// With `run` `Run::Fast`, `f` may be called twice, on two fresh states: see Note [two runs].
+/// The result is the same either way.
+///
 /// The input must outlive the returned pairs: they point into it. So a temporary string is
 /// refused at compile time (see the deleted overload below); an lvalue `std::string`, a
 /// `std::string_view`, a `const char*` or a string literal is taken as a view.
 template <class R, class F>
-Result<iterators::Pairs<R>, error::Error<R>> state(std::string_view input, F&& f) {
+Result<iterators::Pairs<R>, error::Error<R>> state(std::string_view input, F&& f,
+                                                   Run run = Run::Exact) {
     if (input.size() > QueueableToken<R>::max_input_size) {
         // Token offsets are 32 bits (Note [token layout]). Shown over the first line only.
         return detail::input_error<R>("input is too long: 4 GiB or more", input.substr(0, 0), 0);
@@ -84,20 +117,16 @@ Result<iterators::Pairs<R>, error::Error<R>> state(std::string_view input, F&& f
         // Render over the valid prefix only, so the shown line stays valid UTF-8.
         return detail::input_error<R>("input is not valid UTF-8", input.substr(0, bad), bad);
     }
-
+    if (run == Run::Fast) {
+        ParserState<R> fast(input, Run::Fast);
+        const bool ok = f(fast);
+        if (!fast.fast_paths() || (ok && !fast.depth_limit_position())) {
+            return detail::outcome_of(fast, ok, input);
+        }
+    }
     ParserState<R> parser(input);
     const bool ok = f(parser);
-
-    if (const auto depth = parser.depth_limit_position()) {
-        // A parse cut short by the depth limit may have "succeeded" down another path; its
-        // result would differ from an unlimited parse, so it is never reported as a success.
-        return detail::input_error<R>("nesting depth limit reached", input, *depth);
-    }
-    if (!ok) {
-        return detail::parse_error(parser, input);
-    }
-    return Result<iterators::Pairs<R>, error::Error<R>>::ok(
-        iterators::Pairs<R>::from_parse(parser.take_queue(), input));
+    return detail::outcome_of(parser, ok, input);
 }
 
 /// Not from a temporary string (`const&&` binds `const` and non-`const` rvalues alike): the
@@ -105,7 +134,8 @@ Result<iterators::Pairs<R>, error::Error<R>> state(std::string_view input, F&& f
 /// string in a variable for as long as the pairs are used.
 template <class R, class Allocator, class F>
 Result<iterators::Pairs<R>, error::Error<R>> state(
-    const std::basic_string<char, std::char_traits<char>, Allocator>&& input, F&& f) = delete;
+    const std::basic_string<char, std::char_traits<char>, Allocator>&& input, F&& f,
+    Run run = Run::Exact) = delete;
 
 }  // namespace vorn
 

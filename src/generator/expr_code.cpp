@@ -53,41 +53,21 @@ class ExprCode {
     }
 
     // The code of `expr` where failing is common (an alternative, the operand of `?` and `*`):
-    // in the fast forms, an expression worth guarding is tried only where the next symbol does
-    // not show that it fails; where it does, what its failure records is recorded instead.
-    // See Note [fast forms in code].
+    // in the fast forms, an expression worth guarding is tried only where the next symbol may
+    // start it. A fast run records no rule attempts, so an untried alternative leaves nothing
+    // out that the run would keep. See Note [fast forms in code].
     Doc guarded(const OptimizedExpr& expr) const {
         Doc tried = code(expr);
         if (fast_ == nullptr || !worth_guarding(expr)) {
             return tried;
         }
-        const vorn_lower::Lead lead = fast_->leads().lead(expr, context_);
-        if (lead.fails_known.none()) {
+        const vorn_lower::SymbolSet fails =
+            fast_->leads().lead(expr, context_).may_start.complement();
+        if (fails.none()) {
             return tried;
         }
-        Doc test = Doc::text({"state.fails_at(", fast_->next_symbols(lead.fails_known), ")"});
-        if (lead.if_non_atomic.empty() && lead.if_atomic.empty()) {
-            return Doc::concat_of(Doc("(!"), std::move(test), Doc(" &&"),
-                                  Doc::nest(Doc::concat_of(Doc::line(), std::move(tried))),
-                                  Doc(")"));
-        }
-        Doc skipped =
-            call("state.skipped", {rule_list(lead.if_non_atomic), rule_list(lead.if_atomic)});
-        return Doc::group(
-            Doc::concat_of(Doc("("), std::move(test),
-                           Doc::nest(Doc::concat_of(Doc::line(), Doc("? "), std::move(skipped),
-                                                    Doc::line(), Doc(": "), std::move(tried))),
-                           Doc(")")));
-    }
-
-    // `{Rule::a, Rule::b}`
-    static Doc rule_list(const std::vector<std::string>& names) {
-        std::vector<Doc> items;
-        items.reserve(names.size());
-        for (const std::string& name : names) {
-            items.emplace_back("Rule::" + cpp_identifier(name));
-        }
-        return braced_list(std::move(items));
+        return Doc::concat_of(Doc::text({"(!state.fails_at(", fast_->next_symbols(fails), ") &&"}),
+                              Doc::nest(Doc::concat_of(Doc::line(), std::move(tried))), Doc(")"));
     }
 
     // The fast form of `expr`, where it has one. See Note [fast forms in code].
@@ -101,8 +81,7 @@ class ExprCode {
             return std::nullopt;
         }
         const auto* repeat = expr.get_if<OptimizedExpr::Repeat>();
-        if (repeat == nullptr ||
-            vorn_lower::repeat_shape(context_) != vorn_lower::RepeatShape::Plain) {
+        if (repeat == nullptr) {
             return std::nullopt;
         }
         std::optional<vorn_lower::ScanLoop> loop =
@@ -111,6 +90,23 @@ class ExprCode {
             return std::nullopt;
         }
         const bool in_set = loop->kind == vorn_lower::ScanLoop::Kind::InSet;
+        if (vorn_lower::repeat_shape(context_) != vorn_lower::RepeatShape::Plain) {
+            // Lowered for non-atomic context, the loop over bytes still runs wherever the state
+            // is atomic at run time (a silent rule called from an atomic one), where the skips
+            // of the repetition's own form do nothing. Its own form stays for the rest.
+            if (!loop->rest.empty()) {
+                return std::nullopt;
+            }
+            Doc set = fast_->byte_set(loop->set);
+            Doc own = std::visit([this](const auto& node) { return form(node); }, expr.value());
+            return Doc::group(Doc::concat_of(
+                Doc("(state.atomic_fast_paths()"),
+                Doc::nest(Doc::concat_of(
+                    Doc::line(), Doc("? "),
+                    call(in_set ? "state.repeat_set" : "state.repeat_not_set", {std::move(set)}),
+                    Doc::line(), Doc(": "), std::move(own))),
+                Doc(")")));
+        }
         Doc set = fast_->byte_set(loop->set);
         if (loop->rest.empty()) {
             return call(in_set ? "state.repeat_set" : "state.repeat_not_set", {std::move(set)});

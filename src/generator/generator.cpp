@@ -390,7 +390,8 @@ void generate_parse(CodeWriter& out, const GenerateInput& input, bool inline_def
     out.line("}");
     out.line("return false;");
     out.dedent();
-    out.line("});");
+    // The fast forms run fast first, and again exactly only for an error (Note [two runs]).
+    out.line(input.forms == vorn_lower::Forms::Fast ? "}, ::vorn::Run::Fast);" : "});");
     out.dedent();
     out.line("}");
 }

@@ -47,7 +47,7 @@ TEST(FastForms, RuleFunctions) {
          "set_0{set_0_members}; return state.rule(Rule::a, [](auto& state) { return "
          "state.match_set(set_0); }); }"},
         {"runs of two or more set alternatives become sets; a rule is tried only where the next "
-         "byte does not show its failure, which is recorded instead",
+         "byte may start it",
          {rule("a", RuleType::Silent,
                choice(lit("x"), choice(lit("y"), choice(id("b"), choice(lit("z"), id("b")))))),
           rule("b", RuleType::Normal, lit("bb"))},
@@ -56,10 +56,9 @@ TEST(FastForms, RuleFunctions) {
          "::vorn::SetMember::literal('y')}; [[maybe_unused]] static constexpr ::vorn::ByteSet "
          "set_0{set_0_members}; [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 = "
          "::vorn::NextSymbols::all_but(\"b\"); return (state.match_set(set_0) || "
-         "(state.fails_at(fails_0) ? state.skipped({Rule::b}, {}) : visible::b(state)) || "
-         "state.match_string(\"z\") || (state.fails_at(fails_0) ? state.skipped({Rule::b}, {}) : "
-         "visible::b(state))); }"},
-        {"a guarded alternative that records nothing, as a silent rule's, is an && test",
+         "(!state.fails_at(fails_0) && visible::b(state)) || state.match_string(\"z\") || "
+         "(!state.fails_at(fails_0) && visible::b(state))); }"},
+        {"a guarded sequence",
          {rule("a", RuleType::Normal, choice(id("s"), lit("x"))),
           rule("s", RuleType::Silent, seq(lit("("), lit(")")))},
          "static bool a(::vorn::ParserState<Rule>& state) { [[maybe_unused]] static constexpr "
@@ -112,16 +111,20 @@ TEST(FastForms, RuleFunctions) {
          "state.repeat_not_set_or(set_0, [](auto& state) { return state.sequence([](auto& state) "
          "{ return state.match_string(\"\\\\\") && hidden::skip(state) && state.match_set(set_1); "
          "}); }); }); }); }"},
-        {"no loop outside atomic context, nor through a rule with a pair of its own, nor for "
-         "characters past ASCII",
+        {"outside atomic context the loop runs only where the state is atomic, the own form "
+         "elsewhere; no loop through a rule with a pair of its own, nor for characters past "
+         "ASCII",
          {rule("a", RuleType::Normal, rep(id("ASCII_DIGIT"))),
           rule("b", RuleType::Atomic, rep(id("d"))), rule("d", RuleType::Normal, blank()),
           rule("e", RuleType::Atomic, rep(choice(lit("\xC3\xA9"), range("a", "\xC3\xBF"))))},
-         "static bool a(::vorn::ParserState<Rule>& state) { return state.rule(Rule::a, [](auto& "
-         "state) { return state.sequence([](auto& state) { return state.optional([](auto& state) "
-         "{ return visible::ASCII_DIGIT(state) && state.repeat([](auto& state) { return "
-         "state.sequence([](auto& state) { return hidden::skip(state) && "
-         "visible::ASCII_DIGIT(state); }); }); }); }); }); }"},
+         "static bool a(::vorn::ParserState<Rule>& state) { [[maybe_unused]] static constexpr "
+         "::vorn::SetMember set_0_members[] = {::vorn::SetMember::range(U'0', U'9')}; "
+         "[[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members}; return "
+         "state.rule(Rule::a, [](auto& state) { return (state.atomic_fast_paths() ? "
+         "state.repeat_set(set_0) : state.sequence([](auto& state) { return "
+         "state.optional([](auto& state) { return visible::ASCII_DIGIT(state) && "
+         "state.repeat([](auto& state) { return state.sequence([](auto& state) { return "
+         "hidden::skip(state) && visible::ASCII_DIGIT(state); }); }); }); })); }); }"},
     };
     for (const FastRow& row : rows) {
         EXPECT_EQ(fast_code(row.rules), row.code) << row.name;

@@ -1,7 +1,7 @@
 // The fast operations of the parser state against the plain combinator calls they stand for:
-// the same outcome, position and rule attempts on the fast path, and with error detail on or a
-// call limit in force, where they take the plain path, also the same detailed record and call
-// count.
+// the same outcome and position on the fast path; on an exact state, or with error detail on or
+// a call limit in force, where they take the plain path, also the same rule attempts, detailed
+// record and call count. And `vorn::state`'s two runs.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "vorn/byte_set.hpp"
 #include "vorn/parser_state.hpp"
 #include "vorn/settings.hpp"
+#include "vorn/state.hpp"
 
 namespace {
 
@@ -135,8 +136,8 @@ struct Outcome {
     }
 };
 
-Outcome run(const Op& op, const std::string& input) {
-    State state(input);
+Outcome run(const Op& op, const std::string& input, vorn::Run how = vorn::Run::Fast) {
+    State state(input, how);
     // In atomic state, as the fast loops are used.
     const bool ok = state.atomic(Atomicity::Atomic, [&op](State& s) { return op(s); });
     return {ok,
@@ -153,6 +154,7 @@ struct Mode {
     const char* name;
     bool detail;
     std::size_t call_limit;
+    vorn::Run run;
 };
 
 class FastPaths : public ::testing::TestWithParam<Mode> {
@@ -192,42 +194,60 @@ TEST(FastPathsCallLimit, StopsWhereThePlainCallsStop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FastPaths,
-                         ::testing::Values(Mode{"fast", false, 0}, Mode{"detail", true, 0},
-                                           Mode{"call_limit", false, 1000}),
+                         ::testing::Values(Mode{"fast", false, 0, vorn::Run::Fast},
+                                           Mode{"exact", false, 0, vorn::Run::Exact},
+                                           Mode{"detail", true, 0, vorn::Run::Fast},
+                                           Mode{"call_limit", false, 1000, vorn::Run::Fast}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// `skipped` records what failing rules with nothing nested record, and nothing in atomic state
-// when the rule would record nothing there, or inside a negative predicate.
-TEST(FastPathsSkipped, RecordsWhatTryingTheRulesWould) {
-    const auto fail = [](State& s, Rule r) { return s.rule(r, [](State&) { return false; }); };
-    {
-        State fast("ab");
-        State plain("ab");
-        fast.skip(1);
-        plain.skip(1);
-        EXPECT_FALSE(fast.skipped({Rule::b, Rule::c}, {}));
-        EXPECT_FALSE(fail(plain, Rule::b) || fail(plain, Rule::c));
-        EXPECT_EQ(fast.pos_attempts(), plain.pos_attempts());
-        EXPECT_EQ(fast.attempt_pos(), plain.attempt_pos());
-        EXPECT_EQ(fast.attempt_pos(), 1U);
-    }
-    {
-        State state("ab");
-        state.atomic(Atomicity::Atomic, [](State& s) { return s.skipped({Rule::b}, {Rule::c}); });
-        EXPECT_EQ(state.pos_attempts(), std::vector<Rule>{Rule::c});
-    }
-    {
-        State state("ab");
-        state.lookahead(false, [](State& s) { return s.skipped({Rule::b}, {Rule::b}); });
-        EXPECT_TRUE(state.pos_attempts().empty());
-    }
-}
-
-TEST(FastPathsSkipped, NextSymbolIsTheByteOrTheEnd) {
+TEST(FastPathsNextSymbol, IsTheByteOrTheEnd) {
     State state("\xC3\xA9");
     EXPECT_EQ(state.next_symbol(), 0xC3);
     state.skip(1);
     EXPECT_EQ(state.next_symbol(), State::end_symbol);
+}
+
+}  // namespace
+
+namespace {
+
+// `vorn::state` with `Run::Fast`: a success is the fast run's, a failure is run again exactly,
+// and either way the result is what the exact run alone gives.
+TEST(TwoRuns, GiveWhatTheExactRunGives) {
+    // `a = { "x" ~ b }`, `b = { "y" | "z" }`, made by hand: the rules record their failures.
+    const auto parse = [](State& s) {
+        return s.rule(Rule::a, [](State& t) {
+            return t.sequence([](State& u) {
+                return u.match_string("x") &&
+                       u.rule(Rule::b, [](State& v) { return v.match_set(mixed); });
+            });
+        });
+    };
+    for (const char* input : {"x1", "x", "y", "x-", ""}) {
+        SCOPED_TRACE(input);
+        int fast_calls = 0;
+        int exact_calls = 0;
+        const auto fast = vorn::state<Rule>(
+            input,
+            [&](State& s) {
+                ++fast_calls;
+                return parse(s);
+            },
+            vorn::Run::Fast);
+        const auto exact = vorn::state<Rule>(input, [&](State& s) {
+            ++exact_calls;
+            return parse(s);
+        });
+        ASSERT_EQ(fast.has_value(), exact.has_value());
+        if (exact.has_value()) {
+            EXPECT_EQ(fast_calls, 1);
+            EXPECT_EQ(fast.value().flatten().size(), exact.value().flatten().size());
+        } else {
+            EXPECT_EQ(fast_calls, 2);
+            EXPECT_EQ(fast.error().format(), exact.error().format());
+        }
+        EXPECT_EQ(exact_calls, 1);
+    }
 }
 
 }  // namespace

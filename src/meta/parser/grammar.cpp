@@ -38,31 +38,30 @@ struct rules {
         static bool grammar_rules(::vorn::ParserState<Rule>& state) {
             [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
                 ::vorn::NextSymbols::all_but("/");
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
+                ::vorn::NextSymbols::all_but("/ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz");
             return state.sequence([](auto& state) {
                 return visible::SOI(state) && hidden::skip(state) &&
                        state.sequence([](auto& state) {
                            return state.optional([](auto& state) {
-                               return (state.fails_at(fails_0)
-                                   ? state.skipped({Rule::grammar_doc}, {Rule::grammar_doc})
-                                   : visible::grammar_doc(state)) &&
+                               return (!state.fails_at(fails_0) && visible::grammar_doc(state)) &&
                                       state.repeat([](auto& state) {
                                           return state.sequence([](auto& state) {
                                               return hidden::skip(state) &&
-                                                     (state.fails_at(fails_0)
-                                                         ? state.skipped({Rule::grammar_doc},
-                                                                         {Rule::grammar_doc})
-                                                         : visible::grammar_doc(state));
+                                                     (!state.fails_at(fails_0) &&
+                                                         visible::grammar_doc(state));
                                           });
                                       });
                            });
                        }) && hidden::skip(state) &&
                        state.sequence([](auto& state) {
                            return state.optional([](auto& state) {
-                               return visible::grammar_rule(state) &&
+                               return (!state.fails_at(fails_1) && visible::grammar_rule(state)) &&
                                       state.repeat([](auto& state) {
                                           return state.sequence([](auto& state) {
                                               return hidden::skip(state) &&
-                                                     visible::grammar_rule(state);
+                                                     (!state.fails_at(fails_1) &&
+                                                         visible::grammar_rule(state));
                                           });
                                       });
                            });
@@ -74,25 +73,21 @@ struct rules {
             [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
                 ::vorn::NextSymbols::all_but("!$@_");
             [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
+                ::vorn::NextSymbols::all_but("ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz");
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_2 =
                 ::vorn::NextSymbols::all_but("/");
             return state.rule(Rule::grammar_rule, [](auto& state) {
-                return (state.sequence([](auto& state) {
-                    return visible::identifier(state) && hidden::skip(state) &&
-                           visible::assignment_operator(state) && hidden::skip(state) &&
-                           state.optional([](auto& state) {
-                               return (state.fails_at(fails_0)
-                                   ? state.skipped({
-                                       Rule::silent_modifier, Rule::atomic_modifier,
-                                       Rule::compound_atomic_modifier, Rule::non_atomic_modifier
-                                   }, {})
-                                   : visible::modifier(state));
-                           }) && hidden::skip(state) && visible::opening_brace(state) &&
-                           hidden::skip(state) && visible::expression(state) &&
-                           hidden::skip(state) && visible::closing_brace(state);
-                }) ||
-                        (state.fails_at(fails_1)
-                            ? state.skipped({Rule::line_doc}, {Rule::line_doc})
-                            : visible::line_doc(state)));
+                return ((!state.fails_at(fails_1) &&
+                    state.sequence([](auto& state) {
+                        return visible::identifier(state) && hidden::skip(state) &&
+                               visible::assignment_operator(state) && hidden::skip(state) &&
+                               state.optional([](auto& state) {
+                                   return (!state.fails_at(fails_0) &&
+                                       visible::modifier(state));
+                               }) && hidden::skip(state) && visible::opening_brace(state) &&
+                               hidden::skip(state) && visible::expression(state) &&
+                               hidden::skip(state) && visible::closing_brace(state);
+                    })) || (!state.fails_at(fails_2) && visible::line_doc(state)));
             });
         }
 
@@ -147,18 +142,10 @@ struct rules {
                 ::vorn::NextSymbols::all_but("$");
             [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_3 =
                 ::vorn::NextSymbols::all_but("!");
-            return ((state.fails_at(fails_0)
-                ? state.skipped({Rule::silent_modifier}, {})
-                : visible::silent_modifier(state)) ||
-                    (state.fails_at(fails_1)
-                        ? state.skipped({Rule::atomic_modifier}, {})
-                        : visible::atomic_modifier(state)) ||
-                    (state.fails_at(fails_2)
-                        ? state.skipped({Rule::compound_atomic_modifier}, {})
-                        : visible::compound_atomic_modifier(state)) ||
-                    (state.fails_at(fails_3)
-                        ? state.skipped({Rule::non_atomic_modifier}, {})
-                        : visible::non_atomic_modifier(state)));
+            return ((!state.fails_at(fails_0) && visible::silent_modifier(state)) ||
+                    (!state.fails_at(fails_1) && visible::atomic_modifier(state)) ||
+                    (!state.fails_at(fails_2) && visible::compound_atomic_modifier(state)) ||
+                    (!state.fails_at(fails_3) && visible::non_atomic_modifier(state)));
         }
 
         static bool silent_modifier(::vorn::ParserState<Rule>& state) {
@@ -221,29 +208,21 @@ struct rules {
             return state.rule(Rule::expression, [](auto& state) {
                 return state.sequence([](auto& state) {
                     return state.optional([](auto& state) {
-                        return (state.fails_at(fails_0)
-                            ? state.skipped({Rule::choice_operator}, {})
-                            : visible::choice_operator(state));
+                        return (!state.fails_at(fails_0) &&
+                            visible::choice_operator(state));
                     }) && hidden::skip(state) && visible::term(state) && hidden::skip(state) &&
                            state.sequence([](auto& state) {
                                return state.optional([](auto& state) {
-                                   return (state.fails_at(fails_1)
-                                       ? state.skipped({
-                                           Rule::sequence_operator, Rule::choice_operator
-                                       }, {})
-                                       : state.sequence([](auto& state) {
+                                   return (!state.fails_at(fails_1) &&
+                                       state.sequence([](auto& state) {
                                            return visible::infix_operator(state) &&
                                                   hidden::skip(state) && visible::term(state);
                                        })) &&
                                           state.repeat([](auto& state) {
                                               return state.sequence([](auto& state) {
                                                   return hidden::skip(state) &&
-                                                         (state.fails_at(fails_1)
-                                                             ? state.skipped({
-                                                                 Rule::sequence_operator,
-                                                                 Rule::choice_operator
-                                                             }, {})
-                                                             : state.sequence([](auto& state) {
+                                                         (!state.fails_at(fails_1) &&
+                                                             state.sequence([](auto& state) {
                                                                  return visible::infix_operator(state) &&
                                                                         hidden::skip(state) &&
                                                                         visible::term(state);
@@ -266,27 +245,18 @@ struct rules {
             return state.rule(Rule::term, [](auto& state) {
                 return state.sequence([](auto& state) {
                     return state.optional([](auto& state) {
-                        return (state.fails_at(fails_0)
-                            ? state.skipped({Rule::tag_id}, {})
-                            : visible::node_tag(state));
+                        return (!state.fails_at(fails_0) &&
+                            visible::node_tag(state));
                     }) && hidden::skip(state) &&
                            state.sequence([](auto& state) {
                                return state.optional([](auto& state) {
-                                   return (state.fails_at(fails_1)
-                                       ? state.skipped({
-                                           Rule::positive_predicate_operator,
-                                           Rule::negative_predicate_operator
-                                       }, {})
-                                       : visible::prefix_operator(state)) &&
+                                   return (!state.fails_at(fails_1) &&
+                                       visible::prefix_operator(state)) &&
                                           state.repeat([](auto& state) {
                                               return state.sequence([](auto& state) {
                                                   return hidden::skip(state) &&
-                                                         (state.fails_at(fails_1)
-                                                             ? state.skipped({
-                                                                 Rule::positive_predicate_operator,
-                                                                 Rule::negative_predicate_operator
-                                                             }, {})
-                                                             : visible::prefix_operator(state));
+                                                         (!state.fails_at(fails_1) &&
+                                                             visible::prefix_operator(state));
                                               });
                                           });
                                });
@@ -294,28 +264,13 @@ struct rules {
                            hidden::skip(state) &&
                            state.sequence([](auto& state) {
                                return state.optional([](auto& state) {
-                                   return (state.fails_at(fails_2)
-                                       ? state.skipped({
-                                           Rule::optional_operator, Rule::repeat_operator,
-                                           Rule::repeat_once_operator, Rule::opening_brace,
-                                           Rule::opening_brace, Rule::opening_brace,
-                                           Rule::opening_brace
-                                       }, {})
-                                       : visible::postfix_operator(state)) &&
+                                   return (!state.fails_at(fails_2) &&
+                                       visible::postfix_operator(state)) &&
                                           state.repeat([](auto& state) {
                                               return state.sequence([](auto& state) {
                                                   return hidden::skip(state) &&
-                                                         (state.fails_at(fails_2)
-                                                             ? state.skipped({
-                                                                 Rule::optional_operator,
-                                                                 Rule::repeat_operator,
-                                                                 Rule::repeat_once_operator,
-                                                                 Rule::opening_brace,
-                                                                 Rule::opening_brace,
-                                                                 Rule::opening_brace,
-                                                                 Rule::opening_brace
-                                                             }, {})
-                                                             : visible::postfix_operator(state));
+                                                         (!state.fails_at(fails_2) &&
+                                                             visible::postfix_operator(state));
                                               });
                                           });
                                });
@@ -327,42 +282,34 @@ struct rules {
         static bool node(::vorn::ParserState<Rule>& state) {
             [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
                 ::vorn::NextSymbols::all_but("(");
-            return ((state.fails_at(fails_0)
-                ? state.skipped({Rule::opening_paren}, {})
-                : state.sequence([](auto& state) {
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
+                ::vorn::NextSymbols::all_but("\"'ABCDEFGHIJKLMNOPQRSTUVWXYZ^_abcdefghijklmnopqrstuvwxyz");
+            return ((!state.fails_at(fails_0) &&
+                state.sequence([](auto& state) {
                     return visible::opening_paren(state) && hidden::skip(state) &&
                            visible::expression(state) && hidden::skip(state) &&
                            visible::closing_paren(state);
-                })) || visible::terminal(state));
+                })) || (!state.fails_at(fails_1) && visible::terminal(state)));
         }
 
         static bool terminal(::vorn::ParserState<Rule>& state) {
             [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
                 ::vorn::NextSymbols::all_but("P");
             [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
-                ::vorn::NextSymbols::all_but("\"");
+                ::vorn::NextSymbols::all_but("ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz");
             [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_2 =
-                ::vorn::NextSymbols::all_but("^");
+                ::vorn::NextSymbols::all_but("\"");
             [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_3 =
+                ::vorn::NextSymbols::all_but("^");
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_4 =
                 ::vorn::NextSymbols::all_but("'");
-            return ((state.fails_at(fails_0)
-                ? state.skipped({Rule::_push_literal}, {})
-                : visible::_push_literal(state)) ||
-                    (state.fails_at(fails_0)
-                        ? state.skipped({Rule::_push}, {})
-                        : visible::_push(state)) ||
-                    (state.fails_at(fails_0)
-                        ? state.skipped({Rule::peek_slice}, {})
-                        : visible::peek_slice(state)) || visible::identifier(state) ||
-                    (state.fails_at(fails_1)
-                        ? state.skipped({Rule::quote}, {Rule::quote})
-                        : visible::string(state)) ||
-                    (state.fails_at(fails_2)
-                        ? state.skipped({Rule::insensitive_string}, {})
-                        : visible::insensitive_string(state)) ||
-                    (state.fails_at(fails_3)
-                        ? state.skipped({Rule::single_quote}, {Rule::single_quote})
-                        : visible::range(state)));
+            return ((!state.fails_at(fails_0) && visible::_push_literal(state)) ||
+                    (!state.fails_at(fails_0) && visible::_push(state)) ||
+                    (!state.fails_at(fails_0) && visible::peek_slice(state)) ||
+                    (!state.fails_at(fails_1) && visible::identifier(state)) ||
+                    (!state.fails_at(fails_2) && visible::string(state)) ||
+                    (!state.fails_at(fails_3) && visible::insensitive_string(state)) ||
+                    (!state.fails_at(fails_4) && visible::range(state)));
         }
 
         static bool prefix_operator(::vorn::ParserState<Rule>& state) {
@@ -370,12 +317,8 @@ struct rules {
                 ::vorn::NextSymbols::all_but("&");
             [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
                 ::vorn::NextSymbols::all_but("!");
-            return ((state.fails_at(fails_0)
-                ? state.skipped({Rule::positive_predicate_operator}, {})
-                : visible::positive_predicate_operator(state)) ||
-                    (state.fails_at(fails_1)
-                        ? state.skipped({Rule::negative_predicate_operator}, {})
-                        : visible::negative_predicate_operator(state)));
+            return ((!state.fails_at(fails_0) && visible::positive_predicate_operator(state)) ||
+                    (!state.fails_at(fails_1) && visible::negative_predicate_operator(state)));
         }
 
         static bool infix_operator(::vorn::ParserState<Rule>& state) {
@@ -383,12 +326,8 @@ struct rules {
                 ::vorn::NextSymbols::all_but("~");
             [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
                 ::vorn::NextSymbols::all_but("|");
-            return ((state.fails_at(fails_0)
-                ? state.skipped({Rule::sequence_operator}, {})
-                : visible::sequence_operator(state)) ||
-                    (state.fails_at(fails_1)
-                        ? state.skipped({Rule::choice_operator}, {})
-                        : visible::choice_operator(state)));
+            return ((!state.fails_at(fails_0) && visible::sequence_operator(state)) ||
+                    (!state.fails_at(fails_1) && visible::choice_operator(state)));
         }
 
         static bool postfix_operator(::vorn::ParserState<Rule>& state) {
@@ -400,27 +339,13 @@ struct rules {
                 ::vorn::NextSymbols::all_but("+");
             [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_3 =
                 ::vorn::NextSymbols::all_but("{");
-            return ((state.fails_at(fails_0)
-                ? state.skipped({Rule::optional_operator}, {})
-                : visible::optional_operator(state)) ||
-                    (state.fails_at(fails_1)
-                        ? state.skipped({Rule::repeat_operator}, {})
-                        : visible::repeat_operator(state)) ||
-                    (state.fails_at(fails_2)
-                        ? state.skipped({Rule::repeat_once_operator}, {})
-                        : visible::repeat_once_operator(state)) ||
-                    (state.fails_at(fails_3)
-                        ? state.skipped({Rule::opening_brace}, {})
-                        : visible::repeat_exact(state)) ||
-                    (state.fails_at(fails_3)
-                        ? state.skipped({Rule::opening_brace}, {})
-                        : visible::repeat_min(state)) ||
-                    (state.fails_at(fails_3)
-                        ? state.skipped({Rule::opening_brace}, {})
-                        : visible::repeat_max(state)) ||
-                    (state.fails_at(fails_3)
-                        ? state.skipped({Rule::opening_brace}, {})
-                        : visible::repeat_min_max(state)));
+            return ((!state.fails_at(fails_0) && visible::optional_operator(state)) ||
+                    (!state.fails_at(fails_1) && visible::repeat_operator(state)) ||
+                    (!state.fails_at(fails_2) && visible::repeat_once_operator(state)) ||
+                    (!state.fails_at(fails_3) && visible::repeat_exact(state)) ||
+                    (!state.fails_at(fails_3) && visible::repeat_min(state)) ||
+                    (!state.fails_at(fails_3) && visible::repeat_max(state)) ||
+                    (!state.fails_at(fails_3) && visible::repeat_min_max(state)));
         }
 
         static bool positive_predicate_operator(::vorn::ParserState<Rule>& state) {
@@ -531,17 +456,14 @@ struct rules {
                 ::vorn::NextSymbols::all_but("-");
             return state.rule(Rule::integer, [](auto& state) {
                 return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
-                    return ((state.fails_at(fails_0)
-                        ? state.skipped({Rule::number}, {})
-                        : visible::number(state)) ||
+                    return ((!state.fails_at(fails_0) && visible::number(state)) ||
                             (!state.fails_at(fails_1) &&
                                 state.sequence([](auto& state) {
                                     return state.match_string("-") && state.repeat_set(set_0) &&
                                            state.match_range(U'1', U'9') &&
                                            state.optional([](auto& state) {
-                                               return (state.fails_at(fails_0)
-                                                   ? state.skipped({Rule::number}, {})
-                                                   : visible::number(state));
+                                               return (!state.fails_at(fails_0) &&
+                                                   visible::number(state));
                                            });
                                 })));
                 });
@@ -582,15 +504,13 @@ struct rules {
                     return state.match_string("PEEK") && hidden::skip(state) &&
                            visible::opening_brack(state) && hidden::skip(state) &&
                            state.optional([](auto& state) {
-                               return (state.fails_at(fails_0)
-                                   ? state.skipped({Rule::integer}, {})
-                                   : visible::integer(state));
+                               return (!state.fails_at(fails_0) &&
+                                   visible::integer(state));
                            }) && hidden::skip(state) && visible::range_operator(state) &&
                            hidden::skip(state) &&
                            state.optional([](auto& state) {
-                               return (state.fails_at(fails_0)
-                                   ? state.skipped({Rule::integer}, {})
-                                   : visible::integer(state));
+                               return (!state.fails_at(fails_0) &&
+                                   visible::integer(state));
                            }) && hidden::skip(state) && visible::closing_brack(state);
                 });
             });
@@ -683,9 +603,8 @@ struct rules {
                     return state.sequence([](auto& state) {
                         return state.skip_until("\"", "\\") &&
                                state.optional([](auto& state) {
-                                   return (state.fails_at(fails_0)
-                                       ? state.skipped({Rule::escape}, {})
-                                       : state.sequence([](auto& state) {
+                                   return (!state.fails_at(fails_0) &&
+                                       state.sequence([](auto& state) {
                                            return visible::escape(state) &&
                                                   visible::inner_str(state);
                                        }));
@@ -702,16 +621,17 @@ struct rules {
                 ::vorn::SetMember::literal('\''), ::vorn::SetMember::literal('\\')
             };
             [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
+                ::vorn::NextSymbols::only("").with_end();
             return state.rule(Rule::inner_chr, [](auto& state) {
                 return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
-                    return ((state.fails_at(fails_0)
-                        ? state.skipped({Rule::escape}, {})
-                        : visible::escape(state)) ||
-                            state.sequence([](auto& state) {
-                                return state.lookahead(false, [](auto& state) {
-                                    return state.match_set(set_0);
-                                }) && visible::ANY(state);
-                            }));
+                    return ((!state.fails_at(fails_0) && visible::escape(state)) ||
+                            (!state.fails_at(fails_1) &&
+                                state.sequence([](auto& state) {
+                                    return state.lookahead(false, [](auto& state) {
+                                        return state.match_set(set_0);
+                                    }) && visible::ANY(state);
+                                })));
                 });
             });
         }
@@ -733,12 +653,8 @@ struct rules {
                     return state.sequence([](auto& state) {
                         return state.match_string("\\") &&
                                (state.match_set(set_0) ||
-                                (state.fails_at(fails_0)
-                                    ? state.skipped({Rule::code}, {})
-                                    : visible::code(state)) ||
-                                (state.fails_at(fails_1)
-                                    ? state.skipped({Rule::unicode}, {})
-                                    : visible::unicode(state)));
+                                (!state.fails_at(fails_0) && visible::code(state)) ||
+                                (!state.fails_at(fails_1) && visible::unicode(state)));
                     });
                 });
             });
@@ -765,24 +681,20 @@ struct rules {
                                state.sequence([](auto& state) {
                                    return visible::hex_digit(state) && visible::hex_digit(state) &&
                                           state.optional([](auto& state) {
-                                              return (state.fails_at(fails_0)
-                                                  ? state.skipped({Rule::hex_digit}, {})
-                                                  : visible::hex_digit(state));
+                                              return (!state.fails_at(fails_0) &&
+                                                  visible::hex_digit(state));
                                           }) &&
                                           state.optional([](auto& state) {
-                                              return (state.fails_at(fails_0)
-                                                  ? state.skipped({Rule::hex_digit}, {})
-                                                  : visible::hex_digit(state));
+                                              return (!state.fails_at(fails_0) &&
+                                                  visible::hex_digit(state));
                                           }) &&
                                           state.optional([](auto& state) {
-                                              return (state.fails_at(fails_0)
-                                                  ? state.skipped({Rule::hex_digit}, {})
-                                                  : visible::hex_digit(state));
+                                              return (!state.fails_at(fails_0) &&
+                                                  visible::hex_digit(state));
                                           }) &&
                                           state.optional([](auto& state) {
-                                              return (state.fails_at(fails_0)
-                                                  ? state.skipped({Rule::hex_digit}, {})
-                                                  : visible::hex_digit(state));
+                                              return (!state.fails_at(fails_0) &&
+                                                  visible::hex_digit(state));
                                           });
                                }) && visible::closing_brace(state);
                     });
@@ -841,26 +753,30 @@ struct rules {
                 ::vorn::SetMember::literal('/'), ::vorn::SetMember::literal('!')
             };
             [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
+                ::vorn::NextSymbols::only("").with_end();
             return state.sequence([](auto& state) {
                 return state.match_string("//") && hidden::skip(state) &&
                        state.lookahead(false, [](auto& state) { return state.match_set(set_0); }) &&
                        hidden::skip(state) &&
                        state.sequence([](auto& state) {
                            return state.optional([](auto& state) {
-                               return state.sequence([](auto& state) {
-                                   return state.lookahead(false, [](auto& state) {
-                                       return visible::newline(state);
-                                   }) && hidden::skip(state) && visible::ANY(state);
-                               }) &&
+                               return (!state.fails_at(fails_0) &&
+                                   state.sequence([](auto& state) {
+                                       return state.lookahead(false, [](auto& state) {
+                                           return visible::newline(state);
+                                       }) && hidden::skip(state) && visible::ANY(state);
+                                   })) &&
                                       state.repeat([](auto& state) {
                                           return state.sequence([](auto& state) {
                                               return hidden::skip(state) &&
-                                                     state.sequence([](auto& state) {
-                                                         return state.lookahead(false, [](auto& state) {
-                                                             return visible::newline(state);
-                                                         }) && hidden::skip(state) &&
-                                                                visible::ANY(state);
-                                                     });
+                                                     (!state.fails_at(fails_0) &&
+                                                         state.sequence([](auto& state) {
+                                                             return state.lookahead(false, [](auto& state) {
+                                                                 return visible::newline(state);
+                                                             }) && hidden::skip(state) &&
+                                                                    visible::ANY(state);
+                                                         }));
                                           });
                                       });
                            });
@@ -871,30 +787,35 @@ struct rules {
         static bool block_comment(::vorn::ParserState<Rule>& state) {
             [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
                 ::vorn::NextSymbols::all_but("/");
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
+                ::vorn::NextSymbols::only("").with_end();
             return state.sequence([](auto& state) {
                 return state.match_string("/*") && hidden::skip(state) &&
                        state.sequence([](auto& state) {
                            return state.optional([](auto& state) {
-                               return ((!state.fails_at(fails_0) &&
-                                   visible::block_comment(state)) ||
-                                       state.sequence([](auto& state) {
-                                           return state.lookahead(false, [](auto& state) {
-                                               return (state.match_string("*/") ||
-                                                       state.match_string("/*"));
-                                           }) && hidden::skip(state) && visible::ANY(state);
-                                       })) &&
+                               return (!state.fails_at(fails_1) &&
+                                   ((!state.fails_at(fails_0) && visible::block_comment(state)) ||
+                                    (!state.fails_at(fails_1) &&
+                                        state.sequence([](auto& state) {
+                                            return state.lookahead(false, [](auto& state) {
+                                                return (state.match_string("*/") ||
+                                                        state.match_string("/*"));
+                                            }) && hidden::skip(state) && visible::ANY(state);
+                                        })))) &&
                                       state.repeat([](auto& state) {
                                           return state.sequence([](auto& state) {
                                               return hidden::skip(state) &&
-                                                     ((!state.fails_at(fails_0) &&
-                                                         visible::block_comment(state)) ||
-                                                      state.sequence([](auto& state) {
-                                                          return state.lookahead(false, [](auto& state) {
-                                                              return (state.match_string("*/") ||
-                                                                      state.match_string("/*"));
-                                                          }) && hidden::skip(state) &&
-                                                                 visible::ANY(state);
-                                                      }));
+                                                     (!state.fails_at(fails_1) &&
+                                                         ((!state.fails_at(fails_0) &&
+                                                             visible::block_comment(state)) ||
+                                                          (!state.fails_at(fails_1) &&
+                                                              state.sequence([](auto& state) {
+                                                                  return state.lookahead(false, [](auto& state) {
+                                                                      return (state.match_string("*/") ||
+                                                                              state.match_string("/*"));
+                                                                  }) && hidden::skip(state) &&
+                                                                         visible::ANY(state);
+                                                              }))));
                                           });
                                       });
                            });
@@ -1042,7 +963,7 @@ struct rules {
             case Rule::EOI: return rules::visible::EOI(state);
         }
         return false;
-    });
+    }, ::vorn::Run::Fast);
 }
 
 }  // namespace vorn_meta::parser::grammar
