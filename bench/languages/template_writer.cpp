@@ -18,29 +18,30 @@ using vorn_bench::json::Random;
 // Names a template uses, a few of them starting with a keyword (`format`, `islast`, `notes`,
 // `order`, `index`, `infos`) so the keyword checks cannot take a shortcut.
 const char* const names[] = {
-    "user",  "item",   "items",  "product", "products", "price",  "total",  "title",
-    "page",  "config", "request", "row",    "rows",     "cell",   "tags",   "category",
-    "url",   "count",  "format", "islast",  "notes",    "order",  "index",  "infos",
-    "cart",  "entry",  "i",      "n",       "_private", "value2", "locale", "site",
+    "user", "item",   "items",   "product", "products", "price",  "total",  "title",
+    "page", "config", "request", "row",     "rows",     "cell",   "tags",   "category",
+    "url",  "count",  "format",  "islast",  "notes",    "order",  "index",  "infos",
+    "cart", "entry",  "i",       "n",       "_private", "value2", "locale", "site",
 };
 const char* const attributes[] = {
-    "name", "id", "slug", "price", "title", "created_at", "author", "email", "url", "count",
-    "description", "stock", "rating", "first", "last", "length", "index", "revindex",
+    "name",  "id",          "slug",  "price",  "title", "created_at", "author", "email", "url",
+    "count", "description", "stock", "rating", "first", "last",       "length", "index", "revindex",
 };
 const char* const filters[] = {
-    "upper", "lower", "title", "trim", "escape", "e", "safe", "striptags", "length", "first",
-    "last", "sort", "unique", "reverse", "capitalize", "wordcount", "abs", "int", "float",
+    "upper",      "lower",     "title", "trim", "escape", "e",      "safe",
+    "striptags",  "length",    "first", "last", "sort",   "unique", "reverse",
+    "capitalize", "wordcount", "abs",   "int",  "float",
 };
 const char* const words[] = {
-    "Free",    "shipping", "on",     "orders",  "over",    "our",      "new",    "collection",
-    "arrives", "this",     "week",   "limited", "edition", "handmade", "coffee", "mugs",
-    "and",     "cups",     "from",   "the",     "studio",  "in",       "Lisbon", "with",
-    "care",    "café",     "naïve",  "Zürich",  "crème",   "brûlée",   "東京",   "喫茶店",
-    "限定",    "セール",   "😀",     "☕",      "→",       "€12.90",   "©",      "–",
+    "Free",    "shipping", "on",    "orders",  "over",    "our",      "new",    "collection",
+    "arrives", "this",     "week",  "limited", "edition", "handmade", "coffee", "mugs",
+    "and",     "cups",     "from",  "the",     "studio",  "in",       "Lisbon", "with",
+    "care",    "café",     "naïve", "Zürich",  "crème",   "brûlée",   "東京",   "喫茶店",
+    "限定",    "セール",   "😀",     "☕",       "→",       "€12.90",   "©",      "–",
 };
 const char* const tags[] = {"div", "section", "article", "li", "p", "span", "td", "aside"};
-const char* const classes[] = {"card", "grid", "price", "muted", "btn btn-primary",
-                               "row",  "col-6", "badge", "hero", "nav-item"};
+const char* const classes[] = {"card", "grid",  "price", "muted", "btn btn-primary",
+                               "row",  "col-6", "badge", "hero",  "nav-item"};
 const char* const paths[] = {"partials/header.html", "partials/footer.html", "macros/forms.html",
                              "macros/ui.html",       "layouts/base.html",    "shop/cart.html"};
 
@@ -451,8 +452,9 @@ class Writer {
                     indent(depth);
                     out_ += "<p>";
                     output();
-                    out_ += " {{ forms.input(\"q\", value=request.args.q, type='search') }}"
-                            "</p>\n";
+                    out_ +=
+                        " {{ forms.input(\"q\", value=request.args.q, type='search') }}"
+                        "</p>\n";
                     break;
             }
         }
