@@ -27,7 +27,7 @@ struct Contender {
     bool heap_counted = false;
 };
 
-/// vorn_tree and vorn_validate.
+/// vorn_tree, vorn_tree_plain, vorn_validate and vorn_interpreted.
 std::vector<Contender> vorn_contenders();
 /// pegtl_validate and pegtl_tree.
 std::vector<Contender> pegtl_contenders();

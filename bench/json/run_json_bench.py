@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Runs the JSON benchmark and prints its summary.
 
-Three measurements, then one table:
+Four measurements, then one table:
   1. vorn_json_bench (optionally pinned to one core with taskset), interleaved repetitions;
      MB/s (10^6 bytes per second) is the median over the repetitions of each benchmark.
-  2. The -O2 compile time (wall clock, best of 3) of the generated JSON parser source against
-     the translation unit that uses PEGTL's JSON grammar, same compiler, same flags.
-  3. The run time (wall clock, best of 5) of `vorn generate` on the 5,000-rule grammar.
+  2. vorn_languages_bench the same way: the template and meta parsers, fast forms against plain
+     forms (with the JSON parser's two forms from step 1 in the same table).
+  3. The -O2 compile time (wall clock, best of 3; one run for the 500-rule parser, the slowest)
+     and peak memory of the generated JSON parser source, the generated meta parser and the
+     parser generated from a 500-rule grammar, against the translation unit that uses PEGTL's
+     JSON grammar, same compiler, same flags.
+  4. The run time (wall clock, best of 5) of `vorn generate` on the 5,000-rule grammar.
 
 The run_json_bench CMake target passes every path; the results (Google Benchmark's JSON, a
 summary.json and the table as summary.md) go to --out. Standard library only.
@@ -26,6 +30,7 @@ import time
 FILES = ["twitter", "canada", "citm"]
 PARSERS = [
     "vorn_tree",
+    "vorn_tree_plain",
     "vorn_validate",
     "vorn_interpreted",
     "pegtl_validate",
@@ -44,11 +49,25 @@ RATIOS = [
 HEAP_TARGET = 2.0  # bytes per input byte, vorn_tree on twitter-like
 GENERATOR_TARGET = 0.2  # seconds
 GRAMMAR_RULES = 5000
+# Fast forms against plain forms: (row label, benchmark of the fast parser, of the plain one).
+FORMS_ROWS = [
+    ("JSON, twitter-like", "vorn_tree/twitter", "vorn_tree_plain/twitter"),
+    ("JSON, canada-like", "vorn_tree/canada", "vorn_tree_plain/canada"),
+    ("JSON, citm-like", "vorn_tree/citm", "vorn_tree_plain/citm"),
+    ("template document", "template/fast", "template/plain"),
+    ("5,000-rule grammar (meta parser)", "grammar/fast", "grammar/plain"),
+]
+META_COMPILE_TARGET = 1.5  # meta parser compile time over the PEGTL TU's
+BIG_RULES = 500
+BIG_COMPILE_TARGET = 10.0  # seconds
+BIG_MEMORY_TARGET = 500.0  # MB of peak resident memory
 
 
 def parse_args():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("--bench", required=True, help="the vorn_json_bench binary")
+    p.add_argument("--languages-bench", help="the vorn_languages_bench binary")
+    p.add_argument("--meta-source", help="the generated meta parser (src/meta/parser/grammar.cpp)")
     p.add_argument("--vorn", required=True, help="the vorn command")
     p.add_argument("--write-grammar", required=True, help="the vorn_write_grammar binary")
     p.add_argument("--cxx", required=True, help="the C++ compiler to time")
@@ -73,20 +92,32 @@ def pin(args, command):
 
 
 def best_wall_time(command, runs):
-    best = None
+    return measure(command, runs)[0]
+
+
+def measure(command, runs):
+    """Best wall-clock seconds over `runs` runs, and the highest peak resident memory in MB of
+    the process and its descendants (what wait4 reports: the compiler driver's cc1plus)."""
+    best, peak = None, 0.0
     for _ in range(runs):
-        start = time.perf_counter()
-        done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        elapsed = time.perf_counter() - start
-        if done.returncode != 0:
-            sys.exit("run_json_bench: failed: %s\n%s" % (" ".join(command), done.stderr.decode()))
+        with tempfile.TemporaryFile() as err:
+            start = time.perf_counter()
+            child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=err)
+            _, status, usage = os.wait4(child.pid, 0)
+            elapsed = time.perf_counter() - start
+            child.returncode = os.waitstatus_to_exitcode(status)
+            if child.returncode != 0:
+                err.seek(0)
+                sys.exit("run_json_bench: failed: %s\n%s" % (" ".join(command),
+                                                             err.read().decode()))
         best = elapsed if best is None else min(best, elapsed)
-    return best
+        peak = max(peak, usage.ru_maxrss / 1024)  # kilobytes on Linux
+    return best, peak
 
 
-def run_benchmark(args, out_file):
+def run_benchmark(args, out_file, binary=None):
     command = pin(args, [
-        args.bench,
+        binary or args.bench,
         "--benchmark_repetitions=%d" % args.repetitions,
         "--benchmark_min_time=%g" % args.min_time,
         "--benchmark_enable_random_interleaving=true",
@@ -124,22 +155,37 @@ def read_benchmark(path):
     return medians, cvs, heap, errors, data.get("context", {})
 
 
+JSON_UNIT = "vorn generated JsonParser.cpp"
+PEGTL_UNIT = "PEGTL JSON TU (pegtl_json_tu.cpp)"
+META_UNIT = "vorn meta parser (src/meta/parser/grammar.cpp)"
+BIG_UNIT = "vorn parser of a %d-rule grammar" % BIG_RULES
+
+
 def compile_times(args):
+    """Per translation unit: (best seconds, peak resident MB)."""
     flags = ["-std=c++17", "-O2", "-c"]
     with tempfile.TemporaryDirectory() as tmp:
         obj = os.path.join(tmp, "tu.o")
-        units = [("vorn generated JsonParser.cpp", args.vorn_source, args.vorn_include)]
+        units = [(JSON_UNIT, args.vorn_source, args.vorn_include, 3)]
         if args.pegtl_tu:
-            units.append(("PEGTL JSON TU (pegtl_json_tu.cpp)", args.pegtl_tu, args.pegtl_include))
-        times = {}
-        for label, source, includes in units:
+            units.append((PEGTL_UNIT, args.pegtl_tu, args.pegtl_include, 3))
+        if args.meta_source:
+            units.append((META_UNIT, args.meta_source, args.vorn_include[:1], 3))
+        # The parser of the 500-rule grammar of meta/generated_grammar.hpp, generated here.
+        grammar = os.path.join(tmp, "big.vorn")
+        subprocess.run([args.write_grammar, str(BIG_RULES), grammar], check=True)
+        subprocess.run([args.vorn, "generate", "--name", "BigParser", "--grammar", grammar,
+                        "--out", os.path.join(tmp, "BigParser")], check=True)
+        units.append((BIG_UNIT, os.path.join(tmp, "BigParser.cpp"), args.vorn_include[:1], 1))
+        results = {}
+        for label, source, includes, runs in units:
             # The compiler's own directories need no -I (and are better left in their place).
             dirs = [d for d in includes if d not in ("/usr/include", "/usr/local/include")]
             command = pin(args, [args.cxx] + flags + ["-I" + d for d in dirs] +
                           [source, "-o", obj])
-            print("$ " + " ".join(command) + "   (best of 3)", flush=True)
-            times[label] = best_wall_time(command, 3)
-        return times
+            print("$ " + " ".join(command) + "   (best of %d)" % runs, flush=True)
+            results[label] = measure(command, runs)
+        return results
 
 
 def generator_time(args):
@@ -169,6 +215,51 @@ def machine(args):
 
 def verdict(ok):
     return "met" if ok else "missed"
+
+
+def forms_table(medians, errors):
+    """Fast forms against plain forms, one row per input, from both benchmarks' medians."""
+    lines = ["", "Fast forms against plain forms (median MB/s; the same grammar generated "
+             "twice):", ""]
+    lines.append("| input | fast | plain | fast / plain |")
+    lines.append("|---|---:|---:|---:|")
+    for label, fast, plain in FORMS_ROWS:
+        fast_key, plain_key = tuple(fast.split("/")), tuple(plain.split("/"))
+        failed = [errors[k] for k in (fast_key, plain_key) if k in errors]
+        if failed:
+            lines.append("| %s | FAILED: %s | | |" % (label, failed[0].splitlines()[0]))
+            continue
+        a, b = medians.get(fast_key), medians.get(plain_key)
+        if a is None or b is None:
+            continue
+        lines.append("| %s | %.1f | %.1f | %.2fx |" % (label, a, b, a / b))
+    return lines
+
+
+def compile_table(compiles):
+    lines = ["", "Compile time, `-std=c++17 -O2 -c`, wall clock, best of 3 (the %d-rule parser: "
+             "one run), and the compiler's peak resident memory:" % BIG_RULES, ""]
+    lines.append("| translation unit | seconds | peak MB |")
+    lines.append("|---|---:|---:|")
+    for label, (seconds, peak) in compiles.items():
+        lines.append("| %s | %.2f | %.0f |" % (label, seconds, peak))
+    pegtl = compiles.get(PEGTL_UNIT)
+    lines.append("")
+    if pegtl is not None and JSON_UNIT in compiles:
+        ratio = compiles[JSON_UNIT][0] / pegtl[0]
+        lines.append("vorn JsonParser.cpp / PEGTL compile time: %.2fx (target <= 1x: %s)"
+                     % (ratio, verdict(ratio <= 1.0)))
+    if pegtl is not None and META_UNIT in compiles:
+        ratio = compiles[META_UNIT][0] / pegtl[0]
+        lines.append("vorn meta parser / PEGTL compile time: %.2fx (target <= %gx: %s)"
+                     % (ratio, META_COMPILE_TARGET, verdict(ratio <= META_COMPILE_TARGET)))
+    if BIG_UNIT in compiles:
+        seconds, peak = compiles[BIG_UNIT]
+        lines.append("%d-rule parser: %.2f s (target <= %g s: %s), %.0f MB (target <= %g MB: %s)"
+                     % (BIG_RULES, seconds, BIG_COMPILE_TARGET,
+                        verdict(seconds <= BIG_COMPILE_TARGET), peak, BIG_MEMORY_TARGET,
+                        verdict(peak <= BIG_MEMORY_TARGET)))
+    return lines
 
 
 def table(medians, cvs, heap, errors, compiles, generator, grammar_bytes, where):
@@ -223,17 +314,8 @@ def table(medians, cvs, heap, errors, compiles, generator, grammar_bytes, where)
         lines.append("vorn_tree on twitter-like: %.2f bytes per input byte (target <= %g: %s)"
                      % (twitter, HEAP_TARGET, verdict(twitter <= HEAP_TARGET)))
 
-    lines += ["", "Compile time, `-std=c++17 -O2 -c`, wall clock, best of 3:", ""]
-    lines.append("| translation unit | seconds |")
-    lines.append("|---|---:|")
-    for label, seconds in compiles.items():
-        lines.append("| %s | %.2f |" % (label, seconds))
-    labels = list(compiles)
-    if len(labels) == 2:
-        vorn_s, pegtl_s = compiles[labels[0]], compiles[labels[1]]
-        lines.append("")
-        lines.append("vorn / PEGTL compile time: %.2fx (target <= 1x: %s)"
-                     % (vorn_s / pegtl_s, verdict(vorn_s <= pegtl_s)))
+    lines += forms_table(medians, errors)
+    lines += compile_table(compiles)
 
     lines += ["", "`vorn generate` on a %d-rule grammar (%d bytes), wall clock, best of 5: "
               "%.3f s (target <= %g s: %s)" % (GRAMMAR_RULES, grammar_bytes, generator,
@@ -251,6 +333,14 @@ def main():
     if not os.path.exists(bench_json):
         sys.exit("run_json_bench: the benchmark wrote no results")
     medians, cvs, heap, errors, context = read_benchmark(bench_json)
+    if args.languages_bench:
+        languages_json = os.path.join(args.out, "languages_bench.json")
+        status = run_benchmark(args, languages_json, args.languages_bench) or status
+        if not os.path.exists(languages_json):
+            sys.exit("run_json_bench: the languages benchmark wrote no results")
+        more = read_benchmark(languages_json)
+        for mine, theirs in zip((medians, cvs, heap, errors), more[:4]):
+            mine.update(theirs)
     compiles = compile_times(args)
     generator, grammar_bytes = generator_time(args)
 
@@ -270,7 +360,8 @@ def main():
         "mb_per_s": {"%s/%s" % k: v for k, v in medians.items()},
         "peak_heap_per_byte": {"%s/%s" % k: v for k, v in heap.items()},
         "errors": {"%s/%s" % k: v for k, v in errors.items()},
-        "compile_seconds": compiles,
+        "compile_seconds": {label: seconds for label, (seconds, _) in compiles.items()},
+        "compile_peak_mb": {label: peak for label, (_, peak) in compiles.items()},
         "generator_seconds": generator,
     }
     with open(os.path.join(args.out, "summary.json"), "w", encoding="utf-8") as f:

@@ -1,4 +1,5 @@
-// vorn: the parser generated from examples/json/json.vorn, building the pair tree, the one
+// vorn: the parser generated from examples/json/json.vorn, building the pair tree, with the
+// fast forms (vorn_tree) and with the plain forms (vorn_tree_plain), the one
 // generated from json_validate.vorn (the same grammar, silent wherever the language allows),
 // and the grammar interpreter running examples/json/json.vorn (the text the generated header
 // embeds), building the same pair tree.
@@ -6,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "JsonParser.hpp"
+#include "JsonPlainParser.hpp"
 #include "JsonValidator.hpp"
 #include "contenders.hpp"
 #include "vm/interpreter.hpp"
@@ -18,6 +20,15 @@ std::vector<Contender> vorn_contenders() {
          [](const std::string& text) -> Parse {
              return [&text] {
                  auto pairs = ::json::JsonParser::parse(::json::Rule::json, text);
+                 benchmark::DoNotOptimize(pairs);
+                 return static_cast<bool>(pairs);
+             };
+         },
+         true},
+        {"vorn_tree_plain",
+         [](const std::string& text) -> Parse {
+             return [&text] {
+                 auto pairs = ::json_plain::JsonPlainParser::parse(::json_plain::Rule::json, text);
                  benchmark::DoNotOptimize(pairs);
                  return static_cast<bool>(pairs);
              };
