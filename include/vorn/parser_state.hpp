@@ -18,6 +18,7 @@
 #include "vorn/detail/config.hpp"
 #include "vorn/detail/stack_bounds.hpp"
 #include "vorn/internal_error.hpp"
+#include "vorn/literal_set.hpp"
 #include "vorn/modes.hpp"
 #include "vorn/next_symbols.hpp"
 #include "vorn/parse_attempts.hpp"
@@ -416,6 +417,58 @@ class ParserState {
         return repeat_scan_or(set, false, rest, body);
     }
 
+    /// The choice of `set`'s literals, as one look at the next byte on the fast path: consumes
+    /// the first of them, in order, that the input continues with.
+    bool match_literals(const LiteralSet& set) {
+        if (VORN_LIKELY(fast_paths_)) {
+            const std::size_t at = position_.pos();
+            const std::string_view input = position_.input();
+            if (at == input.size()) {
+                return false;
+            }
+            for (std::size_t i = set.first(static_cast<unsigned char>(input[at])); i != 0;
+                 i = set.next(i)) {
+                if (position_.match_string(set.at(i))) {
+                    return true;
+                }
+            }
+            return false;
+        }
+        for (const std::string_view literal : set) {
+            if (match_string(literal)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /// `(!(s1 | s2 | ...) ~ ANY)*` in atomic state, the strings `stops` non-empty literals none
+    /// of which starts inside a character: every character up to the first place where one of
+    /// them starts, or to the end, as one search on the fast path (counted once, as `repeat`
+    /// is).
+    template <std::size_t N>
+    bool repeat_until(const std::string_view (&stops)[N]) {
+        if (VORN_LIKELY(fast_paths_)) {
+            if (!enter()) {
+                return false;
+            }
+            static_cast<void>(position_.skip_until(stops, N));
+            return true;
+        }
+        return repeat([&stops](ParserState& state) {
+            return state.sequence([&stops](ParserState& inner) {
+                return inner.lookahead(false, [&stops](ParserState& look) {
+                    for (const std::string_view stop : stops) {
+                        if (look.match_string(stop)) {
+                            return true;
+                        }
+                    }
+                    return false;
+                }) && inner.skip(1);
+            });
+        });
+    }
+
     /// The implicit skip of a grammar whose `WHITESPACE` is a silent choice of the characters
     /// of `set`, on the fast path: moves past them. Always succeeds.
     VORN_ALWAYS_INLINE bool skip_set(const ByteSet& set) noexcept {
@@ -450,6 +503,16 @@ class ParserState {
     /// Consumes a string literal; its length is `N - 1`, so embedded NUL bytes count.
     template <std::size_t N>
     VORN_ALWAYS_INLINE bool match_string(const char (&s)[N]) {
+        if constexpr (N > 1) {
+            // Most tries of a literal fail at its first byte: that test stays inline.
+            if (VORN_LIKELY(!parse_attempts_.tracking_enabled())) {
+                const std::size_t at = position_.pos();
+                const std::string_view input = position_.input();
+                if (at == input.size() || input[at] != s[0]) {
+                    return false;
+                }
+            }
+        }
         return match_string(std::string_view(s, N - 1));
     }
 

@@ -1,6 +1,7 @@
 #include "generator/expr_code.hpp"
 
 #include <optional>
+#include <string>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "generator/identifiers.hpp"
 #include "generator/literals.hpp"
 #include "meta/depth_guard.hpp"
+#include "vorn/literal_set.hpp"
 
 namespace vorn_generator {
 
@@ -58,16 +60,35 @@ class ExprCode {
     // out that the run would keep. See Note [fast forms in code].
     Doc guarded(const OptimizedExpr& expr) const {
         Doc tried = code(expr);
+        if (std::optional<std::string> fails = guard(expr)) {
+            return Doc::concat_of(Doc::text({"(!state.fails_at(", *fails, ") &&"}),
+                                  Doc::nest(Doc::concat_of(Doc::line(), std::move(tried))),
+                                  Doc(")"));
+        }
+        return tried;
+    }
+
+    // The name of the symbols at which `expr` certainly fails, where guarding it pays.
+    std::optional<std::string> guard(const OptimizedExpr& expr) const {
         if (fast_ == nullptr || !worth_guarding(expr)) {
-            return tried;
+            return std::nullopt;
         }
         const vorn_lower::SymbolSet fails =
             fast_->leads().lead(expr, context_).may_start.complement();
         if (fails.none()) {
-            return tried;
+            return std::nullopt;
         }
-        return Doc::concat_of(Doc::text({"(!state.fails_at(", fast_->next_symbols(fails), ") &&"}),
-                              Doc::nest(Doc::concat_of(Doc::line(), std::move(tried))), Doc(")"));
+        return fast_->next_symbols(fails);
+    }
+
+    // `(state.atomic_fast_paths() ? ⟨fast⟩ : ⟨own⟩)`: a form of atomic context in code lowered
+    // for non-atomic context, run wherever the state is atomic after all.
+    static Doc atomic_or_own(Doc fast, Doc own) {
+        return Doc::group(
+            Doc::concat_of(Doc("(state.atomic_fast_paths()"),
+                           Doc::nest(Doc::concat_of(Doc::line(), Doc("? "), std::move(fast),
+                                                    Doc::line(), Doc(": "), std::move(own))),
+                           Doc(")")));
     }
 
     // The fast form of `expr`, where it has one. See Note [fast forms in code].
@@ -90,6 +111,14 @@ class ExprCode {
             return std::nullopt;
         }
         const bool in_set = loop->kind == vorn_lower::ScanLoop::Kind::InSet;
+        if (loop->kind == vorn_lower::ScanLoop::Kind::NotStrings) {
+            Doc search = call("state.repeat_until", {fast_->strings(loop->strings, false)});
+            if (vorn_lower::repeat_shape(context_) == vorn_lower::RepeatShape::Plain) {
+                return search;
+            }
+            Doc own = std::visit([this](const auto& node) { return form(node); }, expr.value());
+            return atomic_or_own(std::move(search), std::move(own));
+        }
         if (vorn_lower::repeat_shape(context_) != vorn_lower::RepeatShape::Plain) {
             // Lowered for non-atomic context, the loop over bytes still runs wherever the state
             // is atomic at run time (a silent rule called from an atomic one), where the skips
@@ -99,13 +128,9 @@ class ExprCode {
             }
             Doc set = fast_->byte_set(loop->set);
             Doc own = std::visit([this](const auto& node) { return form(node); }, expr.value());
-            return Doc::group(Doc::concat_of(
-                Doc("(state.atomic_fast_paths()"),
-                Doc::nest(Doc::concat_of(
-                    Doc::line(), Doc("? "),
-                    call(in_set ? "state.repeat_set" : "state.repeat_not_set", {std::move(set)}),
-                    Doc::line(), Doc(": "), std::move(own))),
-                Doc(")")));
+            return atomic_or_own(
+                call(in_set ? "state.repeat_set" : "state.repeat_not_set", {std::move(set)}),
+                std::move(own));
         }
         Doc set = fast_->byte_set(loop->set);
         if (loop->rest.empty()) {
@@ -148,11 +173,25 @@ class ExprCode {
     }
 
     Doc form(const OptimizedExpr::PositivePredicate& node) const {
-        return call_with_closure("state.lookahead", {"true"}, code(*node.expr));
+        Doc look = call_with_closure("state.lookahead", {"true"}, code(*node.expr));
+        if (std::optional<std::string> fails = guard(*node.expr)) {
+            // Where the operand cannot start, `&e` fails without trying it.
+            return Doc::concat_of(Doc::text({"(!state.fails_at(", *fails, ") &&"}),
+                                  Doc::nest(Doc::concat_of(Doc::line(), std::move(look))),
+                                  Doc(")"));
+        }
+        return look;
     }
 
     Doc form(const OptimizedExpr::NegativePredicate& node) const {
-        return call_with_closure("state.lookahead", {"false"}, code(*node.expr));
+        Doc look = call_with_closure("state.lookahead", {"false"}, code(*node.expr));
+        if (std::optional<std::string> fails = guard(*node.expr)) {
+            // Where the operand cannot start, `!e` succeeds without trying it.
+            return Doc::concat_of(Doc::text({"(state.fails_at(", *fails, ") ||"}),
+                                  Doc::nest(Doc::concat_of(Doc::line(), std::move(look))),
+                                  Doc(")"));
+        }
+        return look;
     }
 
     Doc form(const OptimizedExpr::Sequence& node) const {
@@ -185,6 +224,23 @@ class ExprCode {
                 }
                 if (end - i > 1) {
                     operands.push_back(call("state.match_set", {fast_->byte_set(run)}));
+                    i = end - 1;
+                    continue;
+                }
+                // A run of three or more non-empty literals is one look at the next byte.
+                std::vector<std::string> literals;
+                end = i;
+                while (end < alternatives.size() && literals.size() < vorn::LiteralSet::max_size) {
+                    const auto* literal = alternatives[end]->get_if<OptimizedExpr::Literal>();
+                    if (literal == nullptr || literal->value.empty()) {
+                        break;
+                    }
+                    literals.push_back(literal->value);
+                    ++end;
+                }
+                if (literals.size() > 2) {
+                    operands.push_back(
+                        call("state.match_literals", {fast_->strings(literals, true)}));
                     i = end - 1;
                     continue;
                 }

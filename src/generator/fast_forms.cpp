@@ -64,6 +64,34 @@ std::string FastForms::next_symbols(const vorn_lower::SymbolSet& symbols) {
     return name;
 }
 
+std::string FastForms::strings(const std::vector<std::string>& strings, bool as_set) {
+    for (const StringList& known : string_lists_) {
+        if (known.strings == strings && known.as_set == as_set) {
+            return known.name;
+        }
+    }
+    const std::string number = std::to_string(string_lists_.size());
+    const std::string array = "strings_" + number;
+    std::vector<Doc> items;
+    items.reserve(strings.size());
+    for (const std::string& text : strings) {
+        // With its length, so that NUL bytes count.
+        items.emplace_back("::std::string_view(" + string_literal(text) + ", " +
+                           std::to_string(text.size()) + ")");
+    }
+    locals_.push_back(Doc::concat_of(
+        Doc::text({"[[maybe_unused]] static constexpr ::std::string_view ", array, "[] = "}),
+        braced_list(std::move(items)), Doc(";")));
+    std::string name = array;
+    if (as_set) {
+        name = "literals_" + number;
+        locals_.push_back(Doc::text(
+            {"[[maybe_unused]] static constexpr ::vorn::LiteralSet ", name, "{", array, "};"}));
+    }
+    string_lists_.push_back(StringList{strings, as_set, name});
+    return name;
+}
+
 std::string FastForms::byte_set(const std::vector<vorn::SetMember>& members) {
     for (const auto& [known, name] : sets_) {
         if (same_members(known, members)) {

@@ -21,6 +21,12 @@ namespace vorn_generator {
 //     [[maybe_unused]] static constexpr ::vorn::SetMember set_0_members[] = {...};
 //     [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
 //
+// A search for strings and a choice of literals keep their strings in an array, the choice
+// also a `::vorn::LiteralSet` made of it:
+//
+//     [[maybe_unused]] static constexpr ::std::string_view strings_0[] = {"{{", "{%"};
+//     [[maybe_unused]] static constexpr ::vorn::LiteralSet literals_0{strings_0};
+//
 // The symbols at which an alternative certainly fails are a `::vorn::NextSymbols` local too,
 // written as the bytes it holds or those it leaves out, whichever is shorter:
 //
@@ -63,6 +69,10 @@ class FastForms {
     /// The name of the set of `members`, defined among the locals (once per distinct set).
     std::string byte_set(const std::vector<vorn::SetMember>& members);
 
+    /// The name of an array of `std::string_view`s of `strings`, defined among the locals (once
+    /// per distinct list), with a `::vorn::LiteralSet` of them when `as_set`.
+    std::string strings(const std::vector<std::string>& strings, bool as_set);
+
     /// The definitions made so far, in order, leaving none.
     [[nodiscard]] std::vector<Doc> take_locals() { return std::move(locals_); }
 
@@ -70,6 +80,12 @@ class FastForms {
     const FastGrammar& grammar_;
     std::vector<std::pair<std::vector<vorn::SetMember>, std::string>> sets_;
     std::vector<std::pair<vorn_lower::SymbolSet, std::string>> symbol_sets_;
+    struct StringList {
+        std::vector<std::string> strings;
+        bool as_set;
+        std::string name;
+    };
+    std::vector<StringList> string_lists_;
     std::vector<Doc> locals_;
 };
 

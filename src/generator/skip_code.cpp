@@ -45,20 +45,55 @@ Doc loop_doc(SkipShape shape) {
     vorn::detail::throw_unreachable();
 }
 
-// The members of the set `WHITESPACE` is, where the fast forms skip it as one loop over bytes:
-// the grammar defines no `COMMENT`, and `WHITESPACE` is a silent rule (no pair of its own, so
-// skipping it leaves nothing in the queue) whose body is a set of characters.
-std::optional<std::vector<vorn::SetMember>> whitespace_set(
-    const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
-    const vorn_lower::RuleTable& table) {
-    if (vorn_lower::skip_shape(rules) != SkipShape::WhitespaceOnly) {
-        return std::nullopt;
-    }
+// The bytes whose runs `WHITESPACE*` consumes, where the fast forms skip it as one loop over
+// bytes: `WHITESPACE` is a silent rule (no pair of its own, so skipping it leaves nothing in the
+// queue) whose runs are runs of bytes (`vorn_lower::byte_run`).
+std::optional<std::vector<vorn::SetMember>> whitespace_bytes(const vorn_lower::RuleTable& table) {
     const vorn_meta::optimizer::OptimizedRule* whitespace = table.find(vorn_lower::whitespace_rule);
     if (whitespace == nullptr || whitespace->ty != vorn_meta::ast::RuleType::Silent) {
         return std::nullopt;
     }
-    return vorn_lower::char_set(whitespace->expr, table);
+    return vorn_lower::byte_run(whitespace->expr, table);
+}
+
+// `{ ⟨statements⟩ }` after `head`, each statement a line of its own.
+Doc block(std::string_view head, std::vector<Doc> statements) {
+    std::vector<Doc> inside;
+    for (Doc& statement : statements) {
+        inside.push_back(Doc::hardline());
+        inside.push_back(std::move(statement));
+    }
+    return Doc::concat(
+        {std::string(head), " {", Doc::nest(Doc::concat(std::move(inside))), Doc::hardline(), "}"});
+}
+
+// The fast path of the skip, before the plain loop, with its definitions in `forms`; nothing
+// where the grammar's skip has none. See Note [the fast skip].
+std::optional<Doc> fast_skip(SkipShape shape, const FastGrammar& fast, FastForms& forms) {
+    const std::optional<std::vector<vorn::SetMember>> bytes = shape == SkipShape::CommentOnly
+                                                                  ? std::vector<vorn::SetMember>()
+                                                                  : whitespace_bytes(fast.table);
+    const vorn_lower::Lead& comment = fast.leads.rule_lead(vorn_lower::comment_rule);
+    if (bytes && (shape == SkipShape::WhitespaceOnly || !comment.may_be_empty())) {
+        const std::string run = bytes->empty() ? std::string() : forms.byte_set(*bytes);
+        if (shape == SkipShape::WhitespaceOnly) {
+            return block("if (state.fast_paths())", {Doc("return state.skip_set(" + run + ");")});
+        }
+        const std::string start = forms.next_symbols(comment.may_start.complement());
+        std::vector<Doc> round;
+        if (!run.empty()) {
+            round.emplace_back("state.skip_set(" + run + ");");
+        }
+        round.push_back(block("if (state.fails_at(" + start + ") || !visible::" +
+                                  std::string(vorn_lower::comment_rule) + "(state))",
+                              {Doc("return true;")}));
+        return block("if (state.fast_paths())", {block("for (;;)", std::move(round))});
+    }
+    const vorn_lower::SymbolSet quiet = fast.leads.skip_start().complement();
+    if (quiet.none()) {
+        return std::nullopt;
+    }
+    return block("if (state.fails_at(" + forms.next_symbols(quiet) + "))", {Doc("return true;")});
 }
 
 }  // namespace
@@ -78,15 +113,11 @@ Doc skip_doc(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
     std::vector<Doc> locals;
     Doc fast_path;
     if (fast != nullptr) {
-        if (std::optional<std::vector<vorn::SetMember>> set = whitespace_set(rules, fast->table)) {
-            FastForms forms(*fast);
-            const std::string name = forms.byte_set(*set);
-            locals = forms.take_locals();
-            fast_path = Doc::concat(
-                {Doc::hardline(), "if (state.fast_paths()) {",
-                 Doc::nest(Doc::concat({Doc::hardline(), "return state.skip_set(", name, ");"})),
-                 Doc::hardline(), "}"});
+        FastForms forms(*fast);
+        if (std::optional<Doc> path = fast_skip(shape, *fast, forms)) {
+            fast_path = Doc::concat({Doc::hardline(), std::move(*path)});
         }
+        locals = forms.take_locals();
     }
     std::vector<Doc> head;
     for (Doc& local : locals) {

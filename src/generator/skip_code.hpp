@@ -29,12 +29,28 @@ namespace vorn_generator {
 //
 // Every body ends in repetitions, so `skip` always succeeds and only ever advances.
 
+// Note [the fast skip]
+// In the fast forms, the skip takes a fast path before the plain loop while the parse takes its
+// fast paths (Note [fast paths] in the runtime), in one of three shapes:
+//
+// - where `WHITESPACE*` moves past runs of bytes (a silent choice of ASCII literals whose every
+//   byte is an alternative of its own, see `vorn_lower::byte_run`) and there is no `COMMENT`:
+//   one loop over those bytes, `state.skip_set(set_0)`;
+// - where, besides, `COMMENT` exists and never succeeds without consuming (so the loop
+//   advances every round): the loop over whitespace bytes, then `COMMENT` only where the next
+//   byte may start it, again until it fails; the plain loop's `(COMMENT ~ WHITESPACE*)*` does
+//   the same, each failed comment giving back nothing;
+// - otherwise, an early return where the next byte can start neither rule, so the skip could
+//   consume nothing there.
+//
+// A fast run records no rule attempts, so leaving `WHITESPACE` or `COMMENT` untried changes
+// nothing it keeps.
+
 /// The member function `static bool skip(::vorn::ParserState<Rule>& state)` of
 /// `struct hidden` for a grammar of `rules`. See Note [the skip function].
 ///
-/// In the fast forms (`fast`, the grammar), a `WHITESPACE` that is a silent set of
-/// characters, with no `COMMENT`, is skipped as one loop over bytes while the parse takes its
-/// fast paths (see Note [fast paths] in the runtime), the loop above otherwise.
+/// In the fast forms (`fast`, the grammar), the plain loop comes after a fast path (see
+/// Note [the fast skip]).
 [[nodiscard]] Doc skip_doc(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
                            const FastGrammar* fast = nullptr);
 

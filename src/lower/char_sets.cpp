@@ -1,5 +1,6 @@
 #include "lower/char_sets.hpp"
 
+#include <string>
 #include <utility>
 
 #include "lower/rule_shape.hpp"
@@ -78,6 +79,57 @@ bool add_members(const OptimizedExpr& expr, const RuleTable& rules,
     return false;
 }
 
+// The literals of a choice of literals that may stop a search: none empty, none starting
+// with a byte that continues a character.
+bool add_stops(const OptimizedExpr& expr, const RuleTable& rules, std::vector<std::string>& stops) {
+    const vorn_meta::DepthGuard guard;
+    if (const auto* literal = expr.get_if<OptimizedExpr::Literal>()) {
+        if (literal->value.empty()) {
+            return false;
+        }
+        const auto first = static_cast<unsigned char>(literal->value[0]);
+        if (first >= 0x80 && first < 0xC0) {
+            return false;
+        }
+        stops.push_back(literal->value);
+        return true;
+    }
+    if (const auto* choice = expr.get_if<OptimizedExpr::Choice>()) {
+        for (const OptimizedExpr* alternative :
+             vorn_meta::optimizer::choice_alternatives(*choice)) {
+            if (!add_stops(*alternative, rules, stops)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (expr.is<OptimizedExpr::Identifier>()) {
+        const InContext body = through_calls(expr, Context::NonAtomic, rules);
+        return body.expr != &expr && add_stops(*body.expr, rules, stops);
+    }
+    return false;
+}
+
+// `!x ~ ANY`: the predicate's operand `x`, or nullptr.
+const OptimizedExpr* not_then_any(const OptimizedExpr& expr, const RuleTable& rules) {
+    const auto* sequence = expr.get_if<OptimizedExpr::Sequence>();
+    if (sequence == nullptr) {
+        return nullptr;
+    }
+    const std::vector<const OptimizedExpr*> elements =
+        vorn_meta::optimizer::sequence_elements(*sequence);
+    if (elements.size() != 2) {
+        return nullptr;
+    }
+    const auto* predicate = elements[0]->get_if<OptimizedExpr::NegativePredicate>();
+    const auto* any = elements[1]->get_if<OptimizedExpr::Identifier>();
+    if (predicate == nullptr || any == nullptr || any->name != "ANY" ||
+        rules.find(any->name) != nullptr) {
+        return nullptr;
+    }
+    return &*predicate->expr;
+}
+
 // `!set ~ ANY`: the set's members, or nothing.
 std::optional<std::vector<vorn::SetMember>> not_set_then_any(const OptimizedExpr& expr,
                                                              const RuleTable& rules) {
@@ -99,7 +151,78 @@ std::optional<std::vector<vorn::SetMember>> not_set_then_any(const OptimizedExpr
     return char_set(*predicate->expr, rules);
 }
 
+// Collects the alternatives of `expr` for `byte_run`: single ASCII characters into `members`,
+// longer ASCII literals into `longer`; false for anything else.
+bool add_run_alternatives(const OptimizedExpr& expr, const RuleTable& rules,
+                          std::vector<vorn::SetMember>& members, std::vector<std::string>& longer) {
+    const vorn_meta::DepthGuard guard;
+    if (const auto* literal = expr.get_if<OptimizedExpr::Literal>()) {
+        if (literal->value.size() < 2) {
+            return add_members(expr, rules, members);
+        }
+        for (const char c : literal->value) {
+            if (!is_ascii(static_cast<unsigned char>(c))) {
+                return false;
+            }
+        }
+        longer.push_back(literal->value);
+        return true;
+    }
+    if (const auto* choice = expr.get_if<OptimizedExpr::Choice>()) {
+        for (const OptimizedExpr* alternative :
+             vorn_meta::optimizer::choice_alternatives(*choice)) {
+            if (!add_run_alternatives(*alternative, rules, members, longer)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (const auto* identifier = expr.get_if<OptimizedExpr::Identifier>()) {
+        if (rules.find(identifier->name) == nullptr) {
+            const vorn_meta::FixedBuiltin* builtin =
+                vorn_meta::find_fixed_builtin(identifier->name);
+            if (builtin != nullptr && builtin->kind == vorn_meta::BuiltinKind::Newline) {
+                for (const std::string_view newline : vorn_meta::newline_alternatives) {
+                    if (newline.size() == 1) {
+                        members.push_back(vorn::SetMember::literal(newline[0]));
+                    } else {
+                        longer.emplace_back(newline);
+                    }
+                }
+                return true;
+            }
+            return add_members(expr, rules, members);
+        }
+        const InContext body = through_calls(expr, Context::NonAtomic, rules);
+        return body.expr != &expr && add_run_alternatives(*body.expr, rules, members, longer);
+    }
+    return add_members(expr, rules, members);
+}
+
 }  // namespace
+
+std::optional<std::vector<vorn::SetMember>> byte_run(const OptimizedExpr& expr,
+                                                     const RuleTable& rules) {
+    std::vector<vorn::SetMember> members;
+    std::vector<std::string> longer;
+    if (!add_run_alternatives(expr, rules, members, longer)) {
+        return std::nullopt;
+    }
+    // Every byte of the longer literals must be an alternative of its own.
+    for (const std::string& literal : longer) {
+        for (const char c : literal) {
+            bool alone = false;
+            for (const vorn::SetMember& member : members) {
+                alone =
+                    alone || (member.kind == vorn::SetMember::Kind::Literal && member.text == c);
+            }
+            if (!alone) {
+                return std::nullopt;
+            }
+        }
+    }
+    return members;
+}
 
 RuleTable::RuleTable(const std::vector<OptimizedRule>& rules) {
     by_name_.reserve(rules.size());
@@ -160,6 +283,10 @@ std::optional<ScanLoop> scan_loop(const OptimizedExpr& body, const RuleTable& ru
                    not_set_then_any(*first.expr, rules)) {
         loop.kind = ScanLoop::Kind::NotSet;
         loop.set = std::move(*outside);
+    } else if (const OptimizedExpr* stop = not_then_any(*first.expr, rules);
+               stop != nullptr && alternatives.size() == 1 &&
+               add_stops(*stop, rules, loop.strings)) {
+        loop.kind = ScanLoop::Kind::NotStrings;
     } else {
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 #define VORN_LOWER_CHAR_SETS_HPP
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -21,7 +22,10 @@ namespace vorn_lower {
 // since calling such a rule is running its body.
 //
 // In atomic context, where no implicit skip runs, two repetitions of sets are loops over bytes
-// with nothing to record while error detail is off: `set*` and `(!set ~ ANY)*`. A repetition of
+// with nothing to record while error detail is off: `set*` and `(!set ~ ANY)*`; and
+// `(!(s1 | s2 | ...) ~ ANY)*` over literals is a search for the first of them (none may be
+// empty, nor start with a byte that continues a character, so that the search stops only where
+// the loop over characters would). A repetition of
 // a choice that starts with one of those, `(set | rest)*` or `((!set ~ ANY) | rest)*`, is the
 // byte loop with `rest` tried wherever it stops.
 
@@ -55,16 +59,28 @@ struct InContext {
 [[nodiscard]] std::optional<std::vector<vorn::SetMember>> char_set(
     const vorn_meta::optimizer::OptimizedExpr& expr, const RuleTable& rules);
 
+/// The bytes whose runs `expr*` consumes, if `expr` is a choice of ASCII literals (through
+/// silent rules, `NEWLINE` and the ASCII classes) such that every byte of every literal is
+/// also an alternative of its own: `" " | "\t" | "\r\n" | "\n" | "\r"`. Then `expr*` moves
+/// past exactly the longest run of those bytes, whatever the order of the alternatives (each
+/// byte of the run matches at least its own alternative, and every alternative consumes only
+/// such bytes). As members of single bytes, for a `vorn::ByteSet`; nothing if `expr` is no such
+/// choice.
+[[nodiscard]] std::optional<std::vector<vorn::SetMember>> byte_run(
+    const vorn_meta::optimizer::OptimizedExpr& expr, const RuleTable& rules);
+
 /// A repetition in atomic context that runs as a loop over bytes. See Note [character sets].
 struct ScanLoop {
     /// Which bytes the loop moves past.
     enum class Kind : std::uint8_t {
-        InSet,   ///< `set*`: the bytes in the set
-        NotSet,  ///< `(!set ~ ANY)*`: the bytes outside it
+        InSet,       ///< `set*`: the bytes in the set
+        NotSet,      ///< `(!set ~ ANY)*`: the bytes outside it
+        NotStrings,  ///< `(!(s1 | s2 | ...) ~ ANY)*`: up to where one of `strings` starts
     };
 
     Kind kind = Kind::InSet;           ///< which bytes
-    std::vector<vorn::SetMember> set;  ///< the set's members
+    std::vector<vorn::SetMember> set;  ///< the set's members (`InSet`, `NotSet`)
+    std::vector<std::string> strings;  ///< the strings (`NotStrings`), in order
     std::vector<InContext> rest;       ///< the other alternatives of the choice, in order
 };
 

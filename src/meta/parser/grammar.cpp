@@ -13,7 +13,12 @@ namespace {
 struct rules {
     struct hidden {
         static bool skip(::vorn::ParserState<Rule>& state) {
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
+                ::vorn::NextSymbols::all_but("\011\012\015 /");
             if (state.atomicity() == ::vorn::Atomicity::NonAtomic) {
+                if (state.fails_at(fails_0)) {
+                    return true;
+                }
                 return state.implicit_skip([](auto& state) {
                     return state.sequence([](auto& state) {
                         return state.repeat([](auto& state) {
@@ -622,15 +627,18 @@ struct rules {
             };
             [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
             [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
+                ::vorn::NextSymbols::all_but("'\\");
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_2 =
                 ::vorn::NextSymbols::only("").with_end();
             return state.rule(Rule::inner_chr, [](auto& state) {
                 return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
                     return ((!state.fails_at(fails_0) && visible::escape(state)) ||
-                            (!state.fails_at(fails_1) &&
+                            (!state.fails_at(fails_2) &&
                                 state.sequence([](auto& state) {
-                                    return state.lookahead(false, [](auto& state) {
-                                        return state.match_set(set_0);
-                                    }) && visible::ANY(state);
+                                    return (state.fails_at(fails_1) ||
+                                        state.lookahead(false, [](auto& state) {
+                                            return state.match_set(set_0);
+                                        })) && visible::ANY(state);
                                 })));
                 });
             });
@@ -754,33 +762,46 @@ struct rules {
             };
             [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
             [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
+                ::vorn::NextSymbols::all_but("!/");
+            [[maybe_unused]] static constexpr ::std::string_view strings_0[] = {
+                ::std::string_view("\012", 1), ::std::string_view("\015\012", 2)
+            };
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
+                ::vorn::NextSymbols::all_but("\012\015");
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_2 =
                 ::vorn::NextSymbols::only("").with_end();
             return state.sequence([](auto& state) {
                 return state.match_string("//") && hidden::skip(state) &&
-                       state.lookahead(false, [](auto& state) { return state.match_set(set_0); }) &&
-                       hidden::skip(state) &&
-                       state.sequence([](auto& state) {
-                           return state.optional([](auto& state) {
-                               return (!state.fails_at(fails_0) &&
-                                   state.sequence([](auto& state) {
-                                       return state.lookahead(false, [](auto& state) {
-                                           return visible::newline(state);
-                                       }) && hidden::skip(state) && visible::ANY(state);
-                                   })) &&
-                                      state.repeat([](auto& state) {
-                                          return state.sequence([](auto& state) {
-                                              return hidden::skip(state) &&
-                                                     (!state.fails_at(fails_0) &&
-                                                         state.sequence([](auto& state) {
-                                                             return state.lookahead(false, [](auto& state) {
-                                                                 return visible::newline(state);
-                                                             }) && hidden::skip(state) &&
-                                                                    visible::ANY(state);
-                                                         }));
+                       (state.fails_at(fails_0) ||
+                           state.lookahead(false, [](auto& state) {
+                               return state.match_set(set_0);
+                           })) && hidden::skip(state) &&
+                       (state.atomic_fast_paths()
+                           ? state.repeat_until(strings_0)
+                           : state.sequence([](auto& state) {
+                               return state.optional([](auto& state) {
+                                   return (!state.fails_at(fails_2) &&
+                                       state.sequence([](auto& state) {
+                                           return (state.fails_at(fails_1) ||
+                                               state.lookahead(false, [](auto& state) {
+                                                   return visible::newline(state);
+                                               })) && hidden::skip(state) && visible::ANY(state);
+                                       })) &&
+                                          state.repeat([](auto& state) {
+                                              return state.sequence([](auto& state) {
+                                                  return hidden::skip(state) &&
+                                                         (!state.fails_at(fails_2) &&
+                                                             state.sequence([](auto& state) {
+                                                                 return (state.fails_at(fails_1) ||
+                                                                     state.lookahead(false, [](auto& state) {
+                                                                         return visible::newline(state);
+                                                                     })) && hidden::skip(state) &&
+                                                                        visible::ANY(state);
+                                                             }));
+                                              });
                                           });
-                                      });
-                           });
-                       });
+                               });
+                           }));
             });
         }
 
@@ -788,32 +809,36 @@ struct rules {
             [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
                 ::vorn::NextSymbols::all_but("/");
             [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
+                ::vorn::NextSymbols::all_but("*/");
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_2 =
                 ::vorn::NextSymbols::only("").with_end();
             return state.sequence([](auto& state) {
                 return state.match_string("/*") && hidden::skip(state) &&
                        state.sequence([](auto& state) {
                            return state.optional([](auto& state) {
-                               return (!state.fails_at(fails_1) &&
+                               return (!state.fails_at(fails_2) &&
                                    ((!state.fails_at(fails_0) && visible::block_comment(state)) ||
-                                    (!state.fails_at(fails_1) &&
+                                    (!state.fails_at(fails_2) &&
                                         state.sequence([](auto& state) {
-                                            return state.lookahead(false, [](auto& state) {
-                                                return (state.match_string("*/") ||
-                                                        state.match_string("/*"));
-                                            }) && hidden::skip(state) && visible::ANY(state);
+                                            return (state.fails_at(fails_1) ||
+                                                state.lookahead(false, [](auto& state) {
+                                                    return (state.match_string("*/") ||
+                                                            state.match_string("/*"));
+                                                })) && hidden::skip(state) && visible::ANY(state);
                                         })))) &&
                                       state.repeat([](auto& state) {
                                           return state.sequence([](auto& state) {
                                               return hidden::skip(state) &&
-                                                     (!state.fails_at(fails_1) &&
+                                                     (!state.fails_at(fails_2) &&
                                                          ((!state.fails_at(fails_0) &&
                                                              visible::block_comment(state)) ||
-                                                          (!state.fails_at(fails_1) &&
+                                                          (!state.fails_at(fails_2) &&
                                                               state.sequence([](auto& state) {
-                                                                  return state.lookahead(false, [](auto& state) {
-                                                                      return (state.match_string("*/") ||
-                                                                              state.match_string("/*"));
-                                                                  }) && hidden::skip(state) &&
+                                                                  return (state.fails_at(fails_1) ||
+                                                                      state.lookahead(false, [](auto& state) {
+                                                                          return (state.match_string("*/") ||
+                                                                                  state.match_string("/*"));
+                                                                      })) && hidden::skip(state) &&
                                                                          visible::ANY(state);
                                                               }))));
                                           });
