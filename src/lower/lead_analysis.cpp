@@ -78,16 +78,23 @@ Lead anywhere(bool never_consumes) {
                       never_consumes ? SymbolSet() : SymbolSet::all_bytes());
 }
 
+// The lead of an empty literal, which matches anywhere.
+Lead empty_literal() {
+    Lead lead = anywhere(true);
+    lead.passes_known = SymbolSet::all_symbols();
+    return lead;
+}
+
 Lead literal_lead(const std::string& text) {
     if (text.empty()) {
-        return anywhere(true);
+        return empty_literal();
     }
     return terminal(SymbolSet::of(static_cast<unsigned char>(text[0])));
 }
 
 Lead insensitive_lead(const std::string& text) {
     if (text.empty()) {
-        return anywhere(true);
+        return empty_literal();
     }
     const auto first = static_cast<unsigned char>(text[0]);
     SymbolSet set = SymbolSet::of(first);
@@ -111,6 +118,7 @@ Lead fixed_builtin_lead(const vorn_meta::FixedBuiltin& builtin) {
             Lead lead = with_parts(SymbolSet::of(end_symbol), SymbolSet());
             lead.fails_known = SymbolSet::all_bytes();
             lead.if_non_atomic = {"EOI"};
+            lead.passes_known = SymbolSet::of(end_symbol);
             return lead;
         }
         case BuiltinKind::StartOfInput:

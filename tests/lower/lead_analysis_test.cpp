@@ -14,6 +14,8 @@
 namespace {
 
 using lead_test::AnalysedGrammar;
+using lead_test::shapes_grammar;
+using lead_test::skip_grammar;
 using lead_test::symbols;
 using vorn_lower::Context;
 using vorn_lower::Lead;
@@ -21,41 +23,6 @@ using vorn_lower::LeadAnalysis;
 using vorn_meta::optimizer::OptimizedExpr;
 using vorn_meta::optimizer::OptimizedRule;
 using Names = std::vector<std::string>;
-
-// Rules of every kind of expression, and rules inside rules of every type.
-const char* const shapes_grammar = R"(
-a = @{ "a" ~ b }
-b = { "b" }
-c = { "c" }
-outer = { a ~ "x" }
-pick = { b | c }
-one_of = { b | "z" }
-eoi = { EOI }
-opt = { "x"? ~ "y" }
-pred = { &"p" ~ ANY }
-neg = { !"n" ~ ANY }
-ins = { ^"if" | ^"0" }
-digits = { ASCII_DIGIT | ASCII_HEX_DIGIT }
-letters = { "é" | 'α'..'ω' }
-wide = { 'x'..'€' }
-na = !{ "q" }
-at = @{ na }
-nl = { NEWLINE }
-greek = { GREEK }
-silent = _{ b | c }
-calls_silent = { silent }
-)";
-
-// Implicit whitespace and comments between the terms of sequences.
-const char* const skip_grammar = R"(
-WHITESPACE = _{ " " }
-COMMENT = _{ "#" ~ (!"\n" ~ ANY)* }
-start = { SOI ~ "a" }
-start_atomic = @{ SOI ~ "a" }
-maybe = { "-"? ~ "1" }
-maybe_then_empty = { "-"? ~ &"1" }
-many = { "a"* }
-)";
 
 struct Row {
     const char* name;  // the rule
@@ -108,6 +75,12 @@ TEST(LeadAnalysis, RulesOfEveryShape) {
                    // A silent rule has no record of its own.
                    {"silent", "b c", "all but b c", {"b", "c"}, {}},
                    {"calls_silent", "b c", "all but b c", {"calls_silent"}, {}},
+                   // Failures after different runs of terms that record different lists:
+                   // only the first run's symbols are known.
+                   {"eoi_then", "", "bytes", {"EOI"}, {}},
+                   {"choice_pass", "c x", "end", {}, {}},
+                   // A term that passes where its inner expression fails, recording it.
+                   {"opt_eoi", "b", "all but b end", {"EOI", "b"}, {}},
                });
 }
 
@@ -128,6 +101,13 @@ TEST(LeadAnalysis, ImplicitSkipBetweenTerms) {
                         });
     EXPECT_EQ(grammar.analysis.skip_start(), symbols("sp #"));
     // The same expression in the two contexts.
+    // A repetition consumes where the skip after a first round that matched nothing does
+    // (the validator lets such rounds through only with the stack built-ins, which consume
+    // anything: hence a tree made by hand).
+    const OptimizedExpr repeat = OptimizedExpr::Repeat{
+        OptimizedExpr(OptimizedExpr::PositivePredicate{OptimizedExpr(OptimizedExpr::Literal{"c"})})};
+    EXPECT_EQ(grammar.analysis.lead(repeat, Context::NonAtomic).consume_start, symbols("sp #"));
+    EXPECT_TRUE(grammar.analysis.lead(repeat, Context::Atomic).never_consumes());
     const OptimizedExpr& body = grammar.rule("start").expr;
     EXPECT_EQ(grammar.analysis.lead(body, Context::NonAtomic).may_start, symbols("a sp #"));
     EXPECT_EQ(grammar.analysis.lead(body, Context::Atomic).may_start, symbols("a"));

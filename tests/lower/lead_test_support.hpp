@@ -15,6 +15,46 @@
 
 namespace lead_test {
 
+/// Rules of every kind of expression, and rules inside rules of every type.
+inline constexpr const char* shapes_grammar = R"(
+a = @{ "a" ~ b }
+b = { "b" }
+c = { "c" }
+outer = { a ~ "x" }
+pick = { b | c }
+one_of = { b | "z" }
+eoi = { EOI }
+opt = { "x"? ~ "y" }
+pred = { &"p" ~ ANY }
+neg = { !"n" ~ ANY }
+ins = { ^"if" | ^"0" }
+digits = { ASCII_DIGIT | ASCII_HEX_DIGIT }
+letters = { "é" | 'α'..'ω' }
+wide = { 'x'..'€' }
+na = !{ "q" }
+at = @{ na }
+nl = { NEWLINE }
+greek = { GREEK }
+silent = _{ b | c }
+calls_silent = { silent }
+eoi_then = { EOI ~ b }
+eoi_or_c = _{ EOI | c? }
+choice_pass = _{ eoi_or_c ~ "x" }
+opt_eoi = _{ EOI? ~ b }
+)";
+
+/// Implicit whitespace and comments between the terms of sequences.
+inline constexpr const char* skip_grammar = R"(
+WHITESPACE = _{ " " }
+COMMENT = _{ "#" ~ (!"\n" ~ ANY)* }
+start = { SOI ~ "a" }
+start_atomic = @{ SOI ~ "a" }
+maybe = { "-"? ~ "1" }
+maybe_then_empty = { "-"? ~ &"1" }
+many = { "a"* }
+)";
+
+
 /// A grammar through the whole front end, and the analysis of its rules.
 struct AnalysedGrammar {
     explicit AnalysedGrammar(std::string grammar_text)
