@@ -251,7 +251,7 @@ class ExprLeads {
 
     Lead of(const OptimizedExpr& expr) const {
         const vorn_meta::DepthGuard guard;
-        return std::visit([this](const auto& node) { return form(node); }, expr.value());
+        return std::visit([this](const auto& node) { return this->form(node); }, expr.value());
     }
 
   private:
@@ -334,8 +334,7 @@ class ExprLeads {
         // `failed` is where every alternative so far certainly failed, with their records.
         KnownOutcome failed{SymbolSet::all_symbols(), {}, {}};
         KnownOutcome passed;
-        for (const OptimizedExpr* alternative :
-             vorn_meta::optimizer::choice_alternatives(node)) {
+        for (const OptimizedExpr* alternative : vorn_meta::optimizer::choice_alternatives(node)) {
             const Lead each = of(*alternative);
             empty |= each.empty_start;
             consume |= each.consume_start;
@@ -396,8 +395,7 @@ class ExprLeads {
 };
 
 template <class Resolve>
-Lead expr_lead(const OptimizedExpr& expr, Context context, const SkipLead& skip,
-               Resolve& resolve) {
+Lead expr_lead(const OptimizedExpr& expr, Context context, const SkipLead& skip, Resolve& resolve) {
     return ExprLeads<Resolve>(context, skip, resolve).of(expr);
 }
 

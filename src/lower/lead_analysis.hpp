@@ -36,11 +36,11 @@ namespace vorn_lower {
 //   exactly `if_non_atomic` (or `if_atomic`, in atomic state) to the rule attempts recorded
 //   there. A failure there never reaches past the position, so nothing is recorded anywhere
 //   else. A terminal records nothing; a choice fails where every alternative does, recording
-//   theirs in order; `&e` fails as `e`; a rule's failure applies `ParserState::track` to what its body recorded: one record
-//   stays, none or several are replaced by the rule itself, and in atomic state the rule adds
-//   nothing. The records are one list for the whole of `fails_known`: where alternatives
-//   differ from symbol to symbol, the choice's `fails_known` keeps only the symbols where each
-//   alternative's failure is known, which makes the list a constant.
+//   theirs in order; `&e` fails as `e`; a rule's failure applies `ParserState::track` to what its
+//   body recorded: one record stays, none or several are replaced by the rule itself, and in atomic
+//   state the rule adds nothing. The records are one list for the whole of `fails_known`: where
+//   alternatives differ from symbol to symbol, the choice's `fails_known` keeps only the symbols
+//   where each alternative's failure is known, which makes the list a constant.
 // - `passes_known` is where the expression certainly succeeds without consuming, with a known
 //   list of records (`e?` and `e*` where `e` fails known, `EOI` at the end, an empty
 //   literal). A sequence fails known at a symbol where its first terms pass known, the implicit
@@ -117,8 +117,7 @@ class LeadAnalysis {
     /// The lead of `expr` lowered in `context` (the context of the rule body it stands in).
     /// The rules it calls are those of the grammar analysed. Throws `vorn_meta::Failure` for an
     /// expression nested too deeply for this thread's stack.
-    [[nodiscard]] Lead lead(const vorn_meta::optimizer::OptimizedExpr& expr,
-                            Context context) const;
+    [[nodiscard]] Lead lead(const vorn_meta::optimizer::OptimizedExpr& expr, Context context) const;
 
     /// The lead of a call of the rule or built-in `name` (a rule of the grammar wins over a
     /// built-in of the same name); the lead that says nothing for any other name.
@@ -135,7 +134,7 @@ class LeadAnalysis {
 
     /// What the analysis knows of the implicit skip.
     struct SkipLead {
-        SymbolSet start;                               ///< where it may consume
+        SymbolSet start;                             ///< where it may consume
         SymbolSet quiet = SymbolSet::all_symbols();  ///< where it does nothing
     };
 

@@ -86,26 +86,26 @@ TEST(LeadAnalysis, RulesOfEveryShape) {
 
 TEST(LeadAnalysis, ImplicitSkipBetweenTerms) {
     const AnalysedGrammar grammar(skip_grammar);
-    check_rows(grammar, {
-                            // After a term that never consumes, the skip may consume first.
-                            {"start", "a sp #", "", {}, {}},
-                            {"start_atomic", "a", "", {}, {}},
-                            // The skip after a term that matched nothing records nothing where
-                            // neither skip rule matches.
-                            {"maybe", "- 1 sp #", "all but - 1 sp #", {"maybe"}, {}},
-                            {"maybe_then_empty", "- 1 sp #", "all but - 1 sp #",
-                             {"maybe_then_empty"}, {}},
-                            {"many", "all", "", {}, {}},
-                            // The skip rules run atomically and, being silent, record nothing.
-                            {"WHITESPACE", "sp", "all but sp", {}, {}},
-                        });
+    check_rows(grammar,
+               {
+                   // After a term that never consumes, the skip may consume first.
+                   {"start", "a sp #", "", {}, {}},
+                   {"start_atomic", "a", "", {}, {}},
+                   // The skip after a term that matched nothing records nothing where
+                   // neither skip rule matches.
+                   {"maybe", "- 1 sp #", "all but - 1 sp #", {"maybe"}, {}},
+                   {"maybe_then_empty", "- 1 sp #", "all but - 1 sp #", {"maybe_then_empty"}, {}},
+                   {"many", "all", "", {}, {}},
+                   // The skip rules run atomically and, being silent, record nothing.
+                   {"WHITESPACE", "sp", "all but sp", {}, {}},
+               });
     EXPECT_EQ(grammar.analysis.skip_start(), symbols("sp #"));
     // The same expression in the two contexts.
     // A repetition consumes where the skip after a first round that matched nothing does
     // (the validator lets such rounds through only with the stack built-ins, which consume
     // anything: hence a tree made by hand).
-    const OptimizedExpr repeat = OptimizedExpr::Repeat{
-        OptimizedExpr(OptimizedExpr::PositivePredicate{OptimizedExpr(OptimizedExpr::Literal{"c"})})};
+    const OptimizedExpr repeat = OptimizedExpr::Repeat{OptimizedExpr(
+        OptimizedExpr::PositivePredicate{OptimizedExpr(OptimizedExpr::Literal{"c"})})};
     EXPECT_EQ(grammar.analysis.lead(repeat, Context::NonAtomic).consume_start, symbols("sp #"));
     EXPECT_TRUE(grammar.analysis.lead(repeat, Context::Atomic).never_consumes());
     const OptimizedExpr& body = grammar.rule("start").expr;
@@ -115,25 +115,24 @@ TEST(LeadAnalysis, ImplicitSkipBetweenTerms) {
 
 TEST(LeadAnalysis, JsonValueAlternativesStartApart) {
     const AnalysedGrammar grammar(lead_test::read_source("examples/json/json.vorn"));
-    check_rows(grammar,
-               {
-                   {"object", "{", "all but {", {"object"}, {}},
-                   {"array", "[", "all but [", {"array"}, {}},
-                   // Compound-atomic: recorded whatever the caller's atomicity.
-                   {"string", "\"", "all but \"", {"string"}, {"string"}},
-                   {"number", "- 0-9", "all but - 0-9", {"number"}, {}},
-                   {"true", "t", "all but t", {"true"}, {}},
-                   {"false", "f", "all but f", {"false"}, {}},
-                   {"null", "n", "all but n", {"null"}, {}},
-                   {"value",
-                    "{ [ \" - 0-9 t f n",
-                    "all but { [ \" - 0-9 t f n",
-                    {"object", "array", "string", "number", "true", "false", "null"},
-                    {"string"}},
-                   {"member", "\"", "all but \"", {"string"}, {"string"}},
-                   {"json", "{ [ \" - 0-9 t f n sp 0x09 0x0a 0x0d", "", {}, {}},
-                   {"contents", "all", "", {}, {}},
-               });
+    check_rows(grammar, {
+                            {"object", "{", "all but {", {"object"}, {}},
+                            {"array", "[", "all but [", {"array"}, {}},
+                            // Compound-atomic: recorded whatever the caller's atomicity.
+                            {"string", "\"", "all but \"", {"string"}, {"string"}},
+                            {"number", "- 0-9", "all but - 0-9", {"number"}, {}},
+                            {"true", "t", "all but t", {"true"}, {}},
+                            {"false", "f", "all but f", {"false"}, {}},
+                            {"null", "n", "all but n", {"null"}, {}},
+                            {"value",
+                             "{ [ \" - 0-9 t f n",
+                             "all but { [ \" - 0-9 t f n",
+                             {"object", "array", "string", "number", "true", "false", "null"},
+                             {"string"}},
+                            {"member", "\"", "all but \"", {"string"}, {"string"}},
+                            {"json", "{ [ \" - 0-9 t f n sp 0x09 0x0a 0x0d", "", {}, {}},
+                            {"contents", "all", "", {}, {}},
+                        });
     // No two alternatives of `value` may start at the same symbol.
     const auto* body = grammar.rule("value").expr.get_if<OptimizedExpr::Choice>();
     ASSERT_NE(body, nullptr);
@@ -161,10 +160,10 @@ TEST(LeadAnalysis, BuiltInsAndUndefinedNames) {
 TEST(LeadAnalysis, RuleThatCallsItselfFirstSaysNothing) {
     // The validator rejects left recursion; the analysis must still end, and say nothing.
     std::vector<OptimizedRule> rules;
-    rules.push_back(OptimizedRule{
-        "r", vorn_meta::ast::RuleType::Normal,
-        OptimizedExpr::Choice{OptimizedExpr(OptimizedExpr::Identifier{"r"}),
-                              OptimizedExpr(OptimizedExpr::Literal{"x"})}});
+    rules.push_back(
+        OptimizedRule{"r", vorn_meta::ast::RuleType::Normal,
+                      OptimizedExpr::Choice{OptimizedExpr(OptimizedExpr::Identifier{"r"}),
+                                            OptimizedExpr(OptimizedExpr::Literal{"x"})}});
     const LeadAnalysis analysis(rules);
     EXPECT_EQ(analysis.rule_lead("r").may_start, symbols("all"));
     EXPECT_TRUE(analysis.rule_lead("r").fails_known.none());

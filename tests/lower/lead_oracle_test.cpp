@@ -63,9 +63,13 @@ class Random {
 
 // The texts a grammar's terminals match, and bytes of every kind besides.
 std::vector<std::string> pieces_of(const AnalysedGrammar& grammar) {
-    std::set<std::string> pieces = {" ",  "\t", "\n",       "\r",       "#", "/*", "*/",
-                                    "x",  "0",  "\xC3\xA9", "\xCE\xB1", "\xE2\x82\xAC",
-                                    "\xFF", std::string(1, '\0')};
+    std::set<std::string> pieces = {" ",        "\t",
+                                    "\n",       "\r",
+                                    "#",        "/*",
+                                    "*/",       "x",
+                                    "0",        "\xC3\xA9",
+                                    "\xCE\xB1", "\xE2\x82\xAC",
+                                    "\xFF",     std::string(1, '\0')};
     for (const auto& rule : grammar.checked.rules) {
         for (const OptimizedExpr& node : rule.expr.iter_top_down()) {
             if (const auto* literal = node.get_if<OptimizedExpr::Literal>()) {
@@ -179,7 +183,8 @@ Checked check_against_runtime(const OracleCase& test) {
                 }
                 if (lead.passes_known.contains(symbol)) {
                     ++checked.known_passes;
-                    const Names& predicted = atomic ? lead.passes_if_atomic : lead.passes_if_non_atomic;
+                    const Names& predicted =
+                        atomic ? lead.passes_if_atomic : lead.passes_if_non_atomic;
                     EXPECT_TRUE(ok && !consumed) << where;
                     EXPECT_EQ(state.attempt_pos(), 0U) << where;
                     EXPECT_EQ(shown(recorded), shown(predicted)) << where;
@@ -208,7 +213,9 @@ TEST(LeadOracle, TestGrammarsAgreeWithTheRuntime) {
          {"r\"a\" r#\"b\"c\"# r##\"\"##"}},
         {"features",
          read_source("tests/grammars/features.vorn"),
-         {"r##\"x\"##", "ab", "abc", "y", "SELECT from", "x1", "αβ", "\"\\\t\xF0\x9F\x98\x80" "A!"}},
+         {"r##\"x\"##", "ab", "abc", "y", "SELECT from", "x1", "αβ",
+          "\"\\\t\xF0\x9F\x98\x80"
+          "A!"}},
         {"rule_types",
          read_source("tests/grammars/rule_types.vorn"),
          {"a x", "s x", "tx", "c x", "n x", "[n x]", "x x x x !", "xx"}},

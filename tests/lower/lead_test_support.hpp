@@ -54,7 +54,6 @@ maybe_then_empty = { "-"? ~ &"1" }
 many = { "a"* }
 )";
 
-
 /// A grammar through the whole front end, and the analysis of its rules.
 struct AnalysedGrammar {
     explicit AnalysedGrammar(std::string grammar_text)
@@ -96,7 +95,9 @@ inline vorn_lower::SymbolSet symbols(std::string_view spec) {
     if (spec.substr(0, all_but.size()) == all_but) {
         return symbols(spec.substr(all_but.size())).complement();
     }
-    const auto hex = [](std::string_view text) { return std::stoi(std::string(text), nullptr, 16); };
+    const auto hex = [](std::string_view text) {
+        return std::stoi(std::string(text), nullptr, 16);
+    };
     vorn_lower::SymbolSet set;
     std::istringstream words{std::string(spec)};
     std::string word;
@@ -114,7 +115,8 @@ inline vorn_lower::SymbolSet symbols(std::string_view spec) {
         } else if (word.size() == 9 && word.substr(0, 2) == "0x" && word[4] == '-') {
             set.insert_range(hex(word.substr(2, 2)), hex(word.substr(7)));
         } else if (word.size() == 3 && word[1] == '-') {
-            set.insert_range(static_cast<unsigned char>(word[0]), static_cast<unsigned char>(word[2]));
+            set.insert_range(static_cast<unsigned char>(word[0]),
+                             static_cast<unsigned char>(word[2]));
         } else if (word.size() == 1) {
             set.insert(static_cast<unsigned char>(word[0]));
         } else {
