@@ -34,19 +34,22 @@ namespace vorn_lower {
 // - `fails_known` is the part of the complement of `may_start` at which the failure is fully
 //   known: the expression fails at once, at the position it started at, having appended
 //   exactly `if_non_atomic` (or `if_atomic`, in atomic state) to the rule attempts recorded
-//   there. A failure there never reaches past the position, so nothing is recorded anywhere
-//   else. A terminal records nothing; a choice fails where every alternative does, recording
-//   theirs in order; `&e` fails as `e`; a rule's failure applies `ParserState::track` to what its
-//   body recorded: one record stays, none or several are replaced by the rule itself, and in atomic
-//   state the rule adds nothing. The records are one list for the whole of `fails_known`: where
-//   alternatives differ from symbol to symbol, the choice's `fails_known` keeps only the symbols
-//   where each alternative's failure is known, which makes the list a constant.
-// - `passes_known` is where the expression certainly succeeds without consuming, with a known
-//   list of records (`e?` and `e*` where `e` fails known, `EOI` at the end, an empty
-//   literal). A sequence fails known at a symbol where its first terms pass known, the implicit
-//   skip between them (if any) fails recording nothing, and the next term fails known; its
-//   records are theirs in order. Where such runs of different lengths would record different
-//   lists, only the first list's symbols are kept.
+//   there, and changed nothing else (position, pairs, stack). A failure there never reaches
+//   past the position, so nothing is recorded anywhere else. A terminal records nothing; a
+//   choice fails where every alternative does, recording theirs in order; `&e` fails as `e`;
+//   a rule's failure applies `ParserState::track` to what its body recorded: one record stays,
+//   none or several are replaced by the rule itself, and in atomic state the rule adds
+//   nothing.
+// - `passes_known` is where the expression certainly succeeds without consuming, having
+//   appended a known list of records: `e?` and `e*` where `e` fails known, `EOI` at the end,
+//   an empty literal, a choice whose alternatives fail known up to one that passes known.
+//   What it makes besides (an `EOI` pair) is not part of it. A sequence fails known at a
+//   symbol where its first terms pass known, the implicit skip between them (if one stands
+//   there) fails recording nothing, and the next term fails known; its records are theirs in
+//   order.
+// - The records are one list for the whole of `fails_known` (and of `passes_known`), never a
+//   function of the symbol: where the parts of a choice or of a sequence would record
+//   different lists at different symbols, only the symbols of the first list found are kept.
 // - A grammar that recurses on the left (rejected by the validator) or calls an undefined name
 //   gets the lead that says nothing: every symbol, no known failure.
 
@@ -68,8 +71,9 @@ struct Lead {
     std::vector<std::string> if_atomic;
     /// The symbols at which the expression certainly succeeds without consuming input and what
     /// it leaves in the rule attempts is known (the failures inside it, as `passes_if_...`
-    /// say); disjoint from `fails_known`, empty when unknown. What a sequence's failure after
-    /// such terms records is known too.
+    /// say; pairs it makes are not covered); disjoint from `fails_known`, a subset of
+    /// `empty_start`, empty when unknown. What a sequence's failure after such terms records
+    /// is known too.
     SymbolSet passes_known;
     /// The rules such a success records, in order, in non-atomic or compound-atomic state.
     std::vector<std::string> passes_if_non_atomic;

@@ -42,6 +42,7 @@ void check_rows(const AnalysedGrammar& grammar, const std::vector<Row>& rows) {
         EXPECT_EQ(lead.if_atomic, row.if_atomic);
         EXPECT_EQ(lead.may_start, lead.empty_start | lead.consume_start);
         EXPECT_TRUE(is_subset(lead.fails_known, lead.may_start.complement()));
+        EXPECT_TRUE(is_subset(lead.passes_known, lead.empty_start));
     }
 }
 
