@@ -91,7 +91,8 @@ std::vector<std::string> pieces_of(const AnalysedGrammar& grammar) {
     return {pieces.begin(), pieces.end()};
 }
 
-// Every suffix of the samples, then random runs of the grammar's pieces.
+// Every suffix of the samples, every byte before a sample, then random runs of the grammar's
+// pieces.
 std::vector<std::string> inputs_of(const AnalysedGrammar& grammar,
                                    const std::vector<std::string>& samples) {
     std::set<std::string> inputs = {""};
@@ -99,6 +100,12 @@ std::vector<std::string> inputs_of(const AnalysedGrammar& grammar,
         for (std::size_t i = 0; i < sample.size(); ++i) {
             inputs.insert(sample.substr(i));
         }
+    }
+    // Every byte first, alone and before the start of a sample.
+    const std::string rest = samples.empty() ? "" : samples.front().substr(0, 16);
+    for (int byte = 0; byte < 256; ++byte) {
+        inputs.insert(std::string(1, static_cast<char>(byte)));
+        inputs.insert(static_cast<char>(byte) + rest);
     }
     const std::vector<std::string> pieces = pieces_of(grammar);
     Random random(pieces.size());
