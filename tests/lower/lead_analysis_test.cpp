@@ -62,7 +62,13 @@ TEST(LeadAnalysis, RulesOfEveryShape) {
                    // Where the optional first term fails, the second one is tried there.
                    {"opt", "x y", "all but x y", {"opt"}, {}},
                    {"pred", "p", "all but p", {"pred"}, {}},
-                   {"neg", "bytes", "", {}, {}},
+                   // A negation fails where what it negates certainly matches; it records
+                   // nothing there if that calls no recording rule.
+                   {"neg", "all but n end", "n end", {"neg"}, {}},
+                   {"neg_rule", "all but b end", "", {}, {}},
+                   // Silent rules calling each other record nothing.
+                   {"neg_quiet", "bytes", "end", {"neg_quiet"}, {}},
+                   {"not_a", "all but A", "A", {}, {}},
                    {"ins", "i I 0", "all but i I 0", {"ins"}, {}},
                    {"digits", "0-9 a-f A-F", "all but 0-9 a-f A-F", {"digits"}, {}},
                    // Lead bytes of U+00E9 and of U+03B1 to U+03C9.
@@ -133,6 +139,8 @@ TEST(LeadAnalysis, JsonValueAlternativesStartApart) {
                             {"member", "\"", "all but \"", {"string"}, {"string"}},
                             {"json", "{ [ \" - 0-9 t f n sp 0x09 0x0a 0x0d", "", {}, {}},
                             {"contents", "all", "", {}, {}},
+                            // A string's characters end certainly, recording nothing, at its quote.
+                            {"char", "all but \" 0x00-0x1f end", "\" 0x00-0x1f end", {}, {}},
                         });
     // No two alternatives of `value` may start at the same symbol.
     const auto* body = grammar.rule("value").expr.get_if<OptimizedExpr::Choice>();

@@ -1,9 +1,9 @@
 // The leads against the runtime: every rule of the test grammars, interpreted on the runtime's
 // parser state with error detail off, from the start of many inputs and in each atomicity.
 // Where the rule succeeds, the first symbol must be in its start (of the empty or the
-// consuming kind as it consumed); where its failure is known, it must fail and leave exactly
-// the predicted rule attempts; where it passes known, it must succeed without consuming and
-// leave the predicted attempts.
+// consuming kind as it consumed); where its success is certain, it must succeed; where its failure
+// is known, it must fail and leave exactly the predicted rule attempts; where it passes known, it
+// must succeed without consuming and leave the predicted attempts.
 
 #include <gtest/gtest.h>
 
@@ -178,6 +178,9 @@ Checked check_against_runtime(const OracleCase& test) {
                     EXPECT_TRUE(lead.may_start.contains(symbol)) << where;
                     EXPECT_TRUE((consumed ? lead.consume_start : lead.empty_start).contains(symbol))
                         << where;
+                }
+                if (lead.succeeds_known.contains(symbol)) {
+                    EXPECT_TRUE(ok) << where;
                 }
                 if (lead.fails_known.contains(symbol)) {
                     ++checked.known_failures;

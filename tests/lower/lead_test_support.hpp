@@ -16,7 +16,7 @@
 namespace lead_test {
 
 /// Rules of every kind of expression, and rules inside rules of every type.
-inline constexpr const char* shapes_grammar = R"(
+inline constexpr const char* shapes_grammar = R"grammar(
 a = @{ "a" ~ b }
 b = { "b" }
 c = { "c" }
@@ -41,10 +41,16 @@ eoi_then = { EOI ~ b }
 eoi_or_c = _{ EOI | c? }
 choice_pass = _{ eoi_or_c ~ "x" }
 opt_eoi = _{ EOI? ~ b }
-)";
+neg_rule = { !b ~ ANY }
+quiet_a = _{ "(" ~ quiet_b? ~ ")"
+}
+quiet_b = _{ quiet_a }
+neg_quiet = { !quiet_a ~ ANY }
+not_a = _{ !"A" }
+)grammar";
 
 /// Implicit whitespace and comments between the terms of sequences.
-inline constexpr const char* skip_grammar = R"(
+inline constexpr const char* skip_grammar = R"grammar(
 WHITESPACE = _{ " " }
 COMMENT = _{ "#" ~ (!"\n" ~ ANY)* }
 start = { SOI ~ "a" }
@@ -52,7 +58,7 @@ start_atomic = @{ SOI ~ "a" }
 maybe = { "-"? ~ "1" }
 maybe_then_empty = { "-"? ~ &"1" }
 many = { "a"* }
-)";
+)grammar";
 
 /// A grammar through the whole front end, and the analysis of its rules.
 struct AnalysedGrammar {
