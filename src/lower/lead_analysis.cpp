@@ -240,10 +240,18 @@ struct KnownOutcome {
     Names if_non_atomic;
     Names if_atomic;
 
-    void add(const SymbolSet& symbols, Names non_atomic, Names atomic) {
+    // Adds the symbols `symbols`, where the records are `prefix`'s followed by `rest`'s. The
+    // lists are joined only for symbols that count: there are at most as many such adds as
+    // symbols, however long the sequence or choice.
+    void add(const SymbolSet& symbols, const KnownOutcome& prefix, const Names& rest_non_atomic,
+             const Names& rest_atomic) {
         if (symbols.none()) {
             return;
         }
+        Names non_atomic = prefix.if_non_atomic;
+        append(non_atomic, rest_non_atomic);
+        Names atomic = prefix.if_atomic;
+        append(atomic, rest_atomic);
         if (at.none()) {
             at = symbols;
             if_non_atomic = std::move(non_atomic);
@@ -252,14 +260,19 @@ struct KnownOutcome {
             at |= symbols;
         }
     }
-};
 
-// `prefix` followed by `rest`.
-Names joined(const Names& prefix, const Names& rest) {
-    Names names = prefix;
-    append(names, rest);
-    return names;
-}
+    // Keeps the symbols of `symbols` and appends the records; nothing once no symbol is left.
+    void narrow(const SymbolSet& symbols, const Names& more_non_atomic, const Names& more_atomic) {
+        at &= symbols;
+        if (at.none()) {
+            if_non_atomic.clear();
+            if_atomic.clear();
+            return;
+        }
+        append(if_non_atomic, more_non_atomic);
+        append(if_atomic, more_atomic);
+    }
+};
 
 // The leads of expressions in one context, calls resolved by `resolve.lead(name) -> const
 // Lead&` and `resolve.records_nothing(name) -> bool`.
@@ -351,16 +364,12 @@ class ExprLeads {
             SymbolSet next = term.consume_start;
             if (i > 0 && skips) {
                 next |= skip_.start;
-                passed.at &= skip_.quiet;
+                passed.narrow(skip_.quiet, {}, {});
             }
             consume |= empty & next;
             empty &= term.empty_start;
-            failed.add(passed.at & term.fails_known,
-                       joined(passed.if_non_atomic, term.if_non_atomic),
-                       joined(passed.if_atomic, term.if_atomic));
-            passed.at &= term.passes_known;
-            append(passed.if_non_atomic, term.passes_if_non_atomic);
-            append(passed.if_atomic, term.passes_if_atomic);
+            failed.add(passed.at & term.fails_known, passed, term.if_non_atomic, term.if_atomic);
+            passed.narrow(term.passes_known, term.passes_if_non_atomic, term.passes_if_atomic);
         }
         // A certain failure takes its symbols out of those of success.
         const SymbolSet succeeding = failed.at.complement();
@@ -388,12 +397,9 @@ class ExprLeads {
             empty |= each.empty_start;
             consume |= each.consume_start;
             succeeds |= each.succeeds_known;
-            passed.add(failed.at & each.passes_known,
-                       joined(failed.if_non_atomic, each.passes_if_non_atomic),
-                       joined(failed.if_atomic, each.passes_if_atomic));
-            failed.at &= each.fails_known;
-            append(failed.if_non_atomic, each.if_non_atomic);
-            append(failed.if_atomic, each.if_atomic);
+            passed.add(failed.at & each.passes_known, failed, each.passes_if_non_atomic,
+                       each.passes_if_atomic);
+            failed.narrow(each.fails_known, each.if_non_atomic, each.if_atomic);
         }
         Lead lead = with_parts(empty, consume);
         lead.succeeds_known = succeeds;

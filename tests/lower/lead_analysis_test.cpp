@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lead_test_support.hpp"
+#include "meta/depth_guard.hpp"
 #include "meta/failure.hpp"
 
 namespace {
@@ -176,6 +177,44 @@ TEST(LeadAnalysis, RuleThatCallsItselfFirstSaysNothing) {
     const LeadAnalysis analysis(rules);
     EXPECT_EQ(analysis.rule_lead("r").may_start, symbols("all"));
     EXPECT_TRUE(analysis.rule_lead("r").fails_known.none());
+}
+
+// Long sequences and choices are walked in loops, and their records gathered without copying
+// them per term; nesting beyond the thread's stack ends the analysis with a failure.
+TEST(LeadAnalysis, LongChainsAndTooDeepNesting) {
+    using vorn_meta::ast::RuleType;
+    constexpr int length = 100000;
+    const auto literal = [](std::string text) {
+        return OptimizedExpr(OptimizedExpr::Literal{std::move(text)});
+    };
+    OptimizedExpr terms = literal("y");
+    OptimizedExpr alternatives = literal("z");
+    OptimizedExpr nested = literal("n");
+    for (int i = 0; i < length; ++i) {
+        OptimizedExpr maybe_b =
+            OptimizedExpr::Optional{OptimizedExpr(OptimizedExpr::Identifier{"b"})};
+        terms = OptimizedExpr::Sequence{std::move(maybe_b), std::move(terms)};
+        alternatives = OptimizedExpr::Choice{
+            literal(std::string(1, static_cast<char>('a' + i % 3))), std::move(alternatives)};
+        nested = OptimizedExpr::Optional{std::move(nested)};
+    }
+    std::vector<OptimizedRule> rules;
+    rules.push_back(OptimizedRule{"b", RuleType::Normal, literal("b")});
+    rules.push_back(OptimizedRule{"terms", RuleType::Normal, std::move(terms)});
+    rules.push_back(OptimizedRule{"alternatives", RuleType::Silent, std::move(alternatives)});
+    const LeadAnalysis analysis(rules);
+    EXPECT_EQ(analysis.rule_lead("terms").may_start, symbols("b y"));
+    EXPECT_EQ(analysis.rule_lead("terms").fails_known, symbols("all but b y"));
+    EXPECT_EQ(analysis.rule_lead("terms").if_non_atomic, Names{"terms"});
+    EXPECT_EQ(analysis.rule_lead("alternatives").may_start, symbols("a-c z"));
+
+    rules.push_back(OptimizedRule{"nested", RuleType::Normal, std::move(nested)});
+    try {
+        const LeadAnalysis deep(rules);
+        ADD_FAILURE() << "no failure";
+    } catch (const vorn_meta::Failure& failure) {
+        EXPECT_STREQ(failure.what(), vorn_meta::too_deep_message);
+    }
 }
 
 }  // namespace
