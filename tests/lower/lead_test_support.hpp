@@ -93,19 +93,19 @@ inline std::string read_source(const std::string& relative) {
     return out.str();
 }
 
-/// The symbols `spec` names: words separated by spaces, each a character (`a`), a range of two
+/// The symbols `text` names: words separated by spaces, each a character (`a`), a range of two
 /// (`a-z`), a byte or range of bytes in hexadecimal (`0x80`, `0xc2-0xdf`), `sp` (the space),
 /// `end`, `bytes` (every byte) or `all`; a leading `all but` takes the complement of the rest.
-inline vorn_lower::SymbolSet symbols(std::string_view spec) {
+inline vorn_lower::SymbolSet symbols(std::string_view text) {
     constexpr std::string_view all_but = "all but ";
-    if (spec.substr(0, all_but.size()) == all_but) {
-        return symbols(spec.substr(all_but.size())).complement();
+    if (text.substr(0, all_but.size()) == all_but) {
+        return symbols(text.substr(all_but.size())).complement();
     }
     const auto hex = [](std::string_view text) {
         return std::stoi(std::string(text), nullptr, 16);
     };
     vorn_lower::SymbolSet set;
-    std::istringstream words{std::string(spec)};
+    std::istringstream words{std::string(text)};
     std::string word;
     while (words >> word) {
         if (word == "end") {
