@@ -47,13 +47,19 @@ namespace vorn_lower {
 // - `passes_known` is where the expression certainly succeeds without consuming, having
 //   appended a known list of records: `e?` and `e*` where `e` fails known, `EOI` at the end,
 //   an empty literal, a choice whose alternatives fail known up to one that passes known.
-//   What it makes besides (an `EOI` pair) is not part of it. A sequence fails known at a
+//   What it makes besides (pairs, stack pushes) is not part of it. A sequence fails known at a
 //   symbol where its first terms pass known, the implicit skip between them (if one stands
 //   there) fails recording nothing, and the next term fails known; its records are theirs in
 //   order.
 // - The records are one list for the whole of `fails_known` (and of `passes_known`), never a
 //   function of the symbol: where the parts of a choice or of a sequence would record
 //   different lists at different symbols, only the symbols of the first list found are kept.
+// - Appending a list of records at position p is what `ParserState::track` does for a rule
+//   recorded there with no nested record, for each rule of the list in turn: nothing while
+//   records stand at a later position; past the position they stand at, those are dropped and
+//   p becomes the position; then the rule joins the positive attempts. So skipping an
+//   expression at a symbol of `fails_known` and appending its list leaves the attempts as
+//   trying it would.
 // - A grammar that recurses on the left (rejected by the validator) or calls an undefined name
 //   gets the lead that says nothing: every symbol, no known failure.
 
@@ -75,7 +81,7 @@ struct Lead {
     std::vector<std::string> if_atomic;
     /// The symbols at which the expression certainly succeeds without consuming input and what
     /// it leaves in the rule attempts is known (the failures inside it, as `passes_if_...`
-    /// say; pairs it makes are not covered); disjoint from `fails_known`, a subset of
+    /// say; pairs and stack pushes are not covered); disjoint from `fails_known`, a subset of
     /// `empty_start`, empty when unknown. What a sequence's failure after such terms records
     /// is known too.
     SymbolSet passes_known;
