@@ -63,12 +63,26 @@ Lead with_parts(SymbolSet empty_start, SymbolSet consume_start) {
     return lead;
 }
 
-// The lead of a terminal that consumes at least one byte wherever it succeeds, and fails at
-// every other symbol recording nothing.
-Lead terminal(SymbolSet may_start) {
+// The ASCII bytes.
+constexpr SymbolSet ascii_bytes = [] {
+    SymbolSet set;
+    set.insert_range(0, 0x7F);
+    return set;
+}();
+
+// The lead of a terminal that consumes at least one byte wherever it succeeds, succeeds at
+// `succeeds` whatever follows, and fails at every other symbol than `may_start` recording
+// nothing.
+Lead terminal(SymbolSet may_start, SymbolSet succeeds) {
     Lead lead = with_parts(SymbolSet(), may_start);
     lead.fails_known = may_start.complement();
+    lead.succeeds_known = succeeds;
     return lead;
+}
+
+// A terminal of one character from a set of ranges: certain at its ASCII bytes.
+Lead one_char(SymbolSet may_start) {
+    return terminal(may_start, may_start & ascii_bytes);
 }
 
 // The lead of an expression that may succeed without consuming anywhere, and of whose failure
@@ -78,16 +92,25 @@ Lead anywhere(bool never_consumes) {
                       never_consumes ? SymbolSet() : SymbolSet::all_bytes());
 }
 
+// The lead of an empty literal, which matches anywhere.
+Lead empty_literal() {
+    Lead lead = anywhere(true);
+    lead.passes_known = SymbolSet::all_symbols();
+    lead.succeeds_known = SymbolSet::all_symbols();
+    return lead;
+}
+
 Lead literal_lead(const std::string& text) {
     if (text.empty()) {
-        return anywhere(true);
+        return empty_literal();
     }
-    return terminal(SymbolSet::of(static_cast<unsigned char>(text[0])));
+    const SymbolSet first = SymbolSet::of(static_cast<unsigned char>(text[0]));
+    return terminal(first, text.size() == 1 ? first : SymbolSet());
 }
 
 Lead insensitive_lead(const std::string& text) {
     if (text.empty()) {
-        return anywhere(true);
+        return empty_literal();
     }
     const auto first = static_cast<unsigned char>(text[0]);
     SymbolSet set = SymbolSet::of(first);
@@ -96,7 +119,7 @@ Lead insensitive_lead(const std::string& text) {
     } else if (first >= 'A' && first <= 'Z') {
         set.insert(first - 'A' + 'a');
     }
-    return terminal(set);
+    return terminal(set, text.size() == 1 ? set : SymbolSet());
 }
 
 // ---- built-ins ----------------------------------------------------------------------------
@@ -105,12 +128,14 @@ Lead fixed_builtin_lead(const vorn_meta::FixedBuiltin& builtin) {
     using vorn_meta::BuiltinKind;
     switch (builtin.kind) {
         case BuiltinKind::Any:
-            return terminal(SymbolSet::all_bytes());
+            return terminal(SymbolSet::all_bytes(), SymbolSet::all_bytes());
         case BuiltinKind::EndOfInput: {
             // A rule of its own: its failure is recorded as `EOI` outside atomic state.
             Lead lead = with_parts(SymbolSet::of(end_symbol), SymbolSet());
             lead.fails_known = SymbolSet::all_bytes();
             lead.if_non_atomic = {"EOI"};
+            lead.passes_known = SymbolSet::of(end_symbol);
+            lead.succeeds_known = SymbolSet::of(end_symbol);
             return lead;
         }
         case BuiltinKind::StartOfInput:
@@ -127,14 +152,15 @@ Lead fixed_builtin_lead(const vorn_meta::FixedBuiltin& builtin) {
             for (std::size_t i = 0; i < builtin.range_count; ++i) {
                 set |= range_start(builtin.ranges[i].first, builtin.ranges[i].second);
             }
-            return terminal(set);
+            return one_char(set);
         }
         case BuiltinKind::Newline: {
             SymbolSet set;
             for (const std::string_view text : vorn_meta::newline_alternatives) {
                 set.insert(static_cast<unsigned char>(text[0]));
             }
-            return terminal(set);
+            // One of the alternatives is the first byte alone.
+            return terminal(set, set);
         }
     }
     return Lead::unknown();
@@ -149,8 +175,9 @@ Lead property_lead(bool (*holds)(char32_t) noexcept) {
             set.insert(static_cast<int>(code));
         }
     }
+    const SymbolSet ascii = set;
     set.insert_range(0xC2, 0xF4);
-    return terminal(set);
+    return terminal(set, ascii);
 }
 
 // ---- rules ----------------------------------------------------------------------------------
@@ -183,6 +210,7 @@ Lead call_lead(const RuleShape& shape, const std::string& name, const Lead& body
     Lead lead = with_parts(body.empty_start, body.consume_start);
     lead.fails_known = body.fails_known;
     lead.passes_known = body.passes_known;
+    lead.succeeds_known = body.succeeds_known;
     for (const bool caller_atomic : {false, true}) {
         std::optional<bool> rule_atomic;
         const bool atomic = body_atomic(shape, caller_atomic, rule_atomic);
@@ -212,10 +240,18 @@ struct KnownOutcome {
     Names if_non_atomic;
     Names if_atomic;
 
-    void add(const SymbolSet& symbols, Names non_atomic, Names atomic) {
+    // Adds the symbols `symbols`, where the records are `prefix`'s followed by `rest`'s. The
+    // lists are joined only for symbols that count: there are at most as many such adds as
+    // symbols, however long the sequence or choice.
+    void add(const SymbolSet& symbols, const KnownOutcome& prefix, const Names& rest_non_atomic,
+             const Names& rest_atomic) {
         if (symbols.none()) {
             return;
         }
+        Names non_atomic = prefix.if_non_atomic;
+        append(non_atomic, rest_non_atomic);
+        Names atomic = prefix.if_atomic;
+        append(atomic, rest_atomic);
         if (at.none()) {
             at = symbols;
             if_non_atomic = std::move(non_atomic);
@@ -224,16 +260,22 @@ struct KnownOutcome {
             at |= symbols;
         }
     }
+
+    // Keeps the symbols of `symbols` and appends the records; nothing once no symbol is left.
+    void narrow(const SymbolSet& symbols, const Names& more_non_atomic, const Names& more_atomic) {
+        at &= symbols;
+        if (at.none()) {
+            if_non_atomic.clear();
+            if_atomic.clear();
+            return;
+        }
+        append(if_non_atomic, more_non_atomic);
+        append(if_atomic, more_atomic);
+    }
 };
 
-// `prefix` followed by `rest`.
-Names joined(const Names& prefix, const Names& rest) {
-    Names names = prefix;
-    append(names, rest);
-    return names;
-}
-
-// The leads of expressions in one context, calls resolved by `resolve(name) -> const Lead&`.
+// The leads of expressions in one context, calls resolved by `resolve.lead(name) -> const
+// Lead&` and `resolve.records_nothing(name) -> bool`.
 // See Note [next-symbol leads].
 template <class Resolve>
 class ExprLeads {
@@ -243,7 +285,7 @@ class ExprLeads {
 
     Lead of(const OptimizedExpr& expr) const {
         const vorn_meta::DepthGuard guard;
-        return std::visit([this](const auto& node) { return form(node); }, expr.value());
+        return std::visit([this](const auto& node) { return this->form(node); }, expr.value());
     }
 
   private:
@@ -254,11 +296,11 @@ class ExprLeads {
     }
 
     Lead form(const OptimizedExpr::CharRange& node) const {
-        return terminal(range_start(vorn_meta::nodes::range_bound(node.start),
+        return one_char(range_start(vorn_meta::nodes::range_bound(node.start),
                                     vorn_meta::nodes::range_bound(node.end)));
     }
 
-    Lead form(const OptimizedExpr::Identifier& node) const { return resolve_(node.name); }
+    Lead form(const OptimizedExpr::Identifier& node) const { return resolve_.lead(node.name); }
 
     Lead form(const OptimizedExpr::PeekSlice& /*node*/) const { return anywhere(false); }
 
@@ -272,10 +314,37 @@ class ExprLeads {
         lead.passes_known = inner.passes_known;
         lead.passes_if_non_atomic = std::move(inner.passes_if_non_atomic);
         lead.passes_if_atomic = std::move(inner.passes_if_atomic);
+        lead.succeeds_known = inner.succeeds_known;
         return lead;
     }
 
-    Lead form(const OptimizedExpr::NegativePredicate& /*node*/) const { return anywhere(true); }
+    Lead form(const OptimizedExpr::NegativePredicate& node) const {
+        // `!e` fails where `e` certainly succeeds and succeeds where it certainly fails. Inside
+        // a negation, failures are not recorded but successes of rules are (as negative
+        // attempts): what the negation leaves is known only when `e` calls no rule that
+        // records.
+        const Lead inner = of(*node.expr);
+        Lead lead = with_parts(inner.succeeds_known.complement(), SymbolSet());
+        lead.succeeds_known = inner.fails_known;
+        if (records_nothing(*node.expr)) {
+            lead.fails_known = inner.succeeds_known;
+            lead.passes_known = inner.fails_known;
+        }
+        return lead;
+    }
+
+    // Whether `expr` never records a rule attempt: every rule it calls records nothing (a
+    // `RestoreOnErr`, which the walk does not enter, counts as recording).
+    bool records_nothing(const OptimizedExpr& expr) const {
+        for (const OptimizedExpr& node : expr.iter_top_down()) {
+            const auto* call = node.get_if<OptimizedExpr::Identifier>();
+            if (node.is<OptimizedExpr::RestoreOnErr>() ||
+                (call != nullptr && !resolve_.records_nothing(call->name))) {
+                return false;
+            }
+        }
+        return true;
+    }
 
     Lead form(const OptimizedExpr::Sequence& node) const {
         const bool skips = skips_between_terms(context_);
@@ -295,16 +364,12 @@ class ExprLeads {
             SymbolSet next = term.consume_start;
             if (i > 0 && skips) {
                 next |= skip_.start;
-                passed.at &= skip_.quiet;
+                passed.narrow(skip_.quiet, {}, {});
             }
             consume |= empty & next;
             empty &= term.empty_start;
-            failed.add(passed.at & term.fails_known,
-                       joined(passed.if_non_atomic, term.if_non_atomic),
-                       joined(passed.if_atomic, term.if_atomic));
-            passed.at &= term.passes_known;
-            append(passed.if_non_atomic, term.passes_if_non_atomic);
-            append(passed.if_atomic, term.passes_if_atomic);
+            failed.add(passed.at & term.fails_known, passed, term.if_non_atomic, term.if_atomic);
+            passed.narrow(term.passes_known, term.passes_if_non_atomic, term.passes_if_atomic);
         }
         // A certain failure takes its symbols out of those of success.
         const SymbolSet succeeding = failed.at.complement();
@@ -323,6 +388,7 @@ class ExprLeads {
     Lead form(const OptimizedExpr::Choice& node) const {
         SymbolSet empty;
         SymbolSet consume;
+        SymbolSet succeeds;
         // `failed` is where every alternative so far certainly failed, with their records.
         KnownOutcome failed{SymbolSet::all_symbols(), {}, {}};
         KnownOutcome passed;
@@ -330,14 +396,13 @@ class ExprLeads {
             const Lead each = of(*alternative);
             empty |= each.empty_start;
             consume |= each.consume_start;
-            passed.add(failed.at & each.passes_known,
-                       joined(failed.if_non_atomic, each.passes_if_non_atomic),
-                       joined(failed.if_atomic, each.passes_if_atomic));
-            failed.at &= each.fails_known;
-            append(failed.if_non_atomic, each.if_non_atomic);
-            append(failed.if_atomic, each.if_atomic);
+            succeeds |= each.succeeds_known;
+            passed.add(failed.at & each.passes_known, failed, each.passes_if_non_atomic,
+                       each.passes_if_atomic);
+            failed.narrow(each.fails_known, each.if_non_atomic, each.if_atomic);
         }
         Lead lead = with_parts(empty, consume);
+        lead.succeeds_known = succeeds;
         if (!failed.at.none()) {
             lead.fails_known = failed.at;
             lead.if_non_atomic = std::move(failed.if_non_atomic);
@@ -352,6 +417,7 @@ class ExprLeads {
     // `e?` and `e*` succeed without consuming where `e` fails, recording what it does.
     static Lead passing_where_fails(Lead inner, SymbolSet consume) {
         Lead lead = with_parts(SymbolSet::all_symbols(), consume);
+        lead.succeeds_known = SymbolSet::all_symbols();
         lead.passes_known = inner.fails_known;
         lead.passes_if_non_atomic = std::move(inner.if_non_atomic);
         lead.passes_if_atomic = std::move(inner.if_atomic);
@@ -375,7 +441,11 @@ class ExprLeads {
         return passing_where_fails(std::move(inner), consume);
     }
 
-    Lead form(const OptimizedExpr::SkipUntil& /*node*/) const { return anywhere(false); }
+    Lead form(const OptimizedExpr::SkipUntil& /*node*/) const {
+        Lead lead = anywhere(false);
+        lead.succeeds_known = SymbolSet::all_symbols();
+        return lead;
+    }
 
     Lead form(const OptimizedExpr::Push& node) const { return of(*node.expr); }
 
@@ -397,14 +467,20 @@ Lead expr_lead(const OptimizedExpr& expr, Context context, const SkipLead& skip,
 class RuleLeads {
   public:
     RuleLeads(const std::vector<OptimizedRule>& rules,
-              const std::map<std::string, Lead, std::less<>>& builtins, SkipLead skip)
-        : builtins_(builtins), skip_(skip) {
+              const std::map<std::string, Lead, std::less<>>& builtins,
+              const std::map<std::string, bool, std::less<>>& recording, SkipLead skip)
+        : builtins_(builtins), recording_(recording), skip_(skip) {
         for (const OptimizedRule& rule : rules) {
             entries_.emplace(rule.name, Entry{&rule, Status::Pending, Lead::unknown()});
         }
     }
 
-    const Lead& operator()(const std::string& name) {
+    bool records_nothing(const std::string& name) const {
+        const auto found = recording_.find(name);
+        return found != recording_.end() && !found->second;
+    }
+
+    const Lead& lead(const std::string& name) {
         const auto found = entries_.find(name);
         if (found == entries_.end()) {
             const auto builtin = builtins_.find(name);
@@ -429,7 +505,7 @@ class RuleLeads {
     std::map<std::string, Lead, std::less<>> take_all() {
         std::map<std::string, Lead, std::less<>> leads;
         for (const auto& named : entries_) {
-            static_cast<void>((*this)(named.first));
+            static_cast<void>(lead(named.first));
         }
         for (auto& [name, entry] : entries_) {
             leads.emplace(name, std::move(entry.lead));
@@ -447,6 +523,7 @@ class RuleLeads {
     };
 
     const std::map<std::string, Lead, std::less<>>& builtins_;
+    const std::map<std::string, bool, std::less<>>& recording_;
     SkipLead skip_;
     std::map<std::string, Entry, std::less<>> entries_;
     const Lead unknown_ = Lead::unknown();
@@ -466,9 +543,68 @@ std::map<std::string, Lead, std::less<>> builtin_leads() {
     return leads;
 }
 
+// Whether each rule and built-in may record a rule attempt when called, in any state: a rule
+// with a pair of its own does (`EOI` too), and so does one that calls such a rule; a rule
+// without a pair that calls only rules that do not, does not. Undefined names are taken as
+// recording. Found by spreading "records" from the rules with a pair (and from bodies with a
+// `RestoreOnErr`, whose inside the walk does not enter) to their callers, so that rules
+// without a pair that call each other in a cycle record nothing.
+std::map<std::string, bool, std::less<>> recording_names(const std::vector<OptimizedRule>& rules) {
+    std::map<std::string, bool, std::less<>> recording;
+    for (const vorn_meta::FixedBuiltin& builtin : vorn_meta::fixed_builtins) {
+        recording[std::string(builtin.name)] = builtin.kind == vorn_meta::BuiltinKind::EndOfInput;
+    }
+    for (const std::string_view name : vorn::unicode::unicode_property_names()) {
+        recording[std::string(name)] = false;
+    }
+    std::map<std::string, std::vector<std::string>, std::less<>> callers;
+    for (const OptimizedRule& rule : rules) {
+        bool records = false;
+        for (const Wrapper& wrapper : rule_shape(rule.ty, rule.name).wrappers) {
+            records = records || wrapper.kind == Wrapper::Kind::Rule;
+        }
+        for (const OptimizedExpr& node : rule.expr.iter_top_down()) {
+            records = records || node.is<OptimizedExpr::RestoreOnErr>();
+            if (const auto* call = node.get_if<OptimizedExpr::Identifier>()) {
+                callers[call->name].push_back(rule.name);
+            }
+        }
+        recording[rule.name] = records;
+    }
+    // Names that are neither rules nor built-ins are taken as recording; every recording
+    // name spreads to its callers.
+    for (const auto& named : callers) {
+        if (recording.find(named.first) == recording.end()) {
+            recording[named.first] = true;
+        }
+    }
+    std::vector<std::string> spreading;
+    for (const auto& [name, records] : recording) {
+        if (records) {
+            spreading.push_back(name);
+        }
+    }
+    while (!spreading.empty()) {
+        const std::string name = std::move(spreading.back());
+        spreading.pop_back();
+        const auto found = callers.find(name);
+        if (found == callers.end()) {
+            continue;
+        }
+        for (const std::string& caller : found->second) {
+            if (!recording[caller]) {
+                recording[caller] = true;
+                spreading.push_back(caller);
+            }
+        }
+    }
+    return recording;
+}
+
 }  // namespace
 
-LeadAnalysis::LeadAnalysis(const std::vector<OptimizedRule>& rules) : leads_(builtin_leads()) {
+LeadAnalysis::LeadAnalysis(const std::vector<OptimizedRule>& rules)
+    : leads_(builtin_leads()), recording_(recording_names(rules)) {
     // The skip rules' bodies are atomic, but the rules they call may skip: the skip rules are
     // first analysed with a skip that may consume anywhere and is never known to be quiet,
     // which only widens what they may do.
@@ -476,24 +612,32 @@ LeadAnalysis::LeadAnalysis(const std::vector<OptimizedRule>& rules) : leads_(bui
     if (skip_shape(rules) == SkipShape::None) {
         unknown_skip = SkipLead{SymbolSet(), SymbolSet::all_symbols()};
     }
-    RuleLeads first(rules, leads_, unknown_skip);
+    RuleLeads first(rules, leads_, recording_, unknown_skip);
     for (const OptimizedRule& rule : rules) {
         if (is_skip_rule(rule.name)) {
             // The skip runs only in non-atomic state: quiet where the rule fails recording
             // nothing there.
-            const Lead& lead = first(rule.name);
+            const Lead& lead = first.lead(rule.name);
             skip_.start |= lead.consume_start;
             skip_.quiet &= lead.if_non_atomic.empty() ? lead.fails_known : SymbolSet();
         }
     }
-    RuleLeads final_leads(rules, leads_, skip_);
+    RuleLeads final_leads(rules, leads_, recording_, skip_);
     for (auto& [name, lead] : final_leads.take_all()) {
         leads_[name] = std::move(lead);
     }
 }
 
 Lead LeadAnalysis::lead(const OptimizedExpr& expr, Context context) const {
-    auto resolve = [this](const std::string& name) -> const Lead& { return rule_lead(name); };
+    struct Resolve {
+        const LeadAnalysis& analysis;
+        const Lead& lead(const std::string& name) const { return analysis.rule_lead(name); }
+        bool records_nothing(const std::string& name) const {
+            const auto found = analysis.recording_.find(name);
+            return found != analysis.recording_.end() && !found->second;
+        }
+    };
+    const Resolve resolve{*this};
     return expr_lead(expr, context, skip_, resolve);
 }
 

@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "lead_test_support.hpp"
+#include "meta/depth_guard.hpp"
 #include "meta/failure.hpp"
 
 namespace {
 
 using lead_test::AnalysedGrammar;
+using lead_test::shapes_grammar;
+using lead_test::skip_grammar;
 using lead_test::symbols;
 using vorn_lower::Context;
 using vorn_lower::Lead;
@@ -21,41 +24,6 @@ using vorn_lower::LeadAnalysis;
 using vorn_meta::optimizer::OptimizedExpr;
 using vorn_meta::optimizer::OptimizedRule;
 using Names = std::vector<std::string>;
-
-// Rules of every kind of expression, and rules inside rules of every type.
-const char* const shapes_grammar = R"(
-a = @{ "a" ~ b }
-b = { "b" }
-c = { "c" }
-outer = { a ~ "x" }
-pick = { b | c }
-one_of = { b | "z" }
-eoi = { EOI }
-opt = { "x"? ~ "y" }
-pred = { &"p" ~ ANY }
-neg = { !"n" ~ ANY }
-ins = { ^"if" | ^"0" }
-digits = { ASCII_DIGIT | ASCII_HEX_DIGIT }
-letters = { "é" | 'α'..'ω' }
-wide = { 'x'..'€' }
-na = !{ "q" }
-at = @{ na }
-nl = { NEWLINE }
-greek = { GREEK }
-silent = _{ b | c }
-calls_silent = { silent }
-)";
-
-// Implicit whitespace and comments between the terms of sequences.
-const char* const skip_grammar = R"(
-WHITESPACE = _{ " " }
-COMMENT = _{ "#" ~ (!"\n" ~ ANY)* }
-start = { SOI ~ "a" }
-start_atomic = @{ SOI ~ "a" }
-maybe = { "-"? ~ "1" }
-maybe_then_empty = { "-"? ~ &"1" }
-many = { "a"* }
-)";
 
 struct Row {
     const char* name;  // the rule
@@ -75,6 +43,7 @@ void check_rows(const AnalysedGrammar& grammar, const std::vector<Row>& rows) {
         EXPECT_EQ(lead.if_atomic, row.if_atomic);
         EXPECT_EQ(lead.may_start, lead.empty_start | lead.consume_start);
         EXPECT_TRUE(is_subset(lead.fails_known, lead.may_start.complement()));
+        EXPECT_TRUE(is_subset(lead.passes_known, lead.empty_start));
     }
 }
 
@@ -94,7 +63,13 @@ TEST(LeadAnalysis, RulesOfEveryShape) {
                    // Where the optional first term fails, the second one is tried there.
                    {"opt", "x y", "all but x y", {"opt"}, {}},
                    {"pred", "p", "all but p", {"pred"}, {}},
-                   {"neg", "bytes", "", {}, {}},
+                   // A negation fails where what it negates certainly matches; it records
+                   // nothing there if that calls no recording rule.
+                   {"neg", "all but n end", "n end", {"neg"}, {}},
+                   {"neg_rule", "all but b end", "", {}, {}},
+                   // Silent rules calling each other record nothing.
+                   {"neg_quiet", "bytes", "end", {"neg_quiet"}, {}},
+                   {"not_a", "all but A", "A", {}, {}},
                    {"ins", "i I 0", "all but i I 0", {"ins"}, {}},
                    {"digits", "0-9 a-f A-F", "all but 0-9 a-f A-F", {"digits"}, {}},
                    // Lead bytes of U+00E9 and of U+03B1 to U+03C9.
@@ -108,6 +83,12 @@ TEST(LeadAnalysis, RulesOfEveryShape) {
                    // A silent rule has no record of its own.
                    {"silent", "b c", "all but b c", {"b", "c"}, {}},
                    {"calls_silent", "b c", "all but b c", {"calls_silent"}, {}},
+                   // Failures after different runs of terms that record different lists:
+                   // only the first run's symbols are known.
+                   {"eoi_then", "", "bytes", {"EOI"}, {}},
+                   {"choice_pass", "c x", "end", {}, {}},
+                   // A term that passes where its inner expression fails, recording it.
+                   {"opt_eoi", "b", "all but b end", {"EOI", "b"}, {}},
                });
 }
 
@@ -128,6 +109,13 @@ TEST(LeadAnalysis, ImplicitSkipBetweenTerms) {
                });
     EXPECT_EQ(grammar.analysis.skip_start(), symbols("sp #"));
     // The same expression in the two contexts.
+    // A repetition consumes where the skip after a first round that matched nothing does
+    // (the validator lets such rounds through only with the stack built-ins, which consume
+    // anything: hence a tree made by hand).
+    const OptimizedExpr repeat = OptimizedExpr::Repeat{OptimizedExpr(
+        OptimizedExpr::PositivePredicate{OptimizedExpr(OptimizedExpr::Literal{"c"})})};
+    EXPECT_EQ(grammar.analysis.lead(repeat, Context::NonAtomic).consume_start, symbols("sp #"));
+    EXPECT_TRUE(grammar.analysis.lead(repeat, Context::Atomic).never_consumes());
     const OptimizedExpr& body = grammar.rule("start").expr;
     EXPECT_EQ(grammar.analysis.lead(body, Context::NonAtomic).may_start, symbols("a sp #"));
     EXPECT_EQ(grammar.analysis.lead(body, Context::Atomic).may_start, symbols("a"));
@@ -152,6 +140,8 @@ TEST(LeadAnalysis, JsonValueAlternativesStartApart) {
                             {"member", "\"", "all but \"", {"string"}, {"string"}},
                             {"json", "{ [ \" - 0-9 t f n sp 0x09 0x0a 0x0d", "", {}, {}},
                             {"contents", "all", "", {}, {}},
+                            // A string's characters end certainly, recording nothing, at its quote.
+                            {"char", "all but \" 0x00-0x1f end", "\" 0x00-0x1f end", {}, {}},
                         });
     // No two alternatives of `value` may start at the same symbol.
     const auto* body = grammar.rule("value").expr.get_if<OptimizedExpr::Choice>();
@@ -187,6 +177,44 @@ TEST(LeadAnalysis, RuleThatCallsItselfFirstSaysNothing) {
     const LeadAnalysis analysis(rules);
     EXPECT_EQ(analysis.rule_lead("r").may_start, symbols("all"));
     EXPECT_TRUE(analysis.rule_lead("r").fails_known.none());
+}
+
+// Long sequences and choices are walked in loops, and their records gathered without copying
+// them per term; nesting beyond the thread's stack ends the analysis with a failure.
+TEST(LeadAnalysis, LongChainsAndTooDeepNesting) {
+    using vorn_meta::ast::RuleType;
+    constexpr int length = 100000;
+    const auto literal = [](std::string text) {
+        return OptimizedExpr(OptimizedExpr::Literal{std::move(text)});
+    };
+    OptimizedExpr terms = literal("y");
+    OptimizedExpr alternatives = literal("z");
+    OptimizedExpr nested = literal("n");
+    for (int i = 0; i < length; ++i) {
+        OptimizedExpr maybe_b =
+            OptimizedExpr::Optional{OptimizedExpr(OptimizedExpr::Identifier{"b"})};
+        terms = OptimizedExpr::Sequence{std::move(maybe_b), std::move(terms)};
+        alternatives = OptimizedExpr::Choice{
+            literal(std::string(1, static_cast<char>('a' + i % 3))), std::move(alternatives)};
+        nested = OptimizedExpr::Optional{std::move(nested)};
+    }
+    std::vector<OptimizedRule> rules;
+    rules.push_back(OptimizedRule{"b", RuleType::Normal, literal("b")});
+    rules.push_back(OptimizedRule{"terms", RuleType::Normal, std::move(terms)});
+    rules.push_back(OptimizedRule{"alternatives", RuleType::Silent, std::move(alternatives)});
+    const LeadAnalysis analysis(rules);
+    EXPECT_EQ(analysis.rule_lead("terms").may_start, symbols("b y"));
+    EXPECT_EQ(analysis.rule_lead("terms").fails_known, symbols("all but b y"));
+    EXPECT_EQ(analysis.rule_lead("terms").if_non_atomic, Names{"terms"});
+    EXPECT_EQ(analysis.rule_lead("alternatives").may_start, symbols("a-c z"));
+
+    rules.push_back(OptimizedRule{"nested", RuleType::Normal, std::move(nested)});
+    try {
+        const LeadAnalysis deep(rules);
+        ADD_FAILURE() << "no failure";
+    } catch (const vorn_meta::Failure& failure) {
+        EXPECT_STREQ(failure.what(), vorn_meta::too_deep_message);
+    }
 }
 
 }  // namespace

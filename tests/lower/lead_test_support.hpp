@@ -15,6 +15,51 @@
 
 namespace lead_test {
 
+/// Rules of every kind of expression, and rules inside rules of every type.
+inline constexpr const char* shapes_grammar = R"grammar(
+a = @{ "a" ~ b }
+b = { "b" }
+c = { "c" }
+outer = { a ~ "x" }
+pick = { b | c }
+one_of = { b | "z" }
+eoi = { EOI }
+opt = { "x"? ~ "y" }
+pred = { &"p" ~ ANY }
+neg = { !"n" ~ ANY }
+ins = { ^"if" | ^"0" }
+digits = { ASCII_DIGIT | ASCII_HEX_DIGIT }
+letters = { "é" | 'α'..'ω' }
+wide = { 'x'..'€' }
+na = !{ "q" }
+at = @{ na }
+nl = { NEWLINE }
+greek = { GREEK }
+silent = _{ b | c }
+calls_silent = { silent }
+eoi_then = { EOI ~ b }
+eoi_or_c = _{ EOI | c? }
+choice_pass = _{ eoi_or_c ~ "x" }
+opt_eoi = _{ EOI? ~ b }
+neg_rule = { !b ~ ANY }
+quiet_a = _{ "(" ~ quiet_b? ~ ")"
+}
+quiet_b = _{ quiet_a }
+neg_quiet = { !quiet_a ~ ANY }
+not_a = _{ !"A" }
+)grammar";
+
+/// Implicit whitespace and comments between the terms of sequences.
+inline constexpr const char* skip_grammar = R"grammar(
+WHITESPACE = _{ " " }
+COMMENT = _{ "#" ~ (!"\n" ~ ANY)* }
+start = { SOI ~ "a" }
+start_atomic = @{ SOI ~ "a" }
+maybe = { "-"? ~ "1" }
+maybe_then_empty = { "-"? ~ &"1" }
+many = { "a"* }
+)grammar";
+
 /// A grammar through the whole front end, and the analysis of its rules.
 struct AnalysedGrammar {
     explicit AnalysedGrammar(std::string grammar_text)
@@ -48,19 +93,19 @@ inline std::string read_source(const std::string& relative) {
     return out.str();
 }
 
-/// The symbols `spec` names: words separated by spaces, each a character (`a`), a range of two
+/// The symbols `text` names: words separated by spaces, each a character (`a`), a range of two
 /// (`a-z`), a byte or range of bytes in hexadecimal (`0x80`, `0xc2-0xdf`), `sp` (the space),
 /// `end`, `bytes` (every byte) or `all`; a leading `all but` takes the complement of the rest.
-inline vorn_lower::SymbolSet symbols(std::string_view spec) {
+inline vorn_lower::SymbolSet symbols(std::string_view text) {
     constexpr std::string_view all_but = "all but ";
-    if (spec.substr(0, all_but.size()) == all_but) {
-        return symbols(spec.substr(all_but.size())).complement();
+    if (text.substr(0, all_but.size()) == all_but) {
+        return symbols(text.substr(all_but.size())).complement();
     }
     const auto hex = [](std::string_view text) {
         return std::stoi(std::string(text), nullptr, 16);
     };
     vorn_lower::SymbolSet set;
-    std::istringstream words{std::string(spec)};
+    std::istringstream words{std::string(text)};
     std::string word;
     while (words >> word) {
         if (word == "end") {
