@@ -218,7 +218,7 @@ std::string nested(std::string_view open, std::string_view middle, std::string_v
 /// input rather than where each runs out of stack.
 constexpr std::size_t deep = 200;
 
-/// What one grammar's run needs besides its parser.
+/// What one grammar's run needs besides its parsers.
 struct Grammar {
     std::string name;
     std::string text;       // the grammar text, as the generator read it
@@ -290,8 +290,9 @@ std::vector<Parser> both_forms(const std::array<typename Plain::rule_type, N>& p
     return out;
 }
 
-/// The text of the grammar `id` as its generator read it: the sources of the class `NamePlain`
-/// in `diff_plain::id` (see vorn_differential_parsers in the tests' build file).
+/// The grammar files of the grammar `id` as its generator read them: the list of texts
+/// `VORN_GRAMMAR_NamePlain` in `diff_plain::id` (see vorn_differential_parsers in the tests'
+/// build file), which holds no inline sources.
 #define DIFF_GRAMMAR_TEXT(id, Name) diff_plain::id::VORN_GRAMMAR_##Name##Plain
 
 /// The parsers of the grammar `id` generated in the plain and in the fast forms, the classes
