@@ -50,6 +50,8 @@
 #include "InlineTextPlain.hpp"
 #include "JsonFast.hpp"
 #include "JsonPlain.hpp"
+#include "MacroNamesFast.hpp"
+#include "MacroNamesPlain.hpp"
 #include "MetaFast.hpp"
 #include "MetaPlain.hpp"
 #include "NestingFast.hpp"
@@ -366,6 +368,17 @@ TEST(Differential, InlineText) {
     run_differential(g, DIFF_BOTH_FORMS(inline_text, InlineText));
 }
 
+TEST(Differential, MacroNames) {
+    Grammar g;
+    g.name = "macro_names";
+    g.text = joined(DIFF_GRAMMAR_TEXT(macro_names, MacroNames));
+    g.main_rule = "_m_";
+    g.seeds = {"x", "xx", "X", "y", " x", "x "};
+    g.pieces = {"x", "X", " "};
+    g.inputs = 200;
+    run_differential(g, DIFF_BOTH_FORMS(macro_names, MacroNames));
+}
+
 TEST(Differential, Json) {
     Grammar g;
     g.name = "json";
@@ -540,7 +553,7 @@ TEST(Differential, MetaGrammar) {
         joined(DIFF_GRAMMAR_TEXT(json, Json)), joined(DIFF_GRAMMAR_TEXT(calculator, Calculator)),
         joined(DIFF_GRAMMAR_TEXT(raw_strings, RawStrings)),
         joined(DIFF_GRAMMAR_TEXT(nesting, Nesting)), joined(DIFF_GRAMMAR_TEXT(doc_text, DocText)),
-        inline_text_grammar, g.text,
+        inline_text_grammar, joined(DIFF_GRAMMAR_TEXT(macro_names, MacroNames)), g.text,
         // Every construct, alone.
         "a = { \"x\" }", "a = _{ \"x\" }\nb = @{ \"x\" }\nc = ${ \"x\" }\nd = !{ \"x\" }\n",
         "a = { #tag = b ~ #other_1 = c | d }", "a = { &b ~ !c ~ !!d ~ &!e ~ ANY }",
