@@ -1,9 +1,10 @@
 // The differential test: the grammar interpreter against the generated parsers of the same
 // grammars, each generated twice, in the plain forms (one call per expression) and in the fast
-// forms. Every test grammar (tests/grammars), every example grammar, the grammar of grammars
-// (with its committed meta parser too) and the fuzz family (differential_family_test.cpp) run
-// through all of them on the same inputs, from the same start rules and under the same
-// process-wide settings, and must agree exactly:
+// forms. Every test grammar (tests/grammars, the inline ones, the install test's), every example
+// grammar, the benchmarks' JSON grammar, the grammar of grammars (with its committed meta parser
+// too) and the fuzz family (differential_family_test.cpp) run through all of them on the same
+// inputs, from the same start rules and under the same process-wide settings, and must agree
+// exactly:
 // - a success gives the same pairs (their alternate form);
 // - a failure gives the same error (its location and rendering);
 // - with error detail on, a failure carries the same record of what was tried (expected and
@@ -34,6 +35,7 @@
 #include <cstddef>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CalculatorFast.hpp"
@@ -46,10 +48,14 @@
 #include "EscapingPlain.hpp"
 #include "FeaturesFast.hpp"
 #include "FeaturesPlain.hpp"
+#include "GreetingFast.hpp"
+#include "GreetingPlain.hpp"
 #include "InlineTextFast.hpp"
 #include "InlineTextPlain.hpp"
 #include "JsonFast.hpp"
 #include "JsonPlain.hpp"
+#include "JsonValidateFast.hpp"
+#include "JsonValidatePlain.hpp"
 #include "MacroNamesFast.hpp"
 #include "MacroNamesPlain.hpp"
 #include "MetaFast.hpp"
@@ -379,10 +385,12 @@ TEST(Differential, MacroNames) {
     run_differential(g, DIFF_BOTH_FORMS(macro_names, MacroNames));
 }
 
-TEST(Differential, Json) {
+// A JSON grammar's run: its seeds (valid texts, deep nesting, long strings and near misses)
+// and pieces.
+Grammar json_grammar(std::string name, std::string text) {
     Grammar g;
-    g.name = "json";
-    g.text = joined(DIFF_GRAMMAR_TEXT(json, Json));
+    g.name = std::move(name);
+    g.text = std::move(text);
     g.main_rule = "json";
     std::string numbers = "[";
     for (int i = 0; i < 60; ++i) {
@@ -450,7 +458,31 @@ TEST(Differential, Json) {
     g.all_rules_every = 6;
     g.truncations = 16;
     g.every_rule_on_seeds = false;
-    run_differential(g, DIFF_BOTH_FORMS(json, Json));
+    return g;
+}
+
+TEST(Differential, Json) {
+    run_differential(json_grammar("json", joined(DIFF_GRAMMAR_TEXT(json, Json))),
+                     DIFF_BOTH_FORMS(json, Json));
+}
+
+// The benchmarks' JSON grammar: the example's rules, nearly all silent.
+TEST(Differential, JsonValidate) {
+    run_differential(
+        json_grammar("json_validate", joined(DIFF_GRAMMAR_TEXT(json_validate, JsonValidate))),
+        DIFF_BOTH_FORMS(json_validate, JsonValidate));
+}
+
+TEST(Differential, Greeting) {
+    Grammar g;
+    g.name = "greeting";
+    g.text = joined(DIFF_GRAMMAR_TEXT(greeting, Greeting));
+    g.main_rule = "greeting";
+    g.seeds = {"hello world", "hello  world", "helloworld", "hello",   "hello 1",
+               "hello w0rld", " hello x",     "hello x ",   "Hello x", "hello \xC3\xA9"};
+    g.pieces = {"hello", " ", "a", "Z", "1", "\t"};
+    g.inputs = 1000;
+    run_differential(g, DIFF_BOTH_FORMS(greeting, Greeting));
 }
 
 TEST(Differential, Calculator) {
@@ -553,7 +585,12 @@ TEST(Differential, MetaGrammar) {
         joined(DIFF_GRAMMAR_TEXT(json, Json)), joined(DIFF_GRAMMAR_TEXT(calculator, Calculator)),
         joined(DIFF_GRAMMAR_TEXT(raw_strings, RawStrings)),
         joined(DIFF_GRAMMAR_TEXT(nesting, Nesting)), joined(DIFF_GRAMMAR_TEXT(doc_text, DocText)),
-        inline_text_grammar, joined(DIFF_GRAMMAR_TEXT(macro_names, MacroNames)), g.text,
+        inline_text_grammar, joined(DIFF_GRAMMAR_TEXT(macro_names, MacroNames)),
+        joined(DIFF_GRAMMAR_TEXT(json_validate, JsonValidate)),
+        joined(DIFF_GRAMMAR_TEXT(greeting, Greeting)),
+        read_source("fuzz/corpus/meta_parser_fuzzer/regression_nested_unclosed_comments"),
+        read_source("fuzz/corpus/front_end_fuzzer/regression_empty_literal_on_empty_input"),
+        read_source("fuzz/corpus/front_end_fuzzer/regression_nested_one_or_more"), g.text,
         // Every construct, alone.
         "a = { \"x\" }", "a = _{ \"x\" }\nb = @{ \"x\" }\nc = ${ \"x\" }\nd = !{ \"x\" }\n",
         "a = { #tag = b ~ #other_1 = c | d }", "a = { &b ~ !c ~ !!d ~ &!e ~ ANY }",
