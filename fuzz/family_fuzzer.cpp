@@ -1,8 +1,10 @@
-// A fixed family of random grammars, each with a parser generated at build time (write_family.cpp
-// writes them, vorn_add_parser generates them) and an interpreter of the same text, which must
-// agree on every input: the same pairs (alternate forms) or the same error (rendering, and with
-// error detail on the same record of what was tried). Any difference is a finding, printed with
-// the grammar, the rule, the input and both outcomes.
+// A fixed family of random grammars, each with parsers generated at build time in the plain and
+// in the fast forms (write_family.cpp writes the grammars, vorn_add_parser generates them) and
+// an interpreter of the same text, which must agree on every input: the same pairs (alternate
+// forms) or the same error (rendering, and with error detail on the same record of what was
+// tried); the fast forms also with no call limit, where the plain forms end within it (see
+// Note [fast against plain]). Any difference is a finding, printed with the grammar, the rule,
+// the input and both outcomes.
 //
 // The first byte picks the family member (its low three bits), whether the input is the raw
 // bytes rather than sentences of the grammar (bits 3 and 4 both set) and whether error detail
@@ -20,14 +22,23 @@
 #include <vector>
 
 #include "Family0.hpp"
+#include "Family0Plain.hpp"
 #include "Family1.hpp"
+#include "Family1Plain.hpp"
 #include "Family2.hpp"
+#include "Family2Plain.hpp"
 #include "Family3.hpp"
+#include "Family3Plain.hpp"
 #include "Family4.hpp"
+#include "Family4Plain.hpp"
 #include "Family5.hpp"
+#include "Family5Plain.hpp"
 #include "Family6.hpp"
+#include "Family6Plain.hpp"
 #include "Family7.hpp"
+#include "Family7Plain.hpp"
 #include "byte_source.hpp"
+#include "fast_forms.hpp"
 #include "fuzz_settings.hpp"
 #include "meta/front_end.hpp"
 #include "outcome.hpp"
@@ -54,24 +65,30 @@ class Member {
     virtual void run(const Request& request, vorn_fuzz::InputBytes& bytes) const = 0;
 };
 
-// One family member: its generated parser, the checked rules of its grammar text (which the
-// sentences are written from) and the interpreter of those rules.
-template <class Parser, std::size_t N>
+// One family member: its generated parsers (`Fast` in the fast forms, `Plain` in the plain
+// ones), the checked rules of its grammar text (which the sentences are written from) and the
+// interpreter of those rules.
+template <class Fast, class Plain, std::size_t N>
 class Generated final : public Member {
   public:
-    using Rule = typename Parser::rule_type;
+    using Rule = typename Plain::rule_type;
+    using FastRule = typename Fast::rule_type;
 
-    Generated(std::string_view text, const std::array<Rule, N>& all_rules)
+    Generated(std::string_view text, const std::array<FastRule, N>& fast_rules,
+              const std::array<Rule, N>& all_rules)
         : text_(text),
           grammar_(vorn_meta::check_grammar(text)),
           interpreter_(grammar_.rules, grammar_.used_builtins),
+          fast_rules_(fast_rules.begin(), fast_rules.end()),
           rules_(all_rules.begin(), all_rules.end()) {
         // Both list the grammar's rules in definition order. The interpreter also lists the
         // built-in EOI (first) when it is called, `all_rules()` never does; no grammar rule can
         // take the reserved name.
         std::string generated;
-        for (const Rule rule : rules_) {
-            generated += std::string(rule_name(rule)) + ' ';
+        std::string fast;
+        for (std::size_t i = 0; i < N; ++i) {
+            generated += std::string(rule_name(rules_[i])) + ' ';
+            fast += std::string(rule_name(fast_rules_[i])) + ' ';
         }
         std::string interpreted;
         for (const vorn_vm::Rule rule : interpreter_.rules()) {
@@ -84,17 +101,22 @@ class Generated final : public Member {
                          std::string(text).c_str(), generated.c_str(), interpreted.c_str());
             vorn_fuzz::finding("the interpreter and the generated parser list different rules");
         }
+        if (fast != generated) {
+            std::fprintf(stderr, "grammar:\n%s\nplain forms' rules: %s\nfast forms' rules: %s\n",
+                         std::string(text).c_str(), generated.c_str(), fast.c_str());
+            vorn_fuzz::finding("the fast and the plain forms list different rules");
+        }
     }
 
     void run(const Request& request, vorn_fuzz::InputBytes& bytes) const override {
         const std::string raw(bytes.rest());
         if (request.every_rule) {
-            for (const Rule rule : rules_) {
-                compare(rule, request.raw ? raw : sentence(rule, bytes));
+            for (std::size_t i = 0; i < N; ++i) {
+                compare(i, request.raw ? raw : sentence(rules_[i], bytes));
             }
         } else {
-            const Rule rule = rules_[request.rule_byte % rules_.size()];
-            compare(rule, request.raw ? raw : sentence(rule, bytes));
+            const std::size_t i = request.rule_byte % N;
+            compare(i, request.raw ? raw : sentence(rules_[i], bytes));
         }
     }
 
@@ -104,11 +126,12 @@ class Generated final : public Member {
             vorn_fuzz::write_sentence(grammar_.rules, rule_name(rule), bytes), bytes);
     }
 
-    void compare(Rule rule, std::string_view input) const {
+    void compare(std::size_t index, std::string_view input) const {
+        const Rule rule = rules_[index];
         const vorn_fuzz::FindingContext context("grammar:\n" + std::string(text_) + "rule " +
                                                 std::string(rule_name(rule)) + "\ninput " +
                                                 vorn_fuzz::quoted(input));
-        const auto generated = Parser::parse(rule, input);
+        const auto generated = Plain::parse(rule, input);
         const auto interpreted =
             interpreter_.parse(*interpreter_.find_rule(rule_name(rule)), input);
         if (generated) {
@@ -116,6 +139,7 @@ class Generated final : public Member {
         } else {
             vorn_fuzz::check_error(generated.error(), input);
         }
+        vorn_fuzz::check_fast_forms<Fast>(fast_rules_[index], input, generated);
         // See Note [outcomes at the depth limit].
         if (vorn_fuzz::reached_depth_limit(generated) ||
             vorn_fuzz::reached_depth_limit(interpreted)) {
@@ -133,25 +157,35 @@ class Generated final : public Member {
     std::string_view text_;
     vorn_meta::CheckedGrammar grammar_;
     vorn_vm::Interpreter interpreter_;
+    std::vector<FastRule> fast_rules_;
     std::vector<Rule> rules_;
 };
 
-template <class Parser, std::size_t N>
+template <class Fast, class Plain, std::size_t N>
 std::unique_ptr<Member> member(std::string_view text,
-                               const std::array<typename Parser::rule_type, N>& rules) {
-    return std::make_unique<Generated<Parser, N>>(text, rules);
+                               const std::array<typename Fast::rule_type, N>& fast_rules,
+                               const std::array<typename Plain::rule_type, N>& plain_rules) {
+    return std::make_unique<Generated<Fast, Plain, N>>(text, fast_rules, plain_rules);
 }
 
 const std::array<std::unique_ptr<Member>, 8>& family() {
     static const std::array<std::unique_ptr<Member>, 8> members = {
-        member<family0::Family0>(family0::VORN_GRAMMAR_Family0[0], family0::all_rules()),
-        member<family1::Family1>(family1::VORN_GRAMMAR_Family1[0], family1::all_rules()),
-        member<family2::Family2>(family2::VORN_GRAMMAR_Family2[0], family2::all_rules()),
-        member<family3::Family3>(family3::VORN_GRAMMAR_Family3[0], family3::all_rules()),
-        member<family4::Family4>(family4::VORN_GRAMMAR_Family4[0], family4::all_rules()),
-        member<family5::Family5>(family5::VORN_GRAMMAR_Family5[0], family5::all_rules()),
-        member<family6::Family6>(family6::VORN_GRAMMAR_Family6[0], family6::all_rules()),
-        member<family7::Family7>(family7::VORN_GRAMMAR_Family7[0], family7::all_rules()),
+        member<family0::Family0, family0_plain::Family0Plain>(
+            family0::VORN_GRAMMAR_Family0[0], family0::all_rules(), family0_plain::all_rules()),
+        member<family1::Family1, family1_plain::Family1Plain>(
+            family1::VORN_GRAMMAR_Family1[0], family1::all_rules(), family1_plain::all_rules()),
+        member<family2::Family2, family2_plain::Family2Plain>(
+            family2::VORN_GRAMMAR_Family2[0], family2::all_rules(), family2_plain::all_rules()),
+        member<family3::Family3, family3_plain::Family3Plain>(
+            family3::VORN_GRAMMAR_Family3[0], family3::all_rules(), family3_plain::all_rules()),
+        member<family4::Family4, family4_plain::Family4Plain>(
+            family4::VORN_GRAMMAR_Family4[0], family4::all_rules(), family4_plain::all_rules()),
+        member<family5::Family5, family5_plain::Family5Plain>(
+            family5::VORN_GRAMMAR_Family5[0], family5::all_rules(), family5_plain::all_rules()),
+        member<family6::Family6, family6_plain::Family6Plain>(
+            family6::VORN_GRAMMAR_Family6[0], family6::all_rules(), family6_plain::all_rules()),
+        member<family7::Family7, family7_plain::Family7Plain>(
+            family7::VORN_GRAMMAR_Family7[0], family7::all_rules(), family7_plain::all_rules()),
     };
     return members;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "vorn/detail/quoted_text.hpp"
+#include "vorn/detail/utf8.hpp"
 
 namespace differential_test {
 
@@ -219,6 +220,11 @@ std::vector<std::string> make_inputs(const Grammar& g, SplitMix64& rng) {
         const std::size_t n = rng.between(1, 3);
         for (std::size_t k = 0; k < n; ++k) {
             mutate(s, rng, g.pieces);
+        }
+        if (g.invalid_utf8_every > 1 &&
+            vorn::detail::first_invalid_utf8(s.data(), s.size()) != s.size() &&
+            rng.below(g.invalid_utf8_every) != 0) {
+            continue;
         }
         add(std::move(s));
     }

@@ -1,20 +1,20 @@
 // The differential test's harness: deterministic inputs for a grammar (its seeds, their
-// truncations, splitmix64 mutations) and the comparison of the grammar interpreter with a
-// generated parser of the same grammar on them, from every rule and under error detail and call
-// limits, through renderings of everything an outcome shows.
+// truncations, splitmix64 mutations) and the comparison of the grammar interpreter with
+// generated parsers of the same grammar (in the plain and in the fast forms) on them, from every
+// rule and under error detail and call limits, through renderings of everything an outcome
+// shows.
 
 #ifndef VORN_TESTS_VM_DIFFERENTIAL_HARNESS_HPP
 #define VORN_TESTS_VM_DIFFERENTIAL_HARNESS_HPP
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <iostream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -218,19 +218,22 @@ std::string nested(std::string_view open, std::string_view middle, std::string_v
 /// input rather than where each runs out of stack.
 constexpr std::size_t deep = 200;
 
-/// What one grammar's run needs besides its parser.
+/// What one grammar's run needs besides its parsers.
 struct Grammar {
     std::string name;
     std::string text;       // the grammar text, as the generator read it
     std::string main_rule;  // run on every input
     std::vector<std::string> seeds;
     std::vector<std::string> pieces;    // grammar-relevant strings, for insertions
-    std::size_t inputs = 1000;          // how many distinct inputs to run
+    std::size_t inputs = 2000;          // how many distinct inputs to run
     std::size_t all_rules_every = 1;    // every rule on every n-th input (the main rule on all)
     std::size_t call_count_every = 16;  // the limits around the call count on every n-th input
     bool every_rule_on_seeds = true;    // every rule on every seed too (for seeds of many rules)
     std::size_t all_truncations_up_to = 48;  // every truncation of seeds up to this size
     std::size_t truncations = 32;            // and this many of longer ones (and a few more)
+    // One in this many mutations that are not valid UTF-8 is kept, the rest are dropped (for
+    // seeds of mostly multi-byte characters, which byte edits break most of the time).
+    std::size_t invalid_utf8_every = 1;
 };
 
 /// The inputs of one grammar, distinct and in a fixed order: the empty input, the seeds, their
@@ -251,213 +254,60 @@ using GeneratedParse =
 /// FNV-1a: a per-grammar seed that is the same everywhere (unlike `std::hash`).
 std::uint64_t seed_of(std::string_view name);
 
-/// Runs one grammar through the interpreter and its generated parser.
-template <class R>
-class Differential {
-  public:
-    Differential(const Grammar& grammar, std::vector<R> generated, GeneratedParse<R> parse)
-        : grammar_(grammar), generated_(std::move(generated)), parse_(parse) {}
-
-    void run() {
-        std::optional<vorn_vm::Interpreter> vm;
-        try {
-            vm.emplace(vorn_vm::Interpreter::from_grammar(grammar_.text));
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << grammar_.name << ": the interpreter rejects the grammar: " << e.what();
-            return;
-        }
-        vm_ = &*vm;
-        if (!pair_rules()) {
-            return;
-        }
-        const auto main = std::find(names_.begin(), names_.end(), grammar_.main_rule);
-        ASSERT_NE(main, names_.end()) << grammar_.name << ": no rule " << grammar_.main_rule;
-        main_ = static_cast<std::size_t>(main - names_.begin());
-
-        SplitMix64 rng(seed_of(grammar_.name));
-        const std::vector<std::string> inputs = make_inputs(grammar_, rng);
-        const std::size_t seeds = grammar_.seeds.size() + 1;  // the empty input comes first
-        for (std::size_t i = 0; i < inputs.size(); ++i) {
-            const std::string& input = inputs[i];
-            const bool all =
-                (i < seeds && grammar_.every_rule_on_seeds) || i % grammar_.all_rules_every == 0;
-            for (std::size_t r = 0; r < names_.size(); ++r) {
-                if (r == main_ || all) {
-                    compare(r, input, Mode{});
-                }
-            }
-            if (i % 3 == 0) {  // error detail: the main rule, and on some inputs every rule
-                const bool every = (i < seeds && grammar_.every_rule_on_seeds) ||
-                                   i % (6 * grammar_.all_rules_every) == 0;
-                for (std::size_t r = 0; r < names_.size(); ++r) {
-                    if (r == main_ || every) {
-                        compare(r, input, Mode{true, 0});
-                    }
-                }
-            }
-            if (i % 4 == 1) {  // a few call limits, small to large, one with error detail
-                compare(main_, input, Mode{false, rng.between(1, 8)});
-                compare(main_, input, Mode{false, rng.between(9, 64)});
-                compare(main_, input, Mode{false, rng.between(65, 2000)});
-                compare(main_, input, Mode{true, rng.between(1, 200)});
-            }
-            if (i % std::max<std::size_t>(16, 2 * grammar_.all_rules_every) == 2) {
-                // A small call limit on every rule.
-                const std::size_t limit = rng.between(1, 30);
-                for (std::size_t r = 0; r < names_.size(); ++r) {
-                    compare(r, input, Mode{false, limit});
-                }
-            }
-            if (i < seeds || i % grammar_.call_count_every == 0) {  // around its own call count
-                around_call_count(main_, input);
-            }
-        }
-        std::cout << "[differential] " << grammar_.name << ": " << inputs.size() << " inputs, "
-                  << comparisons_ << " comparisons (" << successes_ << " successes, "
-                  << call_limit_errors_ << " call limit errors, " << utf8_errors_
-                  << " invalid UTF-8), " << parses_ << " parses" << std::endl;
-        if (mismatches_ > shown_mismatches) {
-            ADD_FAILURE() << grammar_.name << ": " << mismatches_
-                          << " mismatches in all (the first " << shown_mismatches << " shown)";
-        }
-    }
-
-  private:
-    // Pairs each generated rule with the interpreter's rule of the same name, and checks that
-    // both list the same rules in the same order.
-    bool pair_rules() {
-        std::vector<std::string> vm_names;
-        for (const vorn_vm::Rule rule : vm_->rules()) {
-            vm_names.emplace_back(vorn_vm::rule_name(rule));
-        }
-        std::vector<std::string> generated_names;
-        for (const R rule : generated_) {
-            generated_names.emplace_back(rule_name(rule));
-        }
-        EXPECT_EQ(vm_names, generated_names) << grammar_.name << ": the rules differ";
-        for (std::size_t i = 0; i < generated_.size(); ++i) {
-            const std::optional<vorn_vm::Rule> rule = vm_->find_rule(generated_names[i]);
-            if (!rule) {
-                ADD_FAILURE() << grammar_.name << ": the interpreter has no rule "
-                              << generated_names[i];
-                continue;
-            }
-            names_.push_back(generated_names[i]);
-            vm_rules_.push_back(*rule);
-            gen_rules_.push_back(generated_[i]);
-        }
-        return !names_.empty();
-    }
-
-    // The generated parser's outcome under `mode`.
-    std::string generated(std::size_t r, std::string_view input, Mode mode) {
-        ++parses_;
-        const SettingsGuard guard;
-        vorn::set_error_detail(mode.detail);
-        vorn::set_call_limit(mode.call_limit);
-        return outcome([&] { return parse_(gen_rules_[r], input); });
-    }
-
-    // The interpreter's outcome under `mode`.
-    std::string interpreted(std::size_t r, std::string_view input, Mode mode) {
-        ++parses_;
-        const SettingsGuard guard;
-        vorn::set_error_detail(mode.detail);
-        vorn::set_call_limit(mode.call_limit);
-        return outcome([&] { return vm_->parse(vm_rules_[r], input); });
-    }
-
-    void compare(std::size_t r, std::string_view input, Mode mode) {
-        ++comparisons_;
-        const std::string from_generated = generated(r, input, mode);
-        const std::string from_vm = interpreted(r, input, mode);
-        if (from_vm == from_generated) {
-            if (from_vm.compare(0, 6, "pairs ") == 0) {
-                ++successes_;
-            } else if (from_vm.find("= call limit reached") != std::string::npos) {
-                ++call_limit_errors_;
-            } else if (from_vm.find("= input is not valid UTF-8") != std::string::npos) {
-                ++utf8_errors_;
-            }
-            return;
-        }
-        if (++mismatches_ <= shown_mismatches) {
-            ADD_FAILURE() << grammar_.name << ": rule " << names_[r] << ", " << describe(mode)
-                          << ", input " << escaped(input) << " (" << input.size()
-                          << " bytes)\n--- interpreter:\n"
-                          << printable(shortened(from_vm)) << "\n--- generated parser:\n"
-                          << printable(shortened(from_generated));
-        }
-    }
-
-    // Finds the smallest call limit under which the generated parser ends as it does without
-    // one (its count of counted calls, as far as the outcome shows it), and compares both
-    // parsers just below, at and just above it: any difference in what they count shows here.
-    void around_call_count(std::size_t r, std::string_view input) {
-        const std::string unlimited = generated(r, input, Mode{});
-        std::size_t high = 1;
-        while (high < (std::size_t{1} << 24) &&
-               generated(r, input, Mode{false, high}) != unlimited) {
-            high *= 2;
-        }
-        std::size_t low = high / 2;  // ends differently under `low` (or is 0)
-        while (high - low > 1) {
-            const std::size_t middle = low + (high - low) / 2;
-            (generated(r, input, Mode{false, middle}) == unlimited ? high : low) = middle;
-        }
-        for (const std::size_t limit : {high - 1, high, high + 1}) {
-            if (limit > 0) {
-                compare(r, input, Mode{false, limit});
-            }
-        }
-        if (high > 1) {
-            compare(r, input, Mode{true, high - 1});
-        }
-    }
-
-    const Grammar& grammar_;
-    std::vector<R> generated_;
-    GeneratedParse<R> parse_;
-    const vorn_vm::Interpreter* vm_ = nullptr;
-    std::vector<std::string> names_;  // the rules both have, in the generated order
-    std::vector<vorn_vm::Rule> vm_rules_;
-    std::vector<R> gen_rules_;
-    std::size_t main_ = 0;
-    std::size_t comparisons_ = 0;
-    std::size_t parses_ = 0;
-    std::size_t mismatches_ = 0;
-    std::size_t successes_ = 0;  // agreeing comparisons by outcome
-    std::size_t call_limit_errors_ = 0;
-    std::size_t utf8_errors_ = 0;
+/// One generated parser of a grammar with its rule type erased: the names of its rules in the
+/// order of its enumeration, and the rendered outcome of a parse from one of them.
+struct Parser {
+    std::string label;  // how a failure message names it: "plain forms", "fast forms", ...
+    std::vector<std::string> rule_names;
+    /// `outcome` of the parse of an input from the rule `rule_names[r]`, under the settings of
+    /// the moment.
+    std::function<std::string(std::size_t r, std::string_view input)> parse;
 };
 
-/// Runs `grammar` through the interpreter and the generated parser whose rules `all_rules`
-/// lists and whose `parse` is `parse`.
+/// The generated parser whose rules `all_rules` lists and whose `parse` is `parse`.
 template <class R, std::size_t N>
-void run_differential(const Grammar& grammar, const std::array<R, N>& all_rules,
-                      GeneratedParse<R> parse) {
-    Differential<R>(grammar, generated_rules(all_rules), parse).run();
+Parser parser(std::string label, const std::array<R, N>& all_rules, GeneratedParse<R> parse) {
+    Parser out;
+    out.label = std::move(label);
+    std::vector<R> rules = generated_rules(all_rules);
+    for (const R rule : rules) {
+        out.rule_names.emplace_back(rule_name(rule));
+    }
+    out.parse = [rules = std::move(rules), parse](std::size_t r, std::string_view input) {
+        return outcome([&] { return parse(rules[r], input); });
+    };
+    return out;
 }
+
+/// A grammar's parsers generated in the plain forms and in the fast forms, `Plain` and `Fast`
+/// their classes, in that order.
+template <class Plain, class Fast, std::size_t N, std::size_t M>
+std::vector<Parser> both_forms(const std::array<typename Plain::rule_type, N>& plain_rules,
+                               const std::array<typename Fast::rule_type, M>& fast_rules) {
+    std::vector<Parser> out;
+    out.push_back(parser("plain forms", plain_rules, &Plain::parse));
+    out.push_back(parser("fast forms", fast_rules, &Fast::parse));
+    return out;
+}
+
+/// The grammar files of the grammar `id` as its generator read them: the list of texts
+/// `VORN_GRAMMAR_NamePlain` in `diff_plain::id` (see vorn_differential_parsers in the tests'
+/// build file), which holds no inline sources.
+#define DIFF_GRAMMAR_TEXT(id, Name) diff_plain::id::VORN_GRAMMAR_##Name##Plain
+
+/// The parsers of the grammar `id` generated in the plain and in the fast forms, the classes
+/// `NamePlain` in `diff_plain::id` and `NameFast` in `diff_fast::id`.
+#define DIFF_BOTH_FORMS(id, Name)                                                            \
+    ::differential_test::both_forms<diff_plain::id::Name##Plain, diff_fast::id::Name##Fast>( \
+        diff_plain::id::all_rules(), diff_fast::id::all_rules())
+
+/// Runs `grammar` through the interpreter and each of `parsers` on the same inputs, from the
+/// same rules and under the same settings, and fails on every outcome where one of them
+/// differs from the interpreter. The first parser also finds the call counts the call limits
+/// are set around.
+void run_differential(const Grammar& grammar, const std::vector<Parser>& parsers);
 
 // ---- findings -------------------------------------------------------------------------------
-
-/// The interpreter's and the generated parser's outcomes for one input from the rule `rule`
-/// under `mode`.
-template <class R, std::size_t N>
-std::pair<std::string, std::string> both_outcomes(const std::string& grammar,
-                                                  const std::array<R, N>& all_rules,
-                                                  GeneratedParse<R> parse, std::string_view rule,
-                                                  std::string_view input, Mode mode) {
-    const vorn_vm::Interpreter vm = vorn_vm::Interpreter::from_grammar(grammar);
-    const std::vector<R> rules = generated_rules(all_rules);
-    const auto generated_rule =
-        std::find_if(rules.begin(), rules.end(), [rule](R r) { return rule_name(r) == rule; });
-    const SettingsGuard guard;
-    vorn::set_error_detail(mode.detail);
-    vorn::set_call_limit(mode.call_limit);
-    return {outcome([&] { return vm.parse(*vm.find_rule(rule), input); }),
-            outcome([&] { return parse(*generated_rule, input); })};
-}
 
 /// The deepest nesting of `open`/`close` around `middle`, up to 2^17 levels, that `parses`
 /// accepts (assuming that deeper fails once shallower does).

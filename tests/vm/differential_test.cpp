@@ -1,7 +1,10 @@
 // The differential test: the grammar interpreter against the generated parsers of the same
-// grammars. Every test grammar (tests/grammars), every example grammar and the grammar of
-// grammars (with its committed meta parser) run through both on the same inputs, from the same
-// start rules and under the same process-wide settings, and must agree exactly:
+// grammars, each generated twice, in the plain forms (one call per expression) and in the fast
+// forms. Every test grammar (tests/grammars, the inline ones, the install test's), every example
+// grammar, the benchmarks' JSON grammar, the grammar of grammars (with its committed meta parser
+// too) and the fuzz family (differential_family_test.cpp) run through all of them on the same
+// inputs, from the same start rules and under the same process-wide settings, and must agree
+// exactly:
 // - a success gives the same pairs (their alternate form);
 // - a failure gives the same error (its location and rendering);
 // - with error detail on, a failure carries the same record of what was tried (expected and
@@ -19,6 +22,9 @@
 // The nesting depth limit, which the two reach at different depths, is tested apart at the
 // end.
 //
+// Since every parser must agree with the interpreter, the fast forms must agree with the plain
+// ones, under error detail and call limits too (where they take the plain path).
+//
 // The inputs and the comparison are the harness's (differential_harness.hpp); this file holds
 // each grammar with its seeds and the pieces its mutations insert.
 
@@ -29,19 +35,45 @@
 #include <cstddef>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "Calculator.hpp"
-#include "CommentOnly.hpp"
-#include "Escaping.hpp"
-#include "Features.hpp"
-#include "JsonParser.hpp"
-#include "Parts.hpp"
-#include "RawStrings.hpp"
-#include "RuleTypes.hpp"
-#include "WsAndComment.hpp"
-#include "WsNone.hpp"
-#include "WsOnly.hpp"
+#include "CalculatorFast.hpp"
+#include "CalculatorPlain.hpp"
+#include "CommentOnlyFast.hpp"
+#include "CommentOnlyPlain.hpp"
+#include "DocTextFast.hpp"
+#include "DocTextPlain.hpp"
+#include "EscapingFast.hpp"
+#include "EscapingPlain.hpp"
+#include "FeaturesFast.hpp"
+#include "FeaturesPlain.hpp"
+#include "GreetingFast.hpp"
+#include "GreetingPlain.hpp"
+#include "InlineTextFast.hpp"
+#include "InlineTextPlain.hpp"
+#include "JsonFast.hpp"
+#include "JsonPlain.hpp"
+#include "JsonValidateFast.hpp"
+#include "JsonValidatePlain.hpp"
+#include "MacroNamesFast.hpp"
+#include "MacroNamesPlain.hpp"
+#include "MetaFast.hpp"
+#include "MetaPlain.hpp"
+#include "NestingFast.hpp"
+#include "NestingPlain.hpp"
+#include "PartsFast.hpp"
+#include "PartsPlain.hpp"
+#include "RawStringsFast.hpp"
+#include "RawStringsPlain.hpp"
+#include "RuleTypesFast.hpp"
+#include "RuleTypesPlain.hpp"
+#include "WsAndCommentFast.hpp"
+#include "WsAndCommentPlain.hpp"
+#include "WsNoneFast.hpp"
+#include "WsNonePlain.hpp"
+#include "WsOnlyFast.hpp"
+#include "WsOnlyPlain.hpp"
 #include "meta/parser/grammar.hpp"
 #include "meta/parser/parser.hpp"
 #include "vm/interpreter.hpp"
@@ -57,6 +89,12 @@ using namespace std::string_literals;
 const std::vector<std::string> layout_pieces = {" ",    "  ", "\t", "\n",   "\r\n",   "#",
                                                 "#x\n", "/*", "*/", "/**/", "/* c */"};
 
+// The inline sources of InlineText (tests/CMakeLists.txt), which are not in a generated
+// parser's list of grammar texts.
+const std::string inline_text_grammar =
+    "marks = { \";\" ~ \"[\" ~ \"$<\" ~ \"\\\\;\" }\n"
+    "list = { marks ~ (\";\" ~ marks)* ~ EOI }";
+
 std::vector<std::string> with_layout(std::vector<std::string> pieces) {
     pieces.insert(pieces.end(), layout_pieces.begin(), layout_pieces.end());
     return pieces;
@@ -65,7 +103,7 @@ std::vector<std::string> with_layout(std::vector<std::string> pieces) {
 TEST(Differential, RuleTypes) {
     Grammar g;
     g.name = "rule_types";
-    g.text = joined(gen::rule_types::VORN_GRAMMAR_RuleTypes);
+    g.text = joined(DIFF_GRAMMAR_TEXT(rule_types, RuleTypes));
     g.main_rule = "counted";
     g.seeds = {"a x",
                "ax",
@@ -105,13 +143,13 @@ TEST(Differential, RuleTypes) {
                "x x " + repeated("! ", 40)};
     g.pieces = with_layout({"a", "s", "t", "c", "n", "x", "[", "]", "!", "x ", " x", "[n"});
     g.all_rules_every = 3;
-    run_differential(g, gen::rule_types::all_rules(), &gen::rule_types::RuleTypes::parse);
+    run_differential(g, DIFF_BOTH_FORMS(rule_types, RuleTypes));
 }
 
 TEST(Differential, Features) {
     Grammar g;
     g.name = "features";
-    g.text = joined(gen::features::VORN_GRAMMAR_Features);
+    g.text = joined(DIFF_GRAMMAR_TEXT(features, Features));
     g.main_rule = "raw";
     const std::string escapes =
         "\"\\\t\xF0\x9F\x98\x80"
@@ -171,13 +209,13 @@ TEST(Differential, Features) {
                 "^", "select", "FROM", "from",     "_",        "1",        "\\", "\t",
                 "~", "A",      "\x7F", "\xCE\xB1", "\xCE\xA9", "\xC3\xA9", " "};
     g.all_rules_every = 3;
-    run_differential(g, gen::features::all_rules(), &gen::features::Features::parse);
+    run_differential(g, DIFF_BOTH_FORMS(features, Features));
 }
 
 TEST(Differential, Escaping) {
     Grammar g;
     g.name = "escaping";
-    g.text = joined(gen::escaping::VORN_GRAMMAR_Escaping);
+    g.text = joined(DIFF_GRAMMAR_TEXT(escaping, Escaping));
     g.main_rule = "NULL";
     g.seeds = {"cr",
                "c",
@@ -197,36 +235,36 @@ TEST(Differential, Escaping) {
                "c#\xC3\xA9\nr"};
     g.pieces = {"c", "r", "#", "\n", " ", "#\n", "x"};
     g.all_rules_every = 2;
-    run_differential(g, gen::escaping::all_rules(), &gen::escaping::Escaping::parse);
+    run_differential(g, DIFF_BOTH_FORMS(escaping, Escaping));
 }
 
 TEST(Differential, WsNone) {
     Grammar g;
     g.name = "ws_none";
-    g.text = joined(ws::none::VORN_GRAMMAR_WsNone);
+    g.text = joined(DIFF_GRAMMAR_TEXT(ws_none, WsNone));
     g.main_rule = "pair";
     g.seeds = {"ab", "a b", "a", "b", "ba", "abab", " ab", "ab ", "a\tb", "a#\nb", "a/**/b"};
     g.pieces = with_layout({"a", "b"});
-    run_differential(g, ws::none::all_rules(), &ws::none::WsNone::parse);
+    run_differential(g, DIFF_BOTH_FORMS(ws_none, WsNone));
 }
 
 TEST(Differential, WsOnly) {
     Grammar g;
     g.name = "ws_only";
-    g.text = joined(ws::only::VORN_GRAMMAR_WsOnly);
+    g.text = joined(DIFF_GRAMMAR_TEXT(ws_only, WsOnly));
     g.main_rule = "pair";
     g.seeds = {"ab",    "a b",    "a  b",
                " ab",   "ab ",    "a\tb",
                "a\nb",  " a b ",  "a" + repeated(" ", 150) + "b",
                "a#\nb", "a/**/b", "abab"};
     g.pieces = with_layout({"a", "b"});
-    run_differential(g, ws::only::all_rules(), &ws::only::WsOnly::parse);
+    run_differential(g, DIFF_BOTH_FORMS(ws_only, WsOnly));
 }
 
 TEST(Differential, CommentOnly) {
     Grammar g;
     g.name = "comment_only";
-    g.text = joined(ws::comment::VORN_GRAMMAR_CommentOnly);
+    g.text = joined(DIFF_GRAMMAR_TEXT(comment_only, CommentOnly));
     g.main_rule = "pair";
     g.seeds = {"ab",
                "a#x\nb",
@@ -242,13 +280,13 @@ TEST(Differential, CommentOnly) {
                "a##\n\nb",
                "a" + repeated("#\n", 80) + "b"};
     g.pieces = with_layout({"a", "b"});
-    run_differential(g, ws::comment::all_rules(), &ws::comment::CommentOnly::parse);
+    run_differential(g, DIFF_BOTH_FORMS(comment_only, CommentOnly));
 }
 
 TEST(Differential, WsAndComment) {
     Grammar g;
     g.name = "ws_and_comment";
-    g.text = joined(ws::both::VORN_GRAMMAR_WsAndComment);
+    g.text = joined(DIFF_GRAMMAR_TEXT(ws_and_comment, WsAndComment));
     g.main_rule = "pair";
     g.seeds = {"ab",
                "a b",
@@ -267,23 +305,92 @@ TEST(Differential, WsAndComment) {
                "a/*\xC3\xA9\xF0\x9F\x98\x80*/b",
                "a#\nb"};
     g.pieces = with_layout({"a", "b", "*", "/"});
-    run_differential(g, ws::both::all_rules(), &ws::both::WsAndComment::parse);
+    run_differential(g, DIFF_BOTH_FORMS(ws_and_comment, WsAndComment));
 }
 
 TEST(Differential, Parts) {
     Grammar g;
     g.name = "parts";
-    g.text = joined(gen::parts::VORN_GRAMMAR_Parts, "c = { a ~ \"z\" }");
+    g.text = joined(DIFF_GRAMMAR_TEXT(parts, Parts), "c = { a ~ \"z\" }");
     g.main_rule = "c";
     g.seeds = {"xyz", "xy", "x", "xz", "y", "z", "xyzz", "x yz", "xyxyz", "yz", " xyz"};
     g.pieces = {"x", "y", "z", " "};
-    run_differential(g, gen::parts::all_rules(), &gen::parts::Parts::parse);
+    run_differential(g, DIFF_BOTH_FORMS(parts, Parts));
 }
 
-TEST(Differential, Json) {
+TEST(Differential, Nesting) {
     Grammar g;
-    g.name = "json";
-    g.text = joined(vm_diff::json::VORN_GRAMMAR_JsonParser);
+    g.name = "nesting";
+    g.text = joined(DIFF_GRAMMAR_TEXT(nesting, Nesting));
+    g.main_rule = "a";
+    g.seeds = {"[]",
+               "[[]]",
+               "[[[]]]",
+               "[",
+               "]",
+               "[[]",
+               "[]]",
+               "[][]",
+               "[ ]",
+               "[[]][]",
+               nested("[", "", "]", deep),
+               nested("[", "", "]", deep) + "]",
+               nested("[", "x", "]", 40)};
+    g.pieces = {"[", "]", "[]", " "};
+    g.inputs = 1000;
+    run_differential(g, DIFF_BOTH_FORMS(nesting, Nesting));
+}
+
+TEST(Differential, DocText) {
+    Grammar g;
+    g.name = "doc_text";
+    g.text = joined(DIFF_GRAMMAR_TEXT(doc_text, DocText));
+    g.main_rule = "g";
+    g.seeds = {"abcdef", "abcde", "bcdef", "abdcef", "abcdefg", "a", "g", " abcdef", "aabcdef"};
+    g.pieces = {"a", "b", "c", "d", "e", "f", "g"};
+    g.inputs = 1000;
+    run_differential(g, DIFF_BOTH_FORMS(doc_text, DocText));
+}
+
+TEST(Differential, InlineText) {
+    Grammar g;
+    g.name = "inline_text";
+    g.text = inline_text_grammar;
+    g.main_rule = "list";
+    const std::string marks = ";[$<\\;";
+    g.seeds = {marks,
+               marks + ";" + marks,
+               marks + ";" + marks + ";" + marks,
+               marks + ";",
+               marks + marks,
+               ";[$<",
+               ";[$<\\",
+               ";[$<;",
+               "[$<\\;",
+               marks + " ",
+               repeated(marks + ";", 30) + marks};
+    g.pieces = {";", "[", "$", "<", "\\", "$<", "\\;", marks};
+    g.inputs = 1000;
+    run_differential(g, DIFF_BOTH_FORMS(inline_text, InlineText));
+}
+
+TEST(Differential, MacroNames) {
+    Grammar g;
+    g.name = "macro_names";
+    g.text = joined(DIFF_GRAMMAR_TEXT(macro_names, MacroNames));
+    g.main_rule = "_m_";
+    g.seeds = {"x", "xx", "X", "y", " x", "x "};
+    g.pieces = {"x", "X", " "};
+    g.inputs = 200;
+    run_differential(g, DIFF_BOTH_FORMS(macro_names, MacroNames));
+}
+
+// A JSON grammar's run: its seeds (valid texts, deep nesting, long strings and near misses)
+// and pieces.
+Grammar json_grammar(std::string name, std::string text) {
+    Grammar g;
+    g.name = std::move(name);
+    g.text = std::move(text);
     g.main_rule = "json";
     std::string numbers = "[";
     for (int i = 0; i < 60; ++i) {
@@ -351,13 +458,37 @@ TEST(Differential, Json) {
     g.all_rules_every = 6;
     g.truncations = 16;
     g.every_rule_on_seeds = false;
-    run_differential(g, vm_diff::json::all_rules(), &vm_diff::json::JsonParser::parse);
+    return g;
+}
+
+TEST(Differential, Json) {
+    run_differential(json_grammar("json", joined(DIFF_GRAMMAR_TEXT(json, Json))),
+                     DIFF_BOTH_FORMS(json, Json));
+}
+
+// The benchmarks' JSON grammar: the example's rules, nearly all silent.
+TEST(Differential, JsonValidate) {
+    run_differential(
+        json_grammar("json_validate", joined(DIFF_GRAMMAR_TEXT(json_validate, JsonValidate))),
+        DIFF_BOTH_FORMS(json_validate, JsonValidate));
+}
+
+TEST(Differential, Greeting) {
+    Grammar g;
+    g.name = "greeting";
+    g.text = joined(DIFF_GRAMMAR_TEXT(greeting, Greeting));
+    g.main_rule = "greeting";
+    g.seeds = {"hello world", "hello  world", "helloworld", "hello",   "hello 1",
+               "hello w0rld", " hello x",     "hello x ",   "Hello x", "hello \xC3\xA9"};
+    g.pieces = {"hello", " ", "a", "Z", "1", "\t"};
+    g.inputs = 1000;
+    run_differential(g, DIFF_BOTH_FORMS(greeting, Greeting));
 }
 
 TEST(Differential, Calculator) {
     Grammar g;
     g.name = "calculator";
-    g.text = joined(vm_diff::calculator::VORN_GRAMMAR_Calculator);
+    g.text = joined(DIFF_GRAMMAR_TEXT(calculator, Calculator));
     g.main_rule = "calculation";
     g.seeds = {"1 + 2 * 3",
                "2 ^ 3 ^ 2",
@@ -398,13 +529,13 @@ TEST(Differential, Calculator) {
     g.all_rules_every = 6;
     g.truncations = 16;
     g.every_rule_on_seeds = false;
-    run_differential(g, vm_diff::calculator::all_rules(), &vm_diff::calculator::Calculator::parse);
+    run_differential(g, DIFF_BOTH_FORMS(calculator, Calculator));
 }
 
 TEST(Differential, RawStrings) {
     Grammar g;
     g.name = "raw_strings";
-    g.text = joined(vm_diff::raw_strings::VORN_GRAMMAR_RawStrings);
+    g.text = joined(DIFF_GRAMMAR_TEXT(raw_strings, RawStrings));
     g.main_rule = "raw_strings";
     g.seeds = {"r\"plain\"",
                "r#\"say \"hi\"\"#",
@@ -434,8 +565,7 @@ TEST(Differential, RawStrings) {
                "\"x\""};
     g.pieces = {"r", "#", "\"", " ", "\n", "\t", "x", "##", "r\"", "\"#", "r#\""};
     g.all_rules_every = 2;
-    run_differential(g, vm_diff::raw_strings::all_rules(),
-                     &vm_diff::raw_strings::RawStrings::parse);
+    run_differential(g, DIFF_BOTH_FORMS(raw_strings, RawStrings));
 }
 
 TEST(Differential, MetaGrammar) {
@@ -445,14 +575,22 @@ TEST(Differential, MetaGrammar) {
     g.main_rule = "grammar_rules";
     g.seeds = {
         // Every test and example grammar, and this one.
-        joined(gen::rule_types::VORN_GRAMMAR_RuleTypes),
-        joined(gen::features::VORN_GRAMMAR_Features), joined(gen::escaping::VORN_GRAMMAR_Escaping),
-        joined(ws::none::VORN_GRAMMAR_WsNone), joined(ws::only::VORN_GRAMMAR_WsOnly),
-        joined(ws::comment::VORN_GRAMMAR_CommentOnly), joined(ws::both::VORN_GRAMMAR_WsAndComment),
-        joined(gen::parts::VORN_GRAMMAR_Parts, "c = { a ~ \"z\" }"),
-        joined(vm_diff::json::VORN_GRAMMAR_JsonParser),
-        joined(vm_diff::calculator::VORN_GRAMMAR_Calculator),
-        joined(vm_diff::raw_strings::VORN_GRAMMAR_RawStrings), g.text,
+        joined(DIFF_GRAMMAR_TEXT(rule_types, RuleTypes)),
+        joined(DIFF_GRAMMAR_TEXT(features, Features)),
+        joined(DIFF_GRAMMAR_TEXT(escaping, Escaping)), joined(DIFF_GRAMMAR_TEXT(ws_none, WsNone)),
+        joined(DIFF_GRAMMAR_TEXT(ws_only, WsOnly)),
+        joined(DIFF_GRAMMAR_TEXT(comment_only, CommentOnly)),
+        joined(DIFF_GRAMMAR_TEXT(ws_and_comment, WsAndComment)),
+        joined(DIFF_GRAMMAR_TEXT(parts, Parts), "c = { a ~ \"z\" }"),
+        joined(DIFF_GRAMMAR_TEXT(json, Json)), joined(DIFF_GRAMMAR_TEXT(calculator, Calculator)),
+        joined(DIFF_GRAMMAR_TEXT(raw_strings, RawStrings)),
+        joined(DIFF_GRAMMAR_TEXT(nesting, Nesting)), joined(DIFF_GRAMMAR_TEXT(doc_text, DocText)),
+        inline_text_grammar, joined(DIFF_GRAMMAR_TEXT(macro_names, MacroNames)),
+        joined(DIFF_GRAMMAR_TEXT(json_validate, JsonValidate)),
+        joined(DIFF_GRAMMAR_TEXT(greeting, Greeting)),
+        read_source("fuzz/corpus/meta_parser_fuzzer/regression_nested_unclosed_comments"),
+        read_source("fuzz/corpus/front_end_fuzzer/regression_empty_literal_on_empty_input"),
+        read_source("fuzz/corpus/front_end_fuzzer/regression_nested_one_or_more"), g.text,
         // Every construct, alone.
         "a = { \"x\" }", "a = _{ \"x\" }\nb = @{ \"x\" }\nc = ${ \"x\" }\nd = !{ \"x\" }\n",
         "a = { #tag = b ~ #other_1 = c | d }", "a = { &b ~ !c ~ !!d ~ &!e ~ ANY }",
@@ -536,12 +674,16 @@ TEST(Differential, MetaGrammar) {
                 "\\x4",
                 "{1,2}",
                 "#t = "};
+    g.inputs = 2500;
     g.all_rules_every = 24;
     g.call_count_every = 32;
     g.all_truncations_up_to = 16;
     g.truncations = 12;
     g.every_rule_on_seeds = false;
-    run_differential(g, vorn_meta::parser::grammar::all_rules(), &vorn_meta::parser::parse);
+    std::vector<Parser> parsers = DIFF_BOTH_FORMS(meta, Meta);
+    parsers.push_back(parser("committed meta parser", vorn_meta::parser::grammar::all_rules(),
+                             &vorn_meta::parser::parse));
+    run_differential(g, parsers);
 }
 
 // ---- findings -------------------------------------------------------------------------------
@@ -557,13 +699,13 @@ TEST(Differential, MetaGrammar) {
 // end in the same error; and the interpreter keeps to at least an eighth of the generated
 // parser's depth, so that a change that makes its frames much larger shows here.
 TEST(Differential, NestingPastBothDepthLimitsEndsAlike) {
-    const std::string grammar = joined(vm_diff::json::VORN_GRAMMAR_JsonParser);
+    const std::string grammar = joined(DIFF_GRAMMAR_TEXT(json, Json));
     const vorn_vm::Interpreter vm = vorn_vm::Interpreter::from_grammar(grammar);
     const vorn_vm::Rule vm_json = *vm.find_rule("json");
 
     const std::string input = nested("[", "", "]", 1000000);
     const auto interpreted = vm.parse(vm_json, input);
-    const auto generated = vm_diff::json::JsonParser::parse(vm_diff::json::Rule::json, input);
+    const auto generated = diff_plain::json::JsonPlain::parse(diff_plain::json::Rule::json, input);
     ASSERT_FALSE(interpreted);
     ASSERT_FALSE(generated);
     EXPECT_EQ(interpreted.error().message(), "nesting depth limit reached");
@@ -572,7 +714,7 @@ TEST(Differential, NestingPastBothDepthLimitsEndsAlike) {
     const std::size_t vm_depth = deepest(
         "[", "", "]", [&](const std::string& text) { return vm.parse(vm_json, text).has_value(); });
     const std::size_t generated_depth = deepest("[", "", "]", [](const std::string& text) {
-        return vm_diff::json::JsonParser::parse(vm_diff::json::Rule::json, text).has_value();
+        return diff_plain::json::JsonPlain::parse(diff_plain::json::Rule::json, text).has_value();
     });
     std::cout << "[differential] deepest JSON arrays: interpreted " << vm_depth << ", generated "
               << generated_depth << '\n';
