@@ -629,7 +629,7 @@ struct rules {
             [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
                 ::vorn::NextSymbols::all_but("'\\");
             [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_2 =
-                ::vorn::NextSymbols::only("").with_end();
+                ::vorn::NextSymbols::only("'\\").with_end();
             return state.rule(Rule::inner_chr, [](auto& state) {
                 return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
                     return ((!state.fails_at(fails_0) && visible::escape(state)) ||
@@ -769,7 +769,7 @@ struct rules {
             [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
                 ::vorn::NextSymbols::all_but("\012\015");
             [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_2 =
-                ::vorn::NextSymbols::only("").with_end();
+                ::vorn::NextSymbols::only("\012").with_end();
             return state.sequence([](auto& state) {
                 return state.match_string("//") && hidden::skip(state) &&
                        (state.fails_at(fails_0) ||
