@@ -469,6 +469,62 @@ class ParserState {
         });
     }
 
+    // Note [bare combinators]
+    // An expression made of terminals alone (no rule, no stack operation, no implicit skip)
+    // leaves nothing in the token queue or the stack, records nothing in a fast run, and cannot
+    // nest without bound. On the fast path its combinators need none of their bookkeeping: a
+    // sequence keeps only its start to give back, an optional or a repetition only its loop,
+    // and a change of atomicity is not seen by anything inside. The bare forms below do just
+    // that on the fast path, and are the plain combinators otherwise.
+
+    /// `sequence(f)`, `f` made of terminals alone (see Note [bare combinators]).
+    template <class F>
+    VORN_ALWAYS_INLINE bool bare_sequence(F&& f) {
+        if (VORN_LIKELY(fast_paths_)) {
+            const std::size_t start = position_.pos();
+            if (f(*this)) {
+                return true;
+            }
+            position_.rewind_internal(start);
+            return false;
+        }
+        return sequence(f);
+    }
+
+    /// `optional(f)`, `f` made of terminals alone (see Note [bare combinators]).
+    template <class F>
+    VORN_ALWAYS_INLINE bool bare_optional(F&& f) {
+        if (VORN_LIKELY(fast_paths_)) {
+            static_cast<void>(f(*this));
+            return true;
+        }
+        return optional(f);
+    }
+
+    /// `repeat(f)`, `f` made of terminals alone (see Note [bare combinators]): a run of `f` that
+    /// consumes nothing ends the loop, as it ends `repeat`'s when the stack is unused.
+    template <class F>
+    VORN_ALWAYS_INLINE bool bare_repeat(F&& f) {
+        if (VORN_LIKELY(fast_paths_)) {
+            for (;;) {
+                const std::size_t before = position_.pos();
+                if (!f(*this) || position_.pos() == before) {
+                    return true;
+                }
+            }
+        }
+        return repeat(f);
+    }
+
+    /// `atomic(a, f)`, `f` made of terminals alone (see Note [bare combinators]).
+    template <class F>
+    VORN_ALWAYS_INLINE bool bare_atomic(Atomicity a, F&& f) {
+        if (VORN_LIKELY(fast_paths_)) {
+            return f(*this);
+        }
+        return atomic(a, f);
+    }
+
     /// The implicit skip of a grammar whose `WHITESPACE` is a silent choice of the characters
     /// of `set`, on the fast path: moves past them. Always succeeds.
     VORN_ALWAYS_INLINE bool skip_set(const ByteSet& set) noexcept {

@@ -44,14 +44,23 @@ class ExprCode {
     }
 
   private:
+    // Whether `expr`'s combinators may be the bare ones: in the fast forms, for an expression
+    // made of terminals alone (see Note [bare combinators] in the runtime).
+    bool bare(const OptimizedExpr& expr) const {
+        return fast_ != nullptr && vorn_lower::made_of_terminals(expr, context_, fast_->rules());
+    }
+
     // Whether trying `expr` costs enough that testing the next symbol first pays: a call of a
     // grammar rule, or a compound expression. Terminals and built-ins cost no more to try.
     bool worth_guarding(const OptimizedExpr& expr) const {
         if (const auto* identifier = expr.get_if<OptimizedExpr::Identifier>()) {
             return fast_->rules().find(identifier->name) != nullptr;
         }
-        return expr.is<OptimizedExpr::Sequence>() || expr.is<OptimizedExpr::Choice>() ||
-               expr.is<OptimizedExpr::Push>() || expr.is<OptimizedExpr::RestoreOnErr>();
+        if (expr.is<OptimizedExpr::Choice>()) {
+            return !vorn_lower::char_set(expr, fast_->rules());
+        }
+        return expr.is<OptimizedExpr::Sequence>() || expr.is<OptimizedExpr::Push>() ||
+               expr.is<OptimizedExpr::RestoreOnErr>();
     }
 
     // The code of `expr` where failing is common (an alternative, the operand of `?` and `*`):
@@ -196,13 +205,17 @@ class ExprCode {
 
     Doc form(const OptimizedExpr::Sequence& node) const {
         std::vector<Doc> operands;
-        for (const OptimizedExpr* element : sequence_elements(node)) {
+        const std::vector<const OptimizedExpr*> elements = sequence_elements(node);
+        bool terminals = !vorn_lower::skips_between_terms(context_);
+        for (const OptimizedExpr* element : elements) {
             if (!operands.empty() && vorn_lower::skips_between_terms(context_)) {
                 operands.push_back(implicit_skip());
             }
             operands.push_back(code(*element));
+            terminals = terminals && bare(*element);
         }
-        return call_with_closure("state.sequence", {}, and_chain(std::move(operands)));
+        return call_with_closure(terminals ? "state.bare_sequence" : "state.sequence", {},
+                                 and_chain(std::move(operands)));
     }
 
     Doc form(const OptimizedExpr::Choice& node) const {
@@ -251,13 +264,15 @@ class ExprCode {
     }
 
     Doc form(const OptimizedExpr::Optional& node) const {
-        return call_with_closure("state.optional", {}, guarded(*node.expr));
+        return call_with_closure(bare(*node.expr) ? "state.bare_optional" : "state.optional", {},
+                                 guarded(*node.expr));
     }
 
     Doc form(const OptimizedExpr::Repeat& node) const {
         Doc inner = guarded(*node.expr);
         if (vorn_lower::repeat_shape(context_) == vorn_lower::RepeatShape::Plain) {
-            return call_with_closure("state.repeat", {}, std::move(inner));
+            return call_with_closure(bare(*node.expr) ? "state.bare_repeat" : "state.repeat", {},
+                                     std::move(inner));
         }
         Doc further = call_with_closure("state.sequence", {}, and_chain({implicit_skip(), inner}));
         Doc rest = call_with_closure("state.repeat", {}, std::move(further));

@@ -28,6 +28,18 @@ const char* atomicity_code(vorn::Atomicity atomicity) {
     vorn::detail::throw_unreachable();
 }
 
+// Whether `expr` calls no rule of the grammar (built-ins aside).
+bool calls_no_rule(const vorn_meta::optimizer::OptimizedExpr& expr,
+                   const vorn_lower::RuleTable& rules) {
+    for (const vorn_meta::optimizer::OptimizedExpr& node : expr.iter_top_down()) {
+        const auto* identifier = node.get_if<vorn_meta::optimizer::OptimizedExpr::Identifier>();
+        if (identifier != nullptr && rules.find(identifier->name) != nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 Doc rule_doc(const vorn_meta::optimizer::OptimizedRule& rule, const FastGrammar* fast) {
@@ -38,11 +50,17 @@ Doc rule_doc(const vorn_meta::optimizer::OptimizedRule& rule, const FastGrammar*
         forms.emplace(*fast);
     }
     Doc code = expr_doc(rule.expr, shape.body, forms ? &*forms : nullptr);
+    // An innermost change of atomicity around a body made of terminals alone is not seen by
+    // anything inside (Note [bare combinators] in the runtime).
+    // Only where the body calls no rule: a silent rule's body skips unless the state is atomic.
+    bool bare = fast != nullptr && calls_no_rule(rule.expr, fast->table) &&
+                vorn_lower::made_of_terminals(rule.expr, shape.body, fast->table);
     for (auto wrapper = shape.wrappers.rbegin(); wrapper != shape.wrappers.rend(); ++wrapper) {
         code = wrapper->kind == vorn_lower::Wrapper::Kind::Rule
                    ? call_with_closure("state.rule", {"Rule::" + id}, std::move(code))
-                   : call_with_closure("state.atomic", {atomicity_code(wrapper->atomicity)},
-                                       std::move(code));
+                   : call_with_closure(bare ? "state.bare_atomic" : "state.atomic",
+                                       {atomicity_code(wrapper->atomicity)}, std::move(code));
+        bare = false;
     }
     return member_function(id, std::move(code), forms ? forms->take_locals() : std::vector<Doc>());
 }

@@ -201,6 +201,79 @@ bool add_run_alternatives(const OptimizedExpr& expr, const RuleTable& rules,
 
 }  // namespace
 
+namespace {
+
+bool terminals_only(const OptimizedExpr& expr, Context context, const RuleTable& rules, int calls) {
+    const vorn_meta::DepthGuard guard;
+    if (expr.is<OptimizedExpr::Literal>() || expr.is<OptimizedExpr::InsensitiveLiteral>() ||
+        expr.is<OptimizedExpr::CharRange>() || expr.is<OptimizedExpr::SkipUntil>()) {
+        return true;
+    }
+    if (const auto* identifier = expr.get_if<OptimizedExpr::Identifier>()) {
+        if (const OptimizedRule* rule = rules.find(identifier->name)) {
+            // In atomic context the state is atomic at run time: a silent rule's body skips
+            // nowhere, whatever context it was lowered in.
+            return context == Context::Atomic && calls < max_call_chain &&
+                   rule_shape(rule->ty, rule->name).wrappers.empty() &&
+                   terminals_only(rule->expr, Context::Atomic, rules, calls + 1);
+        }
+        if (const vorn_meta::FixedBuiltin* builtin =
+                vorn_meta::find_fixed_builtin(identifier->name)) {
+            switch (builtin->kind) {
+                case vorn_meta::BuiltinKind::Any:
+                case vorn_meta::BuiltinKind::StartOfInput:
+                case vorn_meta::BuiltinKind::CharClass:
+                case vorn_meta::BuiltinKind::Newline:
+                    return true;
+                default:
+                    return false;
+            }
+        }
+        return vorn_meta::find_unicode_property(identifier->name).has_value();
+    }
+    if (const auto* sequence = expr.get_if<OptimizedExpr::Sequence>()) {
+        const std::vector<const OptimizedExpr*> elements =
+            vorn_meta::optimizer::sequence_elements(*sequence);
+        if (context == Context::NonAtomic && elements.size() > 1) {
+            return false;
+        }
+        for (const OptimizedExpr* element : elements) {
+            if (!terminals_only(*element, context, rules, calls)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (const auto* choice = expr.get_if<OptimizedExpr::Choice>()) {
+        for (const OptimizedExpr* alternative :
+             vorn_meta::optimizer::choice_alternatives(*choice)) {
+            if (!terminals_only(*alternative, context, rules, calls)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (const auto* optional = expr.get_if<OptimizedExpr::Optional>()) {
+        return terminals_only(*optional->expr, context, rules, calls);
+    }
+    if (const auto* repeat = expr.get_if<OptimizedExpr::Repeat>()) {
+        return context == Context::Atomic && terminals_only(*repeat->expr, context, rules, calls);
+    }
+    if (const auto* predicate = expr.get_if<OptimizedExpr::PositivePredicate>()) {
+        return terminals_only(*predicate->expr, context, rules, calls);
+    }
+    if (const auto* predicate = expr.get_if<OptimizedExpr::NegativePredicate>()) {
+        return terminals_only(*predicate->expr, context, rules, calls);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool made_of_terminals(const OptimizedExpr& expr, Context context, const RuleTable& rules) {
+    return terminals_only(expr, context, rules, 0);
+}
+
 std::optional<std::vector<vorn::SetMember>> byte_run(const OptimizedExpr& expr,
                                                      const RuleTable& rules) {
     std::vector<vorn::SetMember> members;

@@ -69,6 +69,17 @@ struct InContext {
 [[nodiscard]] std::optional<std::vector<vorn::SetMember>> byte_run(
     const vorn_meta::optimizer::OptimizedExpr& expr, const RuleTable& rules);
 
+/// Whether `expr`, lowered in `context`, is made of terminals alone: literals, ranges, the
+/// built-ins that match characters (`ANY`, the ASCII classes, `NEWLINE`, Unicode properties,
+/// `SOI`), `skip_until`, and sequences, choices, options, repetitions and predicates of them,
+/// with no stack touched, no rule called but (in atomic context, where no rule's body skips)
+/// silent rules that add nothing to their bodies and whose bodies are made so, and (in
+/// non-atomic context, where sequences and repetitions skip) no sequence of several terms nor
+/// repetition. Such an expression leaves
+/// nothing in the token queue or the stack, and records nothing in a fast run.
+[[nodiscard]] bool made_of_terminals(const vorn_meta::optimizer::OptimizedExpr& expr,
+                                     Context context, const RuleTable& rules);
+
 /// A repetition in atomic context that runs as a loop over bytes. See Note [character sets].
 struct ScanLoop {
     /// Which bytes the loop moves past.

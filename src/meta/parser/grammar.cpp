@@ -190,7 +190,7 @@ struct rules {
             [[maybe_unused]] static constexpr ::vorn::ByteSet set_1{set_1_members};
             return state.rule(Rule::tag_id, [](auto& state) {
                 return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
-                    return state.sequence([](auto& state) {
+                    return state.bare_sequence([](auto& state) {
                         return state.match_string("#") && state.match_set(set_0) &&
                                state.repeat_set(set_1);
                     });
@@ -442,8 +442,8 @@ struct rules {
             };
             [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
             return state.rule(Rule::number, [](auto& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
-                    return state.sequence([](auto& state) {
+                return state.bare_atomic(::vorn::Atomicity::Atomic, [](auto& state) {
+                    return state.bare_sequence([](auto& state) {
                         return state.match_range(U'0', U'9') && state.repeat_set(set_0);
                     });
                 });
@@ -534,7 +534,7 @@ struct rules {
             [[maybe_unused]] static constexpr ::vorn::ByteSet set_1{set_1_members};
             return state.rule(Rule::identifier, [](auto& state) {
                 return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
-                    return state.sequence([](auto& state) {
+                    return state.bare_sequence([](auto& state) {
                         return state.lookahead(false, [](auto& state) {
                             return state.match_string("PUSH");
                         }) && state.match_set(set_0) && state.repeat_set(set_1);
@@ -627,18 +627,15 @@ struct rules {
             };
             [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
             [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
-                ::vorn::NextSymbols::all_but("'\\");
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_2 =
                 ::vorn::NextSymbols::only("'\\").with_end();
             return state.rule(Rule::inner_chr, [](auto& state) {
                 return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
                     return ((!state.fails_at(fails_0) && visible::escape(state)) ||
-                            (!state.fails_at(fails_2) &&
-                                state.sequence([](auto& state) {
-                                    return (state.fails_at(fails_1) ||
-                                        state.lookahead(false, [](auto& state) {
-                                            return state.match_set(set_0);
-                                        })) && visible::ANY(state);
+                            (!state.fails_at(fails_1) &&
+                                state.bare_sequence([](auto& state) {
+                                    return state.lookahead(false, [](auto& state) {
+                                        return state.match_set(set_0);
+                                    }) && visible::ANY(state);
                                 })));
                 });
             });
@@ -717,7 +714,7 @@ struct rules {
             };
             [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
             return state.rule(Rule::hex_digit, [](auto& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
+                return state.bare_atomic(::vorn::Atomicity::Atomic, [](auto& state) {
                     return state.match_set(set_0);
                 });
             });
@@ -761,28 +758,24 @@ struct rules {
                 ::vorn::SetMember::literal('/'), ::vorn::SetMember::literal('!')
             };
             [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
-                ::vorn::NextSymbols::all_but("!/");
             [[maybe_unused]] static constexpr ::std::string_view strings_0[] = {
                 ::std::string_view("\012", 1), ::std::string_view("\015\012", 2)
             };
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
                 ::vorn::NextSymbols::all_but("\012\015");
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_2 =
+            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
                 ::vorn::NextSymbols::only("\012").with_end();
             return state.sequence([](auto& state) {
                 return state.match_string("//") && hidden::skip(state) &&
-                       (state.fails_at(fails_0) ||
-                           state.lookahead(false, [](auto& state) {
-                               return state.match_set(set_0);
-                           })) && hidden::skip(state) &&
+                       state.lookahead(false, [](auto& state) { return state.match_set(set_0); }) &&
+                       hidden::skip(state) &&
                        (state.atomic_fast_paths()
                            ? state.repeat_until(strings_0)
                            : state.sequence([](auto& state) {
                                return state.optional([](auto& state) {
-                                   return (!state.fails_at(fails_2) &&
+                                   return (!state.fails_at(fails_1) &&
                                        state.sequence([](auto& state) {
-                                           return (state.fails_at(fails_1) ||
+                                           return (state.fails_at(fails_0) ||
                                                state.lookahead(false, [](auto& state) {
                                                    return visible::newline(state);
                                                })) && hidden::skip(state) && visible::ANY(state);
@@ -790,9 +783,9 @@ struct rules {
                                           state.repeat([](auto& state) {
                                               return state.sequence([](auto& state) {
                                                   return hidden::skip(state) &&
-                                                         (!state.fails_at(fails_2) &&
+                                                         (!state.fails_at(fails_1) &&
                                                              state.sequence([](auto& state) {
-                                                                 return (state.fails_at(fails_1) ||
+                                                                 return (state.fails_at(fails_0) ||
                                                                      state.lookahead(false, [](auto& state) {
                                                                          return visible::newline(state);
                                                                      })) && hidden::skip(state) &&
@@ -872,7 +865,7 @@ struct rules {
                 return state.rule(Rule::grammar_doc, [](auto& state) {
                     return state.sequence([](auto& state) {
                         return state.match_string("//!") &&
-                               state.optional([](auto& state) {
+                               state.bare_optional([](auto& state) {
                                    return (!state.fails_at(fails_0) &&
                                        visible::space(state));
                                }) && visible::inner_doc(state);
@@ -888,7 +881,7 @@ struct rules {
                 return state.rule(Rule::line_doc, [](auto& state) {
                     return state.sequence([](auto& state) {
                         return state.match_string("///") &&
-                               state.optional([](auto& state) {
+                               state.bare_optional([](auto& state) {
                                    return (!state.fails_at(fails_0) &&
                                        visible::space(state));
                                }) && visible::inner_doc(state);
@@ -899,7 +892,7 @@ struct rules {
 
         static bool inner_doc(::vorn::ParserState<Rule>& state) {
             return state.rule(Rule::inner_doc, [](auto& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
+                return state.bare_atomic(::vorn::Atomicity::Atomic, [](auto& state) {
                     return state.skip_until("\012", "\015\012");
                 });
             });
