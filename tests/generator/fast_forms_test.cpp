@@ -83,8 +83,16 @@ TEST(FastForms, RuleFunctions) {
          "set_0_members[] = {::vorn::SetMember::range(U'0', U'9')}; [[maybe_unused]] static "
          "constexpr "
          "::vorn::ByteSet set_0{set_0_members}; return state.rule(Rule::a, [](auto& state) { "
-         "return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) { return "
+         "return state.bare_atomic(::vorn::Atomicity::Atomic, [](auto& state) { return "
          "state.repeat_set(set_0); }); }); }"},
+        {"sequences and options of terminals alone are bare, also through a silent rule",
+         {rule("a", RuleType::Atomic, seq(opt(lit("-")), seq(id("d"), lit("x")))),
+          rule("d", RuleType::Silent, seq(lit("1"), lit("2")))},
+         "static bool a(::vorn::ParserState<Rule>& state) { return state.rule(Rule::a, [](auto& "
+         "state) { return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) { return "
+         "state.bare_sequence([](auto& state) { return state.bare_optional([](auto& state) { "
+         "return state.match_string(\"-\"); }) && visible::d(state) && "
+         "state.match_string(\"x\"); }); }); }); }"},
         {"(!set ~ ANY)* in atomic context is a loop over bytes",
          {rule("a", RuleType::CompoundAtomic, rep(seq(neg(blank()), id("ANY"))))},
          "static bool a(::vorn::ParserState<Rule>& state) { [[maybe_unused]] static constexpr "
