@@ -14,10 +14,12 @@ namespace vorn_lower {
 // A grammar is lowered in one of two forms. The plain forms follow the grammar one call per
 // expression, as written: the reference, and the code to step through in a debugger. The fast
 // forms are the plain ones with passes applied where they provably change nothing a caller
-// sees (pairs, errors, the parse attempts of error detail, the stack): sets of characters as
-// one test, loops over bytes, the implicit skip inline, choices that look at the next byte
-// before trying alternatives. The one difference a caller can observe is the count of the
-// call limit: a fused loop counts as one call per round, not one per operation it replaces.
+// sees (pairs, errors, the parse attempts of error detail, the stack, the count of calls under
+// a call limit): sets of characters as one test, loops over bytes, the implicit skip inline,
+// alternatives left untried where the next byte cannot start them. Their fast paths run only
+// in a parse that records nothing but its pairs (no error detail, no call limit), which runs
+// again in full should it fail (Note [two runs] in the runtime); elsewhere the same code makes
+// the plain calls.
 
 /// Which forms a grammar is lowered in. See Note [fast and plain forms].
 enum class Forms : std::uint8_t {
