@@ -525,6 +525,14 @@ class ParserState {
         return atomic(a, f);
     }
 
+    /// `WHITESPACE*` on the fast path for a silent `WHITESPACE` that is the choice of `set`'s
+    /// literals: `match_literals` until it fails. Always succeeds.
+    bool skip_literals(const LiteralSet& set) {
+        while (match_literals(set)) {
+        }
+        return true;
+    }
+
     /// The implicit skip of a grammar whose `WHITESPACE` is a silent choice of the characters
     /// of `set`, on the fast path: moves past them. Always succeeds.
     VORN_ALWAYS_INLINE bool skip_set(const ByteSet& set) noexcept {

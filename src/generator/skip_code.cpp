@@ -9,6 +9,7 @@
 #include "generator/fast_forms.hpp"
 #include "lower/skip_shape.hpp"
 #include "vorn/internal_error.hpp"
+#include "vorn/literal_set.hpp"
 
 namespace vorn_generator {
 
@@ -56,6 +57,20 @@ std::optional<std::vector<vorn::SetMember>> whitespace_bytes(const vorn_lower::R
     return vorn_lower::byte_run(whitespace->expr, table);
 }
 
+// The literals of a silent `WHITESPACE` that is a choice of literals, for a loop over them.
+std::optional<std::vector<std::string>> whitespace_literals(const vorn_lower::RuleTable& table) {
+    const vorn_meta::optimizer::OptimizedRule* whitespace = table.find(vorn_lower::whitespace_rule);
+    if (whitespace == nullptr || whitespace->ty != vorn_meta::ast::RuleType::Silent) {
+        return std::nullopt;
+    }
+    std::optional<std::vector<std::string>> literals =
+        vorn_lower::literal_choice(whitespace->expr, table);
+    if (literals && literals->size() > vorn::LiteralSet::max_size) {
+        return std::nullopt;
+    }
+    return literals;
+}
+
 // `{ ⟨statements⟩ }` after `head`, each statement a line of its own.
 Doc block(std::string_view head, std::vector<Doc> statements) {
     std::vector<Doc> inside;
@@ -70,19 +85,26 @@ Doc block(std::string_view head, std::vector<Doc> statements) {
 // The fast path of the skip, before the plain loop, with its definitions in `forms`; nothing
 // where the grammar's skip has none. See Note [the fast skip].
 std::optional<Doc> fast_skip(SkipShape shape, const FastGrammar& fast, FastForms& forms) {
-    const std::optional<std::vector<vorn::SetMember>> bytes = shape == SkipShape::CommentOnly
-                                                                  ? std::vector<vorn::SetMember>()
-                                                                  : whitespace_bytes(fast.table);
+    // The whitespace loop: over bytes, else over literals, else none.
+    std::optional<std::string> whitespace;
+    if (shape == SkipShape::CommentOnly) {
+        whitespace = std::string();
+    } else if (const std::optional<std::vector<vorn::SetMember>> bytes =
+                   whitespace_bytes(fast.table)) {
+        whitespace = "state.skip_set(" + forms.byte_set(*bytes) + ");";
+    } else if (const std::optional<std::vector<std::string>> literals =
+                   whitespace_literals(fast.table)) {
+        whitespace = "state.skip_literals(" + forms.strings(*literals, true) + ");";
+    }
     const vorn_lower::Lead& comment = fast.leads.rule_lead(vorn_lower::comment_rule);
-    if (bytes && (shape == SkipShape::WhitespaceOnly || !comment.may_be_empty())) {
-        const std::string run = bytes->empty() ? std::string() : forms.byte_set(*bytes);
+    if (whitespace && (shape == SkipShape::WhitespaceOnly || !comment.may_be_empty())) {
         if (shape == SkipShape::WhitespaceOnly) {
-            return block("if (state.fast_paths())", {Doc("return state.skip_set(" + run + ");")});
+            return block("if (state.fast_paths())", {Doc("return " + *whitespace)});
         }
         const std::string start = forms.next_symbols(comment.may_start.complement());
         std::vector<Doc> round;
-        if (!run.empty()) {
-            round.emplace_back("state.skip_set(" + run + ");");
+        if (!whitespace->empty()) {
+            round.emplace_back(*whitespace);
         }
         round.push_back(block("if (state.fails_at(" + start + ") || !visible::" +
                                   std::string(vorn_lower::comment_rule) + "(state))",

@@ -31,13 +31,15 @@ namespace vorn_generator {
 
 // Note [the fast skip]
 // In the fast forms, the skip takes a fast path before the plain loop while the parse takes its
-// fast paths (Note [fast paths] in the runtime), in one of three shapes:
+// fast paths (Note [fast paths] in the runtime), in one of these shapes:
 //
 // - where `WHITESPACE*` moves past runs of bytes (a silent choice of ASCII literals whose every
 //   byte is an alternative of its own, see `vorn_lower::byte_run`) and there is no `COMMENT`:
 //   one loop over those bytes, `state.skip_set(set_0)`;
+// - where `WHITESPACE` is a silent choice of literals otherwise, with no `COMMENT`: a loop of
+//   that choice as one look at the next byte each round, `state.skip_literals(literals_0)`;
 // - where, besides, `COMMENT` exists and never succeeds without consuming (so the loop
-//   advances every round): the loop over whitespace bytes, then `COMMENT` only where the next
+//   advances every round): the whitespace loop, then `COMMENT` only where the next
 //   byte may start it, again until it fails; the plain loop's `(COMMENT ~ WHITESPACE*)*` does
 //   the same, each failed comment giving back nothing;
 // - otherwise, an early return where the next byte can start neither rule, so the skip could

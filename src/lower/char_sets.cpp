@@ -274,6 +274,47 @@ bool made_of_terminals(const OptimizedExpr& expr, Context context, const RuleTab
     return terminals_only(expr, context, rules, 0);
 }
 
+std::optional<std::vector<std::string>> literal_choice(const OptimizedExpr& expr,
+                                                       const RuleTable& rules) {
+    const vorn_meta::DepthGuard guard;
+    // Every alternative as a literal of its own, in order.
+    std::vector<std::string> literals;
+    if (const auto* choice = expr.get_if<OptimizedExpr::Choice>()) {
+        for (const OptimizedExpr* alternative :
+             vorn_meta::optimizer::choice_alternatives(*choice)) {
+            std::optional<std::vector<std::string>> inner = literal_choice(*alternative, rules);
+            if (!inner) {
+                return std::nullopt;
+            }
+            literals.insert(literals.end(), inner->begin(), inner->end());
+        }
+        return literals;
+    }
+    if (const auto* literal = expr.get_if<OptimizedExpr::Literal>()) {
+        if (literal->value.empty()) {
+            return std::nullopt;
+        }
+        return std::vector<std::string>{literal->value};
+    }
+    if (const auto* identifier = expr.get_if<OptimizedExpr::Identifier>()) {
+        if (rules.find(identifier->name) == nullptr) {
+            const vorn_meta::FixedBuiltin* builtin =
+                vorn_meta::find_fixed_builtin(identifier->name);
+            if (builtin != nullptr && builtin->kind == vorn_meta::BuiltinKind::Newline) {
+                return std::vector<std::string>(vorn_meta::newline_alternatives.begin(),
+                                                vorn_meta::newline_alternatives.end());
+            }
+            return std::nullopt;
+        }
+        const InContext body = through_calls(expr, Context::NonAtomic, rules);
+        if (body.expr == &expr) {
+            return std::nullopt;
+        }
+        return literal_choice(*body.expr, rules);
+    }
+    return std::nullopt;
+}
+
 std::optional<std::vector<vorn::SetMember>> byte_run(const OptimizedExpr& expr,
                                                      const RuleTable& rules) {
     std::vector<vorn::SetMember> members;

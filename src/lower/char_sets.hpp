@@ -80,6 +80,11 @@ struct InContext {
 [[nodiscard]] bool made_of_terminals(const vorn_meta::optimizer::OptimizedExpr& expr,
                                      Context context, const RuleTable& rules);
 
+/// The literals of `expr`, in the order its choice tries them, if it is a choice of non-empty
+/// literals (through silent rules, `NEWLINE`, and one-byte members of sets); nothing otherwise.
+[[nodiscard]] std::optional<std::vector<std::string>> literal_choice(
+    const vorn_meta::optimizer::OptimizedExpr& expr, const RuleTable& rules);
+
 /// A repetition in atomic context that runs as a loop over bytes. See Note [character sets].
 struct ScanLoop {
     /// Which bytes the loop moves past.

@@ -13,11 +13,21 @@ namespace {
 struct rules {
     struct hidden {
         static bool skip(::vorn::ParserState<Rule>& state) {
+            [[maybe_unused]] static constexpr ::std::string_view strings_0[] = {
+                ::std::string_view(" ", 1), ::std::string_view("\011", 1),
+                ::std::string_view("\012", 1), ::std::string_view("\015\012", 2)
+            };
+            [[maybe_unused]] static constexpr ::vorn::LiteralSet literals_0{strings_0};
             [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
-                ::vorn::NextSymbols::all_but("\011\012\015 /");
+                ::vorn::NextSymbols::all_but("/");
             if (state.atomicity() == ::vorn::Atomicity::NonAtomic) {
-                if (state.fails_at(fails_0)) {
-                    return true;
+                if (state.fast_paths()) {
+                    for (;;) {
+                        state.skip_literals(literals_0);
+                        if (state.fails_at(fails_0) || !visible::COMMENT(state)) {
+                            return true;
+                        }
+                    }
                 }
                 return state.implicit_skip([](auto& state) {
                     return state.sequence([](auto& state) {
