@@ -45,22 +45,6 @@ Doc loop_doc(SkipShape shape) {
     vorn::detail::throw_unreachable();
 }
 
-// The members of the set `WHITESPACE` is, where the fast forms skip it as one loop over bytes:
-// the grammar defines no `COMMENT`, and `WHITESPACE` is a silent rule (no pair of its own, so
-// skipping it leaves nothing in the queue) whose body is a set of characters.
-std::optional<std::vector<vorn::SetMember>> whitespace_set(
-    const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
-    const vorn_lower::RuleTable& table) {
-    if (vorn_lower::skip_shape(rules) != SkipShape::WhitespaceOnly) {
-        return std::nullopt;
-    }
-    const vorn_meta::optimizer::OptimizedRule* whitespace = table.find(vorn_lower::whitespace_rule);
-    if (whitespace == nullptr || whitespace->ty != vorn_meta::ast::RuleType::Silent) {
-        return std::nullopt;
-    }
-    return vorn_lower::char_set(whitespace->expr, table);
-}
-
 }  // namespace
 
 Doc skip_doc(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
@@ -78,7 +62,8 @@ Doc skip_doc(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
     std::vector<Doc> locals;
     Doc fast_path;
     if (fast != nullptr) {
-        if (std::optional<std::vector<vorn::SetMember>> set = whitespace_set(rules, *fast)) {
+        if (std::optional<std::vector<vorn::SetMember>> set =
+                vorn_lower::whitespace_set(rules, *fast)) {
             FastForms forms(*fast);
             const std::string name = forms.byte_set(*set);
             locals = forms.take_locals();

@@ -1,7 +1,7 @@
 // The differential test's harness: deterministic inputs for a grammar (its seeds, their
-// truncations, splitmix64 mutations) and the comparison of the grammar interpreter with a
-// generated parser of the same grammar on them, from every rule and under error detail and call
-// limits, through renderings of everything an outcome shows.
+// truncations, splitmix64 mutations) and the comparison of the grammar interpreter, in each of
+// its forms, with a generated parser of the same grammar on them, from every rule and under
+// error detail and call limits, through renderings of everything an outcome shows.
 
 #ifndef VORN_TESTS_VM_DIFFERENTIAL_HARNESS_HPP
 #define VORN_TESTS_VM_DIFFERENTIAL_HARNESS_HPP
@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "lower/forms.hpp"
 #include "vm/interpreter.hpp"
 #include "vorn/settings.hpp"
 
@@ -251,17 +252,18 @@ using GeneratedParse =
 /// FNV-1a: a per-grammar seed that is the same everywhere (unlike `std::hash`).
 std::uint64_t seed_of(std::string_view name);
 
-/// Runs one grammar through the interpreter and its generated parser.
+/// Runs one grammar through the interpreter, in `forms`, and its generated parser.
 template <class R>
 class Differential {
   public:
-    Differential(const Grammar& grammar, std::vector<R> generated, GeneratedParse<R> parse)
-        : grammar_(grammar), generated_(std::move(generated)), parse_(parse) {}
+    Differential(const Grammar& grammar, std::vector<R> generated, GeneratedParse<R> parse,
+                 vorn_lower::Forms forms)
+        : grammar_(grammar), generated_(std::move(generated)), parse_(parse), forms_(forms) {}
 
     void run() {
         std::optional<vorn_vm::Interpreter> vm;
         try {
-            vm.emplace(vorn_vm::Interpreter::from_grammar(grammar_.text));
+            vm.emplace(vorn_vm::Interpreter::from_grammar(grammar_.text, forms_));
         } catch (const std::exception& e) {
             ADD_FAILURE() << grammar_.name << ": the interpreter rejects the grammar: " << e.what();
             return;
@@ -312,12 +314,12 @@ class Differential {
                 around_call_count(main_, input);
             }
         }
-        std::cout << "[differential] " << grammar_.name << ": " << inputs.size() << " inputs, "
-                  << comparisons_ << " comparisons (" << successes_ << " successes, "
-                  << call_limit_errors_ << " call limit errors, " << utf8_errors_
-                  << " invalid UTF-8), " << parses_ << " parses" << std::endl;
+        std::cout << "[differential] " << grammar_.name << ", interpreter in " << forms_
+                  << " forms: " << inputs.size() << " inputs, " << comparisons_ << " comparisons ("
+                  << successes_ << " successes, " << call_limit_errors_ << " call limit errors, "
+                  << utf8_errors_ << " invalid UTF-8), " << parses_ << " parses" << std::endl;
         if (mismatches_ > shown_mismatches) {
-            ADD_FAILURE() << grammar_.name << ": " << mismatches_
+            ADD_FAILURE() << grammar_.name << " (" << forms_ << "): " << mismatches_
                           << " mismatches in all (the first " << shown_mismatches << " shown)";
         }
     }
@@ -382,9 +384,9 @@ class Differential {
             return;
         }
         if (++mismatches_ <= shown_mismatches) {
-            ADD_FAILURE() << grammar_.name << ": rule " << names_[r] << ", " << describe(mode)
-                          << ", input " << escaped(input) << " (" << input.size()
-                          << " bytes)\n--- interpreter:\n"
+            ADD_FAILURE() << grammar_.name << ": interpreter in " << forms_ << " forms, rule "
+                          << names_[r] << ", " << describe(mode) << ", input " << escaped(input)
+                          << " (" << input.size() << " bytes)\n--- interpreter:\n"
                           << printable(shortened(from_vm)) << "\n--- generated parser:\n"
                           << printable(shortened(from_generated));
         }
@@ -418,6 +420,7 @@ class Differential {
     const Grammar& grammar_;
     std::vector<R> generated_;
     GeneratedParse<R> parse_;
+    vorn_lower::Forms forms_;
     const vorn_vm::Interpreter* vm_ = nullptr;
     std::vector<std::string> names_;  // the rules both have, in the generated order
     std::vector<vorn_vm::Rule> vm_rules_;
@@ -431,12 +434,14 @@ class Differential {
     std::size_t utf8_errors_ = 0;
 };
 
-/// Runs `grammar` through the interpreter and the generated parser whose rules `all_rules`
-/// lists and whose `parse` is `parse`.
+/// Runs `grammar` through the interpreter, in each of its forms, and the generated parser whose
+/// rules `all_rules` lists and whose `parse` is `parse`.
 template <class R, std::size_t N>
 void run_differential(const Grammar& grammar, const std::array<R, N>& all_rules,
                       GeneratedParse<R> parse) {
-    Differential<R>(grammar, generated_rules(all_rules), parse).run();
+    for (const vorn_lower::Forms forms : {vorn_lower::Forms::Fast, vorn_lower::Forms::Plain}) {
+        Differential<R>(grammar, generated_rules(all_rules), parse, forms).run();
+    }
 }
 
 // ---- findings -------------------------------------------------------------------------------
