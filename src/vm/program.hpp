@@ -31,8 +31,8 @@ namespace vorn_vm {
 // (src/lower, Note [character sets]) are nodes of their own, each one call of the state's
 // fast-form operations: a set of characters is `MatchSet` (`match_set`), a repetition of one
 // in atomic context `RepeatSet` and its kin, and the implicit skip of a grammar whose
-// whitespace is a set `SkipSet`. The state runs each as the plain calls it stands for when
-// its fast paths are off (Note [fast paths]), so both forms record and count alike.
+// whitespace is a set `SkipSet`. Each makes the plain calls it stands for when the state's
+// fast paths are off (Note [fast paths]), so both forms record and count alike.
 //
 // Nodes live in one array and name their children by index. A rule's node sits at an index
 // fixed before any body is lowered, so calls are resolved once: a call of a rule is its
