@@ -51,9 +51,13 @@ class ByteSet {
     /// The set of `members`, which must outlive it (generated code keeps both in static
     /// storage).
     template <std::size_t N>
-    constexpr explicit ByteSet(const SetMember (&members)[N]) noexcept
-        : members_(members), count_(N), table_() {
-        for (std::size_t i = 0; i < N; ++i) {
+    constexpr explicit ByteSet(const SetMember (&members)[N]) noexcept : ByteSet(members, N) {}
+
+    /// The set of the `count` members at `members`, which must outlive it (a set made while
+    /// running, as the grammar interpreter makes them, keeps its members beside it).
+    constexpr ByteSet(const SetMember* members, std::size_t count) noexcept
+        : members_(members), count_(count), table_() {
+        for (std::size_t i = 0; i < count; ++i) {
             add(members[i]);
         }
     }

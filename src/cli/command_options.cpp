@@ -36,10 +36,10 @@ constexpr std::string_view check_details =
 constexpr std::string_view parse_usage_text =
     "usage: vorn parse GRAMMAR... --rule NAME [INPUT | -]\n"
     "                  [--manifest-dir DIR] [--format tree|json|alternate|none]\n"
-    "                  [--brief] [--detail] [--call-limit N]\n"
+    "                  [--brief] [--detail] [--call-limit N] [--forms fast|plain]\n"
     "       vorn parse (--grammar PATH | --grammar-inline TEXT)... --rule NAME [INPUT | -]\n"
     "                  [--manifest-dir DIR] [--format tree|json|alternate|none]\n"
-    "                  [--brief] [--detail] [--call-limit N]";
+    "                  [--brief] [--detail] [--call-limit N] [--forms fast|plain]";
 
 constexpr std::string_view parse_details =
     "\n"
@@ -67,6 +67,8 @@ constexpr std::string_view parse_details =
     "                         farthest position and the rule call stacks that led there\n"
     "  --call-limit N         end the parse with \"call limit reached\" after N counted calls\n"
     "                         (rules, sequences, repetitions, ...); 0: no limit (the default)\n"
+    "  --forms FORMS          fast (the default): the rules with the fast passes applied;\n"
+    "                         plain: one call per grammar expression; both parse alike\n"
     "\n"
     "Which argument is INPUT: with a --grammar or --grammar-inline option, the one positional\n"
     "argument, if any. Otherwise the last positional argument, those before it being grammar\n"
@@ -156,6 +158,7 @@ ParseCommand parse_parse_command(const std::vector<std::string_view>& arguments)
     std::optional<std::string> rule;
     std::optional<std::string> format;
     std::optional<std::string> call_limit;
+    std::optional<std::string> forms;
     std::vector<std::string_view> positional;
     scan(
         arguments,
@@ -163,7 +166,8 @@ ParseCommand parse_parse_command(const std::vector<std::string_view>& arguments)
          {"--format", true},
          {"--detail", false},
          {"--brief", false},
-         {"--call-limit", true}},
+         {"--call-limit", true},
+         {"--forms", true}},
         [&](std::string_view name, std::optional<std::string> value) {
             if (take_grammar_option(command.grammar, name, value)) {
                 return;
@@ -176,6 +180,8 @@ ParseCommand parse_parse_command(const std::vector<std::string_view>& arguments)
                 set_flag(command.brief, name);
             } else if (name == "--call-limit") {
                 set_once(call_limit, name, std::move(*value));
+            } else if (name == "--forms") {
+                set_once(forms, name, std::move(*value));
             } else {
                 set_flag(command.detail, name);
             }
@@ -229,6 +235,13 @@ ParseCommand parse_parse_command(const std::vector<std::string_view>& arguments)
     }
     if (call_limit) {
         command.call_limit = call_limit_from(*call_limit);
+    }
+    if (forms) {
+        const std::optional<vorn_lower::Forms> named = vorn_lower::forms_named(*forms);
+        if (!named) {
+            throw UsageError("option --forms: " + *forms + " is not fast or plain");
+        }
+        command.forms = *named;
     }
     return command;
 }

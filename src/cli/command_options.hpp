@@ -9,6 +9,7 @@
 
 #include "cli/option_scanner.hpp"
 #include "cli/pair_output.hpp"
+#include "lower/forms.hpp"
 
 namespace vorn_cli {
 
@@ -28,6 +29,7 @@ struct ParseCommand {
     bool brief = false;                    ///< `--brief`
     /// `--call-limit`: the runtime's call limit for the parse (0: none); nothing when not given.
     std::optional<std::size_t> call_limit;
+    vorn_lower::Forms forms = vorn_lower::Forms::Fast;  ///< `--forms`
 };
 
 /// The usage text of `vorn check`.
@@ -54,8 +56,8 @@ struct ParseCommand {
 
 /// Reads the arguments that follow `vorn parse` (see Note [check and parse arguments]). Throws
 /// `UsageError` as `parse_check_command` does, and for a missing or empty
-/// `--rule`, an unknown `--format`, a `--call-limit` that is not a whole number of calls, more
-/// than one input, and a grammar file given as `-`.
+/// `--rule`, an unknown `--format`, a `--call-limit` that is not a whole number of calls, a
+/// `--forms` other than `fast` or `plain`, more than one input, and a grammar file given as `-`.
 [[nodiscard]] ParseCommand parse_parse_command(const std::vector<std::string_view>& arguments);
 
 }  // namespace vorn_cli

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "lower/rule_shape.hpp"
+#include "lower/skip_shape.hpp"
 #include "meta/builtins.hpp"
 #include "meta/depth_guard.hpp"
 
@@ -408,6 +409,18 @@ std::optional<ScanLoop> scan_loop(const OptimizedExpr& body, const RuleTable& ru
         loop.rest.push_back(InContext{alternatives[i], inner.context});
     }
     return loop;
+}
+
+std::optional<std::vector<vorn::SetMember>> whitespace_set(const std::vector<OptimizedRule>& rules,
+                                                           const RuleTable& table) {
+    if (skip_shape(rules) != SkipShape::WhitespaceOnly) {
+        return std::nullopt;
+    }
+    const OptimizedRule* whitespace = table.find(whitespace_rule);
+    if (whitespace == nullptr || whitespace->ty != vorn_meta::ast::RuleType::Silent) {
+        return std::nullopt;
+    }
+    return char_set(whitespace->expr, table);
 }
 
 }  // namespace vorn_lower

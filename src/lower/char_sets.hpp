@@ -104,6 +104,13 @@ struct ScanLoop {
 [[nodiscard]] std::optional<ScanLoop> scan_loop(const vorn_meta::optimizer::OptimizedExpr& body,
                                                 const RuleTable& rules);
 
+/// The members of the set `WHITESPACE` is, where the fast forms skip it as one loop over
+/// bytes: the grammar of `rules` (whose table is `table`) defines no `COMMENT`, and
+/// `WHITESPACE` is a silent rule (no pair of its own, so skipping it leaves nothing in the
+/// queue) whose body is a set of characters. Else nothing.
+[[nodiscard]] std::optional<std::vector<vorn::SetMember>> whitespace_set(
+    const std::vector<vorn_meta::optimizer::OptimizedRule>& rules, const RuleTable& table);
+
 }  // namespace vorn_lower
 
 #endif

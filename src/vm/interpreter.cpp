@@ -17,9 +17,9 @@ struct Interpreter::Grammar {
 };
 
 Interpreter::Interpreter(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
-                         const std::vector<std::string>& used_builtins)
+                         const std::vector<std::string>& used_builtins, vorn_lower::Forms forms)
     : grammar_(new Grammar{RuleNames(rule_names(rules, used_builtins)), Program(), {}}) {
-    grammar_->program = lower(rules, used_builtins, grammar_->names);
+    grammar_->program = lower(rules, used_builtins, grammar_->names, forms);
     link(grammar_->program);
     grammar_->rules.reserve(grammar_->names.size());
     for (std::size_t i = 0; i < grammar_->names.size(); ++i) {
@@ -27,9 +27,9 @@ Interpreter::Interpreter(const std::vector<vorn_meta::optimizer::OptimizedRule>&
     }
 }
 
-Interpreter Interpreter::from_grammar(std::string_view text) {
+Interpreter Interpreter::from_grammar(std::string_view text, vorn_lower::Forms forms) {
     const vorn_meta::CheckedGrammar checked = vorn_meta::check_grammar(text);
-    return Interpreter(checked.rules, checked.used_builtins);
+    return Interpreter(checked.rules, checked.used_builtins, forms);
 }
 
 Interpreter::Interpreter(Interpreter&& other) noexcept = default;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lower/forms.hpp"
 #include "meta/optimizer/optimized_expr.hpp"
 #include "vm/rule.hpp"
 #include "vorn/error.hpp"
@@ -39,15 +40,19 @@ using State = vorn::ParserState<Rule>;
 class Interpreter {
   public:
     /// The grammar of a checked grammar's optimized rules, where `used_builtins` are the
-    /// built-ins it calls without defining them (what `vorn_meta::check_grammar` gives).
-    /// Throws `vorn_meta::Failure` for a grammar nested too deeply to prepare on this thread's
-    /// stack (the generator fails on it too), or when the name table has no room for its rules.
+    /// built-ins it calls without defining them (what `vorn_meta::check_grammar` gives), run
+    /// in `forms` (both give the same outcomes: see Note [fast and plain forms]). Throws
+    /// `vorn_meta::Failure` for a grammar nested too deeply to prepare on this thread's stack (the
+    /// generator fails on it too), or when the name table has no room for its rules.
     Interpreter(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
-                const std::vector<std::string>& used_builtins);
+                const std::vector<std::string>& used_builtins,
+                vorn_lower::Forms forms = vorn_lower::Forms::Fast);
 
-    /// The grammar of `text`, through the whole front end. Throws `vorn_meta::Failure` with the
-    /// front end's message for a grammar it rejects, or as the constructor does.
-    [[nodiscard]] static Interpreter from_grammar(std::string_view text);
+    /// The grammar of `text`, through the whole front end, run in `forms`. Throws
+    /// `vorn_meta::Failure` with the front end's message for a grammar it rejects, or as the
+    /// constructor does.
+    [[nodiscard]] static Interpreter from_grammar(
+        std::string_view text, vorn_lower::Forms forms = vorn_lower::Forms::Fast);
 
     /// Takes over `other`'s grammar; `other` is left fit only for destruction or assignment.
     Interpreter(Interpreter&& other) noexcept;

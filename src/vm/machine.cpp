@@ -1,6 +1,5 @@
 #include "vm/machine.hpp"
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -19,13 +18,10 @@ using State = vorn::ParserState<Rule>;
 // costs; a single `switch` over every operation would save and restore the registers of the
 // largest case on every node.
 //
-// A few handlers are the same calls made cheaper for a shape known when linking: a literal of
-// one to four bytes compares with a length the compiler knows, not through `memcmp`; and a
-// choice between single ASCII characters (`"a" | "b" | '0'..'9'`, `ASCII_DIGIT`) tests one
-// bit of a 128-bit class. Each of its alternatives consumes one ASCII byte or fails without
-// moving, so the first that matches consumes exactly the byte the class test accepts. With
-// error detail on, every alternative must be reported as tried, so the class runs as the
-// choice it is.
+// A few handlers are the same call made cheaper for a shape known when linking: a literal of
+// one to four bytes compares with a length the compiler knows, not through `memcmp`. Sets of
+// characters are no such shortcut of the interpreter's: they are nodes of the fast forms (Note
+// [interpreted forms]), run by the state's own operations, as generated code runs them.
 //
 // Recursion through the counted combinators is bounded by the state's depth limit. The three
 // kinds of node that recurse without one (choices, pushes and stack restores, which a grammar
@@ -140,19 +136,6 @@ bool choice(const Node& node, State& state) {
     return false;
 }
 
-// `choice` of alternatives that each match one ASCII byte.
-bool byte_class(const Node& node, State& state) {
-    if (VORN_UNLIKELY(state.parse_attempts().tracking_enabled())) {
-        return choice(node, state);
-    }
-    const vorn::Position& position = state.position();
-    if (position.at_end()) {
-        return false;
-    }
-    const auto byte = static_cast<unsigned char>(position.input()[position.pos()]);
-    return byte < 0x80U && (node.byte_class[byte >> 6U] >> (byte & 63U) & 1U) != 0 && state.skip(1);
-}
-
 bool optional(const Node& node, State& state) {
     return state.optional([&node](State& inner) { return run(*node.child, inner); });
 }
@@ -189,6 +172,39 @@ bool implicit_skip(const Node& node, State& state) {
            state.implicit_skip([&node](State& inner) { return run(*node.child, inner); });
 }
 
+bool match_set(const Node& node, State& state) {
+    return state.match_set(*node.set);
+}
+
+bool repeat_set(const Node& node, State& state) {
+    return state.repeat_set(*node.set);
+}
+
+bool repeat_not_set(const Node& node, State& state) {
+    return state.repeat_not_set(*node.set);
+}
+
+bool repeat_set_or(const Node& node, State& state) {
+    return state.repeat_set_or(*node.set,
+                               [&node](State& inner) { return run(*node.child, inner); });
+}
+
+bool repeat_not_set_or(const Node& node, State& state) {
+    return state.repeat_not_set_or(*node.set,
+                                   [&node](State& inner) { return run(*node.child, inner); });
+}
+
+// `implicit_skip` of a whitespace set: one loop over bytes on the fast path, else the loop.
+bool skip_set(const Node& node, State& state) {
+    if (state.atomicity() != vorn::Atomicity::NonAtomic) {
+        return true;
+    }
+    if (state.fast_paths()) {
+        return state.skip_set(*node.set);
+    }
+    return state.implicit_skip([&node](State& inner) { return run(*node.child, inner); });
+}
+
 Node::Handler string_handler(const Node& node) {
     switch (node.size) {
         case 1:
@@ -202,33 +218,6 @@ Node::Handler string_handler(const Node& node) {
         default:
             return string;
     }
-}
-
-// The 128-bit class of the ASCII bytes a choice's alternatives match, if each matches exactly
-// one ASCII byte (a literal of one byte, or a range within ASCII); else nothing.
-std::optional<std::array<std::uint64_t, 2>> byte_class_of(const Program& program,
-                                                          const Node& node) {
-    std::array<std::uint64_t, 2> bits{};
-    for (std::uint32_t i = 0; i < node.size; ++i) {
-        const Node& alternative = program.nodes[program.children[node.first + i]];
-        std::uint32_t first = 0;
-        std::uint32_t last = 0;
-        if (alternative.op == Op::String && alternative.size == 1) {
-            first = last = static_cast<unsigned char>(alternative.text[0]);
-        } else if (alternative.op == Op::Range) {
-            first = alternative.first;
-            last = alternative.last;
-        } else {
-            return std::nullopt;
-        }
-        if (last >= 0x80U) {
-            return std::nullopt;
-        }
-        for (std::uint32_t byte = first; byte <= last; ++byte) {
-            bits[byte >> 6U] |= std::uint64_t{1} << (byte & 63U);
-        }
-    }
-    return bits;
 }
 
 Node::Handler handler(const Node& node) {
@@ -283,6 +272,18 @@ Node::Handler handler(const Node& node) {
             return atomic;
         case Op::ImplicitSkip:
             return implicit_skip;
+        case Op::MatchSet:
+            return match_set;
+        case Op::RepeatSet:
+            return repeat_set;
+        case Op::RepeatNotSet:
+            return repeat_not_set;
+        case Op::RepeatSetOr:
+            return repeat_set_or;
+        case Op::RepeatNotSetOr:
+            return repeat_not_set_or;
+        case Op::SkipSet:
+            return skip_set;
     }
     return any;
 }
@@ -301,6 +302,9 @@ bool has_child(Op op) {
         case Op::Rule:
         case Op::Atomic:
         case Op::ImplicitSkip:
+        case Op::RepeatSetOr:
+        case Op::RepeatNotSetOr:
+        case Op::SkipSet:
             return true;
         default:
             return false;
@@ -319,12 +323,6 @@ void link(Program& program) {
         node.run = handler(node);
         if (has_children(node.op)) {
             node.children = program.linked.data() + node.first;
-            if (node.op == Op::Choice) {
-                if (const auto bits = byte_class_of(program, node)) {
-                    node.byte_class = program.byte_classes.emplace_back(*bits).data();
-                    node.run = byte_class;
-                }
-            }
         } else if (has_child(node.op)) {
             node.child = &program.nodes[node.first];
         } else if (node.op == Op::SkipUntil) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <variant>
 
+#include "lower/char_sets.hpp"
 #include "lower/context.hpp"
 #include "lower/rule_shape.hpp"
 #include "lower/skip_shape.hpp"
@@ -37,8 +38,12 @@ bool calls(const std::vector<std::string>& used_builtins, std::string_view name)
 class Lowering {
   public:
     Lowering(const std::vector<OptimizedRule>& rules, const std::vector<std::string>& used,
-             const RuleNames& names)
-        : rules_(rules), used_(used), names_(names) {}
+             const RuleNames& names, vorn_lower::Forms forms)
+        : rules_(rules),
+          used_(used),
+          names_(names),
+          table_(rules),
+          fast_(forms == vorn_lower::Forms::Fast) {}
 
     Program run() {
         const bool eoi = calls(used_, "EOI");
@@ -54,6 +59,9 @@ class Lowering {
             builtins_.emplace("EOI", program_.rule_nodes[0]);
         }
         skip_loop_ = skip_loop(vorn_lower::skip_shape(rules_));
+        if (fast_) {
+            whitespace_set_ = vorn_lower::whitespace_set(rules_, table_);
+        }
         std::vector<std::pair<std::uint32_t, std::uint32_t>> aliases;
         for (std::size_t i = 0; i < rules_.size(); ++i) {
             const std::uint32_t at = program_.rule_nodes[offset + i];
@@ -223,10 +231,65 @@ class Lowering {
     void skip_into(std::vector<std::uint32_t>& operands) {
         if (skip_loop_ != no_skip) {
             if (skip_node_ == no_skip) {
-                skip_node_ = add(with_child(Op::ImplicitSkip, skip_loop_));
+                if (whitespace_set_) {
+                    Node node = with_child(Op::SkipSet, skip_loop_);
+                    node.set = byte_set(std::move(*whitespace_set_));
+                    skip_node_ = add(node);
+                } else {
+                    skip_node_ = add(with_child(Op::ImplicitSkip, skip_loop_));
+                }
             }
             operands.push_back(skip_node_);
         }
+    }
+
+    // A set of characters kept with the program.
+    const vorn::ByteSet* byte_set(std::vector<vorn::SetMember> members) {
+        const std::vector<vorn::SetMember>& kept =
+            program_.set_members.emplace_back(std::move(members));
+        return &program_.sets.emplace_back(kept.data(), kept.size());
+    }
+
+    std::uint32_t set_node(Op op, std::vector<vorn::SetMember> members) {
+        Node node;
+        node.op = op;
+        node.set = byte_set(std::move(members));
+        return add(node);
+    }
+
+    // The fast form of `expr`, where it has one, as the generator's: a choice that is a set of
+    // characters, or a repetition in atomic context that is a loop over bytes (see Note
+    // [character sets]).
+    std::optional<std::uint32_t> fast_form(const OptimizedExpr& expr, Context context) {
+        if (expr.is<OptimizedExpr::Choice>()) {
+            std::optional<std::vector<vorn::SetMember>> set = vorn_lower::char_set(expr, table_);
+            if (set && set->size() > 1) {
+                return set_node(Op::MatchSet, std::move(*set));
+            }
+            return std::nullopt;
+        }
+        const auto* repeat = expr.get_if<OptimizedExpr::Repeat>();
+        if (repeat == nullptr ||
+            vorn_lower::repeat_shape(context) != vorn_lower::RepeatShape::Plain) {
+            return std::nullopt;
+        }
+        std::optional<vorn_lower::ScanLoop> loop = vorn_lower::scan_loop(*repeat->expr, table_);
+        if (!loop) {
+            return std::nullopt;
+        }
+        const bool in_set = loop->kind == vorn_lower::ScanLoop::Kind::InSet;
+        if (loop->rest.empty()) {
+            return set_node(in_set ? Op::RepeatSet : Op::RepeatNotSet, std::move(loop->set));
+        }
+        std::vector<std::uint32_t> rest;
+        rest.reserve(loop->rest.size());
+        for (const vorn_lower::InContext& alternative : loop->rest) {
+            rest.push_back(lower(*alternative.expr, alternative.context));
+        }
+        Node node = with_child(in_set ? Op::RepeatSetOr : Op::RepeatNotSetOr,
+                               rest.size() == 1 ? rest.front() : chain(Op::Choice, rest));
+        node.set = byte_set(std::move(loop->set));
+        return add(node);
     }
 
     // The rule's node: its body inside the wrappers of its kind (see Note [rule wrappers]),
@@ -244,6 +307,11 @@ class Lowering {
 
     std::uint32_t lower(const OptimizedExpr& expr, Context context) {
         const vorn_meta::DepthGuard guard;
+        if (fast_) {
+            if (const std::optional<std::uint32_t> node = fast_form(expr, context)) {
+                return *node;
+            }
+        }
         return std::visit([&](const auto& node) { return form(node, context); }, expr.value());
     }
 
@@ -292,11 +360,32 @@ class Lowering {
     }
 
     std::uint32_t form(const OptimizedExpr::Choice& node, Context context) {
-        std::vector<std::uint32_t> alternatives;
-        for (const OptimizedExpr* alternative : vorn_meta::optimizer::choice_alternatives(node)) {
-            alternatives.push_back(lower(*alternative, context));
+        const std::vector<const OptimizedExpr*> alternatives =
+            vorn_meta::optimizer::choice_alternatives(node);
+        std::vector<std::uint32_t> operands;
+        for (std::size_t i = 0; i < alternatives.size(); ++i) {
+            if (fast_) {
+                // A run of two or more alternatives that are sets is one set, as generated.
+                std::vector<vorn::SetMember> run;
+                std::size_t end = i;
+                while (end < alternatives.size()) {
+                    std::optional<std::vector<vorn::SetMember>> set =
+                        vorn_lower::char_set(*alternatives[end], table_);
+                    if (!set) {
+                        break;
+                    }
+                    run.insert(run.end(), set->begin(), set->end());
+                    ++end;
+                }
+                if (end - i > 1) {
+                    operands.push_back(set_node(Op::MatchSet, std::move(run)));
+                    i = end - 1;
+                    continue;
+                }
+            }
+            operands.push_back(lower(*alternatives[i], context));
         }
-        return chain(Op::Choice, alternatives);
+        return chain(Op::Choice, operands);
     }
 
     std::uint32_t form(const OptimizedExpr::Optional& node, Context context) {
@@ -379,11 +468,15 @@ class Lowering {
     const std::vector<OptimizedRule>& rules_;
     const std::vector<std::string>& used_;
     const RuleNames& names_;
+    const vorn_lower::RuleTable table_;
+    const bool fast_;
     Program program_;
     std::unordered_map<std::string, std::uint32_t> by_name_;
     std::unordered_map<std::string, std::uint32_t> builtins_;
     std::uint32_t skip_loop_ = no_skip;
     std::uint32_t skip_node_ = no_skip;
+    // In the fast forms, the set `WHITESPACE` is when the skip runs as one loop over bytes.
+    std::optional<std::vector<vorn::SetMember>> whitespace_set_;
 };
 
 }  // namespace
@@ -402,8 +495,9 @@ std::vector<std::string> rule_names(const std::vector<OptimizedRule>& rules,
 }
 
 Program lower(const std::vector<OptimizedRule>& rules,
-              const std::vector<std::string>& used_builtins, const RuleNames& names) {
-    return Lowering(rules, used_builtins, names).run();
+              const std::vector<std::string>& used_builtins, const RuleNames& names,
+              vorn_lower::Forms forms) {
+    return Lowering(rules, used_builtins, names, forms).run();
 }
 
 }  // namespace vorn_vm

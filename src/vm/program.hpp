@@ -1,7 +1,6 @@
 #ifndef VORN_VM_PROGRAM_HPP
 #define VORN_VM_PROGRAM_HPP
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -9,8 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "lower/forms.hpp"
 #include "meta/optimizer/optimized_expr.hpp"
 #include "vm/rule.hpp"
+#include "vorn/byte_set.hpp"
 #include "vorn/parser_state.hpp"
 
 namespace vorn_vm {
@@ -26,6 +27,13 @@ namespace vorn_vm {
 // a program calls the parser state's operations in exactly the order generated code would, and
 // the pairs, errors, call counts and depth limits come out the same.
 //
+// In the fast forms (Note [fast and plain forms]), the same patterns the generator recognises
+// (src/lower, Note [character sets]) are nodes of their own, each one call of the state's
+// fast-form operations: a set of characters is `MatchSet` (`match_set`), a repetition of one
+// in atomic context `RepeatSet` and its kin, and the implicit skip of a grammar whose
+// whitespace is a set `SkipSet`. Each makes the plain calls it stands for when the state's
+// fast paths are off (Note [fast paths]), so both forms record and count alike.
+//
 // Nodes live in one array and name their children by index. A rule's node sits at an index
 // fixed before any body is lowered, so calls are resolved once: a call of a rule is its
 // index, with nothing looked up while parsing. A silent rule has no wrapper and is a copy of
@@ -33,31 +41,37 @@ namespace vorn_vm {
 
 /// What a node does: each is one operation of the parser state, or a chain of children.
 enum class Op : std::uint8_t {
-    String,        ///< `match_string(text)`
-    Insensitive,   ///< `match_insensitive(text)`
-    Range,         ///< `match_range(first, last)`
-    CharBy,        ///< `match_char_by(predicate)`: a Unicode property
-    Any,           ///< `skip(1)`
-    StartOfInput,  ///< `start_of_input()`
-    EndOfInput,    ///< `end_of_input()`
-    Peek,          ///< `stack_peek()`
-    PeekAll,       ///< `stack_match_peek()`
-    Pop,           ///< `stack_pop()`
-    PopAll,        ///< `stack_match_pop()`
-    Drop,          ///< `stack_drop()`
-    PeekSlice,     ///< `stack_match_peek_slice(start, end, BottomToTop)`
-    SkipUntil,     ///< `skip_until(strings...)`
-    Lookahead,     ///< `lookahead(positive, child)`
-    Sequence,      ///< `sequence(child && child && ...)`
-    And,           ///< `child && child && ...`, no call of its own
-    Choice,        ///< `child || child || ...`
-    Optional,      ///< `optional(child)`
-    Repeat,        ///< `repeat(child)`
-    Push,          ///< `stack_push(child)`
-    RestoreOnErr,  ///< `restore_on_err(child)`
-    Rule,          ///< `rule(r, child)`
-    Atomic,        ///< `atomic(atomicity, child)`
-    ImplicitSkip,  ///< the skip between terms: the skip loop (`child`) in non-atomic context
+    String,          ///< `match_string(text)`
+    Insensitive,     ///< `match_insensitive(text)`
+    Range,           ///< `match_range(first, last)`
+    CharBy,          ///< `match_char_by(predicate)`: a Unicode property
+    Any,             ///< `skip(1)`
+    StartOfInput,    ///< `start_of_input()`
+    EndOfInput,      ///< `end_of_input()`
+    Peek,            ///< `stack_peek()`
+    PeekAll,         ///< `stack_match_peek()`
+    Pop,             ///< `stack_pop()`
+    PopAll,          ///< `stack_match_pop()`
+    Drop,            ///< `stack_drop()`
+    PeekSlice,       ///< `stack_match_peek_slice(start, end, BottomToTop)`
+    SkipUntil,       ///< `skip_until(strings...)`
+    Lookahead,       ///< `lookahead(positive, child)`
+    Sequence,        ///< `sequence(child && child && ...)`
+    And,             ///< `child && child && ...`, no call of its own
+    Choice,          ///< `child || child || ...`
+    Optional,        ///< `optional(child)`
+    Repeat,          ///< `repeat(child)`
+    Push,            ///< `stack_push(child)`
+    RestoreOnErr,    ///< `restore_on_err(child)`
+    Rule,            ///< `rule(r, child)`
+    Atomic,          ///< `atomic(atomicity, child)`
+    ImplicitSkip,    ///< the skip between terms: the skip loop (`child`) in non-atomic context
+    MatchSet,        ///< `match_set(set)`
+    RepeatSet,       ///< `repeat_set(set)`
+    RepeatNotSet,    ///< `repeat_not_set(set)`
+    RepeatSetOr,     ///< `repeat_set_or(set, child)`
+    RepeatNotSetOr,  ///< `repeat_not_set_or(set, child)`
+    SkipSet,         ///< `ImplicitSkip` that runs `skip_set(set)` while the fast paths are on
 };
 
 /// One node. Which fields mean what depends on `op`:
@@ -70,7 +84,10 @@ enum class Op : std::uint8_t {
 /// - `Lookahead`, `Optional`, `Repeat`, `Push`, `RestoreOnErr`, `ImplicitSkip`: `first` the
 ///   child; `Lookahead` is positive when `flag` is set;
 /// - `Rule`: `rule` and the child `first`; `Atomic`: `flag` the `vorn::Atomicity` and the
-///   child `first`.
+///   child `first`;
+/// - `MatchSet`, `RepeatSet`, `RepeatNotSet`: `set`; `RepeatSetOr`, `RepeatNotSetOr`: `set`
+///   and the child `first`, the choice's other alternatives; `SkipSet`: `set` and the child
+///   `first`, the plain skip loop.
 ///
 /// `run`, `child` and `children` are filled by `link` (machine.hpp), once the node array is
 /// complete: the node's handler, and its children as pointers.
@@ -89,7 +106,7 @@ struct Node {
         const char* text;
         bool (*predicate)(char32_t) noexcept;
         const std::string_view* strings;
-        const std::uint64_t* byte_class;
+        const vorn::ByteSet* set;
     };
     const Node* child = nullptr;
     const Node* const* children = nullptr;
@@ -104,8 +121,10 @@ struct Program {
     std::vector<const Node*> linked;        ///< `children` as pointers, once linked
     std::vector<std::string_view> strings;  ///< the strings of `SkipUntil`s, slice by slice
     std::deque<std::string> texts;          ///< what literal nodes point into
-    /// The byte classes of choices between ASCII characters, once linked: 128 bits each.
-    std::deque<std::array<std::uint64_t, 2>> byte_classes;
+    /// The members of the sets of characters `sets` test, one vector per set.
+    std::deque<std::vector<vorn::SetMember>> set_members;
+    /// What `set` nodes point to.
+    std::deque<vorn::ByteSet> sets;
     /// The node of each rule, in the order of `rule_names` (`EOI` first when called).
     std::vector<std::uint32_t> rule_nodes;
 };
@@ -117,10 +136,12 @@ std::vector<std::string> rule_names(const std::vector<vorn_meta::optimizer::Opti
                                     const std::vector<std::string>& used_builtins);
 
 /// Lowers a checked grammar's optimized rules, whose rules `names` holds in the order of
-/// `rule_names`. Throws `vorn_meta::Failure` for a grammar nested too deeply to lower on the
-/// calling thread's stack, or too large for 32-bit node indices.
+/// `rule_names`, in `forms` (see Note [interpreted forms]). Throws `vorn_meta::Failure` for a
+/// grammar nested too deeply to lower on the calling thread's stack, or too large for 32-bit node
+/// indices.
 Program lower(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
-              const std::vector<std::string>& used_builtins, const RuleNames& names);
+              const std::vector<std::string>& used_builtins, const RuleNames& names,
+              vorn_lower::Forms forms);
 
 }  // namespace vorn_vm
 

@@ -41,10 +41,10 @@ constexpr const char* check_usage =
 constexpr const char* parse_usage =
     "usage: vorn parse GRAMMAR... --rule NAME [INPUT | -]\n"
     "                  [--manifest-dir DIR] [--format tree|json|alternate|none]\n"
-    "                  [--brief] [--detail] [--call-limit N]\n"
+    "                  [--brief] [--detail] [--call-limit N] [--forms fast|plain]\n"
     "       vorn parse (--grammar PATH | --grammar-inline TEXT)... --rule NAME [INPUT | -]\n"
     "                  [--manifest-dir DIR] [--format tree|json|alternate|none]\n"
-    "                  [--brief] [--detail] [--call-limit N]";
+    "                  [--brief] [--detail] [--call-limit N] [--forms fast|plain]";
 /// What `vorn` prints after a usage error that names no command.
 constexpr const char* overview_usage =
     "usage: vorn generate --name NAME (--grammar PATH | --grammar-inline TEXT)...\n"

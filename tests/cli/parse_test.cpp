@@ -1,5 +1,5 @@
 // vorn parse: the pairs in each format, failures and their rendered errors, usage errors,
-// deep inputs, no output and a call limit.
+// deep inputs, no output and a call limit, the choice of forms.
 
 #include "cli_fixture.hpp"
 
@@ -308,6 +308,44 @@ TEST_F(Cli, ParseBriefReportsTheRuleLevelError) {
     }
 }
 
+TEST_F(Cli, ParseGivesTheSameOutcomeInEitherForms) {
+    // The items grammar has sets of characters, loops over bytes and a whitespace set, which
+    // the fast forms run on their own paths unless error detail is on.
+    write("items.vorn", items_grammar);
+    write("items.txt", items_input);
+    write("bad.txt", "hi \"a\n9");
+    struct Row {
+        const char* name;
+        Args more;  // after the grammar, the rule and the input
+        const char* input;
+        int status;
+    };
+    const std::vector<Row> rows = {
+        {"a success", {}, "items.txt", 0},
+        {"a success without error detail", {"--brief"}, "items.txt", 0},
+        {"a failure", {"--detail"}, "bad.txt", 1},
+        {"a failure without error detail", {"--brief"}, "bad.txt", 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Args args = {"items.vorn", "--rule", "doc", row.input};
+        args.insert(args.end(), row.more.begin(), row.more.end());
+        Args fast = args;
+        fast.insert(fast.end(), {"--forms", "fast"});
+        Args plain = args;
+        plain.insert(plain.end(), {"--forms=plain"});
+        const Outcome by_default = run(parse(args));
+        EXPECT_EQ(by_default.status, row.status);
+        EXPECT_EQ(by_default.out, row.status == 0 ? items_tree : "");
+        for (const Args& forms : {fast, plain}) {
+            const Outcome outcome = run(parse(forms));
+            EXPECT_EQ(outcome.status, by_default.status);
+            EXPECT_EQ(outcome.out, by_default.out);
+            EXPECT_EQ(outcome.err, by_default.err);
+        }
+    }
+}
+
 TEST_F(Cli, ParseErrorsInALongLineStayShort) {
     write("list.vorn", list_grammar);
     std::string input = "[1";
@@ -354,6 +392,11 @@ TEST_F(Cli, ParseUsageErrorsExitTwoWithTheMessageAndItsUsage) {
          "option --detail takes no value"},
         {"--detail given twice", parse({"items.vorn", "--rule", "doc", "--detail", "--detail"}),
          "option --detail given twice"},
+        {"unknown forms", parse({"items.vorn", "--rule", "doc", "--forms", "quick"}),
+         "option --forms: quick is not fast or plain"},
+        {"forms given twice",
+         parse({"items.vorn", "--rule", "doc", "--forms=fast", "--forms=plain"}),
+         "option --forms given twice"},
         {"grammar from standard input", parse({"-", "in.txt", "--rule", "doc"}),
          "a grammar file cannot be - (standard input is for the input)"},
         {"a lone - is the grammar", parse({"-", "--rule", "doc"}),

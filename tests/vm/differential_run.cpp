@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "differential_harness.hpp"
+#include "lower/forms.hpp"
+#include "lower/forms.hpp"
 #include "vm/interpreter.hpp"
 
 namespace differential_test {
@@ -22,8 +24,9 @@ namespace {
 // One grammar's run.
 class Differential {
   public:
-    Differential(const Grammar& grammar, const std::vector<Parser>& parsers)
-        : grammar_(grammar), parsers_(parsers), mismatches_(parsers.size(), 0) {}
+    Differential(const Grammar& grammar, const std::vector<Parser>& parsers,
+                 vorn_lower::Forms forms)
+        : grammar_(grammar), parsers_(parsers), forms_(forms), mismatches_(parsers.size(), 0) {}
 
     void run() {
         if (parsers_.empty()) {
@@ -32,7 +35,7 @@ class Differential {
         }
         std::optional<vorn_vm::Interpreter> vm;
         try {
-            vm.emplace(vorn_vm::Interpreter::from_grammar(grammar_.text));
+            vm.emplace(vorn_vm::Interpreter::from_grammar(grammar_.text, forms_));
         } catch (const std::exception& e) {
             ADD_FAILURE() << grammar_.name << ": the interpreter rejects the grammar: " << e.what();
             return;
@@ -86,7 +89,8 @@ class Differential {
                 around_call_count(main_, input);
             }
         }
-        std::cout << "[differential] " << grammar_.name << ": " << inputs.size() << " inputs, "
+        std::cout << "[differential] " << grammar_.name << ", interpreter in " << forms_
+                  << " forms: " << inputs.size() << " inputs, "
                   << comparisons_ << " comparisons with each of";
         for (std::size_t p = 0; p < parsers_.size(); ++p) {
             std::cout << (p == 0 ? " " : ", ") << parsers_[p].label;
@@ -174,7 +178,8 @@ class Differential {
             }
             agreed = false;
             if (++mismatches_[p] <= shown_mismatches) {
-                ADD_FAILURE() << grammar_.name << ": rule " << names_[r] << ", " << describe(mode)
+                ADD_FAILURE() << grammar_.name << ": interpreter in " << forms_ << " forms, rule "
+                          << names_[r] << ", " << describe(mode)
                               << ", input " << escaped(input) << " (" << input.size()
                               << " bytes)\n--- interpreter:\n"
                               << printable(shortened(from_vm)) << "\n--- generated parser ("
@@ -223,6 +228,7 @@ class Differential {
     const Grammar& grammar_;
     const std::vector<Parser>& parsers_;
     const vorn_vm::Interpreter* vm_ = nullptr;
+    vorn_lower::Forms forms_;
     std::vector<std::string> names_;  // the rules all have, in the first parser's order
     std::vector<vorn_vm::Rule> vm_rules_;
     std::vector<std::vector<std::size_t>> indices_;  // per parser, its index of each rule
@@ -238,7 +244,9 @@ class Differential {
 }  // namespace
 
 void run_differential(const Grammar& grammar, const std::vector<Parser>& parsers) {
-    Differential(grammar, parsers).run();
+    for (const vorn_lower::Forms forms : {vorn_lower::Forms::Fast, vorn_lower::Forms::Plain}) {
+        Differential(grammar, parsers, forms).run();
+    }
 }
 
 }  // namespace differential_test

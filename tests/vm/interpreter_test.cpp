@@ -140,14 +140,15 @@ TEST(Interpreter, DeepInputEndsAtTheDepthLimit) {
 
 TEST(Interpreter, DeepGrammarsWithoutCountedCallsHonourTheStackBudget) {
     // Nested pushes, and choices through a chain of silent rules, recurse without a counted
-    // call: they check the budget themselves.
+    // call: they check the budget themselves. (A chain of sets would be one set in the fast
+    // forms, so the choices start with two bytes.)
     std::string grammar = "p = { ";
     for (int i = 0; i < 500; ++i) {
         grammar += "PUSH(";
     }
     grammar += "\"x\"" + std::string(500, ')') + " }\nc = { r0 }\n";
     for (int i = 0; i < 500; ++i) {
-        grammar += "r" + std::to_string(i) + " = _{ \"y\" | r" + std::to_string(i + 1) + " }\n";
+        grammar += "r" + std::to_string(i) + " = _{ \"yy\" | r" + std::to_string(i + 1) + " }\n";
     }
     grammar += "r500 = _{ \"x\" }\n";
     const Interpreter vm = Interpreter::from_grammar(grammar);
