@@ -14,11 +14,15 @@ struct Interpreter::Grammar {
     RuleNames names;
     Program program;
     std::vector<Rule> rules;
+    vorn::Run run;  // the fast forms parse fast first (Note [two runs])
 };
 
 Interpreter::Interpreter(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
                          const std::vector<std::string>& used_builtins, vorn_lower::Forms forms)
-    : grammar_(new Grammar{RuleNames(rule_names(rules, used_builtins)), Program(), {}}) {
+    : grammar_(new Grammar{RuleNames(rule_names(rules, used_builtins)),
+                           Program(),
+                           {},
+                           forms == vorn_lower::Forms::Fast ? vorn::Run::Fast : vorn::Run::Exact}) {
     grammar_->program = lower(rules, used_builtins, grammar_->names, forms);
     link(grammar_->program);
     grammar_->rules.reserve(grammar_->names.size());
@@ -63,7 +67,8 @@ const Node& node_of(const Program& program, const RuleNames& names, Rule rule) {
 
 ParseResult Interpreter::parse(Rule rule, std::string_view input) const {
     const Node& start = node_of(grammar_->program, grammar_->names, rule);
-    return vorn::state<Rule>(input, [&start](State& state) { return run_node(start, state); });
+    return vorn::state<Rule>(
+        input, [&start](State& state) { return run_node(start, state); }, grammar_->run);
 }
 
 bool Interpreter::run(Rule rule, State& state) const {

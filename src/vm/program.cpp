@@ -274,7 +274,8 @@ class Lowering {
             return std::nullopt;
         }
         std::optional<vorn_lower::ScanLoop> loop = vorn_lower::scan_loop(*repeat->expr, table_);
-        if (!loop) {
+        // The search for strings has no node of its own: the plain forms run it.
+        if (!loop || loop->kind == vorn_lower::ScanLoop::Kind::NotStrings) {
             return std::nullopt;
         }
         const bool in_set = loop->kind == vorn_lower::ScanLoop::Kind::InSet;

@@ -14,7 +14,6 @@
 
 #include "differential_harness.hpp"
 #include "lower/forms.hpp"
-#include "lower/forms.hpp"
 #include "vm/interpreter.hpp"
 
 namespace differential_test {
@@ -90,8 +89,8 @@ class Differential {
             }
         }
         std::cout << "[differential] " << grammar_.name << ", interpreter in " << forms_
-                  << " forms: " << inputs.size() << " inputs, "
-                  << comparisons_ << " comparisons with each of";
+                  << " forms: " << inputs.size() << " inputs, " << comparisons_
+                  << " comparisons with each of";
         for (std::size_t p = 0; p < parsers_.size(); ++p) {
             std::cout << (p == 0 ? " " : ", ") << parsers_[p].label;
         }
@@ -179,9 +178,8 @@ class Differential {
             agreed = false;
             if (++mismatches_[p] <= shown_mismatches) {
                 ADD_FAILURE() << grammar_.name << ": interpreter in " << forms_ << " forms, rule "
-                          << names_[r] << ", " << describe(mode)
-                              << ", input " << escaped(input) << " (" << input.size()
-                              << " bytes)\n--- interpreter:\n"
+                              << names_[r] << ", " << describe(mode) << ", input " << escaped(input)
+                              << " (" << input.size() << " bytes)\n--- interpreter:\n"
                               << printable(shortened(from_vm)) << "\n--- generated parser ("
                               << parsers_[p].label << "):\n"
                               << printable(shortened(from_generated));
