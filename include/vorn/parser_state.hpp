@@ -53,11 +53,7 @@ constexpr std::string_view as_literal(const S& s) noexcept {
 class StackCheckpoint {
   public:
     VORN_ALWAYS_INLINE StackCheckpoint(Stack<SpanOrLiteral>& stack, bool stack_used)
-        : snapshot_(VORN_UNLIKELY(stack_used) && !stack.is_empty()) {
-        if (VORN_UNLIKELY(snapshot_)) {
-            stack.snapshot();
-        }
-    }
+        : snapshot_(VORN_UNLIKELY(stack_used) && open(stack)) {}
 
     /// Keeps every change made since the checkpoint.
     VORN_ALWAYS_INLINE void keep(Stack<SpanOrLiteral>& stack) const {
@@ -68,14 +64,29 @@ class StackCheckpoint {
 
     /// Undoes every change made since the checkpoint.
     VORN_ALWAYS_INLINE void roll_back(Stack<SpanOrLiteral>& stack, bool stack_used) const {
-        if (VORN_UNLIKELY(snapshot_)) {
-            stack.restore();
-        } else if (VORN_UNLIKELY(stack_used) && !stack.is_empty()) {
-            stack.drop_unsnapshotted();
+        if (VORN_UNLIKELY(stack_used)) {
+            roll_back_slowly(stack, snapshot_);
         }
     }
 
   private:
+    // Both out of line, so that each checkpoint inlines a test of a flag and a call.
+    VORN_NOINLINE static bool open(Stack<SpanOrLiteral>& stack) {
+        if (stack.is_empty()) {
+            return false;
+        }
+        stack.snapshot();
+        return true;
+    }
+
+    VORN_NOINLINE static void roll_back_slowly(Stack<SpanOrLiteral>& stack, bool snapshot) {
+        if (snapshot) {
+            stack.restore();
+        } else if (!stack.is_empty()) {
+            stack.drop_unsnapshotted();
+        }
+    }
+
     bool snapshot_;
 };
 
@@ -219,15 +230,21 @@ class ParserState {
         if (!enter()) {
             return false;
         }
+        // `f` is called at this one place, so its code is made once.
+        std::size_t stall = 0;
         for (;;) {
             const std::size_t before = position_.pos();
             if (!f(*this)) {
-                return true;
+                break;
             }
-            if (VORN_UNLIKELY(position_.pos() == before)) {
-                return repeat_stalled(f);
+            if (VORN_UNLIKELY(position_.pos() == before) && stalled(stall)) {
+                break;
             }
         }
+        if (VORN_UNLIKELY(stall != 0)) {
+            stall_records_.resize(stall - 1);
+        }
+        return true;
     }
 
     /// Runs `f` under atomicity `a` (counted); the previous atomicity holds again afterwards,
@@ -535,34 +552,34 @@ class ParserState {
     // combinators), so every later run would be the same and the loop would never end: the
     // repetition stops there instead, keeping what the runs made.
     //
-    // The check costs the loop one compare of the offset. A run that consumed nothing sends
-    // the rest of the loop out of line: with the stack never pushed in this parse, nothing can
-    // have changed; else the loop goes on, keeping the offset and the stack's texts after each
-    // run that consumed nothing, and ends when such a run finds them as the previous one left
+    // The check costs the loop one compare of the offset. A run that consumed nothing calls
+    // `stalled`, out of line: with the stack never pushed in this parse, nothing can have
+    // changed; else the loop goes on, keeping the offset and the stack's texts after each run
+    // that consumed nothing, and ends when such a run finds them as the previous one left
     // them. Interpreted and generated parsers share this code, so they stop alike.
 
-    // The rest of a repetition whose last run of `f` succeeded without consuming input.
-    template <class F>
-    VORN_NOINLINE bool repeat_stalled(F& f) {
+    // Whether a repetition whose last run succeeded without consuming input must stop. `stall`
+    // is the repetition's record of what such a run left (one more than its index in
+    // `stall_records_`, 0 for none yet); the repetition drops the record when it ends, and
+    // records of nested repetitions end first, so they form a stack.
+    VORN_NOINLINE bool stalled(std::size_t& stall) {
         if (!stack_used_) {
             return true;
         }
-        std::size_t seen_at = position_.pos();
-        std::vector<std::string_view> seen = stack_texts();
-        for (;;) {
-            const std::size_t before = position_.pos();
-            if (!f(*this)) {
-                return true;
-            }
-            if (position_.pos() == before) {
-                std::vector<std::string_view> texts = stack_texts();
-                if (before == seen_at && texts == seen) {
-                    return true;
-                }
-                seen_at = before;
-                seen = std::move(texts);
-            }
+        const std::size_t at = position_.pos();
+        std::vector<std::string_view> texts = stack_texts();
+        if (stall == 0) {
+            stall_records_.push_back(StallRecord{at, std::move(texts)});
+            stall = stall_records_.size();
+            return false;
         }
+        StallRecord& record = stall_records_[stall - 1];
+        if (record.at == at && record.texts == texts) {
+            return true;
+        }
+        record.at = at;
+        record.texts = std::move(texts);
+        return false;
     }
 
     std::vector<std::string_view> stack_texts() const {
@@ -686,6 +703,12 @@ class ParserState {
     std::uintptr_t stack_limit_;
     std::uintptr_t fast_limit_;
     std::optional<std::size_t> depth_limit_position_;
+    // What the runs of repetitions that consumed nothing left; see `stalled`.
+    struct StallRecord {
+        std::size_t at;
+        std::vector<std::string_view> texts;
+    };
+    std::vector<StallRecord> stall_records_;
 };
 
 }  // namespace vorn

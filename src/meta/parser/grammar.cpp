@@ -14,15 +14,15 @@ struct rules {
     struct hidden {
         static bool skip(::vorn::ParserState<Rule>& state) {
             if (state.atomicity() == ::vorn::Atomicity::NonAtomic) {
-                return state.implicit_skip([](auto& state) {
-                    return state.sequence([](auto& state) {
-                        return state.repeat([](auto& state) {
+                return state.implicit_skip([](::vorn::ParserState<Rule>& state) {
+                    return state.sequence([](::vorn::ParserState<Rule>& state) {
+                        return state.repeat([](::vorn::ParserState<Rule>& state) {
                             return visible::WHITESPACE(state);
                         }) &&
-                               state.repeat([](auto& state) {
-                                   return state.sequence([](auto& state) {
+                               state.repeat([](::vorn::ParserState<Rule>& state) {
+                                   return state.sequence([](::vorn::ParserState<Rule>& state) {
                                        return visible::COMMENT(state) &&
-                                              state.repeat([](auto& state) {
+                                              state.repeat([](::vorn::ParserState<Rule>& state) {
                                                   return visible::WHITESPACE(state);
                                               });
                                    });
@@ -36,24 +36,24 @@ struct rules {
 
     struct visible {
         static bool grammar_rules(::vorn::ParserState<Rule>& state) {
-            return state.sequence([](auto& state) {
+            return state.sequence([](::vorn::ParserState<Rule>& state) {
                 return visible::SOI(state) && hidden::skip(state) &&
-                       state.sequence([](auto& state) {
-                           return state.optional([](auto& state) {
+                       state.sequence([](::vorn::ParserState<Rule>& state) {
+                           return state.optional([](::vorn::ParserState<Rule>& state) {
                                return visible::grammar_doc(state) &&
-                                      state.repeat([](auto& state) {
-                                          return state.sequence([](auto& state) {
+                                      state.repeat([](::vorn::ParserState<Rule>& state) {
+                                          return state.sequence([](::vorn::ParserState<Rule>& state) {
                                               return hidden::skip(state) &&
                                                      visible::grammar_doc(state);
                                           });
                                       });
                            });
                        }) && hidden::skip(state) &&
-                       state.sequence([](auto& state) {
-                           return state.optional([](auto& state) {
+                       state.sequence([](::vorn::ParserState<Rule>& state) {
+                           return state.optional([](::vorn::ParserState<Rule>& state) {
                                return visible::grammar_rule(state) &&
-                                      state.repeat([](auto& state) {
-                                          return state.sequence([](auto& state) {
+                                      state.repeat([](::vorn::ParserState<Rule>& state) {
+                                          return state.sequence([](::vorn::ParserState<Rule>& state) {
                                               return hidden::skip(state) &&
                                                      visible::grammar_rule(state);
                                           });
@@ -64,12 +64,13 @@ struct rules {
         }
 
         static bool grammar_rule(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::grammar_rule, [](auto& state) {
-                return (state.sequence([](auto& state) {
+            return state.rule(Rule::grammar_rule, [](::vorn::ParserState<Rule>& state) {
+                return (state.sequence([](::vorn::ParserState<Rule>& state) {
                     return visible::identifier(state) && hidden::skip(state) &&
                            visible::assignment_operator(state) && hidden::skip(state) &&
-                           state.optional([](auto& state) { return visible::modifier(state); }) &&
-                           hidden::skip(state) && visible::opening_brace(state) &&
+                           state.optional([](::vorn::ParserState<Rule>& state) {
+                               return visible::modifier(state);
+                           }) && hidden::skip(state) && visible::opening_brace(state) &&
                            hidden::skip(state) && visible::expression(state) &&
                            hidden::skip(state) && visible::closing_brace(state);
                 }) || visible::line_doc(state));
@@ -77,43 +78,43 @@ struct rules {
         }
 
         static bool assignment_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::assignment_operator, [](auto& state) {
+            return state.rule(Rule::assignment_operator, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("=");
             });
         }
 
         static bool opening_brace(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::opening_brace, [](auto& state) {
+            return state.rule(Rule::opening_brace, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("{");
             });
         }
 
         static bool closing_brace(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::closing_brace, [](auto& state) {
+            return state.rule(Rule::closing_brace, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("}");
             });
         }
 
         static bool opening_paren(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::opening_paren, [](auto& state) {
+            return state.rule(Rule::opening_paren, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("(");
             });
         }
 
         static bool closing_paren(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::closing_paren, [](auto& state) {
+            return state.rule(Rule::closing_paren, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string(")");
             });
         }
 
         static bool opening_brack(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::opening_brack, [](auto& state) {
+            return state.rule(Rule::opening_brack, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("[");
             });
         }
 
         static bool closing_brack(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::closing_brack, [](auto& state) {
+            return state.rule(Rule::closing_brack, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("]");
             });
         }
@@ -125,36 +126,36 @@ struct rules {
         }
 
         static bool silent_modifier(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::silent_modifier, [](auto& state) {
+            return state.rule(Rule::silent_modifier, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("_");
             });
         }
 
         static bool atomic_modifier(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::atomic_modifier, [](auto& state) {
+            return state.rule(Rule::atomic_modifier, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("@");
             });
         }
 
         static bool compound_atomic_modifier(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::compound_atomic_modifier, [](auto& state) {
+            return state.rule(Rule::compound_atomic_modifier, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("$");
             });
         }
 
         static bool non_atomic_modifier(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::non_atomic_modifier, [](auto& state) {
+            return state.rule(Rule::non_atomic_modifier, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("!");
             });
         }
 
         static bool tag_id(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::tag_id, [](auto& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
-                    return state.sequence([](auto& state) {
+            return state.rule(Rule::tag_id, [](::vorn::ParserState<Rule>& state) {
+                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
+                    return state.sequence([](::vorn::ParserState<Rule>& state) {
                         return state.match_string("#") &&
                                (state.match_string("_") || visible::alpha(state)) &&
-                               state.repeat([](auto& state) {
+                               state.repeat([](::vorn::ParserState<Rule>& state) {
                                    return (state.match_string("_") || visible::alpha_num(state));
                                });
                     });
@@ -163,28 +164,28 @@ struct rules {
         }
 
         static bool node_tag(::vorn::ParserState<Rule>& state) {
-            return state.sequence([](auto& state) {
+            return state.sequence([](::vorn::ParserState<Rule>& state) {
                 return visible::tag_id(state) && hidden::skip(state) &&
                        visible::assignment_operator(state);
             });
         }
 
         static bool expression(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::expression, [](auto& state) {
-                return state.sequence([](auto& state) {
-                    return state.optional([](auto& state) {
+            return state.rule(Rule::expression, [](::vorn::ParserState<Rule>& state) {
+                return state.sequence([](::vorn::ParserState<Rule>& state) {
+                    return state.optional([](::vorn::ParserState<Rule>& state) {
                         return visible::choice_operator(state);
                     }) && hidden::skip(state) && visible::term(state) && hidden::skip(state) &&
-                           state.sequence([](auto& state) {
-                               return state.optional([](auto& state) {
-                                   return state.sequence([](auto& state) {
+                           state.sequence([](::vorn::ParserState<Rule>& state) {
+                               return state.optional([](::vorn::ParserState<Rule>& state) {
+                                   return state.sequence([](::vorn::ParserState<Rule>& state) {
                                        return visible::infix_operator(state) &&
                                               hidden::skip(state) && visible::term(state);
                                    }) &&
-                                          state.repeat([](auto& state) {
-                                              return state.sequence([](auto& state) {
+                                          state.repeat([](::vorn::ParserState<Rule>& state) {
+                                              return state.sequence([](::vorn::ParserState<Rule>& state) {
                                                   return hidden::skip(state) &&
-                                                         state.sequence([](auto& state) {
+                                                         state.sequence([](::vorn::ParserState<Rule>& state) {
                                                              return visible::infix_operator(state) &&
                                                                     hidden::skip(state) &&
                                                                     visible::term(state);
@@ -198,15 +199,16 @@ struct rules {
         }
 
         static bool term(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::term, [](auto& state) {
-                return state.sequence([](auto& state) {
-                    return state.optional([](auto& state) { return visible::node_tag(state); }) &&
-                           hidden::skip(state) &&
-                           state.sequence([](auto& state) {
-                               return state.optional([](auto& state) {
+            return state.rule(Rule::term, [](::vorn::ParserState<Rule>& state) {
+                return state.sequence([](::vorn::ParserState<Rule>& state) {
+                    return state.optional([](::vorn::ParserState<Rule>& state) {
+                        return visible::node_tag(state);
+                    }) && hidden::skip(state) &&
+                           state.sequence([](::vorn::ParserState<Rule>& state) {
+                               return state.optional([](::vorn::ParserState<Rule>& state) {
                                    return visible::prefix_operator(state) &&
-                                          state.repeat([](auto& state) {
-                                              return state.sequence([](auto& state) {
+                                          state.repeat([](::vorn::ParserState<Rule>& state) {
+                                              return state.sequence([](::vorn::ParserState<Rule>& state) {
                                                   return hidden::skip(state) &&
                                                          visible::prefix_operator(state);
                                               });
@@ -214,11 +216,11 @@ struct rules {
                                });
                            }) && hidden::skip(state) && visible::node(state) &&
                            hidden::skip(state) &&
-                           state.sequence([](auto& state) {
-                               return state.optional([](auto& state) {
+                           state.sequence([](::vorn::ParserState<Rule>& state) {
+                               return state.optional([](::vorn::ParserState<Rule>& state) {
                                    return visible::postfix_operator(state) &&
-                                          state.repeat([](auto& state) {
-                                              return state.sequence([](auto& state) {
+                                          state.repeat([](::vorn::ParserState<Rule>& state) {
+                                              return state.sequence([](::vorn::ParserState<Rule>& state) {
                                                   return hidden::skip(state) &&
                                                          visible::postfix_operator(state);
                                               });
@@ -230,7 +232,7 @@ struct rules {
         }
 
         static bool node(::vorn::ParserState<Rule>& state) {
-            return (state.sequence([](auto& state) {
+            return (state.sequence([](::vorn::ParserState<Rule>& state) {
                 return visible::opening_paren(state) && hidden::skip(state) &&
                        visible::expression(state) && hidden::skip(state) &&
                        visible::closing_paren(state);
@@ -261,50 +263,50 @@ struct rules {
         }
 
         static bool positive_predicate_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::positive_predicate_operator, [](auto& state) {
+            return state.rule(Rule::positive_predicate_operator, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("&");
             });
         }
 
         static bool negative_predicate_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::negative_predicate_operator, [](auto& state) {
+            return state.rule(Rule::negative_predicate_operator, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("!");
             });
         }
 
         static bool sequence_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::sequence_operator, [](auto& state) {
+            return state.rule(Rule::sequence_operator, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("~");
             });
         }
 
         static bool choice_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::choice_operator, [](auto& state) {
+            return state.rule(Rule::choice_operator, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("|");
             });
         }
 
         static bool optional_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::optional_operator, [](auto& state) {
+            return state.rule(Rule::optional_operator, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("?");
             });
         }
 
         static bool repeat_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::repeat_operator, [](auto& state) {
+            return state.rule(Rule::repeat_operator, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("*");
             });
         }
 
         static bool repeat_once_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::repeat_once_operator, [](auto& state) {
+            return state.rule(Rule::repeat_once_operator, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("+");
             });
         }
 
         static bool repeat_exact(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::repeat_exact, [](auto& state) {
-                return state.sequence([](auto& state) {
+            return state.rule(Rule::repeat_exact, [](::vorn::ParserState<Rule>& state) {
+                return state.sequence([](::vorn::ParserState<Rule>& state) {
                     return visible::opening_brace(state) && hidden::skip(state) &&
                            visible::number(state) && hidden::skip(state) &&
                            visible::closing_brace(state);
@@ -313,8 +315,8 @@ struct rules {
         }
 
         static bool repeat_min(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::repeat_min, [](auto& state) {
-                return state.sequence([](auto& state) {
+            return state.rule(Rule::repeat_min, [](::vorn::ParserState<Rule>& state) {
+                return state.sequence([](::vorn::ParserState<Rule>& state) {
                     return visible::opening_brace(state) && hidden::skip(state) &&
                            visible::number(state) && hidden::skip(state) && visible::comma(state) &&
                            hidden::skip(state) && visible::closing_brace(state);
@@ -323,8 +325,8 @@ struct rules {
         }
 
         static bool repeat_max(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::repeat_max, [](auto& state) {
-                return state.sequence([](auto& state) {
+            return state.rule(Rule::repeat_max, [](::vorn::ParserState<Rule>& state) {
+                return state.sequence([](::vorn::ParserState<Rule>& state) {
                     return visible::opening_brace(state) && hidden::skip(state) &&
                            visible::comma(state) && hidden::skip(state) && visible::number(state) &&
                            hidden::skip(state) && visible::closing_brace(state);
@@ -333,8 +335,8 @@ struct rules {
         }
 
         static bool repeat_min_max(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::repeat_min_max, [](auto& state) {
-                return state.sequence([](auto& state) {
+            return state.rule(Rule::repeat_min_max, [](::vorn::ParserState<Rule>& state) {
+                return state.sequence([](::vorn::ParserState<Rule>& state) {
                     return visible::opening_brace(state) && hidden::skip(state) &&
                            visible::number(state) && hidden::skip(state) && visible::comma(state) &&
                            hidden::skip(state) && visible::number(state) && hidden::skip(state) &&
@@ -344,11 +346,11 @@ struct rules {
         }
 
         static bool number(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::number, [](auto& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
-                    return state.sequence([](auto& state) {
+            return state.rule(Rule::number, [](::vorn::ParserState<Rule>& state) {
+                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
+                    return state.sequence([](::vorn::ParserState<Rule>& state) {
                         return state.match_range(U'0', U'9') &&
-                               state.repeat([](auto& state) {
+                               state.repeat([](::vorn::ParserState<Rule>& state) {
                                    return state.match_range(U'0', U'9');
                                });
                     });
@@ -357,15 +359,15 @@ struct rules {
         }
 
         static bool integer(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::integer, [](auto& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
+            return state.rule(Rule::integer, [](::vorn::ParserState<Rule>& state) {
+                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
                     return (visible::number(state) ||
-                            state.sequence([](auto& state) {
+                            state.sequence([](::vorn::ParserState<Rule>& state) {
                                 return state.match_string("-") &&
-                                       state.repeat([](auto& state) {
+                                       state.repeat([](::vorn::ParserState<Rule>& state) {
                                            return state.match_string("0");
                                        }) && state.match_range(U'1', U'9') &&
-                                       state.optional([](auto& state) {
+                                       state.optional([](::vorn::ParserState<Rule>& state) {
                                            return visible::number(state);
                                        });
                             }));
@@ -374,12 +376,14 @@ struct rules {
         }
 
         static bool comma(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::comma, [](auto& state) { return state.match_string(","); });
+            return state.rule(Rule::comma, [](::vorn::ParserState<Rule>& state) {
+                return state.match_string(",");
+            });
         }
 
         static bool _push(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::_push, [](auto& state) {
-                return state.sequence([](auto& state) {
+            return state.rule(Rule::_push, [](::vorn::ParserState<Rule>& state) {
+                return state.sequence([](::vorn::ParserState<Rule>& state) {
                     return state.match_string("PUSH") && hidden::skip(state) &&
                            visible::opening_paren(state) && hidden::skip(state) &&
                            visible::expression(state) && hidden::skip(state) &&
@@ -389,8 +393,8 @@ struct rules {
         }
 
         static bool _push_literal(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::_push_literal, [](auto& state) {
-                return state.sequence([](auto& state) {
+            return state.rule(Rule::_push_literal, [](::vorn::ParserState<Rule>& state) {
+                return state.sequence([](::vorn::ParserState<Rule>& state) {
                     return state.match_string("PUSH_LITERAL") && hidden::skip(state) &&
                            visible::opening_paren(state) && hidden::skip(state) &&
                            visible::string(state) && hidden::skip(state) &&
@@ -400,27 +404,29 @@ struct rules {
         }
 
         static bool peek_slice(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::peek_slice, [](auto& state) {
-                return state.sequence([](auto& state) {
+            return state.rule(Rule::peek_slice, [](::vorn::ParserState<Rule>& state) {
+                return state.sequence([](::vorn::ParserState<Rule>& state) {
                     return state.match_string("PEEK") && hidden::skip(state) &&
                            visible::opening_brack(state) && hidden::skip(state) &&
-                           state.optional([](auto& state) { return visible::integer(state); }) &&
-                           hidden::skip(state) && visible::range_operator(state) &&
+                           state.optional([](::vorn::ParserState<Rule>& state) {
+                               return visible::integer(state);
+                           }) && hidden::skip(state) && visible::range_operator(state) &&
                            hidden::skip(state) &&
-                           state.optional([](auto& state) { return visible::integer(state); }) &&
-                           hidden::skip(state) && visible::closing_brack(state);
+                           state.optional([](::vorn::ParserState<Rule>& state) {
+                               return visible::integer(state);
+                           }) && hidden::skip(state) && visible::closing_brack(state);
                 });
             });
         }
 
         static bool identifier(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::identifier, [](auto& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
-                    return state.sequence([](auto& state) {
-                        return state.lookahead(false, [](auto& state) {
+            return state.rule(Rule::identifier, [](::vorn::ParserState<Rule>& state) {
+                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
+                    return state.sequence([](::vorn::ParserState<Rule>& state) {
+                        return state.lookahead(false, [](::vorn::ParserState<Rule>& state) {
                             return state.match_string("PUSH");
                         }) && (state.match_string("_") || visible::alpha(state)) &&
-                               state.repeat([](auto& state) {
+                               state.repeat([](::vorn::ParserState<Rule>& state) {
                                    return (state.match_string("_") || visible::alpha_num(state));
                                });
                     });
@@ -437,9 +443,9 @@ struct rules {
         }
 
         static bool string(::vorn::ParserState<Rule>& state) {
-            return state.atomic(::vorn::Atomicity::CompoundAtomic, [](auto& state) {
-                return state.rule(Rule::string, [](auto& state) {
-                    return state.sequence([](auto& state) {
+            return state.atomic(::vorn::Atomicity::CompoundAtomic, [](::vorn::ParserState<Rule>& state) {
+                return state.rule(Rule::string, [](::vorn::ParserState<Rule>& state) {
+                    return state.sequence([](::vorn::ParserState<Rule>& state) {
                         return visible::quote(state) && visible::inner_str(state) &&
                                visible::quote(state);
                     });
@@ -448,16 +454,16 @@ struct rules {
         }
 
         static bool insensitive_string(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::insensitive_string, [](auto& state) {
-                return state.sequence([](auto& state) {
+            return state.rule(Rule::insensitive_string, [](::vorn::ParserState<Rule>& state) {
+                return state.sequence([](::vorn::ParserState<Rule>& state) {
                     return state.match_string("^") && hidden::skip(state) && visible::string(state);
                 });
             });
         }
 
         static bool range(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::range, [](auto& state) {
-                return state.sequence([](auto& state) {
+            return state.rule(Rule::range, [](::vorn::ParserState<Rule>& state) {
+                return state.sequence([](::vorn::ParserState<Rule>& state) {
                     return visible::character(state) && hidden::skip(state) &&
                            visible::range_operator(state) && hidden::skip(state) &&
                            visible::character(state);
@@ -466,9 +472,9 @@ struct rules {
         }
 
         static bool character(::vorn::ParserState<Rule>& state) {
-            return state.atomic(::vorn::Atomicity::CompoundAtomic, [](auto& state) {
-                return state.rule(Rule::character, [](auto& state) {
-                    return state.sequence([](auto& state) {
+            return state.atomic(::vorn::Atomicity::CompoundAtomic, [](::vorn::ParserState<Rule>& state) {
+                return state.rule(Rule::character, [](::vorn::ParserState<Rule>& state) {
+                    return state.sequence([](::vorn::ParserState<Rule>& state) {
                         return visible::single_quote(state) && visible::inner_chr(state) &&
                                visible::single_quote(state);
                     });
@@ -477,12 +483,12 @@ struct rules {
         }
 
         static bool inner_str(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::inner_str, [](auto& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
-                    return state.sequence([](auto& state) {
+            return state.rule(Rule::inner_str, [](::vorn::ParserState<Rule>& state) {
+                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
+                    return state.sequence([](::vorn::ParserState<Rule>& state) {
                         return state.skip_until("\"", "\\") &&
-                               state.optional([](auto& state) {
-                                   return state.sequence([](auto& state) {
+                               state.optional([](::vorn::ParserState<Rule>& state) {
+                                   return state.sequence([](::vorn::ParserState<Rule>& state) {
                                        return visible::escape(state) && visible::inner_str(state);
                                    });
                                });
@@ -492,11 +498,11 @@ struct rules {
         }
 
         static bool inner_chr(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::inner_chr, [](auto& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
+            return state.rule(Rule::inner_chr, [](::vorn::ParserState<Rule>& state) {
+                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
                     return (visible::escape(state) ||
-                            state.sequence([](auto& state) {
-                                return state.lookahead(false, [](auto& state) {
+                            state.sequence([](::vorn::ParserState<Rule>& state) {
+                                return state.lookahead(false, [](::vorn::ParserState<Rule>& state) {
                                     return (state.match_string("'") || state.match_string("\\"));
                                 }) && visible::ANY(state);
                             }));
@@ -505,9 +511,9 @@ struct rules {
         }
 
         static bool escape(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::escape, [](auto& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
-                    return state.sequence([](auto& state) {
+            return state.rule(Rule::escape, [](::vorn::ParserState<Rule>& state) {
+                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
+                    return state.sequence([](::vorn::ParserState<Rule>& state) {
                         return state.match_string("\\") &&
                                (state.match_string("\"") || state.match_string("\\") ||
                                 state.match_string("r") || state.match_string("n") ||
@@ -520,9 +526,9 @@ struct rules {
         }
 
         static bool code(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::code, [](auto& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
-                    return state.sequence([](auto& state) {
+            return state.rule(Rule::code, [](::vorn::ParserState<Rule>& state) {
+                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
+                    return state.sequence([](::vorn::ParserState<Rule>& state) {
                         return state.match_string("x") && visible::hex_digit(state) &&
                                visible::hex_digit(state);
                     });
@@ -531,22 +537,22 @@ struct rules {
         }
 
         static bool unicode(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::unicode, [](auto& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
-                    return state.sequence([](auto& state) {
+            return state.rule(Rule::unicode, [](::vorn::ParserState<Rule>& state) {
+                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
+                    return state.sequence([](::vorn::ParserState<Rule>& state) {
                         return state.match_string("u") && visible::opening_brace(state) &&
-                               state.sequence([](auto& state) {
+                               state.sequence([](::vorn::ParserState<Rule>& state) {
                                    return visible::hex_digit(state) && visible::hex_digit(state) &&
-                                          state.optional([](auto& state) {
+                                          state.optional([](::vorn::ParserState<Rule>& state) {
                                               return visible::hex_digit(state);
                                           }) &&
-                                          state.optional([](auto& state) {
+                                          state.optional([](::vorn::ParserState<Rule>& state) {
                                               return visible::hex_digit(state);
                                           }) &&
-                                          state.optional([](auto& state) {
+                                          state.optional([](::vorn::ParserState<Rule>& state) {
                                               return visible::hex_digit(state);
                                           }) &&
-                                          state.optional([](auto& state) {
+                                          state.optional([](::vorn::ParserState<Rule>& state) {
                                               return visible::hex_digit(state);
                                           });
                                }) && visible::closing_brace(state);
@@ -556,8 +562,8 @@ struct rules {
         }
 
         static bool hex_digit(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::hex_digit, [](auto& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
+            return state.rule(Rule::hex_digit, [](::vorn::ParserState<Rule>& state) {
+                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
                     return (state.match_range(U'0', U'9') || state.match_range(U'a', U'f') ||
                             state.match_range(U'A', U'F'));
                 });
@@ -565,17 +571,19 @@ struct rules {
         }
 
         static bool quote(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::quote, [](auto& state) { return state.match_string("\""); });
+            return state.rule(Rule::quote, [](::vorn::ParserState<Rule>& state) {
+                return state.match_string("\"");
+            });
         }
 
         static bool single_quote(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::single_quote, [](auto& state) {
+            return state.rule(Rule::single_quote, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("'");
             });
         }
 
         static bool range_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::range_operator, [](auto& state) {
+            return state.rule(Rule::range_operator, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("..");
             });
         }
@@ -585,30 +593,30 @@ struct rules {
         }
 
         static bool WHITESPACE(::vorn::ParserState<Rule>& state) {
-            return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
+            return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
                 return (state.match_string(" ") || state.match_string("\011") ||
                         visible::newline(state));
             });
         }
 
         static bool line_comment(::vorn::ParserState<Rule>& state) {
-            return state.sequence([](auto& state) {
+            return state.sequence([](::vorn::ParserState<Rule>& state) {
                 return state.match_string("//") && hidden::skip(state) &&
-                       state.lookahead(false, [](auto& state) {
+                       state.lookahead(false, [](::vorn::ParserState<Rule>& state) {
                            return (state.match_string("/") || state.match_string("!"));
                        }) && hidden::skip(state) &&
-                       state.sequence([](auto& state) {
-                           return state.optional([](auto& state) {
-                               return state.sequence([](auto& state) {
-                                   return state.lookahead(false, [](auto& state) {
+                       state.sequence([](::vorn::ParserState<Rule>& state) {
+                           return state.optional([](::vorn::ParserState<Rule>& state) {
+                               return state.sequence([](::vorn::ParserState<Rule>& state) {
+                                   return state.lookahead(false, [](::vorn::ParserState<Rule>& state) {
                                        return visible::newline(state);
                                    }) && hidden::skip(state) && visible::ANY(state);
                                }) &&
-                                      state.repeat([](auto& state) {
-                                          return state.sequence([](auto& state) {
+                                      state.repeat([](::vorn::ParserState<Rule>& state) {
+                                          return state.sequence([](::vorn::ParserState<Rule>& state) {
                                               return hidden::skip(state) &&
-                                                     state.sequence([](auto& state) {
-                                                         return state.lookahead(false, [](auto& state) {
+                                                     state.sequence([](::vorn::ParserState<Rule>& state) {
+                                                         return state.lookahead(false, [](::vorn::ParserState<Rule>& state) {
                                                              return visible::newline(state);
                                                          }) && hidden::skip(state) &&
                                                                 visible::ANY(state);
@@ -621,23 +629,23 @@ struct rules {
         }
 
         static bool block_comment(::vorn::ParserState<Rule>& state) {
-            return state.sequence([](auto& state) {
+            return state.sequence([](::vorn::ParserState<Rule>& state) {
                 return state.match_string("/*") && hidden::skip(state) &&
-                       state.sequence([](auto& state) {
-                           return state.optional([](auto& state) {
+                       state.sequence([](::vorn::ParserState<Rule>& state) {
+                           return state.optional([](::vorn::ParserState<Rule>& state) {
                                return (visible::block_comment(state) ||
-                                       state.sequence([](auto& state) {
-                                           return state.lookahead(false, [](auto& state) {
+                                       state.sequence([](::vorn::ParserState<Rule>& state) {
+                                           return state.lookahead(false, [](::vorn::ParserState<Rule>& state) {
                                                return (state.match_string("*/") ||
                                                        state.match_string("/*"));
                                            }) && hidden::skip(state) && visible::ANY(state);
                                        })) &&
-                                      state.repeat([](auto& state) {
-                                          return state.sequence([](auto& state) {
+                                      state.repeat([](::vorn::ParserState<Rule>& state) {
+                                          return state.sequence([](::vorn::ParserState<Rule>& state) {
                                               return hidden::skip(state) &&
                                                      (visible::block_comment(state) ||
-                                                      state.sequence([](auto& state) {
-                                                          return state.lookahead(false, [](auto& state) {
+                                                      state.sequence([](::vorn::ParserState<Rule>& state) {
+                                                          return state.lookahead(false, [](::vorn::ParserState<Rule>& state) {
                                                               return (state.match_string("*/") ||
                                                                       state.match_string("/*"));
                                                           }) && hidden::skip(state) &&
@@ -651,7 +659,7 @@ struct rules {
         }
 
         static bool COMMENT(::vorn::ParserState<Rule>& state) {
-            return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
+            return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
                 return (visible::block_comment(state) || visible::line_comment(state));
             });
         }
@@ -661,32 +669,34 @@ struct rules {
         }
 
         static bool grammar_doc(::vorn::ParserState<Rule>& state) {
-            return state.atomic(::vorn::Atomicity::CompoundAtomic, [](auto& state) {
-                return state.rule(Rule::grammar_doc, [](auto& state) {
-                    return state.sequence([](auto& state) {
+            return state.atomic(::vorn::Atomicity::CompoundAtomic, [](::vorn::ParserState<Rule>& state) {
+                return state.rule(Rule::grammar_doc, [](::vorn::ParserState<Rule>& state) {
+                    return state.sequence([](::vorn::ParserState<Rule>& state) {
                         return state.match_string("//!") &&
-                               state.optional([](auto& state) { return visible::space(state); }) &&
-                               visible::inner_doc(state);
+                               state.optional([](::vorn::ParserState<Rule>& state) {
+                                   return visible::space(state);
+                               }) && visible::inner_doc(state);
                     });
                 });
             });
         }
 
         static bool line_doc(::vorn::ParserState<Rule>& state) {
-            return state.atomic(::vorn::Atomicity::CompoundAtomic, [](auto& state) {
-                return state.rule(Rule::line_doc, [](auto& state) {
-                    return state.sequence([](auto& state) {
+            return state.atomic(::vorn::Atomicity::CompoundAtomic, [](::vorn::ParserState<Rule>& state) {
+                return state.rule(Rule::line_doc, [](::vorn::ParserState<Rule>& state) {
+                    return state.sequence([](::vorn::ParserState<Rule>& state) {
                         return state.match_string("///") &&
-                               state.optional([](auto& state) { return visible::space(state); }) &&
-                               visible::inner_doc(state);
+                               state.optional([](::vorn::ParserState<Rule>& state) {
+                                   return visible::space(state);
+                               }) && visible::inner_doc(state);
                     });
                 });
             });
         }
 
         static bool inner_doc(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::inner_doc, [](auto& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
+            return state.rule(Rule::inner_doc, [](::vorn::ParserState<Rule>& state) {
+                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
                     return state.skip_until("\012", "\015\012");
                 });
             });
@@ -695,7 +705,9 @@ struct rules {
         static bool ANY(::vorn::ParserState<Rule>& state) { return state.skip(1); }
 
         static bool EOI(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::EOI, [](auto& state) { return state.end_of_input(); });
+            return state.rule(Rule::EOI, [](::vorn::ParserState<Rule>& state) {
+                return state.end_of_input();
+            });
         }
 
         static bool SOI(::vorn::ParserState<Rule>& state) { return state.start_of_input(); }
