@@ -56,9 +56,9 @@ class StackCheckpoint {
         : snapshot_(VORN_UNLIKELY(stack_used) && open(stack)) {}
 
     /// Keeps every change made since the checkpoint.
-    VORN_ALWAYS_INLINE void keep(Stack<SpanOrLiteral>& stack) const {
-        if (VORN_UNLIKELY(snapshot_)) {
-            stack.clear_snapshot();
+    VORN_ALWAYS_INLINE void keep(Stack<SpanOrLiteral>& stack, bool stack_used) const {
+        if (VORN_UNLIKELY(stack_used)) {
+            keep_slowly(stack, snapshot_);
         }
     }
 
@@ -70,13 +70,22 @@ class StackCheckpoint {
     }
 
   private:
-    // Both out of line, so that each checkpoint inlines a test of a flag and a call.
+    // Out of line, so that each end of a checkpoint inlines a test of a flag and a call. The
+    // ends test the flag as it is after the callable ran (a snapshot implies it was set, and
+    // it stays set), not the snapshot: a test of a value known before the call would let the
+    // compiler copy the whole callable's code onto two paths, one for either value.
     VORN_NOINLINE static bool open(Stack<SpanOrLiteral>& stack) {
         if (stack.is_empty()) {
             return false;
         }
         stack.snapshot();
         return true;
+    }
+
+    VORN_NOINLINE static void keep_slowly(Stack<SpanOrLiteral>& stack, bool snapshot) {
+        if (snapshot) {
+            stack.clear_snapshot();
+        }
     }
 
     VORN_NOINLINE static void roll_back_slowly(Stack<SpanOrLiteral>& stack, bool snapshot) {
@@ -202,7 +211,7 @@ class ParserState {
         const std::size_t start = position_.pos();
         const detail::StackCheckpoint checkpoint(stack_, stack_used_);
         if (f(*this)) {
-            checkpoint.keep(stack_);
+            checkpoint.keep(stack_, stack_used_);
             return true;
         }
         position_.rewind_internal(start);
@@ -293,6 +302,7 @@ class ParserState {
     /// leave out what only the skip could have matched.
     template <class F>
     VORN_ALWAYS_INLINE bool implicit_skip(F&& f) {
+        // One call of `f`, so that its code is made once.
         if (VORN_LIKELY(!parse_attempts_.tracking_enabled()) || in_skip_) {
             return f(*this);
         }
@@ -308,7 +318,7 @@ class ParserState {
     VORN_ALWAYS_INLINE bool restore_on_err(F&& f) {
         const detail::StackCheckpoint checkpoint(stack_, stack_used_);
         if (f(*this)) {
-            checkpoint.keep(stack_);
+            checkpoint.keep(stack_, stack_used_);
             return true;
         }
         checkpoint.roll_back(stack_, stack_used_);
