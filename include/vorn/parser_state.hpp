@@ -145,58 +145,15 @@ class ParserState {
     /// position itself: that is the callable's business (a `sequence` does it).
     template <class F>
     VORN_ALWAYS_INLINE bool rule(R r, F&& f) {
-        if (!enter()) {
+        RuleFrame frame;
+        if (!open_rule(frame)) {
             return false;
         }
-        const std::size_t start = position_.pos();
-        const std::size_t index = queue_.size();
-        std::size_t pos_index = 0;
-        std::size_t neg_index = 0;
-        if (start == attempt_pos_) {
-            pos_index = pos_attempts_.size();
-            neg_index = neg_attempts_.size();
-        }
-        const std::size_t attempts = pos_index + neg_index;
-        const bool records_tokens =
-            lookahead_ == Lookahead::None && atomicity_ != Atomicity::Atomic;
-        if (records_tokens) {
-            queue_.push_back(Token::start(0, start));
-        }
-        const bool tracking = parse_attempts_.tracking_enabled();
-        std::size_t stacks_before = 0;
-        std::size_t max_before = 0;
-        std::size_t rules_before = 0;
-        if (VORN_UNLIKELY(tracking)) {
-            stacks_before = parse_attempts_.call_stacks_number();
-            max_before = parse_attempts_.max_position();
-            rules_before = parse_attempts_.rules_without_tokens().size();
-        }
-
         if (!f(*this)) {
-            if (lookahead_ != Lookahead::Negative) {
-                track(r, start, pos_index, neg_index, attempts);
-                if (VORN_UNLIKELY(tracking)) {
-                    rule_failed(r, start, stacks_before, max_before, rules_before);
-                }
-            }
-            if (records_tokens) {
-                truncate_queue(index);
-            }
+            close_failed_rule(r, frame);
             return false;
         }
-        if (lookahead_ == Lookahead::Negative) {
-            track(r, start, pos_index, neg_index, attempts);
-        }
-        if (records_tokens) {
-            if (VORN_UNLIKELY(!queue_[index].is_start())) {
-                detail::throw_unreachable();
-            }
-            queue_.set_end_token_index(index, queue_.size());
-            queue_.push_back(Token::end(r, position_.pos()));
-        }
-        if (VORN_UNLIKELY(tracking)) {
-            rule_exit(r, stacks_before, max_before);
-        }
+        close_rule(r, frame);
         return true;
     }
 
@@ -599,6 +556,91 @@ class ParserState {
             texts.push_back(stack_[i].as_str());
         }
         return texts;
+    }
+
+    // The three steps of `rule`, inlined into every rule, and what they pass on: the offset,
+    // the queue's length and the attempts recorded when the rule started, and with error detail
+    // on the record's counts then. Everything that error detail adds runs out of line and
+    // takes the frame whole, so that each rule inlines a test of a flag and a call of one
+    // argument for it.
+    // The counts are set only with error detail on, and read only then.
+    struct RuleFrame {
+        std::size_t start;
+        std::size_t index;
+        std::size_t pos_index;
+        std::size_t neg_index;
+        bool records_tokens;
+        bool tracking;
+        std::size_t stacks_before;
+        std::size_t max_before;
+        std::size_t rules_before;
+    };
+
+    VORN_ALWAYS_INLINE bool open_rule(RuleFrame& frame) {
+        if (!enter()) {
+            return false;
+        }
+        frame.start = position_.pos();
+        frame.index = queue_.size();
+        frame.pos_index = 0;
+        frame.neg_index = 0;
+        if (frame.start == attempt_pos_) {
+            frame.pos_index = pos_attempts_.size();
+            frame.neg_index = neg_attempts_.size();
+        }
+        frame.records_tokens = lookahead_ == Lookahead::None && atomicity_ != Atomicity::Atomic;
+        if (frame.records_tokens) {
+            queue_.push_back(Token::start(0, frame.start));
+        }
+        frame.tracking = parse_attempts_.tracking_enabled();
+        if (VORN_UNLIKELY(frame.tracking)) {
+            note_record_counts(frame);
+        }
+        return true;
+    }
+
+    VORN_NOINLINE void note_record_counts(RuleFrame& frame) {
+        frame.stacks_before = parse_attempts_.call_stacks_number();
+        frame.max_before = parse_attempts_.max_position();
+        frame.rules_before = parse_attempts_.rules_without_tokens().size();
+    }
+
+    VORN_ALWAYS_INLINE void close_failed_rule(R r, const RuleFrame& frame) {
+        if (lookahead_ != Lookahead::Negative) {
+            track(r, frame.start, frame.pos_index, frame.neg_index,
+                  frame.pos_index + frame.neg_index);
+            if (VORN_UNLIKELY(frame.tracking)) {
+                rule_failed_tracked(r, frame);
+            }
+        }
+        if (frame.records_tokens) {
+            truncate_queue(frame.index);
+        }
+    }
+
+    VORN_NOINLINE void rule_failed_tracked(R r, const RuleFrame& frame) {
+        rule_failed(r, frame.start, frame.stacks_before, frame.max_before, frame.rules_before);
+    }
+
+    VORN_NOINLINE void rule_exit_tracked(R r, const RuleFrame& frame) {
+        rule_exit(r, frame.stacks_before, frame.max_before);
+    }
+
+    VORN_ALWAYS_INLINE void close_rule(R r, const RuleFrame& frame) {
+        if (lookahead_ == Lookahead::Negative) {
+            track(r, frame.start, frame.pos_index, frame.neg_index,
+                  frame.pos_index + frame.neg_index);
+        }
+        if (frame.records_tokens) {
+            if (VORN_UNLIKELY(!queue_[frame.index].is_start())) {
+                detail::throw_unreachable();
+            }
+            queue_.set_end_token_index(frame.index, queue_.size());
+            queue_.push_back(Token::end(r, position_.pos()));
+        }
+        if (VORN_UNLIKELY(frame.tracking)) {
+            rule_exit_tracked(r, frame);
+        }
     }
 
     // Tokens are trivially destructible, so this is a size change and nothing else.
