@@ -208,7 +208,7 @@ class ParserState {
             }
         }
         if (VORN_UNLIKELY(stall != 0)) {
-            stall_records_.resize(stall - 1);
+            drop_stall_record(stall);
         }
         return true;
     }
@@ -548,6 +548,10 @@ class ParserState {
         record.texts = std::move(texts);
         return false;
     }
+
+    // Ends the record of a repetition that `stalled` started (and those above it, already
+    // ended by their own repetitions).
+    VORN_NOINLINE void drop_stall_record(std::size_t stall) { stall_records_.resize(stall - 1); }
 
     std::vector<std::string_view> stack_texts() const {
         std::vector<std::string_view> texts;
