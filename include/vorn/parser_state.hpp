@@ -56,29 +56,49 @@ constexpr std::string_view as_literal(const S& s) noexcept {
 class StackCheckpoint {
   public:
     VORN_ALWAYS_INLINE StackCheckpoint(Stack<SpanOrLiteral>& stack, bool stack_used)
-        : snapshot_(VORN_UNLIKELY(stack_used) && !stack.is_empty()) {
-        if (VORN_UNLIKELY(snapshot_)) {
-            stack.snapshot();
-        }
-    }
+        : snapshot_(VORN_UNLIKELY(stack_used) && open(stack)) {}
 
     /// Keeps every change made since the checkpoint.
-    VORN_ALWAYS_INLINE void keep(Stack<SpanOrLiteral>& stack) const {
-        if (VORN_UNLIKELY(snapshot_)) {
-            stack.clear_snapshot();
+    VORN_ALWAYS_INLINE void keep(Stack<SpanOrLiteral>& stack, bool stack_used) const {
+        if (VORN_UNLIKELY(stack_used)) {
+            keep_slowly(stack, snapshot_);
         }
     }
 
     /// Undoes every change made since the checkpoint.
     VORN_ALWAYS_INLINE void roll_back(Stack<SpanOrLiteral>& stack, bool stack_used) const {
-        if (VORN_UNLIKELY(snapshot_)) {
-            stack.restore();
-        } else if (VORN_UNLIKELY(stack_used) && !stack.is_empty()) {
-            stack.drop_unsnapshotted();
+        if (VORN_UNLIKELY(stack_used)) {
+            roll_back_slowly(stack, snapshot_);
         }
     }
 
   private:
+    // Out of line, so that each end of a checkpoint inlines a test of a flag and a call. The
+    // ends test the flag as it is after the callable ran (a snapshot implies it was set, and
+    // it stays set), not the snapshot: a test of a value known before the call would let the
+    // compiler copy the whole callable's code onto two paths, one for either value.
+    VORN_NOINLINE static bool open(Stack<SpanOrLiteral>& stack) {
+        if (stack.is_empty()) {
+            return false;
+        }
+        stack.snapshot();
+        return true;
+    }
+
+    VORN_NOINLINE static void keep_slowly(Stack<SpanOrLiteral>& stack, bool snapshot) {
+        if (snapshot) {
+            stack.clear_snapshot();
+        }
+    }
+
+    VORN_NOINLINE static void roll_back_slowly(Stack<SpanOrLiteral>& stack, bool snapshot) {
+        if (snapshot) {
+            stack.restore();
+        } else if (!stack.is_empty()) {
+            stack.drop_unsnapshotted();
+        }
+    }
+
     bool snapshot_;
 };
 
@@ -131,58 +151,15 @@ class ParserState {
     /// position itself: that is the callable's business (a `sequence` does it).
     template <class F>
     VORN_ALWAYS_INLINE bool rule(R r, F&& f) {
-        if (!enter()) {
+        RuleFrame frame;
+        if (!open_rule(frame)) {
             return false;
         }
-        const std::size_t start = position_.pos();
-        const std::size_t index = queue_.size();
-        std::size_t pos_index = 0;
-        std::size_t neg_index = 0;
-        if (start == attempt_pos_ && VORN_LIKELY(!fast_paths_)) {
-            pos_index = pos_attempts_.size();
-            neg_index = neg_attempts_.size();
-        }
-        const std::size_t attempts = pos_index + neg_index;
-        const bool records_tokens =
-            lookahead_ == Lookahead::None && atomicity_ != Atomicity::Atomic;
-        if (records_tokens) {
-            queue_.push_back(Token::start(0, start));
-        }
-        const bool tracking = parse_attempts_.tracking_enabled();
-        std::size_t stacks_before = 0;
-        std::size_t max_before = 0;
-        std::size_t rules_before = 0;
-        if (VORN_UNLIKELY(tracking)) {
-            stacks_before = parse_attempts_.call_stacks_number();
-            max_before = parse_attempts_.max_position();
-            rules_before = parse_attempts_.rules_without_tokens().size();
-        }
-
         if (!f(*this)) {
-            if (lookahead_ != Lookahead::Negative && !fast_paths_) {
-                track(r, start, pos_index, neg_index, attempts);
-                if (VORN_UNLIKELY(tracking)) {
-                    rule_failed(r, start, stacks_before, max_before, rules_before);
-                }
-            }
-            if (records_tokens) {
-                truncate_queue(index);
-            }
+            close_failed_rule(r, frame);
             return false;
         }
-        if (lookahead_ == Lookahead::Negative && !fast_paths_) {
-            track(r, start, pos_index, neg_index, attempts);
-        }
-        if (records_tokens) {
-            if (VORN_UNLIKELY(!queue_[index].is_start())) {
-                detail::throw_unreachable();
-            }
-            queue_.set_end_token_index(index, queue_.size());
-            queue_.push_back(Token::end(r, position_.pos()));
-        }
-        if (VORN_UNLIKELY(tracking)) {
-            rule_exit(r, stacks_before, max_before);
-        }
+        close_rule(r, frame);
         return true;
     }
 
@@ -197,7 +174,7 @@ class ParserState {
         const std::size_t start = position_.pos();
         const detail::StackCheckpoint checkpoint(stack_, stack_used_);
         if (f(*this)) {
-            checkpoint.keep(stack_);
+            checkpoint.keep(stack_, stack_used_);
             return true;
         }
         position_.rewind_internal(start);
@@ -225,15 +202,21 @@ class ParserState {
         if (!enter()) {
             return false;
         }
+        // `f` is called at this one place, so its code is made once.
+        std::size_t stall = 0;
         for (;;) {
             const std::size_t before = position_.pos();
             if (!f(*this)) {
-                return true;
+                break;
             }
-            if (VORN_UNLIKELY(position_.pos() == before)) {
-                return repeat_stalled(f);
+            if (VORN_UNLIKELY(position_.pos() == before) && stalled(stall)) {
+                break;
             }
         }
+        if (VORN_UNLIKELY(stall != 0)) {
+            drop_stall_record(stall);
+        }
+        return true;
     }
 
     /// Runs `f` under atomicity `a` (counted); the previous atomicity holds again afterwards,
@@ -282,6 +265,7 @@ class ParserState {
     /// leave out what only the skip could have matched.
     template <class F>
     VORN_ALWAYS_INLINE bool implicit_skip(F&& f) {
+        // One call of `f`, so that its code is made once.
         if (VORN_LIKELY(!parse_attempts_.tracking_enabled()) || in_skip_) {
             return f(*this);
         }
@@ -297,7 +281,7 @@ class ParserState {
     VORN_ALWAYS_INLINE bool restore_on_err(F&& f) {
         const detail::StackCheckpoint checkpoint(stack_, stack_used_);
         if (f(*this)) {
-            checkpoint.keep(stack_);
+            checkpoint.keep(stack_, stack_used_);
             return true;
         }
         checkpoint.roll_back(stack_, stack_used_);
@@ -788,35 +772,39 @@ class ParserState {
     // combinators), so every later run would be the same and the loop would never end: the
     // repetition stops there instead, keeping what the runs made.
     //
-    // The check costs the loop one compare of the offset. A run that consumed nothing sends
-    // the rest of the loop out of line: with the stack never pushed in this parse, nothing can
-    // have changed; else the loop goes on, keeping the offset and the stack's texts after each
-    // run that consumed nothing, and ends when such a run finds them as the previous one left
+    // The check costs the loop one compare of the offset. A run that consumed nothing calls
+    // `stalled`, out of line: with the stack never pushed in this parse, nothing can have
+    // changed; else the loop goes on, keeping the offset and the stack's texts after each run
+    // that consumed nothing, and ends when such a run finds them as the previous one left
     // them. Interpreted and generated parsers share this code, so they stop alike.
 
-    // The rest of a repetition whose last run of `f` succeeded without consuming input.
-    template <class F>
-    VORN_NOINLINE bool repeat_stalled(F& f) {
+    // Whether a repetition whose last run succeeded without consuming input must stop. `stall`
+    // is the repetition's record of what such a run left (one more than its index in
+    // `stall_records_`, 0 for none yet); the repetition drops the record when it ends, and
+    // records of nested repetitions end first, so they form a stack.
+    VORN_NOINLINE bool stalled(std::size_t& stall) {
         if (!stack_used_) {
             return true;
         }
-        std::size_t seen_at = position_.pos();
-        std::vector<std::string_view> seen = stack_texts();
-        for (;;) {
-            const std::size_t before = position_.pos();
-            if (!f(*this)) {
-                return true;
-            }
-            if (position_.pos() == before) {
-                std::vector<std::string_view> texts = stack_texts();
-                if (before == seen_at && texts == seen) {
-                    return true;
-                }
-                seen_at = before;
-                seen = std::move(texts);
-            }
+        const std::size_t at = position_.pos();
+        std::vector<std::string_view> texts = stack_texts();
+        if (stall == 0) {
+            stall_records_.push_back(StallRecord{at, std::move(texts)});
+            stall = stall_records_.size();
+            return false;
         }
+        StallRecord& record = stall_records_[stall - 1];
+        if (record.at == at && record.texts == texts) {
+            return true;
+        }
+        record.at = at;
+        record.texts = std::move(texts);
+        return false;
     }
+
+    // Ends the record of a repetition that `stalled` started (and those above it, already
+    // ended by their own repetitions).
+    VORN_NOINLINE void drop_stall_record(std::size_t stall) { stall_records_.resize(stall - 1); }
 
     std::vector<std::string_view> stack_texts() const {
         std::vector<std::string_view> texts;
@@ -877,15 +865,108 @@ class ParserState {
         if (!enter()) {
             return false;
         }
+        // Each round of the byte loop consumes; a run of `rest` that consumes nothing is a
+        // stalled run of the repetition, as in `repeat`.
+        std::size_t stall = 0;
         for (;;) {
             scan(set, inside);
             const std::size_t before = position_.pos();
             if (!rest(*this)) {
-                return true;
+                break;
             }
-            if (VORN_UNLIKELY(position_.pos() == before)) {
-                return repeat_stalled(body);
+            if (VORN_UNLIKELY(position_.pos() == before) && stalled(stall)) {
+                break;
             }
+        }
+        if (VORN_UNLIKELY(stall != 0)) {
+            drop_stall_record(stall);
+        }
+        return true;
+    }
+
+    // The three steps of `rule`, inlined into every rule, and what they pass on: the offset,
+    // the queue's length and the attempts recorded when the rule started, and with error detail
+    // on the record's counts then. Everything that error detail adds runs out of line and
+    // takes the frame whole, so that each rule inlines a test of a flag and a call of one
+    // argument for it.
+    // The counts are set only with error detail on, and read only then.
+    struct RuleFrame {
+        std::size_t start;
+        std::size_t index;
+        std::size_t pos_index;
+        std::size_t neg_index;
+        bool records_tokens;
+        bool tracking;
+        std::size_t stacks_before;
+        std::size_t max_before;
+        std::size_t rules_before;
+    };
+
+    VORN_ALWAYS_INLINE bool open_rule(RuleFrame& frame) {
+        if (!enter()) {
+            return false;
+        }
+        frame.start = position_.pos();
+        frame.index = queue_.size();
+        frame.pos_index = 0;
+        frame.neg_index = 0;
+        if (frame.start == attempt_pos_ && VORN_LIKELY(!fast_paths_)) {
+            frame.pos_index = pos_attempts_.size();
+            frame.neg_index = neg_attempts_.size();
+        }
+        frame.records_tokens = lookahead_ == Lookahead::None && atomicity_ != Atomicity::Atomic;
+        if (frame.records_tokens) {
+            queue_.push_back(Token::start(0, frame.start));
+        }
+        frame.tracking = parse_attempts_.tracking_enabled();
+        if (VORN_UNLIKELY(frame.tracking)) {
+            note_record_counts(frame);
+        }
+        return true;
+    }
+
+    VORN_NOINLINE void note_record_counts(RuleFrame& frame) {
+        frame.stacks_before = parse_attempts_.call_stacks_number();
+        frame.max_before = parse_attempts_.max_position();
+        frame.rules_before = parse_attempts_.rules_without_tokens().size();
+    }
+
+    VORN_ALWAYS_INLINE void close_failed_rule(R r, const RuleFrame& frame) {
+        // A fast run records no attempts (Note [fast paths]).
+        if (lookahead_ != Lookahead::Negative && !fast_paths_) {
+            track(r, frame.start, frame.pos_index, frame.neg_index,
+                  frame.pos_index + frame.neg_index);
+            if (VORN_UNLIKELY(frame.tracking)) {
+                rule_failed_tracked(r, frame);
+            }
+        }
+        if (frame.records_tokens) {
+            truncate_queue(frame.index);
+        }
+    }
+
+    VORN_NOINLINE void rule_failed_tracked(R r, const RuleFrame& frame) {
+        rule_failed(r, frame.start, frame.stacks_before, frame.max_before, frame.rules_before);
+    }
+
+    VORN_NOINLINE void rule_exit_tracked(R r, const RuleFrame& frame) {
+        rule_exit(r, frame.stacks_before, frame.max_before);
+    }
+
+    VORN_ALWAYS_INLINE void close_rule(R r, const RuleFrame& frame) {
+        if (lookahead_ == Lookahead::Negative && !fast_paths_) {
+            track(r, frame.start, frame.pos_index, frame.neg_index,
+                  frame.pos_index + frame.neg_index);
+        }
+        if (frame.records_tokens) {
+            if (VORN_UNLIKELY(!queue_[frame.index].is_start())) {
+                detail::throw_unreachable();
+            }
+            queue_.set_end_token_index(frame.index, queue_.size());
+            queue_.push_back(Token::end(r, position_.pos()));
+        }
+        if (VORN_UNLIKELY(frame.tracking)) {
+            rule_exit_tracked(r, frame);
         }
     }
 
@@ -1002,6 +1083,12 @@ class ParserState {
     std::uintptr_t fast_limit_;
     std::optional<std::size_t> depth_limit_position_;
     bool fast_paths_;  // see Note [fast paths]
+    // What the runs of repetitions that consumed nothing left; see `stalled`.
+    struct StallRecord {
+        std::size_t at;
+        std::vector<std::string_view> texts;
+    };
+    std::vector<StallRecord> stall_records_;
 };
 
 }  // namespace vorn

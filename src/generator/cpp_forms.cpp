@@ -40,7 +40,7 @@ Doc chain(std::vector<Doc> operands, const Doc& separator) {
 }  // namespace
 
 Doc closure(Doc body) {
-    static const Doc head = Doc::pinned(Doc("[](auto& state) {"));
+    static const Doc head = Doc::pinned(Doc::text({"[](", state_parameter, ") {"}));
     return return_block(head, std::move(body));
 }
 

@@ -14,7 +14,8 @@ namespace vorn_generator {
 // parser state (`::vorn::ParserState<Rule>&`), that tries to match the expression at the
 // current position. It is placed in the `visible` struct of the generated parser, where rules
 // are called as `visible::⟨id⟩(state)` and the implicit whitespace as `hidden::skip(state)`.
-// With ⟨e⟩ the code of a sub-expression and every closure `[](auto& state) { return …; }`:
+// With ⟨e⟩ the code of a sub-expression and every closure
+// `[](::vorn::ParserState<Rule>& state) { return …; }`:
 //
 //     Literal              state.match_string("…")
 //     InsensitiveLiteral   state.match_insensitive("…")

@@ -57,9 +57,9 @@ std::string FastForms::next_symbols(const vorn_lower::SymbolSet& symbols) {
             ? "::vorn::NextSymbols::only(" + string_literal(in) + ")" + (end ? ".with_end()" : "")
             : "::vorn::NextSymbols::all_but(" + string_literal(out) + ")" +
                   (end ? "" : ".without_end()");
-    locals_.push_back(Doc::group(Doc::concat_of(
-        Doc::text({"[[maybe_unused]] static constexpr ::vorn::NextSymbols ", name, " ="}),
-        Doc::nest(Doc::concat_of(Doc::line(), Doc(value + ";"))))));
+    locals_.push_back(
+        Doc::group(Doc::concat_of(Doc::text({"static constexpr ::vorn::NextSymbols ", name, " ="}),
+                                  Doc::nest(Doc::concat_of(Doc::line(), Doc(value + ";"))))));
     symbol_sets_.emplace_back(symbols, name);
     return name;
 }
@@ -79,14 +79,14 @@ std::string FastForms::strings(const std::vector<std::string>& strings, bool as_
         items.emplace_back("::std::string_view(" + string_literal(text) + ", " +
                            std::to_string(text.size()) + ")");
     }
-    locals_.push_back(Doc::concat_of(
-        Doc::text({"[[maybe_unused]] static constexpr ::std::string_view ", array, "[] = "}),
-        braced_list(std::move(items)), Doc(";")));
+    locals_.push_back(
+        Doc::concat_of(Doc::text({"static constexpr ::std::string_view ", array, "[] = "}),
+                       braced_list(std::move(items)), Doc(";")));
     std::string name = array;
     if (as_set) {
         name = "literals_" + number;
-        locals_.push_back(Doc::text(
-            {"[[maybe_unused]] static constexpr ::vorn::LiteralSet ", name, "{", array, "};"}));
+        locals_.push_back(
+            Doc::text({"static constexpr ::vorn::LiteralSet ", name, "{", array, "};"}));
     }
     string_lists_.push_back(StringList{strings, as_set, name});
     return name;
@@ -104,11 +104,11 @@ std::string FastForms::byte_set(const std::vector<vorn::SetMember>& members) {
     for (const vorn::SetMember& member : members) {
         items.emplace_back(member_code(member));
     }
-    locals_.push_back(Doc::concat_of(
-        Doc::text({"[[maybe_unused]] static constexpr ::vorn::SetMember ", name, "_members[] = "}),
-        braced_list(std::move(items)), Doc(";")));
-    locals_.push_back(Doc::text(
-        {"[[maybe_unused]] static constexpr ::vorn::ByteSet ", name, "{", name, "_members};"}));
+    locals_.push_back(
+        Doc::concat_of(Doc::text({"static constexpr ::vorn::SetMember ", name, "_members[] = "}),
+                       braced_list(std::move(items)), Doc(";")));
+    locals_.push_back(
+        Doc::text({"static constexpr ::vorn::ByteSet ", name, "{", name, "_members};"}));
     sets_.emplace_back(members, name);
     return name;
 }

@@ -18,23 +18,22 @@ namespace vorn_generator {
 // characters its code tests is a `static constexpr` local of the function, defined before its
 // `return` statement, as a list of members and the `::vorn::ByteSet` made of them:
 //
-//     [[maybe_unused]] static constexpr ::vorn::SetMember set_0_members[] = {...};
-//     [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
+//     static constexpr ::vorn::SetMember set_0_members[] = {...};
+//     static constexpr ::vorn::ByteSet set_0{set_0_members};
 //
 // A search for strings and a choice of literals keep their strings in an array, the choice
 // also a `::vorn::LiteralSet` made of it:
 //
-//     [[maybe_unused]] static constexpr ::std::string_view strings_0[] = {"{{", "{%"};
-//     [[maybe_unused]] static constexpr ::vorn::LiteralSet literals_0{strings_0};
+//     static constexpr ::std::string_view strings_0[] = {"{{", "{%"};
+//     static constexpr ::vorn::LiteralSet literals_0{strings_0};
 //
 // The symbols at which an alternative certainly fails are a `::vorn::NextSymbols` local too,
 // written as the bytes it holds or those it leaves out, whichever is shorter:
 //
-//     [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
+//     static constexpr ::vorn::NextSymbols fails_0 =
 //         ::vorn::NextSymbols::all_but("{");
 //
-// The closures of the function use them by name (static storage needs no capture). GCC takes
-// a constant used only inside generic lambdas for one never read, hence `[[maybe_unused]]`. Sets
+// The closures of the function use them by name (static storage needs no capture). Sets
 // are numbered per function in the order the code needs them, an equal set defined once, so the
 // code of each rule is made on its own and comes out the same on every run.
 

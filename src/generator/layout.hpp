@@ -26,7 +26,7 @@ namespace vorn_generator {
 //   operand whose closure has to break starts a line of its own, and its closing `})` lines up
 //   with its call. The first operand keeps the enclosing indentation for its own breaks, so a
 //   chain that starts with a call taking a closure reads like a plain call:
-//       return state.sequence([](auto& state) {
+//       return state.sequence([](::vorn::ParserState<Rule>& state) {
 //           return ...;
 //       }) && hidden::skip(state) &&
 //              state.optional(...);
@@ -34,9 +34,10 @@ namespace vorn_generator {
 //   function.
 // - `hardline` always breaks, and every group around it is printed broken.
 //
-// So a closure whose body fits stays on one line, `[](auto& state) { return ...; }`, and one
-// that does not opens a block with one statement per line, closing at the indentation of the
-// line that opened it. The result is deterministic: it depends on the tree and the width only.
+// So a closure whose body fits stays on one line,
+// `[](::vorn::ParserState<Rule>& state) { return ...; }`, and one that does not opens a block
+// with one statement per line, closing at the indentation of the line that opened it. The
+// result is deterministic: it depends on the tree and the width only.
 //
 // Laying out and destroying a `Doc` never recurse: pending pieces wait on a heap vector, or on
 // a list threaded through the dying nodes, so the depth of a tree is bounded by memory only

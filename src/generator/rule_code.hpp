@@ -21,7 +21,8 @@ namespace vorn_generator {
 //    inside itself nor lets the rules it calls skip;
 // 3. any other rule: the non-atomic code.
 //
-// The body is then wrapped by the rule's type (each closure `[](auto& state) { return …; }`):
+// The body is then wrapped by the rule's type (each closure
+// `[](::vorn::ParserState<Rule>& state) { return …; }`):
 //
 //     Normal           state.rule(Rule::⟨id⟩, closure of ⟨body⟩)
 //     Silent           ⟨body⟩, with no pair of its own

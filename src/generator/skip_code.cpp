@@ -17,7 +17,7 @@ namespace {
 
 using vorn_lower::SkipShape;
 
-// `state.repeat([](auto& state) { return visible::⟨name⟩(state); })`
+// `state.repeat([](::vorn::ParserState<Rule>& state) { return visible::⟨name⟩(state); })`
 Doc repeat_rule(std::string_view name) {
     return call_with_closure("state.repeat", {}, Doc("visible::" + std::string(name) + "(state)"));
 }

@@ -22,7 +22,8 @@ namespace vorn_generator {
 //           return ⟨loop⟩;
 //       }
 //       return true;
-//   where ⟨loop⟩ is `state.repeat([](auto& state) { return visible::WHITESPACE(state); })`
+//   where ⟨loop⟩ is
+//   `state.repeat([](::vorn::ParserState<Rule>& state) { return visible::WHITESPACE(state); })`
 //   with `WHITESPACE` alone, likewise with `COMMENT` alone, and with both
 //   `WHITESPACE* ~ (COMMENT ~ WHITESPACE*)*`: a `sequence` of the whitespace loop and a loop of
 //   `sequence`s, each a comment and the whitespace after it.

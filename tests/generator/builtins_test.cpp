@@ -54,7 +54,9 @@ TEST(Builtins, Bodies) {
         const char* body;
     } rows[] = {
         {"ANY", "state.skip(1)"},
-        {"EOI", "state.rule(Rule::EOI, [](auto& state) { return state.end_of_input(); })"},
+        {"EOI",
+         "state.rule(Rule::EOI, [](::vorn::ParserState<Rule>& state) { return "
+         "state.end_of_input(); })"},
         {"SOI", "state.start_of_input()"},
         {"PEEK", "state.stack_peek()"},
         {"PEEK_ALL", "state.stack_match_peek()"},
@@ -99,7 +101,9 @@ TEST(Builtins, ShortFunctionsStayOnOneLine) {
     EXPECT_EQ(render(table[0].code),
               "static bool ANY(::vorn::ParserState<Rule>& state) { return state.skip(1); }");
     EXPECT_EQ(render(table[1].code), R"(static bool EOI(::vorn::ParserState<Rule>& state) {
-    return state.rule(Rule::EOI, [](auto& state) { return state.end_of_input(); });
+    return state.rule(Rule::EOI, [](::vorn::ParserState<Rule>& state) {
+        return state.end_of_input();
+    });
 })");
 }
 

@@ -52,34 +52,47 @@ TEST(ExprCode, EveryForm) {
         {"peek slice without end", peek(0, std::nullopt),
          "state.stack_match_peek_slice(0, ::std::nullopt, ::vorn::MatchDir::BottomToTop)", nullptr},
         {"positive predicate", pos(id("a")),
-         "state.lookahead(true, [](auto& state) { return visible::a(state); })", nullptr},
+         "state.lookahead(true, [](::vorn::ParserState<Rule>& state) { return visible::a(state); "
+         "})",
+         nullptr},
         {"negative predicate", neg(id("EOI")),
-         "state.lookahead(false, [](auto& state) { return visible::EOI(state); })", nullptr},
+         "state.lookahead(false, [](::vorn::ParserState<Rule>& state) { return "
+         "visible::EOI(state); })",
+         nullptr},
         {"sequence", seq(id("a"), id("b")),
-         "state.sequence([](auto& state) { return visible::a(state) && hidden::skip(state) && "
+         "state.sequence([](::vorn::ParserState<Rule>& state) { return visible::a(state) && "
+         "hidden::skip(state) && "
          "visible::b(state); })",
-         "state.sequence([](auto& state) { return visible::a(state) && visible::b(state); })"},
+         "state.sequence([](::vorn::ParserState<Rule>& state) { return visible::a(state) && "
+         "visible::b(state); })"},
         {"choice", choice(id("a"), id("b")), "(visible::a(state) || visible::b(state))", nullptr},
-        {"optional", opt(id("a")), "state.optional([](auto& state) { return visible::a(state); })",
+        {"optional", opt(id("a")),
+         "state.optional([](::vorn::ParserState<Rule>& state) { return visible::a(state); })",
          nullptr},
         {"repeat", rep(lit("a")),
-         "state.sequence([](auto& state) { return state.optional([](auto& state) { return "
-         "state.match_string(\"a\") && state.repeat([](auto& state) { return "
-         "state.sequence([](auto& state) { return hidden::skip(state) && "
+         "state.sequence([](::vorn::ParserState<Rule>& state) { return "
+         "state.optional([](::vorn::ParserState<Rule>& state) { return "
+         "state.match_string(\"a\") && state.repeat([](::vorn::ParserState<Rule>& state) { return "
+         "state.sequence([](::vorn::ParserState<Rule>& state) { return hidden::skip(state) && "
          "state.match_string(\"a\"); }); }); }); })",
-         R"(state.repeat([](auto& state) { return state.match_string("a"); }))"},
+         R"(state.repeat([](::vorn::ParserState<Rule>& state) { return state.match_string("a"); }))"},
         {"skip until one string", skip_until({"a"}), R"(state.skip_until("a"))", nullptr},
         {"skip until several strings", skip_until({"*/", "\n"}),
          R"(state.skip_until("*/", "\012"))", nullptr},
         {"skip until nothing", skip_until({}), "state.skip_until(nullptr, 0)", nullptr},
         {"push", push(lit("x")),
-         R"(state.stack_push([](auto& state) { return state.match_string("x"); }))", nullptr},
+         R"(state.stack_push([](::vorn::ParserState<Rule>& state) { return state.match_string("x"); }))",
+         nullptr},
         {"restore on error", restore(seq(push(id("a")), id("b"))),
-         "state.restore_on_err([](auto& state) { return state.sequence([](auto& state) { return "
-         "state.stack_push([](auto& state) { return visible::a(state); }) && hidden::skip(state) "
+         "state.restore_on_err([](::vorn::ParserState<Rule>& state) { return "
+         "state.sequence([](::vorn::ParserState<Rule>& state) { return "
+         "state.stack_push([](::vorn::ParserState<Rule>& state) { return visible::a(state); }) && "
+         "hidden::skip(state) "
          "&& visible::b(state); }); })",
-         "state.restore_on_err([](auto& state) { return state.sequence([](auto& state) { return "
-         "state.stack_push([](auto& state) { return visible::a(state); }) && visible::b(state); "
+         "state.restore_on_err([](::vorn::ParserState<Rule>& state) { return "
+         "state.sequence([](::vorn::ParserState<Rule>& state) { return "
+         "state.stack_push([](::vorn::ParserState<Rule>& state) { return visible::a(state); }) && "
+         "visible::b(state); "
          "}); })"},
     };
     expect_forms(std::begin(rows), std::end(rows));
@@ -88,25 +101,33 @@ TEST(ExprCode, EveryForm) {
 TEST(ExprCode, SequencesFlattenThroughRightOperandsOnly) {
     const FormRow rows[] = {
         {"nested to the right: one call", seq(id("a"), seq(id("b"), id("c"))),
-         "state.sequence([](auto& state) { return visible::a(state) && hidden::skip(state) && "
+         "state.sequence([](::vorn::ParserState<Rule>& state) { return visible::a(state) && "
+         "hidden::skip(state) && "
          "visible::b(state) && hidden::skip(state) && visible::c(state); })",
-         "state.sequence([](auto& state) { return visible::a(state) && visible::b(state) && "
+         "state.sequence([](::vorn::ParserState<Rule>& state) { return visible::a(state) && "
+         "visible::b(state) && "
          "visible::c(state); })"},
         {"nested to the left: a call inside", seq(seq(id("a"), id("b")), id("c")),
-         "state.sequence([](auto& state) { return state.sequence([](auto& state) { return "
+         "state.sequence([](::vorn::ParserState<Rule>& state) { return "
+         "state.sequence([](::vorn::ParserState<Rule>& state) { return "
          "visible::a(state) && hidden::skip(state) && visible::b(state); }) && "
          "hidden::skip(state) && visible::c(state); })",
-         "state.sequence([](auto& state) { return state.sequence([](auto& state) { return "
+         "state.sequence([](::vorn::ParserState<Rule>& state) { return "
+         "state.sequence([](::vorn::ParserState<Rule>& state) { return "
          "visible::a(state) && visible::b(state); }) && visible::c(state); })"},
         {"a choice as an element", seq(id("a"), choice(id("b"), id("c"))),
-         "state.sequence([](auto& state) { return visible::a(state) && hidden::skip(state) && "
+         "state.sequence([](::vorn::ParserState<Rule>& state) { return visible::a(state) && "
+         "hidden::skip(state) && "
          "(visible::b(state) || visible::c(state)); })",
-         "state.sequence([](auto& state) { return visible::a(state) && (visible::b(state) || "
+         "state.sequence([](::vorn::ParserState<Rule>& state) { return visible::a(state) && "
+         "(visible::b(state) || "
          "visible::c(state)); })"},
         {"skip until as the first element", seq(skip_until({"a", "b"}), lit("a")),
-         "state.sequence([](auto& state) { return state.skip_until(\"a\", \"b\") && "
+         "state.sequence([](::vorn::ParserState<Rule>& state) { return state.skip_until(\"a\", "
+         "\"b\") && "
          "hidden::skip(state) && state.match_string(\"a\"); })",
-         "state.sequence([](auto& state) { return state.skip_until(\"a\", \"b\") && "
+         "state.sequence([](::vorn::ParserState<Rule>& state) { return state.skip_until(\"a\", "
+         "\"b\") && "
          "state.match_string(\"a\"); })"},
     };
     expect_forms(std::begin(rows), std::end(rows));
@@ -121,22 +142,29 @@ TEST(ExprCode, ChoicesFlattenOnBothSides) {
          "(visible::a(state) || visible::b(state) || visible::c(state) || visible::d(state))",
          nullptr},
         {"a sequence as an alternative", choice(seq(id("a"), id("b")), id("c")),
-         "(state.sequence([](auto& state) { return visible::a(state) && hidden::skip(state) && "
+         "(state.sequence([](::vorn::ParserState<Rule>& state) { return visible::a(state) && "
+         "hidden::skip(state) && "
          "visible::b(state); }) || visible::c(state))",
-         "(state.sequence([](auto& state) { return visible::a(state) && visible::b(state); }) || "
+         "(state.sequence([](::vorn::ParserState<Rule>& state) { return visible::a(state) && "
+         "visible::b(state); }) || "
          "visible::c(state))"},
         {"a repetition as an alternative", choice(lit("a"), rep(lit("b"))),
-         "(state.match_string(\"a\") || state.sequence([](auto& state) { return "
-         "state.optional([](auto& state) { return state.match_string(\"b\") && "
-         "state.repeat([](auto& state) { return state.sequence([](auto& state) { return "
+         "(state.match_string(\"a\") || state.sequence([](::vorn::ParserState<Rule>& state) { "
+         "return "
+         "state.optional([](::vorn::ParserState<Rule>& state) { return state.match_string(\"b\") "
+         "&& "
+         "state.repeat([](::vorn::ParserState<Rule>& state) { return "
+         "state.sequence([](::vorn::ParserState<Rule>& state) { return "
          "hidden::skip(state) && state.match_string(\"b\"); }); }); }); }))",
-         "(state.match_string(\"a\") || state.repeat([](auto& state) { return "
+         "(state.match_string(\"a\") || state.repeat([](::vorn::ParserState<Rule>& state) { return "
          "state.match_string(\"b\"); }))"},
         {"a choice under a sequence under a choice",
          choice(seq(id("a"), choice(id("b"), id("c"))), id("d")),
-         "(state.sequence([](auto& state) { return visible::a(state) && hidden::skip(state) && "
+         "(state.sequence([](::vorn::ParserState<Rule>& state) { return visible::a(state) && "
+         "hidden::skip(state) && "
          "(visible::b(state) || visible::c(state)); }) || visible::d(state))",
-         "(state.sequence([](auto& state) { return visible::a(state) && (visible::b(state) || "
+         "(state.sequence([](::vorn::ParserState<Rule>& state) { return visible::a(state) && "
+         "(visible::b(state) || "
          "visible::c(state)); }) || visible::d(state))"},
     };
     expect_forms(std::begin(rows), std::end(rows));
@@ -145,20 +173,27 @@ TEST(ExprCode, ChoicesFlattenOnBothSides) {
 TEST(ExprCode, SubExpressionsTakeTheContextOfTheWhole) {
     const FormRow rows[] = {
         {"optional repetition", opt(rep(id("b"))),
-         "state.optional([](auto& state) { return state.sequence([](auto& state) { return "
-         "state.optional([](auto& state) { return visible::b(state) && state.repeat([](auto& "
-         "state) { return state.sequence([](auto& state) { return hidden::skip(state) && "
+         "state.optional([](::vorn::ParserState<Rule>& state) { return "
+         "state.sequence([](::vorn::ParserState<Rule>& state) { return "
+         "state.optional([](::vorn::ParserState<Rule>& state) { return visible::b(state) && "
+         "state.repeat([](::vorn::ParserState<Rule>& "
+         "state) { return state.sequence([](::vorn::ParserState<Rule>& state) { return "
+         "hidden::skip(state) && "
          "visible::b(state); }); }); }); }); })",
-         "state.optional([](auto& state) { return state.repeat([](auto& state) { return "
+         "state.optional([](::vorn::ParserState<Rule>& state) { return "
+         "state.repeat([](::vorn::ParserState<Rule>& state) { return "
          "visible::b(state); }); })"},
         {"sequence under a predicate", neg(seq(lit("a"), lit("b"))),
-         "state.lookahead(false, [](auto& state) { return state.sequence([](auto& state) { "
+         "state.lookahead(false, [](::vorn::ParserState<Rule>& state) { return "
+         "state.sequence([](::vorn::ParserState<Rule>& state) { "
          "return state.match_string(\"a\") && hidden::skip(state) && state.match_string(\"b\"); "
          "}); })",
-         "state.lookahead(false, [](auto& state) { return state.sequence([](auto& state) { "
+         "state.lookahead(false, [](::vorn::ParserState<Rule>& state) { return "
+         "state.sequence([](::vorn::ParserState<Rule>& state) { "
          "return state.match_string(\"a\") && state.match_string(\"b\"); }); })"},
         {"skip until directly under push", push(skip_until({"a"})),
-         R"(state.stack_push([](auto& state) { return state.skip_until("a"); }))", nullptr},
+         R"(state.stack_push([](::vorn::ParserState<Rule>& state) { return state.skip_until("a"); }))",
+         nullptr},
     };
     expect_forms(std::begin(rows), std::end(rows));
 }
@@ -167,18 +202,18 @@ TEST(ExprCode, SubExpressionsTakeTheContextOfTheWhole) {
 // stay on one line.
 TEST(ExprCode, LaysOutNestedClosuresReadably) {
     EXPECT_EQ(generate_expr(rep(lit("a"))),
-              R"(state.sequence([](auto& state) {
-    return state.optional([](auto& state) {
+              R"(state.sequence([](::vorn::ParserState<Rule>& state) {
+    return state.optional([](::vorn::ParserState<Rule>& state) {
         return state.match_string("a") &&
-               state.repeat([](auto& state) {
-                   return state.sequence([](auto& state) {
+               state.repeat([](::vorn::ParserState<Rule>& state) {
+                   return state.sequence([](::vorn::ParserState<Rule>& state) {
                        return hidden::skip(state) && state.match_string("a");
                    });
                });
     });
 }))");
     EXPECT_EQ(generate_expr(seq(id("key"), seq(lit("="), choice(id("number"), id("string"))))),
-              R"(state.sequence([](auto& state) {
+              R"(state.sequence([](::vorn::ParserState<Rule>& state) {
     return visible::key(state) && hidden::skip(state) && state.match_string("=") &&
            hidden::skip(state) && (visible::number(state) || visible::string(state));
 }))");
@@ -192,7 +227,7 @@ TEST(ExprCode, LongChainsAreFlat) {
         chain = seq(lit("a"), std::move(chain));
     }
     const std::string code = generate_expr_atomic(chain);
-    EXPECT_EQ(code.rfind("state.sequence([](auto& state) {\n", 0), 0U);
+    EXPECT_EQ(code.rfind("state.sequence([](::vorn::ParserState<Rule>& state) {\n", 0), 0U);
     EXPECT_EQ(code.find("state.sequence", 1), std::string::npos);
 }
 

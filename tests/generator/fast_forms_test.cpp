@@ -40,83 +40,96 @@ TEST(FastForms, RuleFunctions) {
     const FastRow rows[] = {
         {"a choice of characters is one set, its members in order",
          {rule("a", RuleType::Normal, choice(lit("x"), choice(insens("y"), range("0", "9"))))},
-         "static bool a(::vorn::ParserState<Rule>& state) { [[maybe_unused]] static constexpr "
+         "static bool a(::vorn::ParserState<Rule>& state) { static constexpr "
          "::vorn::SetMember "
          "set_0_members[] = {::vorn::SetMember::literal('x'), ::vorn::SetMember::insensitive('y'), "
-         "::vorn::SetMember::range(U'0', U'9')}; [[maybe_unused]] static constexpr ::vorn::ByteSet "
-         "set_0{set_0_members}; return state.rule(Rule::a, [](auto& state) { return "
+         "::vorn::SetMember::range(U'0', U'9')}; static constexpr ::vorn::ByteSet "
+         "set_0{set_0_members}; return state.rule(Rule::a, [](::vorn::ParserState<Rule>& state) { "
+         "return "
          "state.match_set(set_0); }); }"},
         {"runs of two or more set alternatives become sets; a rule is tried only where the next "
          "byte may start it",
          {rule("a", RuleType::Silent,
                choice(lit("x"), choice(lit("y"), choice(id("b"), choice(lit("z"), id("b")))))),
           rule("b", RuleType::Normal, lit("bb"))},
-         "static bool a(::vorn::ParserState<Rule>& state) { [[maybe_unused]] static constexpr "
+         "static bool a(::vorn::ParserState<Rule>& state) { static constexpr "
          "::vorn::SetMember set_0_members[] = {::vorn::SetMember::literal('x'), "
-         "::vorn::SetMember::literal('y')}; [[maybe_unused]] static constexpr ::vorn::ByteSet "
-         "set_0{set_0_members}; [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 = "
+         "::vorn::SetMember::literal('y')}; static constexpr ::vorn::ByteSet "
+         "set_0{set_0_members}; static constexpr ::vorn::NextSymbols fails_0 = "
          "::vorn::NextSymbols::all_but(\"b\"); return (state.match_set(set_0) || "
          "(!state.fails_at(fails_0) && visible::b(state)) || state.match_string(\"z\") || "
          "(!state.fails_at(fails_0) && visible::b(state))); }"},
         {"a guarded sequence",
          {rule("a", RuleType::Normal, choice(id("s"), lit("x"))),
           rule("s", RuleType::Silent, seq(lit("("), lit(")")))},
-         "static bool a(::vorn::ParserState<Rule>& state) { [[maybe_unused]] static constexpr "
+         "static bool a(::vorn::ParserState<Rule>& state) { static constexpr "
          "::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but(\"(\"); return "
-         "state.rule(Rule::a, [](auto& state) { return ((!state.fails_at(fails_0) && "
+         "state.rule(Rule::a, [](::vorn::ParserState<Rule>& state) { return "
+         "((!state.fails_at(fails_0) && "
          "visible::s(state)) || state.match_string(\"x\")); }); }"},
         {"silent rules and ASCII classes are followed, and an equal set is defined once",
          {rule("a", RuleType::Silent,
                seq(choice(id("d"), id("ASCII_HEX_DIGIT")), choice(id("d"), id("ASCII_HEX_DIGIT")))),
           rule("d", RuleType::Silent, blank())},
-         "static bool a(::vorn::ParserState<Rule>& state) { [[maybe_unused]] static constexpr "
+         "static bool a(::vorn::ParserState<Rule>& state) { static constexpr "
          "::vorn::SetMember "
          "set_0_members[] = {::vorn::SetMember::literal(' '), ::vorn::SetMember::literal('\\011'), "
          "::vorn::SetMember::range(U'0', U'9'), ::vorn::SetMember::range(U'a', U'f'), "
-         "::vorn::SetMember::range(U'A', U'F')}; [[maybe_unused]] static constexpr ::vorn::ByteSet "
-         "set_0{set_0_members}; return state.sequence([](auto& state) { return "
+         "::vorn::SetMember::range(U'A', U'F')}; static constexpr ::vorn::ByteSet "
+         "set_0{set_0_members}; return state.sequence([](::vorn::ParserState<Rule>& state) { "
+         "return "
          "state.match_set(set_0) && hidden::skip(state) && state.match_set(set_0); }); }"},
         {"set* in atomic context is a loop over bytes",
          {rule("a", RuleType::Atomic, rep(id("ASCII_DIGIT")))},
-         "static bool a(::vorn::ParserState<Rule>& state) { [[maybe_unused]] static constexpr "
+         "static bool a(::vorn::ParserState<Rule>& state) { static constexpr "
          "::vorn::SetMember "
-         "set_0_members[] = {::vorn::SetMember::range(U'0', U'9')}; [[maybe_unused]] static "
+         "set_0_members[] = {::vorn::SetMember::range(U'0', U'9')}; static "
          "constexpr "
-         "::vorn::ByteSet set_0{set_0_members}; return state.rule(Rule::a, [](auto& state) { "
-         "return state.bare_atomic(::vorn::Atomicity::Atomic, [](auto& state) { return "
+         "::vorn::ByteSet set_0{set_0_members}; return state.rule(Rule::a, "
+         "[](::vorn::ParserState<Rule>& state) { "
+         "return state.bare_atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) "
+         "{ return "
          "state.repeat_set(set_0); }); }); }"},
         {"sequences and options of terminals alone are bare, also through a silent rule",
          {rule("a", RuleType::Atomic, seq(opt(lit("-")), seq(id("d"), lit("x")))),
           rule("d", RuleType::Silent, seq(lit("1"), lit("2")))},
-         "static bool a(::vorn::ParserState<Rule>& state) { return state.rule(Rule::a, [](auto& "
-         "state) { return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) { return "
-         "state.bare_sequence([](auto& state) { return state.bare_optional([](auto& state) { "
+         "static bool a(::vorn::ParserState<Rule>& state) { return state.rule(Rule::a, "
+         "[](::vorn::ParserState<Rule>& "
+         "state) { return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& "
+         "state) { return "
+         "state.bare_sequence([](::vorn::ParserState<Rule>& state) { return "
+         "state.bare_optional([](::vorn::ParserState<Rule>& state) { "
          "return state.match_string(\"-\"); }) && visible::d(state) && "
          "state.match_string(\"x\"); }); }); }); }"},
         {"(!set ~ ANY)* in atomic context is a loop over bytes",
          {rule("a", RuleType::CompoundAtomic, rep(seq(neg(blank()), id("ANY"))))},
-         "static bool a(::vorn::ParserState<Rule>& state) { [[maybe_unused]] static constexpr "
+         "static bool a(::vorn::ParserState<Rule>& state) { static constexpr "
          "::vorn::SetMember "
          "set_0_members[] = {::vorn::SetMember::literal(' '), "
          "::vorn::SetMember::literal('\\011')}; "
-         "[[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members}; return "
-         "state.atomic(::vorn::Atomicity::CompoundAtomic, [](auto& state) { return "
-         "state.rule(Rule::a, [](auto& state) { return state.repeat_not_set(set_0); }); }); }"},
+         "static constexpr ::vorn::ByteSet set_0{set_0_members}; return "
+         "state.atomic(::vorn::Atomicity::CompoundAtomic, [](::vorn::ParserState<Rule>& state) { "
+         "return "
+         "state.rule(Rule::a, [](::vorn::ParserState<Rule>& state) { return "
+         "state.repeat_not_set(set_0); }); }); }"},
         {"the loop through a silent rule keeps the other alternatives in that rule's context",
          {rule("a", RuleType::Atomic, rep(id("c"))),
           rule("c", RuleType::Silent,
                choice(seq(neg(lit("\"")), id("ANY")), seq(lit("\\"), blank())))},
-         "static bool a(::vorn::ParserState<Rule>& state) { [[maybe_unused]] static constexpr "
+         "static bool a(::vorn::ParserState<Rule>& state) { static constexpr "
          "::vorn::SetMember "
-         "set_0_members[] = {::vorn::SetMember::literal('\"')}; [[maybe_unused]] static constexpr "
+         "set_0_members[] = {::vorn::SetMember::literal('\"')}; static constexpr "
          "::vorn::ByteSet "
-         "set_0{set_0_members}; [[maybe_unused]] static constexpr ::vorn::SetMember "
+         "set_0{set_0_members}; static constexpr ::vorn::SetMember "
          "set_1_members[] = "
-         "{::vorn::SetMember::literal(' '), ::vorn::SetMember::literal('\\011')}; [[maybe_unused]] "
+         "{::vorn::SetMember::literal(' '), ::vorn::SetMember::literal('\\011')}; "
          "static constexpr "
-         "::vorn::ByteSet set_1{set_1_members}; return state.rule(Rule::a, [](auto& state) { "
-         "return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) { return "
-         "state.repeat_not_set_or(set_0, [](auto& state) { return state.sequence([](auto& state) "
+         "::vorn::ByteSet set_1{set_1_members}; return state.rule(Rule::a, "
+         "[](::vorn::ParserState<Rule>& state) { "
+         "return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) { "
+         "return "
+         "state.repeat_not_set_or(set_0, [](::vorn::ParserState<Rule>& state) { return "
+         "state.sequence([](::vorn::ParserState<Rule>& state) "
          "{ return state.match_string(\"\\\\\") && hidden::skip(state) && state.match_set(set_1); "
          "}); }); }); }); }"},
         {"outside atomic context the loop runs only where the state is atomic, the own form "
@@ -125,13 +138,16 @@ TEST(FastForms, RuleFunctions) {
          {rule("a", RuleType::Normal, rep(id("ASCII_DIGIT"))),
           rule("b", RuleType::Atomic, rep(id("d"))), rule("d", RuleType::Normal, blank()),
           rule("e", RuleType::Atomic, rep(choice(lit("\xC3\xA9"), range("a", "\xC3\xBF"))))},
-         "static bool a(::vorn::ParserState<Rule>& state) { [[maybe_unused]] static constexpr "
+         "static bool a(::vorn::ParserState<Rule>& state) { static constexpr "
          "::vorn::SetMember set_0_members[] = {::vorn::SetMember::range(U'0', U'9')}; "
-         "[[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members}; return "
-         "state.rule(Rule::a, [](auto& state) { return (state.atomic_fast_paths() ? "
-         "state.repeat_set(set_0) : state.sequence([](auto& state) { return "
-         "state.optional([](auto& state) { return visible::ASCII_DIGIT(state) && "
-         "state.repeat([](auto& state) { return state.sequence([](auto& state) { return "
+         "static constexpr ::vorn::ByteSet set_0{set_0_members}; return "
+         "state.rule(Rule::a, [](::vorn::ParserState<Rule>& state) { return "
+         "(state.atomic_fast_paths() ? "
+         "state.repeat_set(set_0) : state.sequence([](::vorn::ParserState<Rule>& state) { return "
+         "state.optional([](::vorn::ParserState<Rule>& state) { return visible::ASCII_DIGIT(state) "
+         "&& "
+         "state.repeat([](::vorn::ParserState<Rule>& state) { return "
+         "state.sequence([](::vorn::ParserState<Rule>& state) { return "
          "hidden::skip(state) && visible::ASCII_DIGIT(state); }); }); }); })); }); }"},
     };
     for (const FastRow& row : rows) {

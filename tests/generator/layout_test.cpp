@@ -84,15 +84,16 @@ TEST(Layout, ChainOperandsWithClosuresHugTheirCall) {
     const Doc first = call_with_closure("state.optional", {}, "state.match_string(\"-\")");
     const Doc later = call_with_closure("state.repeat", {}, "visible::digit(state)");
     const Doc doc = Doc("return ") + and_chain({first, "visible::digit(state)", later}) + ";";
-    EXPECT_EQ(render(doc, 0, 100),
-              "return state.optional([](auto& state) { return state.match_string(\"-\"); }) &&\n"
-              "       visible::digit(state) && state.repeat([](auto& state) { return "
-              "visible::digit(state); });");
-    EXPECT_EQ(render(doc, 0, 60),
-              "return state.optional([](auto& state) {\n"
+    EXPECT_EQ(render(doc, 0, 120),
+              "return state.optional([](::vorn::ParserState<Rule>& state) { return "
+              "state.match_string(\"-\"); }) &&\n"
+              "       visible::digit(state) && state.repeat([](::vorn::ParserState<Rule>& state) { "
+              "return visible::digit(state); });");
+    EXPECT_EQ(render(doc, 0, 80),
+              "return state.optional([](::vorn::ParserState<Rule>& state) {\n"
               "    return state.match_string(\"-\");\n"
               "}) && visible::digit(state) &&\n"
-              "       state.repeat([](auto& state) {\n"
+              "       state.repeat([](::vorn::ParserState<Rule>& state) {\n"
               "           return visible::digit(state);\n"
               "       });");
 }

@@ -20,28 +20,31 @@ std::string head(const std::string& id) {
 TEST(RuleCode, WrapsTheBodyByRuleType) {
     const OptimizedExpr body = seq(lit("x"), id("b"));
     const std::string non_atomic =
-        "state.sequence([](auto& state) { return state.match_string(\"x\") && "
+        "state.sequence([](::vorn::ParserState<Rule>& state) { return state.match_string(\"x\") && "
         "hidden::skip(state) && visible::b(state); })";
     const std::string atomic =
-        "state.sequence([](auto& state) { return state.match_string(\"x\") && "
+        "state.sequence([](::vorn::ParserState<Rule>& state) { return state.match_string(\"x\") && "
         "visible::b(state); })";
     const struct {
         RuleType ty;
         std::string code;
     } rows[] = {
-        {RuleType::Normal, "state.rule(Rule::r, [](auto& state) { return " + non_atomic + "; })"},
+        {RuleType::Normal, "state.rule(Rule::r, [](::vorn::ParserState<Rule>& state) { return " +
+                               non_atomic + "; })"},
         {RuleType::Silent, non_atomic},
         {RuleType::Atomic,
-         "state.rule(Rule::r, [](auto& state) { return state.atomic(::vorn::Atomicity::Atomic, "
-         "[](auto& state) { return " +
+         "state.rule(Rule::r, [](::vorn::ParserState<Rule>& state) { return "
+         "state.atomic(::vorn::Atomicity::Atomic, "
+         "[](::vorn::ParserState<Rule>& state) { return " +
              atomic + "; }); })"},
         {RuleType::CompoundAtomic,
-         "state.atomic(::vorn::Atomicity::CompoundAtomic, [](auto& state) { return "
-         "state.rule(Rule::r, [](auto& state) { return " +
+         "state.atomic(::vorn::Atomicity::CompoundAtomic, [](::vorn::ParserState<Rule>& state) { "
+         "return "
+         "state.rule(Rule::r, [](::vorn::ParserState<Rule>& state) { return " +
              atomic + "; }); })"},
         {RuleType::NonAtomic,
-         "state.atomic(::vorn::Atomicity::NonAtomic, [](auto& state) { return "
-         "state.rule(Rule::r, [](auto& state) { return " +
+         "state.atomic(::vorn::Atomicity::NonAtomic, [](::vorn::ParserState<Rule>& state) { return "
+         "state.rule(Rule::r, [](::vorn::ParserState<Rule>& state) { return " +
              non_atomic + "; }); })"},
     };
     for (const auto& row : rows) {
@@ -53,10 +56,11 @@ TEST(RuleCode, WrapsTheBodyByRuleType) {
 TEST(RuleCode, WhitespaceAndCommentRunAtomically) {
     const OptimizedExpr space = seq(lit(" "), lit(" "));
     const std::string code =
-        "state.sequence([](auto& state) { return state.match_string(\" \") && "
+        "state.sequence([](::vorn::ParserState<Rule>& state) { return state.match_string(\" \") && "
         "state.match_string(\" \"); })";
     const std::string atomically =
-        "state.atomic(::vorn::Atomicity::Atomic, [](auto& state) { return " + code + "; })";
+        "state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) { return " +
+        code + "; })";
     const struct {
         const char* name;
         RuleType ty;
@@ -64,20 +68,22 @@ TEST(RuleCode, WhitespaceAndCommentRunAtomically) {
     } rows[] = {
         {"WHITESPACE", RuleType::Silent, atomically},
         {"COMMENT", RuleType::Normal,
-         "state.rule(Rule::COMMENT, [](auto& state) { return " + atomically + "; })"},
+         "state.rule(Rule::COMMENT, [](::vorn::ParserState<Rule>& state) { return " + atomically +
+             "; })"},
         // Atomic by type: one `atomic` call, not two.
         {"WHITESPACE", RuleType::Atomic,
-         "state.rule(Rule::WHITESPACE, [](auto& state) { return "
-         "state.atomic(::vorn::Atomicity::Atomic, [](auto& state) { return " +
+         "state.rule(Rule::WHITESPACE, [](::vorn::ParserState<Rule>& state) { return "
+         "state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) { return " +
              code + "; }); })"},
         // Compound-atomic by type: no `Atomic` wrapper at all.
         {"COMMENT", RuleType::CompoundAtomic,
-         "state.atomic(::vorn::Atomicity::CompoundAtomic, [](auto& state) { return "
-         "state.rule(Rule::COMMENT, [](auto& state) { return " +
+         "state.atomic(::vorn::Atomicity::CompoundAtomic, [](::vorn::ParserState<Rule>& state) { "
+         "return "
+         "state.rule(Rule::COMMENT, [](::vorn::ParserState<Rule>& state) { return " +
              code + "; }); })"},
         {"WHITESPACE", RuleType::NonAtomic,
-         "state.atomic(::vorn::Atomicity::NonAtomic, [](auto& state) { return "
-         "state.rule(Rule::WHITESPACE, [](auto& state) { return " +
+         "state.atomic(::vorn::Atomicity::NonAtomic, [](::vorn::ParserState<Rule>& state) { return "
+         "state.rule(Rule::WHITESPACE, [](::vorn::ParserState<Rule>& state) { return " +
              atomically + "; }); })"},
     };
     for (const auto& row : rows) {
@@ -91,7 +97,8 @@ TEST(RuleCode, OtherCasesOfTheNamesAreOrdinaryRules) {
     for (const char* name : {"whitespace", "Comment", "WHITESPACE_", "COMMENTS"}) {
         EXPECT_EQ(one_line(generate_rule(rule(name, RuleType::Silent, seq(lit("a"), lit("b"))))),
                   head(name) +
-                      "state.sequence([](auto& state) { return state.match_string(\"a\") && "
+                      "state.sequence([](::vorn::ParserState<Rule>& state) { return "
+                      "state.match_string(\"a\") && "
                       "hidden::skip(state) && state.match_string(\"b\"); }); }")
             << name;
     }
@@ -100,7 +107,8 @@ TEST(RuleCode, OtherCasesOfTheNamesAreOrdinaryRules) {
 TEST(RuleCode, NamesNeedingAnUnderscoreGetItInBothPlaces) {
     EXPECT_EQ(one_line(generate_rule(rule("char", RuleType::Normal, range("a", "z")))),
               head("char_") +
-                  "state.rule(Rule::char_, [](auto& state) { return state.match_range(U'a', "
+                  "state.rule(Rule::char_, [](::vorn::ParserState<Rule>& state) { return "
+                  "state.match_range(U'a', "
                   "U'z'); }); }");
 }
 
@@ -108,17 +116,22 @@ TEST(RuleCode, NamesNeedingAnUnderscoreGetItInBothPlaces) {
 TEST(RuleCode, LaysOutTheFunction) {
     EXPECT_EQ(generate_rule(rule("a", RuleType::Normal, lit("x"))),
               R"(static bool a(::vorn::ParserState<Rule>& state) {
-    return state.rule(Rule::a, [](auto& state) { return state.match_string("x"); });
+    return state.rule(Rule::a, [](::vorn::ParserState<Rule>& state) {
+        return state.match_string("x");
+    });
 })");
     EXPECT_EQ(generate_rule(rule("number", RuleType::Atomic,
                                  seq(opt(lit("-")), seq(id("digit"), rep(id("digit")))))),
               R"(static bool number(::vorn::ParserState<Rule>& state) {
-    return state.rule(Rule::number, [](auto& state) {
-        return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
-            return state.sequence([](auto& state) {
-                return state.optional([](auto& state) { return state.match_string("-"); }) &&
-                       visible::digit(state) &&
-                       state.repeat([](auto& state) { return visible::digit(state); });
+    return state.rule(Rule::number, [](::vorn::ParserState<Rule>& state) {
+        return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
+            return state.sequence([](::vorn::ParserState<Rule>& state) {
+                return state.optional([](::vorn::ParserState<Rule>& state) {
+                    return state.match_string("-");
+                }) && visible::digit(state) &&
+                       state.repeat([](::vorn::ParserState<Rule>& state) {
+                           return visible::digit(state);
+                       });
             });
         });
     });

@@ -31,8 +31,10 @@ TEST(SkipCode, WhitespaceOnly) {
     EXPECT_EQ(generate_skip(rules_named({"a", "WHITESPACE"})),
               R"(static bool skip(::vorn::ParserState<Rule>& state) {
     if (state.atomicity() == ::vorn::Atomicity::NonAtomic) {
-        return state.implicit_skip([](auto& state) {
-            return state.repeat([](auto& state) { return visible::WHITESPACE(state); });
+        return state.implicit_skip([](::vorn::ParserState<Rule>& state) {
+            return state.repeat([](::vorn::ParserState<Rule>& state) {
+                return visible::WHITESPACE(state);
+            });
         });
     }
     return true;
@@ -43,8 +45,10 @@ TEST(SkipCode, CommentOnly) {
     EXPECT_EQ(generate_skip(rules_named({"COMMENT"})),
               R"(static bool skip(::vorn::ParserState<Rule>& state) {
     if (state.atomicity() == ::vorn::Atomicity::NonAtomic) {
-        return state.implicit_skip([](auto& state) {
-            return state.repeat([](auto& state) { return visible::COMMENT(state); });
+        return state.implicit_skip([](::vorn::ParserState<Rule>& state) {
+            return state.repeat([](::vorn::ParserState<Rule>& state) {
+                return visible::COMMENT(state);
+            });
         });
     }
     return true;
@@ -54,13 +58,15 @@ TEST(SkipCode, CommentOnly) {
 TEST(SkipCode, Both) {
     const std::string both = R"(static bool skip(::vorn::ParserState<Rule>& state) {
     if (state.atomicity() == ::vorn::Atomicity::NonAtomic) {
-        return state.implicit_skip([](auto& state) {
-            return state.sequence([](auto& state) {
-                return state.repeat([](auto& state) { return visible::WHITESPACE(state); }) &&
-                       state.repeat([](auto& state) {
-                           return state.sequence([](auto& state) {
+        return state.implicit_skip([](::vorn::ParserState<Rule>& state) {
+            return state.sequence([](::vorn::ParserState<Rule>& state) {
+                return state.repeat([](::vorn::ParserState<Rule>& state) {
+                    return visible::WHITESPACE(state);
+                }) &&
+                       state.repeat([](::vorn::ParserState<Rule>& state) {
+                           return state.sequence([](::vorn::ParserState<Rule>& state) {
                                return visible::COMMENT(state) &&
-                                      state.repeat([](auto& state) {
+                                      state.repeat([](::vorn::ParserState<Rule>& state) {
                                           return visible::WHITESPACE(state);
                                       });
                            });
@@ -81,8 +87,10 @@ TEST(SkipCode, OnlyTheExactNamesCount) {
     rules.push_back(rule("WHITESPACE", RuleType::Atomic, lit(" ")));
     EXPECT_EQ(one_line(generate_skip(rules)),
               "static bool skip(::vorn::ParserState<Rule>& state) { if (state.atomicity() == "
-              "::vorn::Atomicity::NonAtomic) { return state.implicit_skip([](auto& state) { "
-              "return state.repeat([](auto& state) { return visible::WHITESPACE(state); }); }); "
+              "::vorn::Atomicity::NonAtomic) { return "
+              "state.implicit_skip([](::vorn::ParserState<Rule>& state) { "
+              "return state.repeat([](::vorn::ParserState<Rule>& state) { return "
+              "visible::WHITESPACE(state); }); }); "
               "} return true; }");
 }
 

@@ -130,6 +130,20 @@ TEST(ParserState, RepeatStopsOnceARunChangesNothing) {
                (s.match_string("a") || s.stack_match_peek());
     }));
     EXPECT_EQ(nested.position().pos(), 2U);
+
+    // With the stack used, an outer run that consumed nothing is compared with what the outer
+    // loop's previous such run left, not with what a stalled inner loop saw meanwhile (two
+    // texts there, one after each outer run).
+    runs = 0;
+    State stacked("x");
+    ASSERT_TRUE(stacked.stack_push([](State&) { return true; }));
+    EXPECT_TRUE(stacked.repeat([&runs](State& s) {
+        ++runs;
+        return s.stack_push([](State&) { return true; }) &&
+               s.repeat([](State& inner) { return inner.stack_peek(); }) && s.stack_drop();
+    }));
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(stacked.stack().len(), 1U);
 }
 
 TEST(ParserState, NegativeLookahead) {

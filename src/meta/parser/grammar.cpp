@@ -13,13 +13,12 @@ namespace {
 struct rules {
     struct hidden {
         static bool skip(::vorn::ParserState<Rule>& state) {
-            [[maybe_unused]] static constexpr ::std::string_view strings_0[] = {
+            static constexpr ::std::string_view strings_0[] = {
                 ::std::string_view(" ", 1), ::std::string_view("\011", 1),
                 ::std::string_view("\012", 1), ::std::string_view("\015\012", 2)
             };
-            [[maybe_unused]] static constexpr ::vorn::LiteralSet literals_0{strings_0};
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
-                ::vorn::NextSymbols::all_but("/");
+            static constexpr ::vorn::LiteralSet literals_0{strings_0};
+            static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("/");
             if (state.atomicity() == ::vorn::Atomicity::NonAtomic) {
                 if (state.fast_paths()) {
                     for (;;) {
@@ -29,15 +28,15 @@ struct rules {
                         }
                     }
                 }
-                return state.implicit_skip([](auto& state) {
-                    return state.sequence([](auto& state) {
-                        return state.repeat([](auto& state) {
+                return state.implicit_skip([](::vorn::ParserState<Rule>& state) {
+                    return state.sequence([](::vorn::ParserState<Rule>& state) {
+                        return state.repeat([](::vorn::ParserState<Rule>& state) {
                             return visible::WHITESPACE(state);
                         }) &&
-                               state.repeat([](auto& state) {
-                                   return state.sequence([](auto& state) {
+                               state.repeat([](::vorn::ParserState<Rule>& state) {
+                                   return state.sequence([](::vorn::ParserState<Rule>& state) {
                                        return visible::COMMENT(state) &&
-                                              state.repeat([](auto& state) {
+                                              state.repeat([](::vorn::ParserState<Rule>& state) {
                                                   return visible::WHITESPACE(state);
                                               });
                                    });
@@ -51,17 +50,16 @@ struct rules {
 
     struct visible {
         static bool grammar_rules(::vorn::ParserState<Rule>& state) {
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
-                ::vorn::NextSymbols::all_but("/");
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
+            static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("/");
+            static constexpr ::vorn::NextSymbols fails_1 =
                 ::vorn::NextSymbols::all_but("/ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz");
-            return state.sequence([](auto& state) {
+            return state.sequence([](::vorn::ParserState<Rule>& state) {
                 return visible::SOI(state) && hidden::skip(state) &&
-                       state.sequence([](auto& state) {
-                           return state.optional([](auto& state) {
+                       state.sequence([](::vorn::ParserState<Rule>& state) {
+                           return state.optional([](::vorn::ParserState<Rule>& state) {
                                return (!state.fails_at(fails_0) && visible::grammar_doc(state)) &&
-                                      state.repeat([](auto& state) {
-                                          return state.sequence([](auto& state) {
+                                      state.repeat([](::vorn::ParserState<Rule>& state) {
+                                          return state.sequence([](::vorn::ParserState<Rule>& state) {
                                               return hidden::skip(state) &&
                                                      (!state.fails_at(fails_0) &&
                                                          visible::grammar_doc(state));
@@ -69,11 +67,11 @@ struct rules {
                                       });
                            });
                        }) && hidden::skip(state) &&
-                       state.sequence([](auto& state) {
-                           return state.optional([](auto& state) {
+                       state.sequence([](::vorn::ParserState<Rule>& state) {
+                           return state.optional([](::vorn::ParserState<Rule>& state) {
                                return (!state.fails_at(fails_1) && visible::grammar_rule(state)) &&
-                                      state.repeat([](auto& state) {
-                                          return state.sequence([](auto& state) {
+                                      state.repeat([](::vorn::ParserState<Rule>& state) {
+                                          return state.sequence([](::vorn::ParserState<Rule>& state) {
                                               return hidden::skip(state) &&
                                                      (!state.fails_at(fails_1) &&
                                                          visible::grammar_rule(state));
@@ -85,18 +83,16 @@ struct rules {
         }
 
         static bool grammar_rule(::vorn::ParserState<Rule>& state) {
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
-                ::vorn::NextSymbols::all_but("!$@_");
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
+            static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("!$@_");
+            static constexpr ::vorn::NextSymbols fails_1 =
                 ::vorn::NextSymbols::all_but("ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz");
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_2 =
-                ::vorn::NextSymbols::all_but("/");
-            return state.rule(Rule::grammar_rule, [](auto& state) {
+            static constexpr ::vorn::NextSymbols fails_2 = ::vorn::NextSymbols::all_but("/");
+            return state.rule(Rule::grammar_rule, [](::vorn::ParserState<Rule>& state) {
                 return ((!state.fails_at(fails_1) &&
-                    state.sequence([](auto& state) {
+                    state.sequence([](::vorn::ParserState<Rule>& state) {
                         return visible::identifier(state) && hidden::skip(state) &&
                                visible::assignment_operator(state) && hidden::skip(state) &&
-                               state.optional([](auto& state) {
+                               state.optional([](::vorn::ParserState<Rule>& state) {
                                    return (!state.fails_at(fails_0) &&
                                        visible::modifier(state));
                                }) && hidden::skip(state) && visible::opening_brace(state) &&
@@ -107,56 +103,52 @@ struct rules {
         }
 
         static bool assignment_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::assignment_operator, [](auto& state) {
+            return state.rule(Rule::assignment_operator, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("=");
             });
         }
 
         static bool opening_brace(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::opening_brace, [](auto& state) {
+            return state.rule(Rule::opening_brace, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("{");
             });
         }
 
         static bool closing_brace(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::closing_brace, [](auto& state) {
+            return state.rule(Rule::closing_brace, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("}");
             });
         }
 
         static bool opening_paren(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::opening_paren, [](auto& state) {
+            return state.rule(Rule::opening_paren, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("(");
             });
         }
 
         static bool closing_paren(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::closing_paren, [](auto& state) {
+            return state.rule(Rule::closing_paren, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string(")");
             });
         }
 
         static bool opening_brack(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::opening_brack, [](auto& state) {
+            return state.rule(Rule::opening_brack, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("[");
             });
         }
 
         static bool closing_brack(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::closing_brack, [](auto& state) {
+            return state.rule(Rule::closing_brack, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("]");
             });
         }
 
         static bool modifier(::vorn::ParserState<Rule>& state) {
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
-                ::vorn::NextSymbols::all_but("_");
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
-                ::vorn::NextSymbols::all_but("@");
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_2 =
-                ::vorn::NextSymbols::all_but("$");
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_3 =
-                ::vorn::NextSymbols::all_but("!");
+            static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("_");
+            static constexpr ::vorn::NextSymbols fails_1 = ::vorn::NextSymbols::all_but("@");
+            static constexpr ::vorn::NextSymbols fails_2 = ::vorn::NextSymbols::all_but("$");
+            static constexpr ::vorn::NextSymbols fails_3 = ::vorn::NextSymbols::all_but("!");
             return ((!state.fails_at(fails_0) && visible::silent_modifier(state)) ||
                     (!state.fails_at(fails_1) && visible::atomic_modifier(state)) ||
                     (!state.fails_at(fails_2) && visible::compound_atomic_modifier(state)) ||
@@ -164,43 +156,43 @@ struct rules {
         }
 
         static bool silent_modifier(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::silent_modifier, [](auto& state) {
+            return state.rule(Rule::silent_modifier, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("_");
             });
         }
 
         static bool atomic_modifier(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::atomic_modifier, [](auto& state) {
+            return state.rule(Rule::atomic_modifier, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("@");
             });
         }
 
         static bool compound_atomic_modifier(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::compound_atomic_modifier, [](auto& state) {
+            return state.rule(Rule::compound_atomic_modifier, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("$");
             });
         }
 
         static bool non_atomic_modifier(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::non_atomic_modifier, [](auto& state) {
+            return state.rule(Rule::non_atomic_modifier, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("!");
             });
         }
 
         static bool tag_id(::vorn::ParserState<Rule>& state) {
-            [[maybe_unused]] static constexpr ::vorn::SetMember set_0_members[] = {
+            static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::literal('_'), ::vorn::SetMember::range(U'a', U'z'),
                 ::vorn::SetMember::range(U'A', U'Z')
             };
-            [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
-            [[maybe_unused]] static constexpr ::vorn::SetMember set_1_members[] = {
+            static constexpr ::vorn::ByteSet set_0{set_0_members};
+            static constexpr ::vorn::SetMember set_1_members[] = {
                 ::vorn::SetMember::literal('_'), ::vorn::SetMember::range(U'a', U'z'),
                 ::vorn::SetMember::range(U'A', U'Z'), ::vorn::SetMember::range(U'0', U'9')
             };
-            [[maybe_unused]] static constexpr ::vorn::ByteSet set_1{set_1_members};
-            return state.rule(Rule::tag_id, [](auto& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
-                    return state.bare_sequence([](auto& state) {
+            static constexpr ::vorn::ByteSet set_1{set_1_members};
+            return state.rule(Rule::tag_id, [](::vorn::ParserState<Rule>& state) {
+                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
+                    return state.bare_sequence([](::vorn::ParserState<Rule>& state) {
                         return state.match_string("#") && state.match_set(set_0) &&
                                state.repeat_set(set_1);
                     });
@@ -209,35 +201,33 @@ struct rules {
         }
 
         static bool node_tag(::vorn::ParserState<Rule>& state) {
-            return state.sequence([](auto& state) {
+            return state.sequence([](::vorn::ParserState<Rule>& state) {
                 return visible::tag_id(state) && hidden::skip(state) &&
                        visible::assignment_operator(state);
             });
         }
 
         static bool expression(::vorn::ParserState<Rule>& state) {
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
-                ::vorn::NextSymbols::all_but("|");
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
-                ::vorn::NextSymbols::all_but("|~");
-            return state.rule(Rule::expression, [](auto& state) {
-                return state.sequence([](auto& state) {
-                    return state.optional([](auto& state) {
+            static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("|");
+            static constexpr ::vorn::NextSymbols fails_1 = ::vorn::NextSymbols::all_but("|~");
+            return state.rule(Rule::expression, [](::vorn::ParserState<Rule>& state) {
+                return state.sequence([](::vorn::ParserState<Rule>& state) {
+                    return state.optional([](::vorn::ParserState<Rule>& state) {
                         return (!state.fails_at(fails_0) &&
                             visible::choice_operator(state));
                     }) && hidden::skip(state) && visible::term(state) && hidden::skip(state) &&
-                           state.sequence([](auto& state) {
-                               return state.optional([](auto& state) {
+                           state.sequence([](::vorn::ParserState<Rule>& state) {
+                               return state.optional([](::vorn::ParserState<Rule>& state) {
                                    return (!state.fails_at(fails_1) &&
-                                       state.sequence([](auto& state) {
+                                       state.sequence([](::vorn::ParserState<Rule>& state) {
                                            return visible::infix_operator(state) &&
                                                   hidden::skip(state) && visible::term(state);
                                        })) &&
-                                          state.repeat([](auto& state) {
-                                              return state.sequence([](auto& state) {
+                                          state.repeat([](::vorn::ParserState<Rule>& state) {
+                                              return state.sequence([](::vorn::ParserState<Rule>& state) {
                                                   return hidden::skip(state) &&
                                                          (!state.fails_at(fails_1) &&
-                                                             state.sequence([](auto& state) {
+                                                             state.sequence([](::vorn::ParserState<Rule>& state) {
                                                                  return visible::infix_operator(state) &&
                                                                         hidden::skip(state) &&
                                                                         visible::term(state);
@@ -251,24 +241,21 @@ struct rules {
         }
 
         static bool term(::vorn::ParserState<Rule>& state) {
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
-                ::vorn::NextSymbols::all_but("#");
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
-                ::vorn::NextSymbols::all_but("!&");
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_2 =
-                ::vorn::NextSymbols::all_but("*+?{");
-            return state.rule(Rule::term, [](auto& state) {
-                return state.sequence([](auto& state) {
-                    return state.optional([](auto& state) {
+            static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("#");
+            static constexpr ::vorn::NextSymbols fails_1 = ::vorn::NextSymbols::all_but("!&");
+            static constexpr ::vorn::NextSymbols fails_2 = ::vorn::NextSymbols::all_but("*+?{");
+            return state.rule(Rule::term, [](::vorn::ParserState<Rule>& state) {
+                return state.sequence([](::vorn::ParserState<Rule>& state) {
+                    return state.optional([](::vorn::ParserState<Rule>& state) {
                         return (!state.fails_at(fails_0) &&
                             visible::node_tag(state));
                     }) && hidden::skip(state) &&
-                           state.sequence([](auto& state) {
-                               return state.optional([](auto& state) {
+                           state.sequence([](::vorn::ParserState<Rule>& state) {
+                               return state.optional([](::vorn::ParserState<Rule>& state) {
                                    return (!state.fails_at(fails_1) &&
                                        visible::prefix_operator(state)) &&
-                                          state.repeat([](auto& state) {
-                                              return state.sequence([](auto& state) {
+                                          state.repeat([](::vorn::ParserState<Rule>& state) {
+                                              return state.sequence([](::vorn::ParserState<Rule>& state) {
                                                   return hidden::skip(state) &&
                                                          (!state.fails_at(fails_1) &&
                                                              visible::prefix_operator(state));
@@ -277,12 +264,12 @@ struct rules {
                                });
                            }) && hidden::skip(state) && visible::node(state) &&
                            hidden::skip(state) &&
-                           state.sequence([](auto& state) {
-                               return state.optional([](auto& state) {
+                           state.sequence([](::vorn::ParserState<Rule>& state) {
+                               return state.optional([](::vorn::ParserState<Rule>& state) {
                                    return (!state.fails_at(fails_2) &&
                                        visible::postfix_operator(state)) &&
-                                          state.repeat([](auto& state) {
-                                              return state.sequence([](auto& state) {
+                                          state.repeat([](::vorn::ParserState<Rule>& state) {
+                                              return state.sequence([](::vorn::ParserState<Rule>& state) {
                                                   return hidden::skip(state) &&
                                                          (!state.fails_at(fails_2) &&
                                                              visible::postfix_operator(state));
@@ -295,12 +282,11 @@ struct rules {
         }
 
         static bool node(::vorn::ParserState<Rule>& state) {
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
-                ::vorn::NextSymbols::all_but("(");
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
+            static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("(");
+            static constexpr ::vorn::NextSymbols fails_1 =
                 ::vorn::NextSymbols::all_but("\"'ABCDEFGHIJKLMNOPQRSTUVWXYZ^_abcdefghijklmnopqrstuvwxyz");
             return ((!state.fails_at(fails_0) &&
-                state.sequence([](auto& state) {
+                state.sequence([](::vorn::ParserState<Rule>& state) {
                     return visible::opening_paren(state) && hidden::skip(state) &&
                            visible::expression(state) && hidden::skip(state) &&
                            visible::closing_paren(state);
@@ -308,16 +294,12 @@ struct rules {
         }
 
         static bool terminal(::vorn::ParserState<Rule>& state) {
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
-                ::vorn::NextSymbols::all_but("P");
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
+            static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("P");
+            static constexpr ::vorn::NextSymbols fails_1 =
                 ::vorn::NextSymbols::all_but("ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz");
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_2 =
-                ::vorn::NextSymbols::all_but("\"");
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_3 =
-                ::vorn::NextSymbols::all_but("^");
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_4 =
-                ::vorn::NextSymbols::all_but("'");
+            static constexpr ::vorn::NextSymbols fails_2 = ::vorn::NextSymbols::all_but("\"");
+            static constexpr ::vorn::NextSymbols fails_3 = ::vorn::NextSymbols::all_but("^");
+            static constexpr ::vorn::NextSymbols fails_4 = ::vorn::NextSymbols::all_but("'");
             return ((!state.fails_at(fails_0) && visible::_push_literal(state)) ||
                     (!state.fails_at(fails_0) && visible::_push(state)) ||
                     (!state.fails_at(fails_0) && visible::peek_slice(state)) ||
@@ -328,32 +310,24 @@ struct rules {
         }
 
         static bool prefix_operator(::vorn::ParserState<Rule>& state) {
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
-                ::vorn::NextSymbols::all_but("&");
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
-                ::vorn::NextSymbols::all_but("!");
+            static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("&");
+            static constexpr ::vorn::NextSymbols fails_1 = ::vorn::NextSymbols::all_but("!");
             return ((!state.fails_at(fails_0) && visible::positive_predicate_operator(state)) ||
                     (!state.fails_at(fails_1) && visible::negative_predicate_operator(state)));
         }
 
         static bool infix_operator(::vorn::ParserState<Rule>& state) {
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
-                ::vorn::NextSymbols::all_but("~");
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
-                ::vorn::NextSymbols::all_but("|");
+            static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("~");
+            static constexpr ::vorn::NextSymbols fails_1 = ::vorn::NextSymbols::all_but("|");
             return ((!state.fails_at(fails_0) && visible::sequence_operator(state)) ||
                     (!state.fails_at(fails_1) && visible::choice_operator(state)));
         }
 
         static bool postfix_operator(::vorn::ParserState<Rule>& state) {
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
-                ::vorn::NextSymbols::all_but("?");
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
-                ::vorn::NextSymbols::all_but("*");
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_2 =
-                ::vorn::NextSymbols::all_but("+");
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_3 =
-                ::vorn::NextSymbols::all_but("{");
+            static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("?");
+            static constexpr ::vorn::NextSymbols fails_1 = ::vorn::NextSymbols::all_but("*");
+            static constexpr ::vorn::NextSymbols fails_2 = ::vorn::NextSymbols::all_but("+");
+            static constexpr ::vorn::NextSymbols fails_3 = ::vorn::NextSymbols::all_but("{");
             return ((!state.fails_at(fails_0) && visible::optional_operator(state)) ||
                     (!state.fails_at(fails_1) && visible::repeat_operator(state)) ||
                     (!state.fails_at(fails_2) && visible::repeat_once_operator(state)) ||
@@ -364,50 +338,50 @@ struct rules {
         }
 
         static bool positive_predicate_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::positive_predicate_operator, [](auto& state) {
+            return state.rule(Rule::positive_predicate_operator, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("&");
             });
         }
 
         static bool negative_predicate_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::negative_predicate_operator, [](auto& state) {
+            return state.rule(Rule::negative_predicate_operator, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("!");
             });
         }
 
         static bool sequence_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::sequence_operator, [](auto& state) {
+            return state.rule(Rule::sequence_operator, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("~");
             });
         }
 
         static bool choice_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::choice_operator, [](auto& state) {
+            return state.rule(Rule::choice_operator, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("|");
             });
         }
 
         static bool optional_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::optional_operator, [](auto& state) {
+            return state.rule(Rule::optional_operator, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("?");
             });
         }
 
         static bool repeat_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::repeat_operator, [](auto& state) {
+            return state.rule(Rule::repeat_operator, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("*");
             });
         }
 
         static bool repeat_once_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::repeat_once_operator, [](auto& state) {
+            return state.rule(Rule::repeat_once_operator, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("+");
             });
         }
 
         static bool repeat_exact(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::repeat_exact, [](auto& state) {
-                return state.sequence([](auto& state) {
+            return state.rule(Rule::repeat_exact, [](::vorn::ParserState<Rule>& state) {
+                return state.sequence([](::vorn::ParserState<Rule>& state) {
                     return visible::opening_brace(state) && hidden::skip(state) &&
                            visible::number(state) && hidden::skip(state) &&
                            visible::closing_brace(state);
@@ -416,8 +390,8 @@ struct rules {
         }
 
         static bool repeat_min(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::repeat_min, [](auto& state) {
-                return state.sequence([](auto& state) {
+            return state.rule(Rule::repeat_min, [](::vorn::ParserState<Rule>& state) {
+                return state.sequence([](::vorn::ParserState<Rule>& state) {
                     return visible::opening_brace(state) && hidden::skip(state) &&
                            visible::number(state) && hidden::skip(state) && visible::comma(state) &&
                            hidden::skip(state) && visible::closing_brace(state);
@@ -426,8 +400,8 @@ struct rules {
         }
 
         static bool repeat_max(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::repeat_max, [](auto& state) {
-                return state.sequence([](auto& state) {
+            return state.rule(Rule::repeat_max, [](::vorn::ParserState<Rule>& state) {
+                return state.sequence([](::vorn::ParserState<Rule>& state) {
                     return visible::opening_brace(state) && hidden::skip(state) &&
                            visible::comma(state) && hidden::skip(state) && visible::number(state) &&
                            hidden::skip(state) && visible::closing_brace(state);
@@ -436,8 +410,8 @@ struct rules {
         }
 
         static bool repeat_min_max(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::repeat_min_max, [](auto& state) {
-                return state.sequence([](auto& state) {
+            return state.rule(Rule::repeat_min_max, [](::vorn::ParserState<Rule>& state) {
+                return state.sequence([](::vorn::ParserState<Rule>& state) {
                     return visible::opening_brace(state) && hidden::skip(state) &&
                            visible::number(state) && hidden::skip(state) && visible::comma(state) &&
                            hidden::skip(state) && visible::number(state) && hidden::skip(state) &&
@@ -447,13 +421,13 @@ struct rules {
         }
 
         static bool number(::vorn::ParserState<Rule>& state) {
-            [[maybe_unused]] static constexpr ::vorn::SetMember set_0_members[] = {
+            static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::range(U'0', U'9')
             };
-            [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
-            return state.rule(Rule::number, [](auto& state) {
-                return state.bare_atomic(::vorn::Atomicity::Atomic, [](auto& state) {
-                    return state.bare_sequence([](auto& state) {
+            static constexpr ::vorn::ByteSet set_0{set_0_members};
+            return state.rule(Rule::number, [](::vorn::ParserState<Rule>& state) {
+                return state.bare_atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
+                    return state.bare_sequence([](::vorn::ParserState<Rule>& state) {
                         return state.match_range(U'0', U'9') && state.repeat_set(set_0);
                     });
                 });
@@ -461,22 +435,19 @@ struct rules {
         }
 
         static bool integer(::vorn::ParserState<Rule>& state) {
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
+            static constexpr ::vorn::NextSymbols fails_0 =
                 ::vorn::NextSymbols::all_but("0123456789");
-            [[maybe_unused]] static constexpr ::vorn::SetMember set_0_members[] = {
-                ::vorn::SetMember::literal('0')
-            };
-            [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
-                ::vorn::NextSymbols::all_but("-");
-            return state.rule(Rule::integer, [](auto& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
+            static constexpr ::vorn::SetMember set_0_members[] = {::vorn::SetMember::literal('0')};
+            static constexpr ::vorn::ByteSet set_0{set_0_members};
+            static constexpr ::vorn::NextSymbols fails_1 = ::vorn::NextSymbols::all_but("-");
+            return state.rule(Rule::integer, [](::vorn::ParserState<Rule>& state) {
+                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
                     return ((!state.fails_at(fails_0) && visible::number(state)) ||
                             (!state.fails_at(fails_1) &&
-                                state.sequence([](auto& state) {
+                                state.sequence([](::vorn::ParserState<Rule>& state) {
                                     return state.match_string("-") && state.repeat_set(set_0) &&
                                            state.match_range(U'1', U'9') &&
-                                           state.optional([](auto& state) {
+                                           state.optional([](::vorn::ParserState<Rule>& state) {
                                                return (!state.fails_at(fails_0) &&
                                                    visible::number(state));
                                            });
@@ -486,12 +457,14 @@ struct rules {
         }
 
         static bool comma(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::comma, [](auto& state) { return state.match_string(","); });
+            return state.rule(Rule::comma, [](::vorn::ParserState<Rule>& state) {
+                return state.match_string(",");
+            });
         }
 
         static bool _push(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::_push, [](auto& state) {
-                return state.sequence([](auto& state) {
+            return state.rule(Rule::_push, [](::vorn::ParserState<Rule>& state) {
+                return state.sequence([](::vorn::ParserState<Rule>& state) {
                     return state.match_string("PUSH") && hidden::skip(state) &&
                            visible::opening_paren(state) && hidden::skip(state) &&
                            visible::expression(state) && hidden::skip(state) &&
@@ -501,8 +474,8 @@ struct rules {
         }
 
         static bool _push_literal(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::_push_literal, [](auto& state) {
-                return state.sequence([](auto& state) {
+            return state.rule(Rule::_push_literal, [](::vorn::ParserState<Rule>& state) {
+                return state.sequence([](::vorn::ParserState<Rule>& state) {
                     return state.match_string("PUSH_LITERAL") && hidden::skip(state) &&
                            visible::opening_paren(state) && hidden::skip(state) &&
                            visible::string(state) && hidden::skip(state) &&
@@ -512,18 +485,18 @@ struct rules {
         }
 
         static bool peek_slice(::vorn::ParserState<Rule>& state) {
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
+            static constexpr ::vorn::NextSymbols fails_0 =
                 ::vorn::NextSymbols::all_but("-0123456789");
-            return state.rule(Rule::peek_slice, [](auto& state) {
-                return state.sequence([](auto& state) {
+            return state.rule(Rule::peek_slice, [](::vorn::ParserState<Rule>& state) {
+                return state.sequence([](::vorn::ParserState<Rule>& state) {
                     return state.match_string("PEEK") && hidden::skip(state) &&
                            visible::opening_brack(state) && hidden::skip(state) &&
-                           state.optional([](auto& state) {
+                           state.optional([](::vorn::ParserState<Rule>& state) {
                                return (!state.fails_at(fails_0) &&
                                    visible::integer(state));
                            }) && hidden::skip(state) && visible::range_operator(state) &&
                            hidden::skip(state) &&
-                           state.optional([](auto& state) {
+                           state.optional([](::vorn::ParserState<Rule>& state) {
                                return (!state.fails_at(fails_0) &&
                                    visible::integer(state));
                            }) && hidden::skip(state) && visible::closing_brack(state);
@@ -532,20 +505,20 @@ struct rules {
         }
 
         static bool identifier(::vorn::ParserState<Rule>& state) {
-            [[maybe_unused]] static constexpr ::vorn::SetMember set_0_members[] = {
+            static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::literal('_'), ::vorn::SetMember::range(U'a', U'z'),
                 ::vorn::SetMember::range(U'A', U'Z')
             };
-            [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
-            [[maybe_unused]] static constexpr ::vorn::SetMember set_1_members[] = {
+            static constexpr ::vorn::ByteSet set_0{set_0_members};
+            static constexpr ::vorn::SetMember set_1_members[] = {
                 ::vorn::SetMember::literal('_'), ::vorn::SetMember::range(U'a', U'z'),
                 ::vorn::SetMember::range(U'A', U'Z'), ::vorn::SetMember::range(U'0', U'9')
             };
-            [[maybe_unused]] static constexpr ::vorn::ByteSet set_1{set_1_members};
-            return state.rule(Rule::identifier, [](auto& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
-                    return state.bare_sequence([](auto& state) {
-                        return state.lookahead(false, [](auto& state) {
+            static constexpr ::vorn::ByteSet set_1{set_1_members};
+            return state.rule(Rule::identifier, [](::vorn::ParserState<Rule>& state) {
+                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
+                    return state.bare_sequence([](::vorn::ParserState<Rule>& state) {
+                        return state.lookahead(false, [](::vorn::ParserState<Rule>& state) {
                             return state.match_string("PUSH");
                         }) && state.match_set(set_0) && state.repeat_set(set_1);
                     });
@@ -554,26 +527,26 @@ struct rules {
         }
 
         static bool alpha(::vorn::ParserState<Rule>& state) {
-            [[maybe_unused]] static constexpr ::vorn::SetMember set_0_members[] = {
+            static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::range(U'a', U'z'), ::vorn::SetMember::range(U'A', U'Z')
             };
-            [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
+            static constexpr ::vorn::ByteSet set_0{set_0_members};
             return state.match_set(set_0);
         }
 
         static bool alpha_num(::vorn::ParserState<Rule>& state) {
-            [[maybe_unused]] static constexpr ::vorn::SetMember set_0_members[] = {
+            static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::range(U'a', U'z'), ::vorn::SetMember::range(U'A', U'Z'),
                 ::vorn::SetMember::range(U'0', U'9')
             };
-            [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
+            static constexpr ::vorn::ByteSet set_0{set_0_members};
             return state.match_set(set_0);
         }
 
         static bool string(::vorn::ParserState<Rule>& state) {
-            return state.atomic(::vorn::Atomicity::CompoundAtomic, [](auto& state) {
-                return state.rule(Rule::string, [](auto& state) {
-                    return state.sequence([](auto& state) {
+            return state.atomic(::vorn::Atomicity::CompoundAtomic, [](::vorn::ParserState<Rule>& state) {
+                return state.rule(Rule::string, [](::vorn::ParserState<Rule>& state) {
+                    return state.sequence([](::vorn::ParserState<Rule>& state) {
                         return visible::quote(state) && visible::inner_str(state) &&
                                visible::quote(state);
                     });
@@ -582,16 +555,16 @@ struct rules {
         }
 
         static bool insensitive_string(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::insensitive_string, [](auto& state) {
-                return state.sequence([](auto& state) {
+            return state.rule(Rule::insensitive_string, [](::vorn::ParserState<Rule>& state) {
+                return state.sequence([](::vorn::ParserState<Rule>& state) {
                     return state.match_string("^") && hidden::skip(state) && visible::string(state);
                 });
             });
         }
 
         static bool range(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::range, [](auto& state) {
-                return state.sequence([](auto& state) {
+            return state.rule(Rule::range, [](::vorn::ParserState<Rule>& state) {
+                return state.sequence([](::vorn::ParserState<Rule>& state) {
                     return visible::character(state) && hidden::skip(state) &&
                            visible::range_operator(state) && hidden::skip(state) &&
                            visible::character(state);
@@ -600,9 +573,9 @@ struct rules {
         }
 
         static bool character(::vorn::ParserState<Rule>& state) {
-            return state.atomic(::vorn::Atomicity::CompoundAtomic, [](auto& state) {
-                return state.rule(Rule::character, [](auto& state) {
-                    return state.sequence([](auto& state) {
+            return state.atomic(::vorn::Atomicity::CompoundAtomic, [](::vorn::ParserState<Rule>& state) {
+                return state.rule(Rule::character, [](::vorn::ParserState<Rule>& state) {
+                    return state.sequence([](::vorn::ParserState<Rule>& state) {
                         return visible::single_quote(state) && visible::inner_chr(state) &&
                                visible::single_quote(state);
                     });
@@ -611,15 +584,14 @@ struct rules {
         }
 
         static bool inner_str(::vorn::ParserState<Rule>& state) {
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
-                ::vorn::NextSymbols::all_but("\\");
-            return state.rule(Rule::inner_str, [](auto& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
-                    return state.sequence([](auto& state) {
+            static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("\\");
+            return state.rule(Rule::inner_str, [](::vorn::ParserState<Rule>& state) {
+                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
+                    return state.sequence([](::vorn::ParserState<Rule>& state) {
                         return state.skip_until("\"", "\\") &&
-                               state.optional([](auto& state) {
+                               state.optional([](::vorn::ParserState<Rule>& state) {
                                    return (!state.fails_at(fails_0) &&
-                                       state.sequence([](auto& state) {
+                                       state.sequence([](::vorn::ParserState<Rule>& state) {
                                            return visible::escape(state) &&
                                                   visible::inner_str(state);
                                        }));
@@ -630,20 +602,19 @@ struct rules {
         }
 
         static bool inner_chr(::vorn::ParserState<Rule>& state) {
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
-                ::vorn::NextSymbols::all_but("\\");
-            [[maybe_unused]] static constexpr ::vorn::SetMember set_0_members[] = {
+            static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("\\");
+            static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::literal('\''), ::vorn::SetMember::literal('\\')
             };
-            [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
+            static constexpr ::vorn::ByteSet set_0{set_0_members};
+            static constexpr ::vorn::NextSymbols fails_1 =
                 ::vorn::NextSymbols::only("'\\").with_end();
-            return state.rule(Rule::inner_chr, [](auto& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
+            return state.rule(Rule::inner_chr, [](::vorn::ParserState<Rule>& state) {
+                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
                     return ((!state.fails_at(fails_0) && visible::escape(state)) ||
                             (!state.fails_at(fails_1) &&
-                                state.bare_sequence([](auto& state) {
-                                    return state.lookahead(false, [](auto& state) {
+                                state.bare_sequence([](::vorn::ParserState<Rule>& state) {
+                                    return state.lookahead(false, [](::vorn::ParserState<Rule>& state) {
                                         return state.match_set(set_0);
                                     }) && visible::ANY(state);
                                 })));
@@ -652,20 +623,18 @@ struct rules {
         }
 
         static bool escape(::vorn::ParserState<Rule>& state) {
-            [[maybe_unused]] static constexpr ::vorn::SetMember set_0_members[] = {
+            static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::literal('"'), ::vorn::SetMember::literal('\\'),
                 ::vorn::SetMember::literal('r'), ::vorn::SetMember::literal('n'),
                 ::vorn::SetMember::literal('t'), ::vorn::SetMember::literal('0'),
                 ::vorn::SetMember::literal('\'')
             };
-            [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
-                ::vorn::NextSymbols::all_but("x");
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
-                ::vorn::NextSymbols::all_but("u");
-            return state.rule(Rule::escape, [](auto& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
-                    return state.sequence([](auto& state) {
+            static constexpr ::vorn::ByteSet set_0{set_0_members};
+            static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("x");
+            static constexpr ::vorn::NextSymbols fails_1 = ::vorn::NextSymbols::all_but("u");
+            return state.rule(Rule::escape, [](::vorn::ParserState<Rule>& state) {
+                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
+                    return state.sequence([](::vorn::ParserState<Rule>& state) {
                         return state.match_string("\\") &&
                                (state.match_set(set_0) ||
                                 (!state.fails_at(fails_0) && visible::code(state)) ||
@@ -676,9 +645,9 @@ struct rules {
         }
 
         static bool code(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::code, [](auto& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
-                    return state.sequence([](auto& state) {
+            return state.rule(Rule::code, [](::vorn::ParserState<Rule>& state) {
+                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
+                    return state.sequence([](::vorn::ParserState<Rule>& state) {
                         return state.match_string("x") && visible::hex_digit(state) &&
                                visible::hex_digit(state);
                     });
@@ -687,27 +656,27 @@ struct rules {
         }
 
         static bool unicode(::vorn::ParserState<Rule>& state) {
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
+            static constexpr ::vorn::NextSymbols fails_0 =
                 ::vorn::NextSymbols::all_but("0123456789ABCDEFabcdef");
-            return state.rule(Rule::unicode, [](auto& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
-                    return state.sequence([](auto& state) {
+            return state.rule(Rule::unicode, [](::vorn::ParserState<Rule>& state) {
+                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
+                    return state.sequence([](::vorn::ParserState<Rule>& state) {
                         return state.match_string("u") && visible::opening_brace(state) &&
-                               state.sequence([](auto& state) {
+                               state.sequence([](::vorn::ParserState<Rule>& state) {
                                    return visible::hex_digit(state) && visible::hex_digit(state) &&
-                                          state.optional([](auto& state) {
+                                          state.optional([](::vorn::ParserState<Rule>& state) {
                                               return (!state.fails_at(fails_0) &&
                                                   visible::hex_digit(state));
                                           }) &&
-                                          state.optional([](auto& state) {
+                                          state.optional([](::vorn::ParserState<Rule>& state) {
                                               return (!state.fails_at(fails_0) &&
                                                   visible::hex_digit(state));
                                           }) &&
-                                          state.optional([](auto& state) {
+                                          state.optional([](::vorn::ParserState<Rule>& state) {
                                               return (!state.fails_at(fails_0) &&
                                                   visible::hex_digit(state));
                                           }) &&
-                                          state.optional([](auto& state) {
+                                          state.optional([](::vorn::ParserState<Rule>& state) {
                                               return (!state.fails_at(fails_0) &&
                                                   visible::hex_digit(state));
                                           });
@@ -718,30 +687,32 @@ struct rules {
         }
 
         static bool hex_digit(::vorn::ParserState<Rule>& state) {
-            [[maybe_unused]] static constexpr ::vorn::SetMember set_0_members[] = {
+            static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::range(U'0', U'9'), ::vorn::SetMember::range(U'a', U'f'),
                 ::vorn::SetMember::range(U'A', U'F')
             };
-            [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
-            return state.rule(Rule::hex_digit, [](auto& state) {
-                return state.bare_atomic(::vorn::Atomicity::Atomic, [](auto& state) {
+            static constexpr ::vorn::ByteSet set_0{set_0_members};
+            return state.rule(Rule::hex_digit, [](::vorn::ParserState<Rule>& state) {
+                return state.bare_atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
                     return state.match_set(set_0);
                 });
             });
         }
 
         static bool quote(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::quote, [](auto& state) { return state.match_string("\""); });
+            return state.rule(Rule::quote, [](::vorn::ParserState<Rule>& state) {
+                return state.match_string("\"");
+            });
         }
 
         static bool single_quote(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::single_quote, [](auto& state) {
+            return state.rule(Rule::single_quote, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("'");
             });
         }
 
         static bool range_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::range_operator, [](auto& state) {
+            return state.rule(Rule::range_operator, [](::vorn::ParserState<Rule>& state) {
                 return state.match_string("..");
             });
         }
@@ -751,52 +722,51 @@ struct rules {
         }
 
         static bool WHITESPACE(::vorn::ParserState<Rule>& state) {
-            [[maybe_unused]] static constexpr ::vorn::SetMember set_0_members[] = {
+            static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::literal(' '), ::vorn::SetMember::literal('\011')
             };
-            [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
-                ::vorn::NextSymbols::all_but("\012\015");
-            return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
+            static constexpr ::vorn::ByteSet set_0{set_0_members};
+            static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("\012\015");
+            return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
                 return (state.match_set(set_0) ||
                         (!state.fails_at(fails_0) && visible::newline(state)));
             });
         }
 
         static bool line_comment(::vorn::ParserState<Rule>& state) {
-            [[maybe_unused]] static constexpr ::vorn::SetMember set_0_members[] = {
+            static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::literal('/'), ::vorn::SetMember::literal('!')
             };
-            [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
-            [[maybe_unused]] static constexpr ::std::string_view strings_0[] = {
+            static constexpr ::vorn::ByteSet set_0{set_0_members};
+            static constexpr ::std::string_view strings_0[] = {
                 ::std::string_view("\012", 1), ::std::string_view("\015\012", 2)
             };
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
-                ::vorn::NextSymbols::all_but("\012\015");
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
+            static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("\012\015");
+            static constexpr ::vorn::NextSymbols fails_1 =
                 ::vorn::NextSymbols::only("\012").with_end();
-            return state.sequence([](auto& state) {
+            return state.sequence([](::vorn::ParserState<Rule>& state) {
                 return state.match_string("//") && hidden::skip(state) &&
-                       state.lookahead(false, [](auto& state) { return state.match_set(set_0); }) &&
-                       hidden::skip(state) &&
+                       state.lookahead(false, [](::vorn::ParserState<Rule>& state) {
+                           return state.match_set(set_0);
+                       }) && hidden::skip(state) &&
                        (state.atomic_fast_paths()
                            ? state.repeat_until(strings_0)
-                           : state.sequence([](auto& state) {
-                               return state.optional([](auto& state) {
+                           : state.sequence([](::vorn::ParserState<Rule>& state) {
+                               return state.optional([](::vorn::ParserState<Rule>& state) {
                                    return (!state.fails_at(fails_1) &&
-                                       state.sequence([](auto& state) {
+                                       state.sequence([](::vorn::ParserState<Rule>& state) {
                                            return (state.fails_at(fails_0) ||
-                                               state.lookahead(false, [](auto& state) {
+                                               state.lookahead(false, [](::vorn::ParserState<Rule>& state) {
                                                    return visible::newline(state);
                                                })) && hidden::skip(state) && visible::ANY(state);
                                        })) &&
-                                          state.repeat([](auto& state) {
-                                              return state.sequence([](auto& state) {
+                                          state.repeat([](::vorn::ParserState<Rule>& state) {
+                                              return state.sequence([](::vorn::ParserState<Rule>& state) {
                                                   return hidden::skip(state) &&
                                                          (!state.fails_at(fails_1) &&
-                                                             state.sequence([](auto& state) {
+                                                             state.sequence([](::vorn::ParserState<Rule>& state) {
                                                                  return (state.fails_at(fails_0) ||
-                                                                     state.lookahead(false, [](auto& state) {
+                                                                     state.lookahead(false, [](::vorn::ParserState<Rule>& state) {
                                                                          return visible::newline(state);
                                                                      })) && hidden::skip(state) &&
                                                                         visible::ANY(state);
@@ -809,36 +779,33 @@ struct rules {
         }
 
         static bool block_comment(::vorn::ParserState<Rule>& state) {
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
-                ::vorn::NextSymbols::all_but("/");
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_1 =
-                ::vorn::NextSymbols::all_but("*/");
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_2 =
-                ::vorn::NextSymbols::only("").with_end();
-            return state.sequence([](auto& state) {
+            static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("/");
+            static constexpr ::vorn::NextSymbols fails_1 = ::vorn::NextSymbols::all_but("*/");
+            static constexpr ::vorn::NextSymbols fails_2 = ::vorn::NextSymbols::only("").with_end();
+            return state.sequence([](::vorn::ParserState<Rule>& state) {
                 return state.match_string("/*") && hidden::skip(state) &&
-                       state.sequence([](auto& state) {
-                           return state.optional([](auto& state) {
+                       state.sequence([](::vorn::ParserState<Rule>& state) {
+                           return state.optional([](::vorn::ParserState<Rule>& state) {
                                return (!state.fails_at(fails_2) &&
                                    ((!state.fails_at(fails_0) && visible::block_comment(state)) ||
                                     (!state.fails_at(fails_2) &&
-                                        state.sequence([](auto& state) {
+                                        state.sequence([](::vorn::ParserState<Rule>& state) {
                                             return (state.fails_at(fails_1) ||
-                                                state.lookahead(false, [](auto& state) {
+                                                state.lookahead(false, [](::vorn::ParserState<Rule>& state) {
                                                     return (state.match_string("*/") ||
                                                             state.match_string("/*"));
                                                 })) && hidden::skip(state) && visible::ANY(state);
                                         })))) &&
-                                      state.repeat([](auto& state) {
-                                          return state.sequence([](auto& state) {
+                                      state.repeat([](::vorn::ParserState<Rule>& state) {
+                                          return state.sequence([](::vorn::ParserState<Rule>& state) {
                                               return hidden::skip(state) &&
                                                      (!state.fails_at(fails_2) &&
                                                          ((!state.fails_at(fails_0) &&
                                                              visible::block_comment(state)) ||
                                                           (!state.fails_at(fails_2) &&
-                                                              state.sequence([](auto& state) {
+                                                              state.sequence([](::vorn::ParserState<Rule>& state) {
                                                                   return (state.fails_at(fails_1) ||
-                                                                      state.lookahead(false, [](auto& state) {
+                                                                      state.lookahead(false, [](::vorn::ParserState<Rule>& state) {
                                                                           return (state.match_string("*/") ||
                                                                                   state.match_string("/*"));
                                                                       })) && hidden::skip(state) &&
@@ -852,30 +819,28 @@ struct rules {
         }
 
         static bool COMMENT(::vorn::ParserState<Rule>& state) {
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
-                ::vorn::NextSymbols::all_but("/");
-            return state.atomic(::vorn::Atomicity::Atomic, [](auto& state) {
+            static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("/");
+            return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
                 return ((!state.fails_at(fails_0) && visible::block_comment(state)) ||
                         (!state.fails_at(fails_0) && visible::line_comment(state)));
             });
         }
 
         static bool space(::vorn::ParserState<Rule>& state) {
-            [[maybe_unused]] static constexpr ::vorn::SetMember set_0_members[] = {
+            static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::literal(' '), ::vorn::SetMember::literal('\011')
             };
-            [[maybe_unused]] static constexpr ::vorn::ByteSet set_0{set_0_members};
+            static constexpr ::vorn::ByteSet set_0{set_0_members};
             return state.match_set(set_0);
         }
 
         static bool grammar_doc(::vorn::ParserState<Rule>& state) {
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
-                ::vorn::NextSymbols::all_but("\011 ");
-            return state.atomic(::vorn::Atomicity::CompoundAtomic, [](auto& state) {
-                return state.rule(Rule::grammar_doc, [](auto& state) {
-                    return state.sequence([](auto& state) {
+            static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("\011 ");
+            return state.atomic(::vorn::Atomicity::CompoundAtomic, [](::vorn::ParserState<Rule>& state) {
+                return state.rule(Rule::grammar_doc, [](::vorn::ParserState<Rule>& state) {
+                    return state.sequence([](::vorn::ParserState<Rule>& state) {
                         return state.match_string("//!") &&
-                               state.bare_optional([](auto& state) {
+                               state.bare_optional([](::vorn::ParserState<Rule>& state) {
                                    return (!state.fails_at(fails_0) &&
                                        visible::space(state));
                                }) && visible::inner_doc(state);
@@ -885,13 +850,12 @@ struct rules {
         }
 
         static bool line_doc(::vorn::ParserState<Rule>& state) {
-            [[maybe_unused]] static constexpr ::vorn::NextSymbols fails_0 =
-                ::vorn::NextSymbols::all_but("\011 ");
-            return state.atomic(::vorn::Atomicity::CompoundAtomic, [](auto& state) {
-                return state.rule(Rule::line_doc, [](auto& state) {
-                    return state.sequence([](auto& state) {
+            static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("\011 ");
+            return state.atomic(::vorn::Atomicity::CompoundAtomic, [](::vorn::ParserState<Rule>& state) {
+                return state.rule(Rule::line_doc, [](::vorn::ParserState<Rule>& state) {
+                    return state.sequence([](::vorn::ParserState<Rule>& state) {
                         return state.match_string("///") &&
-                               state.bare_optional([](auto& state) {
+                               state.bare_optional([](::vorn::ParserState<Rule>& state) {
                                    return (!state.fails_at(fails_0) &&
                                        visible::space(state));
                                }) && visible::inner_doc(state);
@@ -901,8 +865,8 @@ struct rules {
         }
 
         static bool inner_doc(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::inner_doc, [](auto& state) {
-                return state.bare_atomic(::vorn::Atomicity::Atomic, [](auto& state) {
+            return state.rule(Rule::inner_doc, [](::vorn::ParserState<Rule>& state) {
+                return state.bare_atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
                     return state.skip_until("\012", "\015\012");
                 });
             });
@@ -911,7 +875,9 @@ struct rules {
         static bool ANY(::vorn::ParserState<Rule>& state) { return state.skip(1); }
 
         static bool EOI(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::EOI, [](auto& state) { return state.end_of_input(); });
+            return state.rule(Rule::EOI, [](::vorn::ParserState<Rule>& state) {
+                return state.end_of_input();
+            });
         }
 
         static bool SOI(::vorn::ParserState<Rule>& state) { return state.start_of_input(); }
