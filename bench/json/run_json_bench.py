@@ -42,10 +42,12 @@ PARSERS = [
 # (numerator, denominator, target): speed ratios the team tracks, numerator over denominator.
 RATIOS = [
     ("vorn_tree", "pegtl_tree", 8.0),
-    ("vorn_tree", "rapidjson_dom", 0.8),
+    ("vorn_tree", "rapidjson_dom", 1.0),
     ("vorn_validate", "pegtl_validate", 1.0),
-    ("vorn_interpreted", "vorn_tree", 0.25),
+    ("vorn_interpreted", "vorn_tree", 0.5),
 ]
+# Fast forms over plain forms on the inputs that are not JSON.
+FORMS_TARGET = 3.0
 HEAP_TARGET = 2.0  # bytes per input byte, vorn_tree on twitter-like
 GENERATOR_TARGET = 0.2  # seconds
 GRAMMAR_RULES = 5000
@@ -221,18 +223,20 @@ def forms_table(medians, errors):
     """Fast forms against plain forms, one row per input, from both benchmarks' medians."""
     lines = ["", "Fast forms against plain forms (median MB/s; the same grammar generated "
              "twice):", ""]
-    lines.append("| input | fast | plain | fast / plain |")
-    lines.append("|---|---:|---:|---:|")
+    lines.append("| input | fast | plain | fast / plain | target |")
+    lines.append("|---|---:|---:|---:|---|")
     for label, fast, plain in FORMS_ROWS:
         fast_key, plain_key = tuple(fast.split("/")), tuple(plain.split("/"))
         failed = [errors[k] for k in (fast_key, plain_key) if k in errors]
         if failed:
-            lines.append("| %s | FAILED: %s | | |" % (label, failed[0].splitlines()[0]))
+            lines.append("| %s | FAILED: %s | | | |" % (label, failed[0].splitlines()[0]))
             continue
         a, b = medians.get(fast_key), medians.get(plain_key)
         if a is None or b is None:
             continue
-        lines.append("| %s | %.1f | %.1f | %.2fx |" % (label, a, b, a / b))
+        target = "" if label.startswith("JSON") else ">= %gx: %s" % (
+            FORMS_TARGET, verdict(a / b >= FORMS_TARGET))
+        lines.append("| %s | %.1f | %.1f | %.2fx | %s |" % (label, a, b, a / b, target))
     return lines
 
 
