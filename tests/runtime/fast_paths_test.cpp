@@ -191,6 +191,7 @@ TEST(FastPathsCallLimit, StopsWhereThePlainCallsStop) {
             }
         }
     }
+    vorn::set_call_limit(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FastPaths,
