@@ -39,6 +39,17 @@ class NextSymbols {
         return set;
     }
 
+    /// The symbols `s` (0 to `end`) for which `holds(s)` is true: for sets made at run time,
+    /// as a grammar interpreter makes them.
+    template <class Predicate>
+    [[nodiscard]] static constexpr NextSymbols where(Predicate&& holds) {
+        NextSymbols set;
+        for (std::size_t symbol = 0; symbol <= end; ++symbol) {
+            set.table_[symbol] = holds(symbol);
+        }
+        return set;
+    }
+
     /// This set with the end.
     [[nodiscard]] constexpr NextSymbols with_end() const noexcept {
         NextSymbols set = *this;

@@ -10,6 +10,7 @@
 #include "generator/fast_forms.hpp"
 #include "generator/identifiers.hpp"
 #include "generator/literals.hpp"
+#include "lower/guards.hpp"
 #include "meta/depth_guard.hpp"
 #include "vorn/literal_set.hpp"
 
@@ -50,23 +51,9 @@ class ExprCode {
         return fast_ != nullptr && vorn_lower::made_of_terminals(expr, context_, fast_->rules());
     }
 
-    // Whether trying `expr` costs enough that testing the next symbol first pays: a call of a
-    // grammar rule, or a compound expression. Terminals and built-ins cost no more to try.
-    bool worth_guarding(const OptimizedExpr& expr) const {
-        if (const auto* identifier = expr.get_if<OptimizedExpr::Identifier>()) {
-            return fast_->rules().find(identifier->name) != nullptr;
-        }
-        if (expr.is<OptimizedExpr::Choice>()) {
-            return !vorn_lower::char_set(expr, fast_->rules());
-        }
-        return expr.is<OptimizedExpr::Sequence>() || expr.is<OptimizedExpr::Push>() ||
-               expr.is<OptimizedExpr::RestoreOnErr>();
-    }
-
     // The code of `expr` where failing is common (an alternative, the operand of `?` and `*`):
-    // in the fast forms, an expression worth guarding is tried only where the next symbol may
-    // start it. A fast run records no rule attempts, so an untried alternative leaves nothing
-    // out that the run would keep. See Note [fast forms in code].
+    // in the fast forms, tried only where the next symbol may start it, where that pays (see
+    // Note [guards] in src/lower).
     Doc guarded(const OptimizedExpr& expr) const {
         Doc tried = code(expr);
         if (std::optional<std::string> fails = guard(expr)) {
@@ -79,15 +66,15 @@ class ExprCode {
 
     // The name of the symbols at which `expr` certainly fails, where guarding it pays.
     std::optional<std::string> guard(const OptimizedExpr& expr) const {
-        if (fast_ == nullptr || !worth_guarding(expr)) {
+        if (fast_ == nullptr) {
             return std::nullopt;
         }
-        const vorn_lower::SymbolSet fails =
-            fast_->leads().lead(expr, context_).may_start.complement();
-        if (fails.none()) {
+        const std::optional<vorn_lower::SymbolSet> fails =
+            vorn_lower::guard(expr, context_, fast_->rules(), fast_->leads());
+        if (!fails) {
             return std::nullopt;
         }
-        return fast_->next_symbols(fails);
+        return fast_->next_symbols(*fails);
     }
 
     // `(state.atomic_fast_paths() ? ⟨fast⟩ : ⟨own⟩)`: a form of atomic context in code lowered

@@ -195,6 +195,13 @@ bool repeat_not_set_or(const Node& node, State& state) {
 }
 
 // `implicit_skip` of a whitespace set: one loop over bytes on the fast path, else the loop.
+bool guard(const Node& node, State& state) {
+    if (state.fails_at(*node.symbols)) {
+        return node.flag != 0;
+    }
+    return run(*node.child, state);
+}
+
 bool skip_set(const Node& node, State& state) {
     if (state.atomicity() != vorn::Atomicity::NonAtomic) {
         return true;
@@ -284,6 +291,8 @@ Node::Handler handler(const Node& node) {
             return repeat_not_set_or;
         case Op::SkipSet:
             return skip_set;
+        case Op::Guard:
+            return guard;
     }
     return any;
 }
@@ -305,6 +314,7 @@ bool has_child(Op op) {
         case Op::RepeatSetOr:
         case Op::RepeatNotSetOr:
         case Op::SkipSet:
+        case Op::Guard:
             return true;
         default:
             return false;

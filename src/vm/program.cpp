@@ -12,6 +12,8 @@
 
 #include "lower/char_sets.hpp"
 #include "lower/context.hpp"
+#include "lower/guards.hpp"
+#include "lower/lead_analysis.hpp"
 #include "lower/rule_shape.hpp"
 #include "lower/skip_shape.hpp"
 #include "meta/builtins.hpp"
@@ -43,7 +45,11 @@ class Lowering {
           used_(used),
           names_(names),
           table_(rules),
-          fast_(forms == vorn_lower::Forms::Fast) {}
+          fast_(forms == vorn_lower::Forms::Fast) {
+        if (fast_) {
+            leads_.emplace(rules);
+        }
+    }
 
     Program run() {
         const bool eoi = calls(used_, "EOI");
@@ -340,12 +346,32 @@ class Lowering {
         return add(slice);
     }
 
+    // `node`, the code of `expr` where failing is common, behind a guard in the fast forms
+    // where one pays (Note [guards]); `untried` is the result where `expr` is left untried.
+    std::uint32_t guarded(std::uint32_t node, const OptimizedExpr& expr, Context context,
+                          bool untried = false) {
+        if (!leads_) {
+            return node;
+        }
+        const std::optional<vorn_lower::SymbolSet> fails =
+            vorn_lower::guard(expr, context, table_, *leads_);
+        if (!fails) {
+            return node;
+        }
+        Node guard = with_child(Op::Guard, node, untried ? 1 : 0);
+        guard.symbols = &program_.symbol_sets.emplace_back(vorn::NextSymbols::where(
+            [&fails](std::size_t symbol) { return fails->contains(static_cast<int>(symbol)); }));
+        return add(guard);
+    }
+
     std::uint32_t form(const OptimizedExpr::PositivePredicate& node, Context context) {
-        return add(with_child(Op::Lookahead, lower(*node.expr, context), 1));
+        return guarded(add(with_child(Op::Lookahead, lower(*node.expr, context), 1)), *node.expr,
+                       context);
     }
 
     std::uint32_t form(const OptimizedExpr::NegativePredicate& node, Context context) {
-        return add(with_child(Op::Lookahead, lower(*node.expr, context), 0));
+        return guarded(add(with_child(Op::Lookahead, lower(*node.expr, context), 0)), *node.expr,
+                       context, true);
     }
 
     std::uint32_t form(const OptimizedExpr::Sequence& node, Context context) {
@@ -384,17 +410,19 @@ class Lowering {
                     continue;
                 }
             }
-            operands.push_back(lower(*alternatives[i], context));
+            operands.push_back(
+                guarded(lower(*alternatives[i], context), *alternatives[i], context));
         }
         return chain(Op::Choice, operands);
     }
 
     std::uint32_t form(const OptimizedExpr::Optional& node, Context context) {
-        return add(with_child(Op::Optional, lower(*node.expr, context)));
+        return add(
+            with_child(Op::Optional, guarded(lower(*node.expr, context), *node.expr, context)));
     }
 
     std::uint32_t form(const OptimizedExpr::Repeat& node, Context context) {
-        const std::uint32_t inner = lower(*node.expr, context);
+        const std::uint32_t inner = guarded(lower(*node.expr, context), *node.expr, context);
         if (vorn_lower::repeat_shape(context) == vorn_lower::RepeatShape::Plain) {
             return add(with_child(Op::Repeat, inner));
         }
@@ -470,6 +498,7 @@ class Lowering {
     const std::vector<std::string>& used_;
     const RuleNames& names_;
     const vorn_lower::RuleTable table_;
+    std::optional<vorn_lower::LeadAnalysis> leads_;  // the fast forms' guards (Note [guards])
     const bool fast_;
     Program program_;
     std::unordered_map<std::string, std::uint32_t> by_name_;

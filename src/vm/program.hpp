@@ -12,6 +12,7 @@
 #include "meta/optimizer/optimized_expr.hpp"
 #include "vm/rule.hpp"
 #include "vorn/byte_set.hpp"
+#include "vorn/next_symbols.hpp"
 #include "vorn/parser_state.hpp"
 
 namespace vorn_vm {
@@ -72,6 +73,7 @@ enum class Op : std::uint8_t {
     RepeatSetOr,     ///< `repeat_set_or(set, child)`
     RepeatNotSetOr,  ///< `repeat_not_set_or(set, child)`
     SkipSet,         ///< `ImplicitSkip` that runs `skip_set(set)` while the fast paths are on
+    Guard,           ///< `child` unless `fails_at(symbols)`, where the result is `flag`
 };
 
 /// One node. Which fields mean what depends on `op`:
@@ -87,7 +89,9 @@ enum class Op : std::uint8_t {
 ///   child `first`;
 /// - `MatchSet`, `RepeatSet`, `RepeatNotSet`: `set`; `RepeatSetOr`, `RepeatNotSetOr`: `set`
 ///   and the child `first`, the choice's other alternatives; `SkipSet`: `set` and the child
-///   `first`, the plain skip loop.
+///   `first`, the plain skip loop;
+/// - `Guard`: `symbols` and the child `first`; the result where the child is left untried is
+///   `flag` (true for a negative predicate, false otherwise).
 ///
 /// `run`, `child` and `children` are filled by `link` (machine.hpp), once the node array is
 /// complete: the node's handler, and its children as pointers.
@@ -107,6 +111,7 @@ struct Node {
         bool (*predicate)(char32_t) noexcept;
         const std::string_view* strings;
         const vorn::ByteSet* set;
+        const vorn::NextSymbols* symbols;
     };
     const Node* child = nullptr;
     const Node* const* children = nullptr;
@@ -125,6 +130,8 @@ struct Program {
     std::deque<std::vector<vorn::SetMember>> set_members;
     /// What `set` nodes point to.
     std::deque<vorn::ByteSet> sets;
+    /// What `Guard` nodes point to.
+    std::deque<vorn::NextSymbols> symbol_sets;
     /// The node of each rule, in the order of `rule_names` (`EOI` first when called).
     std::vector<std::uint32_t> rule_nodes;
 };
