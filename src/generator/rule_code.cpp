@@ -28,18 +28,6 @@ const char* atomicity_code(vorn::Atomicity atomicity) {
     vorn::detail::throw_unreachable();
 }
 
-// Whether `expr` calls no rule of the grammar (built-ins aside).
-bool calls_no_rule(const vorn_meta::optimizer::OptimizedExpr& expr,
-                   const vorn_lower::RuleTable& rules) {
-    for (const vorn_meta::optimizer::OptimizedExpr& node : expr.iter_top_down()) {
-        const auto* identifier = node.get_if<vorn_meta::optimizer::OptimizedExpr::Identifier>();
-        if (identifier != nullptr && rules.find(identifier->name) != nullptr) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 Doc rule_doc(const vorn_meta::optimizer::OptimizedRule& rule, const FastGrammar* fast) {
@@ -53,7 +41,7 @@ Doc rule_doc(const vorn_meta::optimizer::OptimizedRule& rule, const FastGrammar*
     // An innermost change of atomicity around a body made of terminals alone is not seen by
     // anything inside (Note [bare combinators] in the runtime).
     // Only where the body calls no rule: a silent rule's body skips unless the state is atomic.
-    bool bare = fast != nullptr && calls_no_rule(rule.expr, fast->table) &&
+    bool bare = fast != nullptr && vorn_lower::calls_no_rule(rule.expr, fast->table) &&
                 vorn_lower::made_of_terminals(rule.expr, shape.body, fast->table);
     for (auto wrapper = shape.wrappers.rbegin(); wrapper != shape.wrappers.rend(); ++wrapper) {
         code = wrapper->kind == vorn_lower::Wrapper::Kind::Rule

@@ -316,6 +316,16 @@ std::optional<std::vector<std::string>> literal_choice(const OptimizedExpr& expr
     return std::nullopt;
 }
 
+bool calls_no_rule(const OptimizedExpr& expr, const RuleTable& rules) {
+    for (const OptimizedExpr& node : expr.iter_top_down()) {
+        const auto* identifier = node.get_if<OptimizedExpr::Identifier>();
+        if (identifier != nullptr && rules.find(identifier->name) != nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<std::vector<vorn::SetMember>> byte_run(const OptimizedExpr& expr,
                                                      const RuleTable& rules) {
     std::vector<vorn::SetMember> members;

@@ -85,6 +85,11 @@ struct InContext {
 [[nodiscard]] std::optional<std::vector<std::string>> literal_choice(
     const vorn_meta::optimizer::OptimizedExpr& expr, const RuleTable& rules);
 
+/// Whether `expr` calls no rule of the grammar (built-ins aside): then a change of atomicity
+/// around it, where it is also made of terminals alone, is seen by nothing inside.
+[[nodiscard]] bool calls_no_rule(const vorn_meta::optimizer::OptimizedExpr& expr,
+                                 const RuleTable& rules);
+
 /// A repetition in atomic context that runs as a loop over bytes. See Note [character sets].
 struct ScanLoop {
     /// Which bytes the loop moves past.

@@ -195,6 +195,28 @@ bool repeat_not_set_or(const Node& node, State& state) {
 }
 
 // `implicit_skip` of a whitespace set: one loop over bytes on the fast path, else the loop.
+// The bare combinators (Note [bare combinators] in the runtime) and the atomic-or form.
+bool bare_sequence(const Node& node, State& state) {
+    return state.bare_sequence([&node](State& inner) { return all(node, inner); });
+}
+
+bool bare_optional(const Node& node, State& state) {
+    return state.bare_optional([&node](State& inner) { return run(*node.child, inner); });
+}
+
+bool bare_repeat(const Node& node, State& state) {
+    return state.bare_repeat([&node](State& inner) { return run(*node.child, inner); });
+}
+
+bool bare_atomic(const Node& node, State& state) {
+    return state.bare_atomic(static_cast<vorn::Atomicity>(node.flag),
+                             [&node](State& inner) { return run(*node.child, inner); });
+}
+
+bool atomic_or(const Node& node, State& state) {
+    return run(*node.children[state.atomic_fast_paths() ? 0 : 1], state);
+}
+
 bool guard(const Node& node, State& state) {
     if (state.fails_at(*node.symbols)) {
         return node.flag != 0;
@@ -293,12 +315,23 @@ Node::Handler handler(const Node& node) {
             return skip_set;
         case Op::Guard:
             return guard;
+        case Op::BareSequence:
+            return bare_sequence;
+        case Op::BareOptional:
+            return bare_optional;
+        case Op::BareRepeat:
+            return bare_repeat;
+        case Op::BareAtomic:
+            return bare_atomic;
+        case Op::AtomicOr:
+            return atomic_or;
     }
     return any;
 }
 
 bool has_children(Op op) {
-    return op == Op::Sequence || op == Op::And || op == Op::Choice;
+    return op == Op::Sequence || op == Op::And || op == Op::Choice || op == Op::BareSequence ||
+           op == Op::AtomicOr;
 }
 
 bool has_child(Op op) {
@@ -315,6 +348,9 @@ bool has_child(Op op) {
         case Op::RepeatNotSetOr:
         case Op::SkipSet:
         case Op::Guard:
+        case Op::BareOptional:
+        case Op::BareRepeat:
+        case Op::BareAtomic:
             return true;
         default:
             return false;

@@ -275,8 +275,7 @@ class Lowering {
             return std::nullopt;
         }
         const auto* repeat = expr.get_if<OptimizedExpr::Repeat>();
-        if (repeat == nullptr ||
-            vorn_lower::repeat_shape(context) != vorn_lower::RepeatShape::Plain) {
+        if (repeat == nullptr) {
             return std::nullopt;
         }
         std::optional<vorn_lower::ScanLoop> loop = vorn_lower::scan_loop(*repeat->expr, table_);
@@ -285,6 +284,18 @@ class Lowering {
             return std::nullopt;
         }
         const bool in_set = loop->kind == vorn_lower::ScanLoop::Kind::InSet;
+        if (vorn_lower::repeat_shape(context) != vorn_lower::RepeatShape::Plain) {
+            // As generated: lowered for non-atomic context, the byte loop runs wherever the
+            // state is atomic after all, the repetition's own form elsewhere.
+            if (!loop->rest.empty()) {
+                return std::nullopt;
+            }
+            const std::uint32_t fast =
+                set_node(in_set ? Op::RepeatSet : Op::RepeatNotSet, std::move(loop->set));
+            const std::uint32_t own = std::visit(
+                [this, context](const auto& node) { return form(node, context); }, expr.value());
+            return chain(Op::AtomicOr, {fast, own});
+        }
         if (loop->rest.empty()) {
             return set_node(in_set ? Op::RepeatSet : Op::RepeatNotSet, std::move(loop->set));
         }
@@ -304,10 +315,19 @@ class Lowering {
     std::uint32_t lower_rule(const OptimizedRule& rule, Rule id) {
         const vorn_lower::RuleShape shape = vorn_lower::rule_shape(rule.ty, rule.name);
         std::uint32_t node = lower(rule.expr, shape.body);
+        // As generated: an innermost atomic region around a body of terminals alone is bare.
+        bool bare = fast_ && vorn_lower::calls_no_rule(rule.expr, table_) &&
+                    vorn_lower::made_of_terminals(rule.expr, shape.body, table_);
         for (auto wrapper = shape.wrappers.rbegin(); wrapper != shape.wrappers.rend(); ++wrapper) {
-            node = wrapper->kind == vorn_lower::Wrapper::Kind::Rule
-                       ? rule_node(id, node)
-                       : atomic(wrapper->atomicity, node);
+            if (wrapper->kind == vorn_lower::Wrapper::Kind::Rule) {
+                node = rule_node(id, node);
+            } else if (bare) {
+                node = add(with_child(Op::BareAtomic, node,
+                                      static_cast<std::uint8_t>(wrapper->atomicity)));
+            } else {
+                node = atomic(wrapper->atomicity, node);
+            }
+            bare = false;
         }
         return node;
     }
@@ -383,7 +403,25 @@ class Lowering {
             }
             operands.push_back(lower(*element, context));
         }
-        return chain(Op::Sequence, operands);
+        return chain(bare_elements(node, context) ? Op::BareSequence : Op::Sequence, operands);
+    }
+
+    // Whether a sequence's combinators may be the bare ones, as generated: in atomic context,
+    // every element made of terminals alone.
+    bool bare_elements(const OptimizedExpr::Sequence& node, Context context) const {
+        if (!fast_ || vorn_lower::skips_between_terms(context)) {
+            return false;
+        }
+        for (const OptimizedExpr* element : vorn_meta::optimizer::sequence_elements(node)) {
+            if (!vorn_lower::made_of_terminals(*element, context, table_)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool bare(const OptimizedExpr& expr, Context context) const {
+        return fast_ && vorn_lower::made_of_terminals(expr, context, table_);
     }
 
     std::uint32_t form(const OptimizedExpr::Choice& node, Context context) {
@@ -417,14 +455,14 @@ class Lowering {
     }
 
     std::uint32_t form(const OptimizedExpr::Optional& node, Context context) {
-        return add(
-            with_child(Op::Optional, guarded(lower(*node.expr, context), *node.expr, context)));
+        return add(with_child(bare(*node.expr, context) ? Op::BareOptional : Op::Optional,
+                              guarded(lower(*node.expr, context), *node.expr, context)));
     }
 
     std::uint32_t form(const OptimizedExpr::Repeat& node, Context context) {
         const std::uint32_t inner = guarded(lower(*node.expr, context), *node.expr, context);
         if (vorn_lower::repeat_shape(context) == vorn_lower::RepeatShape::Plain) {
-            return add(with_child(Op::Repeat, inner));
+            return add(with_child(bare(*node.expr, context) ? Op::BareRepeat : Op::Repeat, inner));
         }
         // sequence(optional(inner && repeat(sequence(skip && inner)))), as generated.
         std::vector<std::uint32_t> further;

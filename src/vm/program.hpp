@@ -74,6 +74,11 @@ enum class Op : std::uint8_t {
     RepeatNotSetOr,  ///< `repeat_not_set_or(set, child)`
     SkipSet,         ///< `ImplicitSkip` that runs `skip_set(set)` while the fast paths are on
     Guard,           ///< `child` unless `fails_at(symbols)`, where the result is `flag`
+    BareSequence,    ///< `bare_sequence(child && child && ...)`
+    BareOptional,    ///< `bare_optional(child)`
+    BareRepeat,      ///< `bare_repeat(child)`
+    BareAtomic,      ///< `bare_atomic(atomicity, child)`
+    AtomicOr,        ///< `atomic_fast_paths() ? child : child`, two children
 };
 
 /// One node. Which fields mean what depends on `op`:
@@ -82,11 +87,12 @@ enum class Op : std::uint8_t {
 /// - `CharBy`: `predicate`;
 /// - `PeekSlice`: `first` the start (an `int32_t`), `last` the end when `flag` is set;
 /// - `SkipUntil`: `first` and `size` a slice of `Program::strings`;
-/// - `Sequence`, `And`, `Choice`: `first` and `size` a slice of `Program::children`;
-/// - `Lookahead`, `Optional`, `Repeat`, `Push`, `RestoreOnErr`, `ImplicitSkip`: `first` the
-///   child; `Lookahead` is positive when `flag` is set;
-/// - `Rule`: `rule` and the child `first`; `Atomic`: `flag` the `vorn::Atomicity` and the
-///   child `first`;
+/// - `Sequence`, `And`, `Choice`, `BareSequence`: `first` and `size` a slice of
+///   `Program::children`; `AtomicOr`: such a slice of two, the fast form and the own form;
+/// - `Lookahead`, `Optional`, `Repeat`, `Push`, `RestoreOnErr`, `ImplicitSkip`, `BareOptional`,
+///   `BareRepeat`: `first` the child; `Lookahead` is positive when `flag` is set;
+/// - `Rule`: `rule` and the child `first`; `Atomic`, `BareAtomic`: `flag` the
+///   `vorn::Atomicity` and the child `first`;
 /// - `MatchSet`, `RepeatSet`, `RepeatNotSet`: `set`; `RepeatSetOr`, `RepeatNotSetOr`: `set`
 ///   and the child `first`, the choice's other alternatives; `SkipSet`: `set` and the child
 ///   `first`, the plain skip loop;
