@@ -46,21 +46,10 @@ Doc loop_doc(SkipShape shape) {
     vorn::detail::throw_unreachable();
 }
 
-// The bytes whose runs `WHITESPACE*` consumes, where the fast forms skip it as one loop over
-// bytes: `WHITESPACE` is a silent rule (no pair of its own, so skipping it leaves nothing in the
-// queue) whose runs are runs of bytes (`vorn_lower::byte_run`).
-std::optional<std::vector<vorn::SetMember>> whitespace_bytes(const vorn_lower::RuleTable& table) {
-    const vorn_meta::optimizer::OptimizedRule* whitespace = table.find(vorn_lower::whitespace_rule);
-    if (whitespace == nullptr || whitespace->ty != vorn_meta::ast::RuleType::Silent) {
-        return std::nullopt;
-    }
-    return vorn_lower::byte_run(whitespace->expr, table);
-}
-
 // The literals of a silent `WHITESPACE` that is a choice of literals, for a loop over them.
 std::optional<std::vector<std::string>> whitespace_literals(const vorn_lower::RuleTable& table) {
-    const vorn_meta::optimizer::OptimizedRule* whitespace = table.find(vorn_lower::whitespace_rule);
-    if (whitespace == nullptr || whitespace->ty != vorn_meta::ast::RuleType::Silent) {
+    const vorn_meta::optimizer::OptimizedRule* whitespace = vorn_lower::silent_whitespace(table);
+    if (whitespace == nullptr) {
         return std::nullopt;
     }
     std::optional<std::vector<std::string>> literals =
@@ -90,7 +79,7 @@ std::optional<Doc> fast_skip(SkipShape shape, const FastGrammar& fast, FastForms
     if (shape == SkipShape::CommentOnly) {
         whitespace = std::string();
     } else if (const std::optional<std::vector<vorn::SetMember>> bytes =
-                   whitespace_bytes(fast.table)) {
+                   vorn_lower::whitespace_bytes(fast.table)) {
         whitespace = "state.skip_set(" + forms.byte_set(*bytes) + ");";
     } else if (const std::optional<std::vector<std::string>> literals =
                    whitespace_literals(fast.table)) {

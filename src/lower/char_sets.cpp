@@ -421,16 +421,20 @@ std::optional<ScanLoop> scan_loop(const OptimizedExpr& body, const RuleTable& ru
     return loop;
 }
 
-std::optional<std::vector<vorn::SetMember>> whitespace_set(const std::vector<OptimizedRule>& rules,
-                                                           const RuleTable& table) {
-    if (skip_shape(rules) != SkipShape::WhitespaceOnly) {
-        return std::nullopt;
-    }
+const OptimizedRule* silent_whitespace(const RuleTable& table) {
     const OptimizedRule* whitespace = table.find(whitespace_rule);
     if (whitespace == nullptr || whitespace->ty != vorn_meta::ast::RuleType::Silent) {
+        return nullptr;
+    }
+    return whitespace;
+}
+
+std::optional<std::vector<vorn::SetMember>> whitespace_bytes(const RuleTable& table) {
+    const OptimizedRule* whitespace = silent_whitespace(table);
+    if (whitespace == nullptr) {
         return std::nullopt;
     }
-    return char_set(whitespace->expr, table);
+    return byte_run(whitespace->expr, table);
 }
 
 }  // namespace vorn_lower

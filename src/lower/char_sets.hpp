@@ -109,12 +109,14 @@ struct ScanLoop {
 [[nodiscard]] std::optional<ScanLoop> scan_loop(const vorn_meta::optimizer::OptimizedExpr& body,
                                                 const RuleTable& rules);
 
-/// The members of the set `WHITESPACE` is, where the fast forms skip it as one loop over
-/// bytes: the grammar of `rules` (whose table is `table`) defines no `COMMENT`, and
-/// `WHITESPACE` is a silent rule (no pair of its own, so skipping it leaves nothing in the
-/// queue) whose body is a set of characters. Else nothing.
-[[nodiscard]] std::optional<std::vector<vorn::SetMember>> whitespace_set(
-    const std::vector<vorn_meta::optimizer::OptimizedRule>& rules, const RuleTable& table);
+/// The silent `WHITESPACE` of the grammar of `table`, or nullptr when it has none or it is of
+/// another type: only a silent one (no pair of its own) can be skipped without leaving anything
+/// in the queue, so only it has fast skips.
+[[nodiscard]] const vorn_meta::optimizer::OptimizedRule* silent_whitespace(const RuleTable& table);
+
+/// The bytes whose runs `WHITESPACE*` consumes (`byte_run` of its body), for a silent
+/// `WHITESPACE`; else nothing. The fast forms skip such whitespace as one loop over bytes.
+[[nodiscard]] std::optional<std::vector<vorn::SetMember>> whitespace_bytes(const RuleTable& table);
 
 }  // namespace vorn_lower
 

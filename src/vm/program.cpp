@@ -65,8 +65,8 @@ class Lowering {
             builtins_.emplace("EOI", program_.rule_nodes[0]);
         }
         skip_loop_ = skip_loop(vorn_lower::skip_shape(rules_));
-        if (fast_) {
-            whitespace_set_ = vorn_lower::whitespace_set(rules_, table_);
+        if (fast_ && vorn_lower::skip_shape(rules_) == vorn_lower::SkipShape::WhitespaceOnly) {
+            whitespace_set_ = vorn_lower::whitespace_bytes(table_);
         }
         std::vector<std::pair<std::uint32_t, std::uint32_t>> aliases;
         for (std::size_t i = 0; i < rules_.size(); ++i) {
