@@ -23,8 +23,7 @@ struct CorpusCommand {
 /// Reads `PROGRAM TARGET [--size SIZE] [--seed SEED]`, with `default_size` and seed 2024 where
 /// the options are left out; or reports the usage or the bad argument on standard error, with
 /// `target_name` naming the target in the usage, and gives nothing.
-inline std::optional<CorpusCommand> read_corpus_command(int argc, char** argv,
-                                                        const char* program,
+inline std::optional<CorpusCommand> read_corpus_command(int argc, char** argv, const char* program,
                                                         const char* target_name,
                                                         std::uint64_t default_size) {
     if (argc < 2) {
@@ -34,8 +33,9 @@ inline std::optional<CorpusCommand> read_corpus_command(int argc, char** argv,
     CorpusCommand command{argv[1], default_size, 2024};
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
-        std::uint64_t* value =
-            arg == "--size" ? &command.size : arg == "--seed" ? &command.seed : nullptr;
+        std::uint64_t* value = arg == "--size"   ? &command.size
+                               : arg == "--seed" ? &command.seed
+                                                 : nullptr;
         char* end = nullptr;
         if (value != nullptr && i + 1 < argc) {
             *value = std::strtoull(argv[i + 1], &end, 10);
