@@ -1,6 +1,6 @@
 'use strict';
 // The extension's manifest points at files that exist and declares the settings the client
-// reads, and the language configuration's patterns indent and continue lines as meant.
+// reads and the commands it registers, and the language configuration's patterns indent and continue lines as meant.
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
@@ -26,6 +26,9 @@ test('the manifest names existing files and the settings the client reads', () =
     assert.deepEqual(read.sort(), Object.keys(settings.properties).sort());
     assert.equal(settings.properties['vorn.server.path'].default, 'vorn');
     assert.deepEqual(settings.properties['vorn.server.args'].default, ['lsp']);
+    const extension = fs.readFileSync(path.join(root, 'src', 'extension.js'), 'utf8');
+    assert.deepEqual([...extension.matchAll(/registerCommand\('([\w.]+)'/g)].map((m) => m[1]),
+                     manifest.contributes.commands.map((command) => command.command));
 });
 
 test('indentation and doc comment continuation', () => {
