@@ -1,6 +1,7 @@
 'use strict';
 // The extension's manifest points at files that exist and declares the settings the client
-// reads and the commands it registers, and the language configuration's patterns indent and continue lines as meant.
+// reads and the commands it registers, and the language configuration's patterns indent and
+// continue lines as meant.
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
