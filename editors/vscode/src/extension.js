@@ -3,7 +3,7 @@
 // `vorn lsp` for diagnostics, navigation, completion, rename and formatting.
 
 const vscode = require('vscode');
-const { LanguageClient, TransportKind } = require('vscode-languageclient/node');
+const { LanguageClient } = require('vscode-languageclient/node');
 const { ServerController } = require('./server_controller');
 
 let controller;
@@ -12,10 +12,12 @@ let controller;
 function activate(context) {
     const outputChannel = vscode.window.createOutputChannel('vorn Language Server');
     const watcher = vscode.workspace.createFileSystemWatcher('**/*.vorn');
+    // No transport is named, so the client adds no `--stdio` of its own: the server runs with
+    // exactly the arguments of `vorn.server.args`, and speaks over stdin and stdout.
     const createClient = (command, args, cwd) => new LanguageClient(
         'vorn',
         'vorn Language Server',
-        { command, args, transport: TransportKind.stdio, options: { cwd } },
+        { command, args, options: { cwd } },
         {
             documentSelector: [{ language: 'vorn' }],
             outputChannel,
