@@ -97,6 +97,11 @@ test('edge cases', () => checkRows([
     // `////` is a doc comment, `/*` in a line comment opens nothing
     ['//// four', '/ four', 'comment.line.documentation.rule.vorn'],
     ['// a /* b', ' a /* b', 'comment.line.double-slash.vorn'],
+    // code in doc comments, not in ordinary ones; a lone backtick is text
+    ['//! Parses `a` and ``b`c`` and ` c', '`a`', 'markup.inline.raw.vorn'],
+    ['//! Parses `a` and ``b`c`` and ` c', '``b`c``', 'markup.inline.raw.vorn'],
+    ['//! Parses `a` and ``b`c`` and ` c', ' and ` c', 'comment.line.documentation.grammar.vorn'],
+    ['// `a`', '`a`', 'comment.line.double-slash.vorn'],
 ]));
 
 test('state carries over lines', async () => {
