@@ -54,11 +54,11 @@ class ServerController {
     }
 
     async startNow() {
-        const { workspace, window } = this.vscode;
+        const { workspace } = this.vscode;
         const settings = workspace.getConfiguration(settingsSection);
         const args = settings.get('args', ['lsp']);
         if (!Array.isArray(args) || !args.every((arg) => typeof arg === 'string')) {
-            await window.showErrorMessage(
+            this.report(
                 'vorn: the setting vorn.server.args must be a list of strings; ' +
                 'the language server was not started.');
             return;
@@ -72,7 +72,7 @@ class ServerController {
             folder,
         });
         if (resolved.command === undefined) {
-            await this.reportMissing(resolved.problem);
+            this.reportMissing(resolved.problem);
             return;
         }
         const client = this.createClient(resolved.command, args, folder);
@@ -81,7 +81,7 @@ class ServerController {
             await client.start();
         } catch (error) {
             this.client = undefined;
-            await window.showErrorMessage(
+            this.report(
                 `vorn: the language server (${resolved.command} ${args.join(' ')}) did not ` +
                 `start: ${error && error.message ? error.message : error}`);
         }
@@ -99,16 +99,26 @@ class ServerController {
         }
     }
 
-    async reportMissing(problem) {
-        const { window, commands } = this.vscode;
+    // A message resolves only once the user closes it: nothing waits for it, so a message left
+    // open holds up no later restart.
+    report(message, ...items) {
+        return this.vscode.window.showErrorMessage(message, ...items);
+    }
+
+    reportMissing(problem) {
         const openSettings = 'Open Settings';
-        const choice = await window.showErrorMessage(
+        this.report(
             `vorn: cannot start the language server: ${problem} Install vorn, or set ` +
                 'vorn.server.path to the vorn executable. Highlighting works without it.',
-            openSettings);
-        if (choice === openSettings) {
-            await commands.executeCommand('workbench.action.openSettings', settingsSection);
-        }
+            openSettings)
+            .then((choice) => {
+                if (choice === openSettings) {
+                    return this.vscode.commands.executeCommand('workbench.action.openSettings',
+                                                               settingsSection);
+                }
+                return undefined;
+            })
+            .catch(() => {});
     }
 }
 

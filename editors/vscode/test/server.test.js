@@ -64,9 +64,10 @@ function fakeVscode(settings, choice) {
             },
         },
         window: {
-            showErrorMessage: async (message, ...items) => {
+            // A message left open resolves only when it is closed: `choice` 'left open' never.
+            showErrorMessage: (message, ...items) => {
                 shown.push({ message, items });
-                return choice;
+                return choice === 'left open' ? new Promise(() => {}) : Promise.resolve(choice);
             },
         },
         commands: { executeCommand: async (...args) => executed.push(args) },
@@ -107,6 +108,25 @@ test('the client starts, restarts on its settings and stops', async () => {
         assert.deepEqual(log, ['start vorn lsp', 'stop vorn', 'start vorn2 lsp --verbose',
                                'stop vorn2']);
         assert.deepEqual(vscode.shown, []);
+    } finally {
+        process.env.PATH = savedPath;
+        fs.rmSync(root, { recursive: true });
+    }
+});
+
+test('a message left open holds up no restart', async () => {
+    const root = makeTree();
+    const savedPath = process.env.PATH;
+    process.env.PATH = path.join(root, 'bin');
+    try {
+        const vscode = fakeVscode({ path: 'vorn-none' }, 'left open');
+        const log = [];
+        const controller = new ServerController(vscode, fakeClients(log));
+        await controller.start();
+        vscode.settings.path = 'vorn';
+        await controller.onConfigurationChanged({ affectsConfiguration: () => true });
+        assert.deepEqual(log, ['start vorn lsp']);
+        assert.equal(vscode.shown.length, 1);
     } finally {
         process.env.PATH = savedPath;
         fs.rmSync(root, { recursive: true });
