@@ -75,10 +75,9 @@ class ServerController {
             this.reportMissing(resolved.problem);
             return;
         }
-        const client = this.createClient(resolved.command, args, folder);
-        this.client = client;
         try {
-            await client.start();
+            this.client = this.createClient(resolved.command, args, folder);
+            await this.client.start();
         } catch (error) {
             this.client = undefined;
             this.report(

@@ -1,72 +1,75 @@
 'use strict';
-// Activating the extension under a stand-in `vscode` module: what it registers, and the message
-// it shows when no vorn is on the PATH (no client is made then, so nothing is spawned).
+// The extension under a stand-in `vscode` module, with the real language client: what it
+// registers, the message when no vorn is on the PATH, and the life of a server (a stand-in
+// that logs what it is sent) through start, a change of settings and shutdown.
 
 const assert = require('node:assert/strict');
-const Module = require('node:module');
+const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const { test } = require('node:test');
-
-/** An object whose members the test does not set are stand-ins themselves, to any depth. */
-function standIn(members = {}) {
-    const target = function () {};
-    return new Proxy(target, {
-        get: (self, key) => (key in members ? members[key] : standIn()),
-        apply: () => standIn(),
-        construct: () => standIn(),
-    });
-}
+const { fakeVscode, withExtension } = require('./vscode_stand_in');
 
 test('activation registers the restart command and reports a missing server', async () => {
-    const registered = [];
-    const shown = [];
-    let configurationListener;
-    const vscode = standIn({
-        window: standIn({
-            createOutputChannel: () => ({ dispose() {} }),
-            showErrorMessage: async (message) => {
-                shown.push(message);
-                return undefined;
-            },
-        }),
-        workspace: standIn({
-            workspaceFolders: undefined,
-            getConfiguration: () => ({ get: (key, fallback) => fallback }),
-            createFileSystemWatcher: () => ({ dispose() {} }),
-            onDidChangeConfiguration: (listener) => {
-                configurationListener = listener;
-                return { dispose() {} };
-            },
-        }),
-        commands: standIn({
-            registerCommand: (name, handler) => {
-                registered.push([name, handler]);
-                return { dispose() {} };
-            },
-        }),
-    });
-    const load = Module._load;
+    const { vscode, record } = fakeVscode({});
     const savedPath = process.env.PATH;
-    Module._load = function (request, ...rest) {
-        return request === 'vscode' ? vscode : load.call(this, request, ...rest);
-    };
     process.env.PATH = '';
     try {
-        const extension = require(path.join(__dirname, '..', 'src', 'extension.js'));
-        const context = { subscriptions: [] };
-        await extension.activate(context);
-        assert.deepEqual(registered.map(([name]) => name), ['vorn.restartServer']);
-        assert.equal(context.subscriptions.length, 4);
-        assert.equal(shown.length, 1);
-        assert.match(shown[0], /vorn is not on the PATH/);
-        // the command and a change of the server's settings try again
-        await registered[0][1]();
-        await configurationListener({ affectsConfiguration: (s) => s === 'vorn.server' });
-        await configurationListener({ affectsConfiguration: () => false });
-        assert.equal(shown.length, 3);
-        await extension.deactivate();
+        await withExtension(vscode, async (extension) => {
+            const context = { subscriptions: [] };
+            await extension.activate(context);
+            assert.deepEqual(record.commands.map(([name]) => name), ['vorn.restartServer']);
+            assert.equal(context.subscriptions.length, 4);
+            assert.equal(record.shown.length, 1);
+            assert.match(record.shown[0], /vorn is not on the PATH/);
+            // the command and a change of the server's settings try again, other changes not
+            await record.commands[0][1]();
+            await record.listeners[0]({ affectsConfiguration: (s) => s === 'vorn.server' });
+            await record.listeners[0]({ affectsConfiguration: () => false });
+            assert.equal(record.shown.length, 3);
+            await extension.deactivate();
+        });
     } finally {
-        Module._load = load;
         process.env.PATH = savedPath;
+    }
+});
+
+/** The lines the stand-in server logged, once `count` of them are there. */
+async function logLines(file, count) {
+    for (let waited = 0; waited < 10000; waited += 20) {
+        const lines = fs.existsSync(file) ? fs.readFileSync(file, 'utf8').trim().split('\n') : [];
+        if (lines.length >= count) {
+            return lines;
+        }
+        await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+    return fs.existsSync(file) ? fs.readFileSync(file, 'utf8').trim().split('\n') : [];
+}
+
+test('the client runs the server with its arguments, restarts it and shuts it down', async () => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn-vscode-'));
+    const log = path.join(dir, 'server.log');
+    const server = path.join(__dirname, 'fixtures', 'fake_server.js');
+    const savedLog = process.env.VORN_FAKE_LOG;
+    process.env.VORN_FAKE_LOG = log;
+    const settings = { path: server };
+    const { vscode, record } = fakeVscode(settings);
+    try {
+        await withExtension(vscode, async (extension) => {
+            await extension.activate({ subscriptions: [] });
+            settings.args = ['lsp', '--stdio'];
+            await record.listeners[0]({ affectsConfiguration: (s) => s === 'vorn.server' });
+            await extension.deactivate();
+        });
+        const session = ['method initialize', 'method initialized', 'method shutdown',
+                         'method exit'];
+        assert.deepEqual(await logLines(log, 10), [
+            'args ["lsp"]', ...session,
+            'args ["lsp","--stdio"]', ...session,
+        ]);
+        assert.deepEqual(record.shown, []);
+    } finally {
+        process.env.VORN_FAKE_LOG = savedLog;
+        fs.rmSync(dir, { recursive: true });
     }
 });
