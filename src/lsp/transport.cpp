@@ -97,7 +97,7 @@ bool skip_bytes(std::istream& in, std::size_t length) {
 
 }  // namespace
 
-Incoming read_message(std::istream& in) {
+Incoming read_message(std::istream& in, std::size_t max_body) {
     std::optional<std::size_t> length;
     std::string problem;
     bool any_header = false;
@@ -124,7 +124,7 @@ Incoming read_message(std::istream& in) {
         return {Incoming::Kind::BadHeader,
                 problem.empty() ? "the header has no Content-Length" : problem};
     }
-    if (*length > max_body_size) {
+    if (*length > max_body) {
         if (!skip_bytes(in, *length)) {
             return {Incoming::Kind::End, {}};
         }

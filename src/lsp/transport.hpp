@@ -14,8 +14,8 @@ namespace vorn_lsp {
 // fields (`Content-Type`) are ignored. A header block without a usable length cannot be
 // framed: the reader reports it and starts over at the next line, and since a line holding
 // `Content-Length:` anywhere counts as that header, it finds its footing again at the next
-// well-framed message, even after a stray body. A body longer than `max_body_size` is read and
-// dropped without being kept, so a huge message costs no memory.
+// well-framed message, even after a stray body. A body longer than the limit (`max_body_size`) is read
+// and dropped without being kept, so a huge message costs no memory.
 
 /// The largest body `read_message` keeps: 64 MiB.
 inline constexpr std::size_t max_body_size = std::size_t{64} << 20;
@@ -26,15 +26,16 @@ struct Incoming {
     enum class Kind {
         Message,    ///< a whole message; `body` is its body
         BadHeader,  ///< a header block without a usable length; `body` says what was wrong
-        TooLarge,   ///< a body over `max_body_size`, dropped; `body` is empty
+        TooLarge,   ///< a body over the limit, dropped; `body` is empty
         End,        ///< the end of the input, perhaps in the middle of a message
     };
     Kind kind = Kind::End;  ///< what was read
     std::string body;       ///< see `Kind`
 };
 
-/// Reads the next message from `in`. See Note [message framing].
-[[nodiscard]] Incoming read_message(std::istream& in);
+/// Reads the next message from `in`, dropping a body longer than `max_body`. See Note [message
+/// framing].
+[[nodiscard]] Incoming read_message(std::istream& in, std::size_t max_body = max_body_size);
 
 /// Writes `body` to `out` as one message, with its `Content-Length` header, and flushes.
 void write_message(std::ostream& out, std::string_view body);
