@@ -53,6 +53,7 @@ constexpr const char* overview_usage =
     "       vorn parse GRAMMAR... --rule NAME [INPUT | -] [options]\n"
     "       vorn parse (--grammar PATH | --grammar-inline TEXT)... --rule NAME [INPUT | -]\n"
     "                  [options]\n"
+    "       vorn lsp [--stdio]\n"
     "       vorn help [COMMAND]\n"
     "       vorn COMMAND --help\n"
     "       vorn --help\n"
@@ -61,6 +62,7 @@ constexpr const char* overview_usage =
     "  generate  generate a C++ parser from a grammar\n"
     "  check     check a grammar\n"
     "  parse     parse input with a grammar and print the pairs\n"
+    "  lsp       run the language server for grammar files\n"
     "  help      show every command's options (as --help), or one command's";
 
 /// A sound grammar of one rule.

@@ -79,6 +79,7 @@ TEST_F(Cli, HelpCommandShowsWhatHelpOptionsShow) {
         {"help generate", {"help", "generate"}, {"generate", "--help"}},
         {"help check", {"help", "check"}, {"check", "--help"}},
         {"help parse", {"help", "parse"}, {"parse", "-h"}},
+        {"help lsp", {"help", "lsp"}, {"lsp", "--help"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -96,13 +97,15 @@ TEST_F(Cli, HelpCommandShowsWhatHelpOptionsShow) {
     const std::vector<std::pair<Args, std::string>> errors = {
         {{"help", "frobnicate"}, "unknown command frobnicate"},
         {{"help", "parse", "check"}, "unexpected argument check"},
+        {{"lsp", "--tcp"}, "unexpected argument --tcp"},
     };
     for (const auto& [args, message] : errors) {
         SCOPED_TRACE(message);
         const Outcome outcome = run(args);
         EXPECT_EQ(outcome.status, 2);
         EXPECT_EQ(outcome.out, "");
-        EXPECT_EQ(outcome.err, "error: " + message + "\n\n" + overview_usage + "\n");
+        const char* shown_usage = args[0] == "lsp" ? "usage: vorn lsp [--stdio]" : overview_usage;
+        EXPECT_EQ(outcome.err, "error: " + message + "\n\n" + shown_usage + "\n");
     }
 }
 
