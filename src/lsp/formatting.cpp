@@ -1,7 +1,7 @@
 #include <string>
 
+#include "fmt/format.hpp"
 #include "lsp/features.hpp"
-#include "lsp/format_stub.hpp"
 #include "meta/failure.hpp"
 
 namespace vorn_lsp {
