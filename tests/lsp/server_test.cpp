@@ -172,7 +172,9 @@ TEST(LspServer, PublishesEveryProblemAtItsPlace) {
         {"syntax error on the next line",
          "a = { \"x\"\nb = { \"y\" }\n",
          {{range(1, 0, 1, 1), 1, "expected `{`, `}`, `~`, `|`, `?`, `*`, or `+`"}}},
-        {"syntax error at the end of the text", "a = {", {{range(0, 5, 0, 5), 1, "expected expression"}}},
+        {"syntax error at the end of the text",
+         "a = {",
+         {{range(0, 5, 0, 5), 1, "expected expression"}}},
         {"keyword and duplicate",
          "ANY = { \"x\" }\nb = { \"y\" }\nb = { \"z\" }\n",
          {{range(0, 0, 0, 3), 1, "ANY is a vorn keyword"},
@@ -399,6 +401,47 @@ TEST_F(LspFeatures, DocumentSymbols) {
     EXPECT_EQ(symbols[0]["selectionRange"], range(1, 0, 1, 8));
     EXPECT_EQ(symbols[1]["name"], "name");
     EXPECT_EQ(symbols[1]["detail"], "atomic rule");
+}
+
+TEST(LspServer, FormatsTheWholeDocument) {
+    struct Row {
+        const char* name;
+        std::string text;
+        std::string formatted;  // the one edit's text, empty for no edit
+        Json end;               // where the edit ends: the end of the text
+    };
+    const std::vector<Row> rows = {
+        {"unformatted, over \\r\\n lines",
+         "a={\"x\"~b}\r\n\r\nb  =  @{ \"\xc3\xa9\" }",
+         "a = { \"x\" ~ b }\n\nb = @{ \"\xc3\xa9\" }\n",
+         {{"line", 2}, {"character", 14}}},
+        {"failing the checks, formatted all the same",
+         "a={b}\n",
+         "a = { b }\n",
+         {{"line", 1}, {"character", 0}}},
+        {"formatted already", "a = { \"x\" }\n", "", nullptr},
+        {"syntax error", "a = { \"x\" ~ }\n", "", nullptr},
+    };
+    LspClient client;
+    client.initialize();
+    int document = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string uri = "file:///f" + std::to_string(document++) + ".vorn";
+        client.open(uri, row.text);
+        const Json edits =
+            client.request("textDocument/formatting",
+                           {{"textDocument", {{"uri", uri}}},
+                            {"options", {{"tabSize", 4}, {"insertSpaces", true}}}})["result"];
+        if (row.formatted.empty()) {
+            EXPECT_EQ(edits, Json::array());
+            continue;
+        }
+        ASSERT_EQ(edits.size(), 1U);
+        EXPECT_EQ(edits[0]["newText"], row.formatted);
+        EXPECT_EQ(edits[0]["range"]["start"], (Json{{"line", 0}, {"character", 0}}));
+        EXPECT_EQ(edits[0]["range"]["end"], row.end);
+    }
 }
 
 TEST(LspServer, WorksWhileTheGrammarDoesNotParse) {
