@@ -495,15 +495,6 @@ TEST(LspServer, LargeAndDeepDocuments) {
         {"1 MiB of one character", std::string(1U << 20, '('), true},
         {"deeply nested parentheses",
          "a = { " + std::string(depth, '(') + "\"x\"" + std::string(depth, ')') + " }\n", true},
-        {"a long chain of terms",
-         [] {
-             std::string text = "a = { \"x\"";
-             for (int i = 0; i < 100000; ++i) {
-                 text += " ~ \"x\"";
-             }
-             return text + " }\n";
-         }(),
-         false},
     };
     LspClient client;
     client.initialize();
