@@ -49,6 +49,8 @@ void run_lsp(const std::vector<std::string_view>& arguments) {
     // A client gone away must end the server at the end of its input, not by a signal.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+    // Like every command, the server runs on the large stack of Note [running on a large
+    // stack], so a deep grammar is analysed as far as `vorn check` would check it.
     std::ios_base::sync_with_stdio(false);
     std::cin.tie(nullptr);
     vorn_lsp::Server server(std::cin, std::cout, VORN_VERSION);
