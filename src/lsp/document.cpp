@@ -1,5 +1,6 @@
 #include "lsp/document.hpp"
 
+#include <algorithm>
 #include <utility>
 
 namespace vorn_lsp {
@@ -22,6 +23,32 @@ Json position_json(const TextPosition& position) {
 
 }  // namespace
 
+TextPosition text_position(const Json& position) {
+    if (!position.is_object()) {
+        throw RpcError(ErrorCode::InvalidParams, "a position must be an object");
+    }
+    return {position_field(position, "line"), position_field(position, "character")};
+}
+
+std::string apply_changes(std::string text, const Json& changes) {
+    for (const Json& change : changes) {
+        const std::string& replacement = change.at("text").get_ref<const std::string&>();
+        const auto range = change.find("range");
+        if (range == change.end()) {
+            text = replacement;
+            continue;
+        }
+        const LineIndex lines(text);
+        std::size_t start = lines.offset(text_position(range->at("start")));
+        std::size_t end = lines.offset(text_position(range->at("end")));
+        if (end < start) {
+            std::swap(start, end);
+        }
+        text.replace(start, end - start, replacement);
+    }
+    return text;
+}
+
 Document::Document(std::string text, std::int64_t version)
     : text_(std::move(text)), version_(version), lines_(text_), analysis_(analyze_grammar(text_)) {}
 
@@ -31,10 +58,7 @@ Json Document::range(const ByteRange& range) const {
 }
 
 std::size_t Document::offset(const Json& position) const {
-    if (!position.is_object()) {
-        throw RpcError(ErrorCode::InvalidParams, "a position must be an object");
-    }
-    return lines_.offset({position_field(position, "line"), position_field(position, "character")});
+    return lines_.offset(text_position(position));
 }
 
 const Document& DocumentStore::open(const std::string& uri, std::string text,

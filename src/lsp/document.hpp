@@ -13,6 +13,16 @@
 
 namespace vorn_lsp {
 
+/// A protocol `Position` as a `TextPosition`. Throws `RpcError` (`InvalidParams`) for what is
+/// no position.
+[[nodiscard]] TextPosition text_position(const Json& position);
+
+/// `text` after the protocol's `contentChanges` `changes`, applied in order: a change with a
+/// `range` replaces that range (positions as `LineIndex::offset` reads them, a reversed range
+/// taken in text order), one without replaces the whole text. Throws for a change of the wrong
+/// shape.
+[[nodiscard]] std::string apply_changes(std::string text, const Json& changes);
+
 /// One open grammar file: its text, version, lines and analysis, made once per version. Stays
 /// where it was made (its index and analysis refer to its text).
 class Document {

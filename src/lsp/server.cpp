@@ -102,9 +102,11 @@ void Server::register_documents() {
         if (!changes.is_array() || changes.empty()) {
             return;
         }
-        // The server asks for whole texts: the last change is the document.
+        // The server asks for whole texts, but takes ranged changes too.
+        const Document* current = documents_.find(uri);
+        std::string text = apply_changes(current ? current->text() : std::string(), changes);
         const std::int64_t version = params.at("textDocument").value("version", std::int64_t{0});
-        publish(uri, &documents_.open(uri, changes.back().at("text").get<std::string>(), version));
+        publish(uri, &documents_.open(uri, std::move(text), version));
     });
     dispatcher_.on_notification("textDocument/didClose", [this](const Json& params) {
         if (!initialized_) {

@@ -237,6 +237,14 @@ TEST(LspServer, ChangesAndClosesRepublish) {
         "textDocument/definition",
         {{"textDocument", {{"uri", uri}}}, {"position", {{"line", 0}, {"character", 6}}}});
     EXPECT_EQ(definition["result"]["range"], range(1, 0, 1, 1));
+    // A ranged change, though the server asks for whole texts: `b` renamed to `bb` in its call.
+    const Json change{{"range", range(0, 6, 0, 7)}, {"text", "bb"}};
+    client.notify("textDocument/didChange", {{"textDocument", {{"uri", uri}, {"version", 3}}},
+                                             {"contentChanges", Json::array({change})}});
+    published = client.notification("textDocument/publishDiagnostics");
+    EXPECT_EQ(published["params"]["version"], 3);
+    ASSERT_EQ(published["params"]["diagnostics"].size(), 1U);
+    EXPECT_EQ(published["params"]["diagnostics"][0]["message"], "rule bb is undefined");
     client.notify("textDocument/didClose", {{"textDocument", {{"uri", uri}}}});
     published = client.notification("textDocument/publishDiagnostics");
     EXPECT_EQ(published["params"]["uri"], uri);
