@@ -11,7 +11,6 @@
 #include "meta/front_end.hpp"
 #include "meta/parser/parser.hpp"
 #include "meta/source_names.hpp"
-#include "vorn/detail/utf8.hpp"
 
 namespace vorn_fmt {
 
@@ -60,7 +59,8 @@ class GrammarWriter {
 
     // The token `shown` over [start, end) of the text, with the comments around it; a top-level
     // item starts on a line of its own, after an empty line where the text has one.
-    void token(std::size_t start, std::size_t end, std::string_view shown, bool top_level = false) {
+    void token(std::size_t start, std::size_t end, std::string_view shown, bool top_level = false,
+               bool closes_group = false) {
         own_line_comments(start, top_level);
         if (top_level && wrote_) {
             std::size_t newlines = 0;
@@ -76,11 +76,21 @@ class GrammarWriter {
         out_.text(shown);
         wrote_ = true;
         last_end_ = end;
+        if (closes_group) {
+            // What follows the group's last token on its line is outside the group: a comment
+            // there does not break it.
+            out_.close_group();
+        }
         trailing_comments();
     }
 
     void token(const Pair& pair, std::string_view shown) {
         token(start_of(pair), end_of(pair), shown);
+    }
+
+    // The last token of the innermost group, which it closes.
+    void closing_token(const Pair& pair, std::string_view shown) {
+        token(start_of(pair), end_of(pair), shown, false, true);
     }
 
     void verbatim(const Pair& pair, bool top_level = false) {
@@ -192,8 +202,7 @@ class GrammarWriter {
         expression_in_group(*expression);
         out_.dedent();
         out_.line();
-        token(*close, "}");
-        out_.close_group();
+        closing_token(*close, "}");
     }
 
     // The alternatives of an `expression` pair, as the caller's group breaks them: one per
@@ -307,8 +316,7 @@ class GrammarWriter {
         expression_in_group(expression);
         out_.dedent();
         out_.soft_line();
-        token(close, ")");
-        out_.close_group();
+        closing_token(close, ")");
     }
 
     // A keyword that is no pair of its own, at the start of `pair`.
@@ -378,13 +386,11 @@ class GrammarWriter {
 }  // namespace
 
 std::string format_grammar(std::string_view text) {
-    if (vorn::detail::first_invalid_utf8(text.data(), text.size()) != text.size()) {
-        throw vorn_meta::Failure("grammar is not valid UTF-8");
-    }
     auto parsed = vorn_meta::parser::parse(Rule::grammar_rules, text);
     if (!parsed) {
-        // The syntax error as the front end reports it (`vorn_meta::parse_grammar`), without
-        // the name checks that follow there: a grammar with an undefined rule still formats.
+        // The syntax error (invalid UTF-8 among them) as the front end reports it
+        // (`vorn_meta::parse_grammar`), without the name checks that follow there: a grammar
+        // with an undefined rule still formats.
         const auto renamed = parsed.error().renamed_rules(
             [](Rule rule) { return std::string(vorn_meta::parser::rename_meta_rule(rule)); });
         throw vorn_meta::Failure("error parsing \n" +
