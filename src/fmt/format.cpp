@@ -383,9 +383,7 @@ class GrammarWriter {
     bool wrote_ = false;
 };
 
-}  // namespace
-
-std::string format_grammar(std::string_view text) {
+std::string format_with_names(std::string_view text, const vorn_meta::SourceNames& sources) {
     auto parsed = vorn_meta::parser::parse(Rule::grammar_rules, text);
     if (!parsed) {
         // The syntax error (invalid UTF-8 among them) as the front end reports it
@@ -394,14 +392,24 @@ std::string format_grammar(std::string_view text) {
         const auto renamed = parsed.error().renamed_rules(
             [](Rule rule) { return std::string(vorn_meta::parser::rename_meta_rule(rule)); });
         throw vorn_meta::Failure("error parsing \n" +
-                                 vorn_meta::in_source(renamed, text, {}).format());
+                                 vorn_meta::in_source(renamed, text, sources).format());
     }
     // Conversion finds what the meta parser lets through (a bad escape, a count out of range).
     const vorn_meta::ParsedGrammar grammar{*parsed, {}};
-    static_cast<void>(vorn_meta::position_rules(grammar, text));
+    static_cast<void>(vorn_meta::position_rules(grammar, text, sources));
     GrammarWriter writer(text);
     writer.grammar(*parsed);
     return writer.print();
+}
+
+}  // namespace
+
+std::string format_grammar(std::string_view text) {
+    return format_with_names(text, {});
+}
+
+std::string format_grammar(std::string_view text, std::string_view name) {
+    return format_with_names(text, {{std::string(name), 0}});
 }
 
 }  // namespace vorn_fmt
