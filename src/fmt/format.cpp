@@ -39,7 +39,7 @@ class GrammarWriter {
         for (const Pair& pair : top) {
             switch (pair.as_rule()) {
                 case Rule::grammar_doc:
-                    verbatim(pair, true);
+                    doc_comment(pair);
                     break;
                 case Rule::grammar_rule:
                     grammar_rule(pair);
@@ -95,6 +95,18 @@ class GrammarWriter {
 
     void verbatim(const Pair& pair, bool top_level = false) {
         token(start_of(pair), end_of(pair), pair.as_str(), top_level);
+    }
+
+    // A doc comment, which runs to the end of its line: to `\n` or to `\r\n`. One whose text
+    // ends with a carriage return gets a second one, so that the `\n` after it leaves the
+    // first in the text.
+    void doc_comment(const Pair& pair) {
+        const std::string_view text = pair.as_str();
+        if (!text.empty() && text.back() == '\r') {
+            token(start_of(pair), end_of(pair), std::string(text) + '\r', true);
+        } else {
+            verbatim(pair, true);
+        }
     }
 
     // A token the layout leaves out: its comments are placed as if it were there.
@@ -166,7 +178,7 @@ class GrammarWriter {
             return;
         }
         if (first->as_rule() == Rule::line_doc) {
-            verbatim(*first, true);
+            doc_comment(*first);
             return;
         }
         token(start_of(*first), end_of(*first), first->as_str(), true);
