@@ -140,6 +140,21 @@ TEST(Format, Layout) {
     }
 }
 
+TEST(Format, IndentationStopsGrowingAtSixtyColumns) {
+    std::string grammar = "a = { ";
+    for (int i = 0; i < 40; ++i) {
+        grammar += "(b | ";
+    }
+    grammar += "c" + std::string(40, ')') + " }";
+    const std::string formatted = vorn_fmt::format_grammar(grammar);
+    std::size_t deepest = 0;
+    for (std::size_t start = 0; start < formatted.size(); start = formatted.find('\n', start) + 1) {
+        deepest = std::max(deepest, formatted.find_first_not_of(' ', start) - start);
+    }
+    EXPECT_EQ(deepest, 60U) << formatted;
+    EXPECT_EQ(vorn_fuzz::format_fault(grammar), std::nullopt);
+}
+
 TEST(Format, Refusals) {
     struct Row {
         const char* name;
