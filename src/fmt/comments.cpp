@@ -67,13 +67,17 @@ std::string comment_text(std::string_view text, const Comment& comment) {
         }
         return std::string(raw);
     }
+    // Every carriage return that ends a line goes, not only the last: what is left has no
+    // `\r\n` for the next formatting to shorten again.
     std::string shown;
     shown.reserve(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') {
-            continue;
+    for (const char c : raw) {
+        if (c == '\n') {
+            while (!shown.empty() && shown.back() == '\r') {
+                shown.pop_back();
+            }
         }
-        shown += raw[i];
+        shown += c;
     }
     return shown;
 }

@@ -24,8 +24,8 @@ struct Comment {
                                                   std::size_t limit, std::size_t& newlines);
 
 /// The text the formatted grammar shows for `comment` of `text`: a line comment without the
-/// spaces, tabs and carriage returns it ends with, a block comment with its `\r\n` line breaks
-/// as `\n`.
+/// spaces, tabs and carriage returns it ends with, a block comment without the carriage returns
+/// that end its lines (so its `\r\n` line breaks become `\n`).
 [[nodiscard]] std::string comment_text(std::string_view text, const Comment& comment);
 
 }  // namespace vorn_fmt

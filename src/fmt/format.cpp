@@ -11,7 +11,6 @@
 #include "meta/front_end.hpp"
 #include "meta/parser/parser.hpp"
 #include "meta/source_names.hpp"
-#include "vorn/detail/utf8.hpp"
 
 namespace vorn_fmt {
 
@@ -40,7 +39,7 @@ class GrammarWriter {
         for (const Pair& pair : top) {
             switch (pair.as_rule()) {
                 case Rule::grammar_doc:
-                    verbatim(pair, true);
+                    doc_comment(pair);
                     break;
                 case Rule::grammar_rule:
                     grammar_rule(pair);
@@ -60,7 +59,8 @@ class GrammarWriter {
 
     // The token `shown` over [start, end) of the text, with the comments around it; a top-level
     // item starts on a line of its own, after an empty line where the text has one.
-    void token(std::size_t start, std::size_t end, std::string_view shown, bool top_level = false) {
+    void token(std::size_t start, std::size_t end, std::string_view shown, bool top_level = false,
+               bool closes_group = false) {
         own_line_comments(start, top_level);
         if (top_level && wrote_) {
             std::size_t newlines = 0;
@@ -76,6 +76,11 @@ class GrammarWriter {
         out_.text(shown);
         wrote_ = true;
         last_end_ = end;
+        if (closes_group) {
+            // What follows the group's last token on its line is outside the group: a comment
+            // there does not break it.
+            out_.close_group();
+        }
         trailing_comments();
     }
 
@@ -83,8 +88,25 @@ class GrammarWriter {
         token(start_of(pair), end_of(pair), shown);
     }
 
+    // The last token of the innermost group, which it closes.
+    void closing_token(const Pair& pair, std::string_view shown) {
+        token(start_of(pair), end_of(pair), shown, false, true);
+    }
+
     void verbatim(const Pair& pair, bool top_level = false) {
         token(start_of(pair), end_of(pair), pair.as_str(), top_level);
+    }
+
+    // A doc comment, which runs to the end of its line: to `\n` or to `\r\n`. One whose text
+    // ends with a carriage return gets a second one, so that the `\n` after it leaves the
+    // first in the text.
+    void doc_comment(const Pair& pair) {
+        const std::string_view text = pair.as_str();
+        if (!text.empty() && text.back() == '\r') {
+            token(start_of(pair), end_of(pair), std::string(text) + '\r', true);
+        } else {
+            verbatim(pair, true);
+        }
     }
 
     // A token the layout leaves out: its comments are placed as if it were there.
@@ -156,7 +178,7 @@ class GrammarWriter {
             return;
         }
         if (first->as_rule() == Rule::line_doc) {
-            verbatim(*first, true);
+            doc_comment(*first);
             return;
         }
         token(start_of(*first), end_of(*first), first->as_str(), true);
@@ -192,8 +214,7 @@ class GrammarWriter {
         expression_in_group(*expression);
         out_.dedent();
         out_.line();
-        token(*close, "}");
-        out_.close_group();
+        closing_token(*close, "}");
     }
 
     // The alternatives of an `expression` pair, as the caller's group breaks them: one per
@@ -307,8 +328,7 @@ class GrammarWriter {
         expression_in_group(expression);
         out_.dedent();
         out_.soft_line();
-        token(close, ")");
-        out_.close_group();
+        closing_token(close, ")");
     }
 
     // A keyword that is no pair of its own, at the start of `pair`.
@@ -375,27 +395,33 @@ class GrammarWriter {
     bool wrote_ = false;
 };
 
-}  // namespace
-
-std::string format_grammar(std::string_view text) {
-    if (vorn::detail::first_invalid_utf8(text.data(), text.size()) != text.size()) {
-        throw vorn_meta::Failure("grammar is not valid UTF-8");
-    }
+std::string format_with_names(std::string_view text, const vorn_meta::SourceNames& sources) {
     auto parsed = vorn_meta::parser::parse(Rule::grammar_rules, text);
     if (!parsed) {
-        // The syntax error as the front end reports it (`vorn_meta::parse_grammar`), without
-        // the name checks that follow there: a grammar with an undefined rule still formats.
+        // The syntax error (invalid UTF-8 among them) as the front end reports it
+        // (`vorn_meta::parse_grammar`), without the name checks that follow there: a grammar
+        // with an undefined rule still formats.
         const auto renamed = parsed.error().renamed_rules(
             [](Rule rule) { return std::string(vorn_meta::parser::rename_meta_rule(rule)); });
         throw vorn_meta::Failure("error parsing \n" +
-                                 vorn_meta::in_source(renamed, text, {}).format());
+                                 vorn_meta::in_source(renamed, text, sources).format());
     }
     // Conversion finds what the meta parser lets through (a bad escape, a count out of range).
     const vorn_meta::ParsedGrammar grammar{*parsed, {}};
-    static_cast<void>(vorn_meta::position_rules(grammar, text));
+    static_cast<void>(vorn_meta::position_rules(grammar, text, sources));
     GrammarWriter writer(text);
     writer.grammar(*parsed);
     return writer.print();
+}
+
+}  // namespace
+
+std::string format_grammar(std::string_view text) {
+    return format_with_names(text, {});
+}
+
+std::string format_grammar(std::string_view text, std::string_view name) {
+    return format_with_names(text, {{std::string(name), 0}});
 }
 
 }  // namespace vorn_fmt

@@ -20,6 +20,10 @@ inline constexpr std::size_t line_width = 100;
 /// undefined rule, left recursion) is formatted all the same.
 [[nodiscard]] std::string format_grammar(std::string_view text);
 
+/// `format_grammar(text)` for the text of the file `name`: an error shows its position in that
+/// file, as `vorn check` shows it.
+[[nodiscard]] std::string format_grammar(std::string_view text, std::string_view name);
+
 }  // namespace vorn_fmt
 
 #endif

@@ -154,6 +154,9 @@ bool Layout::fits(std::size_t open, std::size_t room) const {
 
 std::string Layout::print(std::size_t width) const {
     enum class Pending : unsigned char { None, Space, Break };
+    // See Note [line layout]: deep nesting must not make the text grow with the square of its
+    // depth.
+    const std::size_t max_indent = width * 3 / 5;
     std::string out;
     std::vector<bool> flat_groups;
     std::vector<std::size_t> indents{0};
@@ -193,7 +196,7 @@ std::string Layout::print(std::size_t width) const {
     const auto line_break = [&](bool empty_line) {
         blank = (pending == Pending::Break && blank) || empty_line;
         pending = Pending::Break;
-        break_indent = indents.back();
+        break_indent = indents.back() < max_indent ? indents.back() : max_indent;
         line_has_text = false;
     };
 

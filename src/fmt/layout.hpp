@@ -23,6 +23,8 @@ namespace vorn_fmt {
 // after the last but one final line break. Columns count code points.
 //
 // The list is flat rather than a tree so that any nesting depth is laid out without recursion.
+// Indentation stops growing at three fifths of the width, so that the text laid out grows with
+// the number of lines, not with the lines times the nesting depth.
 
 /// A text under construction, laid out into lines by `print` (see Note [line layout]).
 class Layout {
