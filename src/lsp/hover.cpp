@@ -38,7 +38,7 @@ Json hover(const Document& document, const Json& params) {
             markdown += "\n\n" + rule->doc;
         }
     } else if (const std::optional<std::string> builtin = describe_builtin(name)) {
-        markdown = "`" + name + "`: built-in rule, " + *builtin;
+        markdown = "`" + name + "`: built-in rule; matches " + *builtin;
     } else if (const std::optional<std::string> keyword = describe_keyword(name)) {
         markdown = "`" + name + "`: " + *keyword;
     } else {

@@ -330,7 +330,7 @@ TEST_F(LspFeatures, Hover) {
         {"a rule's kind and docs", at(1, 3), "`greeting`: silent rule\n\nSays hello, \xc3\xa9."},
         {"a call", at(1, 36), "`name`: atomic rule"},
         {"a class built-in", at(2, 15),
-         "`ASCII_ALPHA`: built-in rule, one character in 'a'..'z' | 'A'..'Z'"},
+         "`ASCII_ALPHA`: built-in rule; matches one character in 'a'..'z' | 'A'..'Z'"},
         {"nothing", at(1, 10), ""},
     };
     for (const Row& row : rows) {
@@ -342,6 +342,18 @@ TEST_F(LspFeatures, Hover) {
             EXPECT_EQ(hover["contents"]["value"], row.contents);
         }
     }
+    // The stack's keyword and built-ins.
+    const std::string uri = "file:///stack.vorn";
+    client.open(uri, "s = { PUSH(\"a\") ~ POP }\n");
+    const auto stack_hover = [&](int character) {
+        return result("textDocument/hover",
+                      {{"textDocument", {{"uri", uri}}},
+                       {"position", {{"line", 0}, {"character", character}}}})["contents"]["value"];
+    };
+    EXPECT_EQ(stack_hover(7),
+              "`PUSH`: PUSH(e): matches e and pushes the text it matched on the stack");
+    EXPECT_EQ(stack_hover(20),
+              "`POP`: built-in rule; matches the text on top of the stack, and pops it");
 }
 
 TEST_F(LspFeatures, CompletionOffersRulesBuiltinsAndKeywords) {
