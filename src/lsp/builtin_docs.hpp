@@ -8,7 +8,7 @@
 namespace vorn_lsp {
 
 /// What the built-in rule `name` matches, as a phrase for an editor's hover and completion
-/// (`ASCII_DIGIT`: "one character in "0".."9""), or nothing if no built-in has that name. Covers
+/// (`ASCII_DIGIT`: "one character in '0'..'9'"), or nothing if no built-in has that name. Covers
 /// the fixed built-ins and every Unicode property.
 [[nodiscard]] std::optional<std::string> describe_builtin(std::string_view name);
 
