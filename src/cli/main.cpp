@@ -1,6 +1,6 @@
 // The vorn command: argument handling only. Picks the command, shows the help and reports
 // what ends a run; each command lives in its own file (generate_command, check_command,
-// parse_command). See `vorn --help`.
+// parse_command, fmt_command, lsp_command). See `vorn --help`.
 
 #include <exception>
 #include <iostream>
@@ -11,9 +11,11 @@
 
 #include "cli/check_command.hpp"
 #include "cli/command_options.hpp"
+#include "cli/fmt_command.hpp"
 #include "cli/generate_command.hpp"
 #include "cli/generate_options.hpp"
 #include "cli/large_stack.hpp"
+#include "cli/lsp_command.hpp"
 #include "cli/parse_command.hpp"
 #include "cli/usage_error.hpp"
 #include "cli/visible_message.hpp"
@@ -34,6 +36,8 @@ constexpr std::string_view overview_usage =
     "       vorn parse GRAMMAR... --rule NAME [INPUT | -] [options]\n"
     "       vorn parse (--grammar PATH | --grammar-inline TEXT)... --rule NAME [INPUT | -]\n"
     "                  [options]\n"
+    "       vorn fmt [--check] (GRAMMAR | -)...\n"
+    "       vorn lsp [--stdio]\n"
     "       vorn help [COMMAND]\n"
     "       vorn COMMAND --help\n"
     "       vorn --help\n"
@@ -42,6 +46,8 @@ constexpr std::string_view overview_usage =
     "  generate  generate a C++ parser from a grammar\n"
     "  check     check a grammar\n"
     "  parse     parse input with a grammar and print the pairs\n"
+    "  fmt       format grammar files\n"
+    "  lsp       run the language server for grammar files\n"
     "  help      show every command's options (as --help), or one command's";
 
 // A command: its name, usage, help and what runs it (it ends the process or throws).
@@ -56,6 +62,8 @@ const Command commands[] = {
     {"generate", vorn_cli::generate_usage, vorn_cli::generate_help, vorn_cli::run_generate},
     {"check", vorn_cli::check_usage, vorn_cli::check_help, vorn_cli::run_check},
     {"parse", vorn_cli::parse_usage, vorn_cli::parse_help, vorn_cli::run_parse},
+    {"fmt", vorn_cli::fmt_usage, vorn_cli::fmt_help, vorn_cli::run_fmt},
+    {"lsp", vorn_cli::lsp_usage, vorn_cli::lsp_help, vorn_cli::run_lsp},
 };
 
 bool is_help(std::string_view argument) {

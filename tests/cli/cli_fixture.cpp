@@ -87,6 +87,11 @@ Args check(Args args) {
     return args;
 }
 
+Args fmt(Args args) {
+    args.insert(args.begin(), "fmt");
+    return args;
+}
+
 Args parse(Args args) {
     args.insert(args.begin(), "parse");
     return args;

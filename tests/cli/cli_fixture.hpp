@@ -45,6 +45,8 @@ constexpr const char* parse_usage =
     "       vorn parse (--grammar PATH | --grammar-inline TEXT)... --rule NAME [INPUT | -]\n"
     "                  [--manifest-dir DIR] [--format tree|json|alternate|none]\n"
     "                  [--brief] [--detail] [--call-limit N] [--forms fast|plain]";
+/// What `vorn fmt` prints after the first line of a usage error.
+constexpr const char* fmt_usage = "usage: vorn fmt [--check] (GRAMMAR | -)...";
 /// What `vorn` prints after a usage error that names no command.
 constexpr const char* overview_usage =
     "usage: vorn generate --name NAME (--grammar PATH | --grammar-inline TEXT)...\n"
@@ -53,6 +55,8 @@ constexpr const char* overview_usage =
     "       vorn parse GRAMMAR... --rule NAME [INPUT | -] [options]\n"
     "       vorn parse (--grammar PATH | --grammar-inline TEXT)... --rule NAME [INPUT | -]\n"
     "                  [options]\n"
+    "       vorn fmt [--check] (GRAMMAR | -)...\n"
+    "       vorn lsp [--stdio]\n"
     "       vorn help [COMMAND]\n"
     "       vorn COMMAND --help\n"
     "       vorn --help\n"
@@ -61,6 +65,8 @@ constexpr const char* overview_usage =
     "  generate  generate a C++ parser from a grammar\n"
     "  check     check a grammar\n"
     "  parse     parse input with a grammar and print the pairs\n"
+    "  fmt       format grammar files\n"
+    "  lsp       run the language server for grammar files\n"
     "  help      show every command's options (as --help), or one command's";
 
 /// A sound grammar of one rule.
@@ -90,6 +96,9 @@ Args check(Args args);
 
 /// `vorn parse` with `args`.
 Args parse(Args args);
+
+/// `vorn fmt` with `args`.
+Args fmt(Args args);
 
 /// A fresh working directory per test, removed afterwards.
 class Cli : public ::testing::Test {

@@ -21,9 +21,11 @@ TEST_F(Cli, HelpAndVersion) {
     const Args parse_options = {"GRAMMAR",          "INPUT",          "--grammar ",
                                 "--grammar-inline", "--manifest-dir", "--rule",
                                 "--format",         "--detail",       "--brief"};
+    const Args fmt_options = {"GRAMMAR", "--check"};
     Args all_options = generate_options;
     all_options.insert(all_options.end(), check_options.begin(), check_options.end());
     all_options.insert(all_options.end(), parse_options.begin(), parse_options.end());
+    all_options.insert(all_options.end(), fmt_options.begin(), fmt_options.end());
     struct Row {
         const char* name;
         Args args;
@@ -32,13 +34,15 @@ TEST_F(Cli, HelpAndVersion) {
     };
     const std::string title = "vorn: a PEG parser generator for C++\n";
     const Args all_usages = {std::string(usage) + "\n", std::string(check_usage) + "\n",
-                             std::string(parse_usage) + "\n", std::string(overview_usage)};
+                             std::string(parse_usage) + "\n", std::string(fmt_usage) + "\n",
+                             std::string(overview_usage)};
     const std::vector<Row> rows = {
         {"--help", {"--help"}, title, all_usages},
         {"-h", {"-h"}, title, all_usages},
         {"generate --help", {"generate", "--help"}, std::string(usage) + "\n\n", {}},
         {"check --help", {"check", "--help"}, std::string(check_usage) + "\n\n", {}},
         {"parse -h", {"parse", "-h"}, std::string(parse_usage) + "\n\n", {}},
+        {"fmt --help", {"fmt", "--help"}, std::string(fmt_usage) + "\n\n", {}},
         {"--version", {"--version"}, "vorn 0.1.0\n", {}},
     };
     for (const Row& row : rows) {
@@ -57,6 +61,7 @@ TEST_F(Cli, HelpAndVersion) {
         const Args& options = row.args.size() == 1        ? all_options
                               : row.args[0] == "generate" ? generate_options
                               : row.args[0] == "check"    ? check_options
+                              : row.args[0] == "fmt"      ? fmt_options
                                                           : parse_options;
         if (row.name != std::string("--version")) {
             for (const std::string& option : options) {
@@ -79,6 +84,8 @@ TEST_F(Cli, HelpCommandShowsWhatHelpOptionsShow) {
         {"help generate", {"help", "generate"}, {"generate", "--help"}},
         {"help check", {"help", "check"}, {"check", "--help"}},
         {"help parse", {"help", "parse"}, {"parse", "-h"}},
+        {"help fmt", {"help", "fmt"}, {"fmt", "--help"}},
+        {"help lsp", {"help", "lsp"}, {"lsp", "--help"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -96,13 +103,15 @@ TEST_F(Cli, HelpCommandShowsWhatHelpOptionsShow) {
     const std::vector<std::pair<Args, std::string>> errors = {
         {{"help", "frobnicate"}, "unknown command frobnicate"},
         {{"help", "parse", "check"}, "unexpected argument check"},
+        {{"lsp", "--tcp"}, "unexpected argument --tcp"},
     };
     for (const auto& [args, message] : errors) {
         SCOPED_TRACE(message);
         const Outcome outcome = run(args);
         EXPECT_EQ(outcome.status, 2);
         EXPECT_EQ(outcome.out, "");
-        EXPECT_EQ(outcome.err, "error: " + message + "\n\n" + overview_usage + "\n");
+        const char* shown_usage = args[0] == "lsp" ? "usage: vorn lsp [--stdio]" : overview_usage;
+        EXPECT_EQ(outcome.err, "error: " + message + "\n\n" + shown_usage + "\n");
     }
 }
 

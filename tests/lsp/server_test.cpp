@@ -1,0 +1,552 @@
+// `vorn lsp` as an editor sees it: each test starts the built command and speaks the protocol
+// to it through pipes.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "lsp_client.hpp"
+
+namespace {
+
+using lsp_test::Json;
+using lsp_test::LspClient;
+
+std::string frame(const std::string& body) {
+    return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::string request_body(int id, const std::string& method, const Json& params = nullptr) {
+    Json message{{"jsonrpc", "2.0"}, {"id", id}, {"method", method}};
+    if (!params.is_null()) {
+        message["params"] = params;
+    }
+    return message.dump();
+}
+
+std::string notification_body(const std::string& method) {
+    return Json{{"jsonrpc", "2.0"}, {"method", method}, {"params", Json::object()}}.dump();
+}
+
+const std::string initialize = frame(
+    request_body(100, "initialize", {{"processId", nullptr}, {"capabilities", Json::object()}}));
+const std::string shutdown = frame(request_body(101, "shutdown"));
+const std::string exit_notification = frame(notification_body("exit"));
+
+// A range written as [line, character, line, character].
+Json range(int l1, int c1, int l2, int c2) {
+    return {{"start", {{"line", l1}, {"character", c1}}},
+            {"end", {{"line", l2}, {"character", c2}}}};
+}
+
+// The answer's error code, or 0 for a result.
+int code_of(const Json& answer) {
+    return answer.contains("error") ? answer["error"]["code"].get<int>() : 0;
+}
+
+TEST(LspServer, LifecycleAndBadInput) {
+    struct Answer {
+        Json id;
+        int code;  // 0 for a result
+    };
+    struct Row {
+        const char* name;
+        std::string input;            // written at once; then the input is closed
+        std::vector<Answer> answers;  // every answer, in order (notifications left out)
+        int status;
+    };
+    const std::string hover = frame(request_body(1, "textDocument/hover",
+                                                 {{"textDocument", {{"uri", "file:///none.vorn"}}},
+                                                  {"position", {{"line", 0}, {"character", 0}}}}));
+    const std::vector<Row> rows = {
+        {"shutdown then exit", initialize + shutdown + exit_notification, {{100, 0}, {101, 0}}, 0},
+        {"exit without shutdown", initialize + exit_notification, {{100, 0}}, 1},
+        {"end of input after shutdown", initialize + shutdown, {{100, 0}, {101, 0}}, 0},
+        {"end of input without shutdown", initialize, {{100, 0}}, 1},
+        {"exit before initialize", exit_notification, {}, 1},
+        {"request before initialize", hover + initialize, {{1, -32002}, {100, 0}}, 1},
+        {"initialize twice", initialize + initialize, {{100, 0}, {100, -32600}}, 1},
+        {"unknown method",
+         initialize + frame(request_body(2, "vorn/unknown")),
+         {{100, 0}, {2, -32601}},
+         1},
+        {"unknown notification and cancellation ignored",
+         initialize + frame(notification_body("vorn/unknown")) +
+             frame(R"({"jsonrpc":"2.0","method":"$/cancelRequest","params":{"id":100}})") +
+             frame(notification_body("$/setTrace")) + shutdown,
+         {{100, 0}, {101, 0}},
+         0},
+        {"request after shutdown",
+         initialize + shutdown + frame(request_body(3, "shutdown")),
+         {{100, 0}, {101, 0}, {3, -32600}},
+         0},
+        {"invalid JSON",
+         initialize + frame("{\"jsonrpc\": ") + shutdown,
+         {{100, 0}, {nullptr, -32700}, {101, 0}},
+         0},
+        {"lone surrogate escape",
+         initialize +
+             frame(R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":)"
+                   R"({"uri":"file:///s.vorn","version":1,"text":"a = { \"\ud800\" }"}}})") +
+             shutdown,
+         {{100, 0}, {nullptr, -32700}, {101, 0}},
+         0},
+        {"bytes that are not UTF-8",
+         initialize + frame("{\"jsonrpc\":\"2.0\",\"id\":5,\"method\":\"x\xff\"}") + shutdown,
+         {{100, 0}, {nullptr, -32700}, {101, 0}},
+         0},
+        {"no message object",
+         initialize + frame("[1, 2]") + frame("42") + shutdown,
+         {{100, 0}, {nullptr, -32600}, {nullptr, -32600}, {101, 0}},
+         0},
+        {"header without a length",
+         initialize + "Content-Type: text\r\n\r\n" + shutdown,
+         {{100, 0}, {nullptr, -32700}, {101, 0}},
+         0},
+        {"stray bytes then a message",
+         initialize + "{\"junk\": 1}" + shutdown,
+         {{100, 0}, {101, 0}},
+         0},
+        {"bad parameters",
+         initialize + frame(request_body(4, "textDocument/hover", {{"x", 1}})),
+         {{100, 0}, {4, -32602}},
+         1},
+        {"document not open", initialize + hover, {{100, 0}, {1, -32602}}, 1},
+        {"disconnect inside a body",
+         initialize + "Content-Length: 100\r\n\r\n{\"jsonrpc\"",
+         {{100, 0}},
+         1},
+        {"disconnect inside a header", initialize + "Content-Len", {{100, 0}}, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LspClient client;
+        client.send_raw(row.input);
+        client.close_input();
+        std::vector<Json> answers;
+        while (const auto message = client.read_message()) {
+            if (!message->contains("method")) {
+                answers.push_back(*message);
+            }
+        }
+        ASSERT_EQ(answers.size(), row.answers.size());
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            EXPECT_EQ(answers[i]["id"], row.answers[i].id) << answers[i].dump();
+            EXPECT_EQ(code_of(answers[i]), row.answers[i].code) << answers[i].dump();
+        }
+        EXPECT_EQ(client.wait_exit(), row.status);
+    }
+}
+
+TEST(LspServer, AnnouncesItsCapabilities) {
+    LspClient client;
+    const Json answer = client.initialize();
+    const Json& capabilities = answer["result"]["capabilities"];
+    EXPECT_EQ(capabilities["positionEncoding"], "utf-16");
+    EXPECT_EQ(capabilities["textDocumentSync"]["change"], 1);
+    EXPECT_EQ(capabilities["renameProvider"]["prepareProvider"], true);
+    for (const char* provider : {"definitionProvider", "referencesProvider", "hoverProvider",
+                                 "documentSymbolProvider", "documentFormattingProvider"}) {
+        EXPECT_EQ(capabilities[provider], true) << provider;
+    }
+    EXPECT_TRUE(capabilities.contains("completionProvider"));
+    EXPECT_EQ(answer["result"]["serverInfo"]["name"], "vorn");
+}
+
+TEST(LspServer, PublishesEveryProblemAtItsPlace) {
+    struct Expected {
+        Json range;
+        int severity;  // 1 error, 2 warning
+        std::string message;
+    };
+    struct Row {
+        const char* name;
+        std::string text;
+        std::vector<Expected> diagnostics;
+    };
+    const std::vector<Row> rows = {
+        {"sound grammar", "a = { \"x\" }\n", {}},
+        {"two undefined rules",
+         "a = { b ~ c }\n",
+         {{range(0, 6, 0, 7), 1, "rule b is undefined"},
+          {range(0, 10, 0, 11), 1, "rule c is undefined"}}},
+        {"syntax error", "a = { \"x\" ~ }\n", {{range(0, 12, 0, 13), 1, "expected term"}}},
+        {"syntax error on the next line",
+         "a = { \"x\"\nb = { \"y\" }\n",
+         {{range(1, 0, 1, 1), 1, "expected `{`, `}`, `~`, `|`, `?`, `*`, or `+`"}}},
+        {"syntax error at the end of the text",
+         "a = {",
+         {{range(0, 5, 0, 5), 1, "expected expression"}}},
+        {"keyword and duplicate",
+         "ANY = { \"x\" }\nb = { \"y\" }\nb = { \"z\" }\n",
+         {{range(0, 0, 0, 3), 1, "ANY is a vorn keyword"},
+          {range(2, 0, 2, 1), 1, "rule b already defined"}}},
+        {"left recursion",
+         "a = { a ~ \"x\" }\n",
+         {{range(0, 6, 0, 7), 1,
+           "rule a is left-recursive (a -> a); vorn::pratt_parser might be useful in this case"}}},
+        {"warning",
+         "a = { 'z'..'a' }\n",
+         {{range(0, 6, 0, 14), 2,
+           "range 'z'..'a' matches nothing: its first character comes after its last"}}},
+        {"no rules", "// nothing\n", {{range(0, 0, 0, 1), 2, "the grammar has no rules"}}},
+        {"columns after \xc3\xa9, \xe6\x97\xa5\xe6\x9c\xac and an emoji",
+         "a = { \"\xc3\xa9\" ~ b }\nc = { \"\xe6\x97\xa5\xe6\x9c\xac\" ~ d }\n"
+         "e = { \"\xf0\x9f\x98\x80\" ~ f }\n",
+         {{range(0, 12, 0, 13), 1, "rule b is undefined"},
+          {range(1, 13, 1, 14), 1, "rule d is undefined"},
+          {range(2, 13, 2, 14), 1, "rule f is undefined"}}},
+        {"a point on a non-ASCII character",
+         "a = { \"x\" }\n\xe6\x97\xa5 = { \"y\" }\n",
+         {{range(1, 0, 1, 1), 1, "expected EOI or rule"}}},
+    };
+    LspClient client;
+    client.initialize();
+    int document = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Json diagnostics =
+            client.open("file:///d" + std::to_string(document++) + ".vorn", row.text);
+        ASSERT_TRUE(diagnostics.is_array());
+        ASSERT_EQ(diagnostics.size(), row.diagnostics.size()) << diagnostics.dump();
+        for (std::size_t i = 0; i < diagnostics.size(); ++i) {
+            EXPECT_EQ(diagnostics[i]["range"], row.diagnostics[i].range) << diagnostics[i].dump();
+            EXPECT_EQ(diagnostics[i]["severity"], row.diagnostics[i].severity);
+            EXPECT_EQ(diagnostics[i]["message"], row.diagnostics[i].message);
+            EXPECT_EQ(diagnostics[i]["source"], "vorn");
+        }
+    }
+}
+
+TEST(LspServer, ChangesAndClosesRepublish) {
+    LspClient client;
+    client.initialize();
+    const std::string uri = "file:///c.vorn";
+    ASSERT_EQ(client.open(uri, "a = { b }\n").size(), 1U);
+    client.notify("textDocument/didChange",
+                  {{"textDocument", {{"uri", uri}, {"version", 2}}},
+                   {"contentChanges",
+                    {{{"text", "a = { b }\n"}}, {{"text", "a = { b }\nb = { \"x\" }\n"}}}}});
+    Json published = client.notification("textDocument/publishDiagnostics");
+    EXPECT_EQ(published["params"]["version"], 2);
+    EXPECT_EQ(published["params"]["diagnostics"], Json::array());
+    // The new text is the one requests see.
+    const Json definition = client.request(
+        "textDocument/definition",
+        {{"textDocument", {{"uri", uri}}}, {"position", {{"line", 0}, {"character", 6}}}});
+    EXPECT_EQ(definition["result"]["range"], range(1, 0, 1, 1));
+    // A ranged change, though the server asks for whole texts: `b` renamed to `bb` in its call.
+    const Json change{{"range", range(0, 6, 0, 7)}, {"text", "bb"}};
+    client.notify("textDocument/didChange", {{"textDocument", {{"uri", uri}, {"version", 3}}},
+                                             {"contentChanges", Json::array({change})}});
+    published = client.notification("textDocument/publishDiagnostics");
+    EXPECT_EQ(published["params"]["version"], 3);
+    ASSERT_EQ(published["params"]["diagnostics"].size(), 1U);
+    EXPECT_EQ(published["params"]["diagnostics"][0]["message"], "rule bb is undefined");
+    client.notify("textDocument/didClose", {{"textDocument", {{"uri", uri}}}});
+    published = client.notification("textDocument/publishDiagnostics");
+    EXPECT_EQ(published["params"]["uri"], uri);
+    EXPECT_EQ(published["params"]["diagnostics"], Json::array());
+}
+
+// A grammar with a doc comment and non-ASCII text before the names, in UTF-16 columns:
+// line 1 is `greeting = _{ "😀" ~ name ~ "日本" ~ name }`, its calls of `name` at columns
+// 21 and 35 (the emoji counts two, each of 日本 one).
+const std::string features_grammar =
+    "/// Says hello, \xc3\xa9.\n"
+    "greeting = _{ \"\xf0\x9f\x98\x80\" ~ name ~ \"\xe6\x97\xa5\xe6\x9c\xac\" ~ name }\n"
+    "name = @{ ASCII_ALPHA+ }\n";
+const std::string features_uri = "file:///features.vorn";
+
+Json at(int line, int character) {
+    return {{"textDocument", {{"uri", features_uri}}},
+            {"position", {{"line", line}, {"character", character}}}};
+}
+
+class LspFeatures : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        client.initialize();
+        ASSERT_EQ(client.open(features_uri, features_grammar), Json::array());
+    }
+
+    Json result(const std::string& method, const Json& params) {
+        const Json answer = client.request(method, params);
+        EXPECT_FALSE(answer.contains("error")) << answer.dump();
+        return answer["result"];
+    }
+
+    LspClient client;
+};
+
+TEST_F(LspFeatures, DefinitionAndReferences) {
+    struct Row {
+        const char* name;
+        Json position;
+        Json definition;  // the range, or null
+    };
+    const std::vector<Row> rows = {
+        {"first call", at(1, 21), range(2, 0, 2, 4)},
+        {"just after the second call", at(1, 39), range(2, 0, 2, 4)},
+        {"the definition itself", at(2, 2), range(2, 0, 2, 4)},
+        {"a built-in", at(2, 12), nullptr},
+        {"inside a string", at(1, 16), nullptr},
+        {"a comment", at(0, 5), nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Json location = result("textDocument/definition", row.position);
+        if (row.definition.is_null()) {
+            EXPECT_TRUE(location.is_null()) << location.dump();
+        } else {
+            EXPECT_EQ(location["uri"], features_uri);
+            EXPECT_EQ(location["range"], row.definition);
+        }
+    }
+    Json params = at(2, 0);
+    params["context"] = {{"includeDeclaration", true}};
+    const Json with_declaration = result("textDocument/references", params);
+    params["context"] = {{"includeDeclaration", false}};
+    const Json calls = result("textDocument/references", params);
+    const std::vector<Json> expected_calls = {range(1, 21, 1, 25), range(1, 35, 1, 39)};
+    ASSERT_EQ(calls.size(), 2U);
+    ASSERT_EQ(with_declaration.size(), 3U);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(calls[i]["range"], expected_calls[i]);
+        EXPECT_EQ(with_declaration[i]["range"], expected_calls[i]);
+    }
+    EXPECT_EQ(with_declaration[2]["range"], range(2, 0, 2, 4));
+}
+
+TEST_F(LspFeatures, Hover) {
+    struct Row {
+        const char* name;
+        Json position;
+        std::string contents;  // the markdown, empty for no hover
+    };
+    const std::vector<Row> rows = {
+        {"a rule's kind and docs", at(1, 3), "`greeting`: silent rule\n\nSays hello, \xc3\xa9."},
+        {"a call", at(1, 36), "`name`: atomic rule"},
+        {"a class built-in", at(2, 15),
+         "`ASCII_ALPHA`: built-in rule; matches one character in 'a'..'z' | 'A'..'Z'"},
+        {"nothing", at(1, 10), ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Json hover = result("textDocument/hover", row.position);
+        if (row.contents.empty()) {
+            EXPECT_TRUE(hover.is_null()) << hover.dump();
+        } else {
+            EXPECT_EQ(hover["contents"]["value"], row.contents);
+        }
+    }
+    // The stack's keyword and built-ins.
+    const std::string uri = "file:///stack.vorn";
+    client.open(uri, "s = { PUSH(\"a\") ~ POP }\n");
+    const auto stack_hover = [&](int character) {
+        return result("textDocument/hover",
+                      {{"textDocument", {{"uri", uri}}},
+                       {"position", {{"line", 0}, {"character", character}}}})["contents"]["value"];
+    };
+    EXPECT_EQ(stack_hover(7),
+              "`PUSH`: PUSH(e): matches e and pushes the text it matched on the stack");
+    EXPECT_EQ(stack_hover(20),
+              "`POP`: built-in rule; matches the text on top of the stack, and pops it");
+}
+
+TEST_F(LspFeatures, CompletionOffersRulesBuiltinsAndKeywords) {
+    const Json list = result("textDocument/completion", at(2, 10));
+    std::map<std::string, Json> items;
+    for (const Json& item : list["items"]) {
+        items[item["label"].get<std::string>()] = item;
+    }
+    for (const char* label :
+         {"greeting", "name", "ASCII_DIGIT", "NEWLINE", "PUSH", "PEEK", "PEEK_ALL", "POP",
+          "POP_ALL", "DROP", "SOI", "EOI", "ANY", "XID_START", "GREEK"}) {
+        EXPECT_EQ(items.count(label), 1U) << label;
+    }
+    EXPECT_EQ(items["name"]["detail"], "atomic rule");
+    EXPECT_EQ(items["ASCII_DIGIT"]["detail"], "built-in: one character in '0'..'9'");
+    EXPECT_EQ(items["greeting"]["documentation"]["value"], "Says hello, \xc3\xa9.");
+}
+
+TEST_F(LspFeatures, Rename) {
+    const Json prepared = result("textDocument/prepareRename", at(1, 22));
+    EXPECT_EQ(prepared["range"], range(1, 21, 1, 25));
+    EXPECT_EQ(prepared["placeholder"], "name");
+
+    Json params = at(1, 22);
+    params["newName"] = "word";
+    const Json edits = result("textDocument/rename", params)["changes"][features_uri];
+    const std::vector<Json> expected = {range(2, 0, 2, 4), range(1, 21, 1, 25),
+                                        range(1, 35, 1, 39)};
+    ASSERT_EQ(edits.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(edits[i]["range"], expected[i]);
+        EXPECT_EQ(edits[i]["newText"], "word");
+    }
+}
+
+TEST_F(LspFeatures, RenameRefusals) {
+    struct Row {
+        const char* name;
+        Json position;
+        std::string new_name;
+    };
+    const std::vector<Row> rows = {
+        {"a built-in", at(2, 12), "letter"},
+        {"no name", at(1, 10), "x"},
+        {"starts with a digit", at(2, 0), "1name"},
+        {"starts with PUSH", at(2, 0), "PUSHED"},
+        {"not an identifier", at(2, 0), "na-me"},
+        {"empty", at(2, 0), ""},
+        {"a keyword", at(2, 0), "ANY"},
+        {"a built-in's name", at(2, 0), "ASCII_DIGIT"},
+        {"another rule's name", at(2, 0), "greeting"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Json params = row.position;
+        params["newName"] = row.new_name;
+        EXPECT_EQ(code_of(client.request("textDocument/rename", params)), -32803);
+    }
+    EXPECT_EQ(code_of(client.request("textDocument/prepareRename", at(2, 12))), -32803);
+}
+
+TEST_F(LspFeatures, DocumentSymbols) {
+    const Json symbols =
+        result("textDocument/documentSymbol", {{"textDocument", {{"uri", features_uri}}}});
+    ASSERT_EQ(symbols.size(), 2U);
+    EXPECT_EQ(symbols[0]["name"], "greeting");
+    EXPECT_EQ(symbols[0]["detail"], "silent rule");
+    EXPECT_EQ(symbols[0]["range"], range(1, 0, 1, 41));
+    EXPECT_EQ(symbols[0]["selectionRange"], range(1, 0, 1, 8));
+    EXPECT_EQ(symbols[1]["name"], "name");
+    EXPECT_EQ(symbols[1]["detail"], "atomic rule");
+}
+
+TEST(LspServer, FormatsTheWholeDocument) {
+    struct Row {
+        const char* name;
+        std::string text;
+        std::string formatted;  // the one edit's text, empty for no edit
+        Json end;               // where the edit ends: the end of the text
+    };
+    const std::vector<Row> rows = {
+        {"unformatted, over \\r\\n lines",
+         "a={\"x\"~b}\r\n\r\nb  =  @{ \"\xc3\xa9\" }",
+         "a = { \"x\" ~ b }\n\nb = @{ \"\xc3\xa9\" }\n",
+         {{"line", 2}, {"character", 14}}},
+        {"failing the checks, formatted all the same",
+         "a={b}\n",
+         "a = { b }\n",
+         {{"line", 1}, {"character", 0}}},
+        {"formatted already", "a = { \"x\" }\n", "", nullptr},
+        {"syntax error", "a = { \"x\" ~ }\n", "", nullptr},
+    };
+    LspClient client;
+    client.initialize();
+    int document = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string uri = "file:///f" + std::to_string(document++) + ".vorn";
+        client.open(uri, row.text);
+        const Json edits =
+            client.request("textDocument/formatting",
+                           {{"textDocument", {{"uri", uri}}},
+                            {"options", {{"tabSize", 4}, {"insertSpaces", true}}}})["result"];
+        if (row.formatted.empty()) {
+            EXPECT_EQ(edits, Json::array());
+            continue;
+        }
+        ASSERT_EQ(edits.size(), 1U);
+        EXPECT_EQ(edits[0]["newText"], row.formatted);
+        EXPECT_EQ(edits[0]["range"]["start"], (Json{{"line", 0}, {"character", 0}}));
+        EXPECT_EQ(edits[0]["range"]["end"], row.end);
+    }
+}
+
+TEST(LspServer, WorksWhileTheGrammarDoesNotParse) {
+    LspClient client;
+    client.initialize();
+    const std::string uri = "file:///broken.vorn";
+    const Json diagnostics = client.open(uri, "value = { number ~ }\nnumber = @{ ASCII_DIGIT+ }\n");
+    ASSERT_EQ(diagnostics.size(), 1U);
+    const Json document{{"uri", uri}};
+    // The rules the lines define are still offered and found.
+    const Json completion = client.request(
+        "textDocument/completion",
+        {{"textDocument", document}, {"position", {{"line", 0}, {"character", 10}}}});
+    bool offered = false;
+    for (const Json& item : completion["result"]["items"]) {
+        offered = offered || item["label"] == "number";
+    }
+    EXPECT_TRUE(offered);
+    const Json symbols =
+        client.request("textDocument/documentSymbol", {{"textDocument", document}});
+    EXPECT_EQ(symbols["result"].size(), 2U);
+    // Never a half-formatted text, and no rename over a text it cannot read.
+    const Json formatted = client.request(
+        "textDocument/formatting",
+        {{"textDocument", document}, {"options", {{"tabSize", 4}, {"insertSpaces", true}}}});
+    EXPECT_EQ(formatted["result"], Json::array());
+    EXPECT_EQ(code_of(client.request("textDocument/rename",
+                                     {{"textDocument", document},
+                                      {"position", {{"line", 1}, {"character", 0}}},
+                                      {"newName", "n"}})),
+              -32803);
+}
+
+TEST(LspServer, LargeAndDeepDocuments) {
+    struct Row {
+        const char* name;
+        std::string text;
+        bool has_problems;
+    };
+    std::string many_rules;
+    while (many_rules.size() < (1U << 20)) {
+        many_rules += "rule_" + std::to_string(many_rules.size()) + " = { \"x\" ~ ASCII_DIGIT }\n";
+    }
+    const std::size_t depth = 200000;
+    const std::vector<Row> rows = {
+        {"1 MiB of rules", many_rules, false},
+        {"1 MiB of one character", std::string(1U << 20, '('), true},
+        {"deeply nested parentheses",
+         "a = { " + std::string(depth, '(') + "\"x\"" + std::string(depth, ')') + " }\n", true},
+    };
+    LspClient client;
+    client.initialize();
+    int document = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string uri = "file:///large" + std::to_string(document++) + ".vorn";
+        const Json diagnostics = client.open(uri, row.text);
+        ASSERT_TRUE(diagnostics.is_array());
+        EXPECT_EQ(!diagnostics.empty(), row.has_problems) << diagnostics.dump().substr(0, 300);
+        // The server still answers.
+        const Json symbols =
+            client.request("textDocument/documentSymbol", {{"textDocument", {{"uri", uri}}}});
+        EXPECT_TRUE(symbols.contains("result"));
+    }
+    EXPECT_EQ(code_of(client.request("shutdown")), 0);
+    client.notify("exit");
+    EXPECT_EQ(client.wait_exit(), 0);
+}
+
+TEST(LspServer, DecodesEscapedNonAsciiText) {
+    // The same grammar text sent with every non-ASCII character as a `\u` escape (the emoji as
+    // a surrogate pair) gives the same UTF-16 columns.
+    LspClient client;
+    client.initialize();
+    const std::string text = "a = { \"\xf0\x9f\x98\x80\xc3\xa9\" ~ b }\n";
+    client.send_body(
+        R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"file:///e.vorn","version":1,"text":)" +
+        lsp_test::escaped_json_string(text) + "}}}");
+    const Json published = client.notification("textDocument/publishDiagnostics");
+    ASSERT_EQ(published["params"]["diagnostics"].size(), 1U);
+    EXPECT_EQ(published["params"]["diagnostics"][0]["range"], range(0, 14, 0, 15));
+}
+
+}  // namespace
