@@ -8,9 +8,10 @@ Reports, and exits with status 1 on:
     a.cpp are one module), other than the runtime's deliberate pairs listed in
     ALLOWED_CYCLES;
   - includes that go up the layers: the runtime (include/vorn) < its compiled parts
-    (src/runtime) < the front end (src/meta) < the lowering decisions (src/lower) < the
-    generator (src/generator) and the interpreter (src/vm), which do not include each other
-    < the command (src/cli) < the fuzzers (fuzz).
+    (src/runtime) < the front end (src/meta) < the lowering decisions (src/lower) and the
+    formatter (src/fmt), which do not include each other < the generator (src/generator) and
+    the interpreter (src/vm), which do not include each other < the command (src/cli) < the
+    fuzzers (fuzz).
 
 Only quoted includes that name a file of the tree are followed: system headers, Google Test
 and generated headers in the build tree are not part of the graph.
@@ -32,6 +33,7 @@ LAYERS = (
     ("src/runtime/", "runtime parts", 1),
     ("src/meta/", "front end", 2),
     ("src/lower/", "lowering", 3),
+    ("src/fmt/", "formatter", 3),
     ("src/generator/", "generator", 4),
     ("src/vm/", "interpreter", 4),
     ("src/cli/", "command", 5),
