@@ -150,12 +150,22 @@ class TokenAttempts {
         return unexpected_in_skip_;
     }
 
+    /// Records a terminal tried from `start_position` that ended at `position`: as unexpected
+    /// when `negative_lookahead`, else as expected. Only tokens at the farthest position count;
+    /// a token beyond it (outside negation) moves the farthest position and clears the record.
+    /// `in_skip` says the implicit skip between terms tried it.
+    void try_add_new_token(ParsingToken token, std::size_t start_position, std::size_t position,
+                           bool negative_lookahead, bool in_skip = false);
+
+    /// Empties the record and moves the farthest position to `new_max_position`.
+    void nullify_expected_tokens(std::size_t new_max_position);
+
   protected:
     /// What a terminal's attempt asks of the rule call stacks.
     enum class StackChange : unsigned char {
-        None,    ///< nothing
-        Add,     ///< a token's call stack is added
-        Restart  ///< every call stack (and rule without tokens) goes, then a token's is added
+        Add,      ///< a token's call stack is added
+        Clear,    ///< every call stack and rule without tokens goes
+        Restart,  ///< `Clear`, then `Add`
     };
 
     /// An empty record, tracking iff `tracking_enabled`.
@@ -170,15 +180,12 @@ class TokenAttempts {
     TokenAttempts& operator=(TokenAttempts&& other) noexcept;
     ~TokenAttempts();
 
-    /// Records a terminal's attempt (see `ParseAttempts::try_add_new_token`) and says what the
-    /// call stacks must do.
-    StackChange add_token(ParsingToken token, std::size_t start_position, std::size_t position,
-                          bool negative_lookahead, bool in_skip);
-
-    /// Drops every token and moves the farthest position to `new_max_position`.
-    void restart_tokens(std::size_t new_max_position) noexcept;
+    /// Makes the rule-typed part of the record follow a terminal's attempt.
+    virtual void change_call_stacks(StackChange change) = 0;
 
   private:
+    void clear_tokens() noexcept;
+
     std::vector<ParsingToken> expected_tokens_;
     std::vector<ParsingToken> unexpected_tokens_;
     std::vector<bool> expected_in_skip_;
@@ -217,24 +224,6 @@ class ParseAttempts : public detail::TokenAttempts {
 
     /// The number of call stacks held.
     [[nodiscard]] std::size_t call_stacks_number() const noexcept { return call_stacks_.size(); }
-
-    /// Records a terminal tried from `start_position` that ended at `position`: as unexpected
-    /// when `negative_lookahead`, else as expected. Only tokens at the farthest position count;
-    /// a token beyond it (outside negation) moves the farthest position and clears the record.
-    /// `in_skip` says the implicit skip between terms tried it.
-    void try_add_new_token(ParsingToken token, std::size_t start_position, std::size_t position,
-                           bool negative_lookahead, bool in_skip = false) {
-        const StackChange change =
-            add_token(std::move(token), start_position, position, negative_lookahead, in_skip);
-        if (change == StackChange::None) {
-            return;
-        }
-        if (change == StackChange::Restart) {
-            call_stacks_.clear();
-            rules_without_tokens_.clear();
-        }
-        call_stacks_.emplace_back(ParseAttempt<R>::token());
-    }
 
     /// Folds the call stacks recorded from `start_index` on into `rule`, the rule under which
     /// they were tried.
@@ -285,11 +274,15 @@ class ParseAttempts : public detail::TokenAttempts {
         }
     }
 
-    /// Empties the record and moves the farthest position to `new_max_position`.
-    void nullify_expected_tokens(std::size_t new_max_position) {
-        call_stacks_.clear();
-        rules_without_tokens_.clear();
-        restart_tokens(new_max_position);
+  protected:
+    void change_call_stacks(StackChange change) override {
+        if (change != StackChange::Add) {
+            call_stacks_.clear();
+            rules_without_tokens_.clear();
+        }
+        if (change != StackChange::Clear) {
+            call_stacks_.emplace_back(ParseAttempt<R>::token());
+        }
     }
 
   private:

@@ -73,7 +73,9 @@ class ParserState : private detail::ParserCore {
     /// says (see Note [fast paths]). Throws `std::length_error` for an input of 4 GiB or more
     /// (see Note [token layout]).
     explicit ParserState(std::string_view input, Run run = Run::Exact)
-        : detail::ParserCore(input, run, Token::max_input_size), parse_attempts_(tracking_) {}
+        : detail::ParserCore(input, run, Token::max_input_size), parse_attempts_(tracking_) {
+        token_record_ = &parse_attempts_;
+    }
 
     ParserState(const ParserState&) = delete;
     ParserState& operator=(const ParserState&) = delete;
@@ -501,12 +503,10 @@ class ParserState : private detail::ParserCore {
 
     /// Consumes `s` compared without regard to ASCII case (other bytes exactly).
     bool match_insensitive(std::string_view s) {
-        const std::size_t start = position_.pos();
-        const bool ok = position_.match_insensitive(s);
         if (VORN_UNLIKELY(tracking_)) {
-            handle_token_parse_result(start, ParsingToken::insensitive_text(std::string(s)), ok);
+            return match_insensitive_reported(s);
         }
-        return ok;
+        return position_.match_insensitive(s);
     }
 
     /// `match_insensitive` of a string literal (length `N - 1`).
@@ -748,20 +748,24 @@ class ParserState : private detail::ParserCore {
 
     VORN_ALWAYS_INLINE void close_failed_rule(R r, const RuleFrame& frame) {
         // A fast run records no attempts (Note [fast paths]).
-        if (lookahead_ != Lookahead::Negative && !fast_paths_) {
-            track(r, frame.start, frame.pos_index, frame.neg_index,
-                  frame.pos_index + frame.neg_index);
-            if (VORN_UNLIKELY(frame.tracking)) {
-                rule_failed_tracked(r, frame);
-            }
+        if (!fast_paths_) {
+            record_failed_rule(r, frame);
         }
         if (frame.records_tokens) {
             truncate_queue(frame.index);
         }
     }
 
-    VORN_NOINLINE void rule_failed_tracked(R r, const RuleFrame& frame) {
-        rule_failed(r, frame.start, frame.stacks_before, frame.max_before, frame.rules_before);
+    // What a failed rule records outside a fast run: one call taking the frame whole, so that
+    // each rule inlines a test of a flag for it.
+    VORN_NOINLINE void record_failed_rule(R r, const RuleFrame& frame) {
+        if (lookahead_ == Lookahead::Negative) {
+            return;
+        }
+        track(r, frame);
+        if (VORN_UNLIKELY(frame.tracking)) {
+            rule_failed(r, frame.start, frame.stacks_before, frame.max_before, frame.rules_before);
+        }
     }
 
     VORN_NOINLINE void rule_exit_tracked(R r, const RuleFrame& frame) {
@@ -770,8 +774,7 @@ class ParserState : private detail::ParserCore {
 
     VORN_ALWAYS_INLINE void close_rule(R r, const RuleFrame& frame) {
         if (lookahead_ == Lookahead::Negative && !fast_paths_) {
-            track(r, frame.start, frame.pos_index, frame.neg_index,
-                  frame.pos_index + frame.neg_index);
+            track(r, frame);
         }
         if (frame.records_tokens) {
             if (VORN_UNLIKELY(!queue_[frame.index].is_start())) {
@@ -794,8 +797,11 @@ class ParserState : private detail::ParserCore {
 
     // Decides which rules an error message names. Out of line, with the other bookkeeping of
     // rule attempts, so that the code every rule inlines stays small.
-    VORN_NOINLINE void track(R r, std::size_t pos, std::size_t pos_index, std::size_t neg_index,
-                             std::size_t prev_attempts) {
+    VORN_NOINLINE void track(R r, const RuleFrame& frame) {
+        const std::size_t pos = frame.start;
+        const std::size_t pos_index = frame.pos_index;
+        const std::size_t neg_index = frame.neg_index;
+        const std::size_t prev_attempts = pos_index + neg_index;
         if (atomicity_ == Atomicity::Atomic) {
             return;
         }
@@ -816,35 +822,6 @@ class ParserState : private detail::ParserCore {
         }
         if (pos == attempt_pos_) {
             (lookahead_ == Lookahead::Negative ? neg_attempts_ : pos_attempts_).push_back(r);
-        }
-    }
-
-    // The terminal matches with error detail on: out of line, so the inline ones stay small.
-    VORN_NOINLINE bool match_string_reported(std::string_view text) {
-        const std::size_t start = position_.pos();
-        const bool ok = position_.match_string(text);
-        handle_token_parse_result(start, ParsingToken::text(std::string(text)), ok);
-        return ok;
-    }
-
-    VORN_NOINLINE bool match_range_reported(char32_t first, char32_t last) {
-        const std::size_t start = position_.pos();
-        const bool ok = position_.match_range(first, last);
-        handle_token_parse_result(start, ParsingToken::range(first, last), ok);
-        return ok;
-    }
-
-    VORN_NOINLINE void handle_token_parse_result(std::size_t start, ParsingToken token,
-                                                 bool succeeded) {
-        const std::size_t current = position_.pos();
-        if (succeeded) {
-            if (lookahead_ == Lookahead::Negative) {
-                parse_attempts_.try_add_new_token(std::move(token), start, current, true, in_skip_);
-            } else if (current > parse_attempts_.max_position()) {
-                parse_attempts_.nullify_expected_tokens(current);
-            }
-        } else if (lookahead_ != Lookahead::Negative) {
-            parse_attempts_.try_add_new_token(std::move(token), start, current, false, in_skip_);
         }
     }
 

@@ -19,44 +19,47 @@ TokenAttempts& TokenAttempts::operator=(const TokenAttempts& other) = default;
 TokenAttempts& TokenAttempts::operator=(TokenAttempts&& other) noexcept = default;
 TokenAttempts::~TokenAttempts() = default;
 
-TokenAttempts::StackChange TokenAttempts::add_token(ParsingToken token, std::size_t start_position,
-                                                    std::size_t position, bool negative_lookahead,
-                                                    bool in_skip) {
+void TokenAttempts::try_add_new_token(ParsingToken token, std::size_t start_position,
+                                      std::size_t position, bool negative_lookahead, bool in_skip) {
     if (position > max_position_) {
         if (negative_lookahead && start_position > max_position_) {
             // Inside a negated sequence only its first token, the one starting at the farthest
             // position, is of interest.
-            return StackChange::None;
+            return;
         }
         if (negative_lookahead) {
             unexpected_tokens_.push_back(std::move(token));
             unexpected_in_skip_.push_back(in_skip);
-            return StackChange::None;
+            return;
         }
-        restart_tokens(position);
+        max_position_ = position;
+        clear_tokens();
         expected_tokens_.push_back(std::move(token));
         expected_in_skip_.push_back(in_skip);
-        return StackChange::Restart;
+        change_call_stacks(StackChange::Restart);
+    } else if (position == max_position_) {
+        if (negative_lookahead) {
+            unexpected_tokens_.push_back(std::move(token));
+            unexpected_in_skip_.push_back(in_skip);
+        } else {
+            expected_tokens_.push_back(std::move(token));
+            expected_in_skip_.push_back(in_skip);
+        }
+        change_call_stacks(StackChange::Add);
     }
-    if (position < max_position_) {
-        return StackChange::None;
-    }
-    if (negative_lookahead) {
-        unexpected_tokens_.push_back(std::move(token));
-        unexpected_in_skip_.push_back(in_skip);
-    } else {
-        expected_tokens_.push_back(std::move(token));
-        expected_in_skip_.push_back(in_skip);
-    }
-    return StackChange::Add;
 }
 
-void TokenAttempts::restart_tokens(std::size_t new_max_position) noexcept {
+void TokenAttempts::nullify_expected_tokens(std::size_t new_max_position) {
+    change_call_stacks(StackChange::Clear);
+    clear_tokens();
+    max_position_ = new_max_position;
+}
+
+void TokenAttempts::clear_tokens() noexcept {
     expected_tokens_.clear();
     expected_in_skip_.clear();
     unexpected_tokens_.clear();
     unexpected_in_skip_.clear();
-    max_position_ = new_max_position;
 }
 
 }  // namespace vorn::detail

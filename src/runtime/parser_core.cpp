@@ -103,6 +103,40 @@ std::vector<std::string_view> ParserCore::stack_texts() const {
     return texts;
 }
 
+bool ParserCore::match_string_reported(std::string_view text) {
+    const std::size_t start = position_.pos();
+    const bool ok = position_.match_string(text);
+    report_token(start, ParsingToken::text(std::string(text)), ok);
+    return ok;
+}
+
+bool ParserCore::match_range_reported(char32_t first, char32_t last) {
+    const std::size_t start = position_.pos();
+    const bool ok = position_.match_range(first, last);
+    report_token(start, ParsingToken::range(first, last), ok);
+    return ok;
+}
+
+bool ParserCore::match_insensitive_reported(std::string_view text) {
+    const std::size_t start = position_.pos();
+    const bool ok = position_.match_insensitive(text);
+    report_token(start, ParsingToken::insensitive_text(std::string(text)), ok);
+    return ok;
+}
+
+void ParserCore::report_token(std::size_t start, ParsingToken token, bool succeeded) {
+    const std::size_t current = position_.pos();
+    if (succeeded) {
+        if (lookahead_ == Lookahead::Negative) {
+            token_record_->try_add_new_token(std::move(token), start, current, true, in_skip_);
+        } else if (current > token_record_->max_position()) {
+            token_record_->nullify_expected_tokens(current);
+        }
+    } else if (lookahead_ != Lookahead::Negative) {
+        token_record_->try_add_new_token(std::move(token), start, current, false, in_skip_);
+    }
+}
+
 void ParserCore::push_span(std::size_t start) {
     stack_.push(Span::new_internal(position_.input(), start, position_.pos()));
     stack_used_ = true;

@@ -13,6 +13,7 @@
 #include "vorn/detail/config.hpp"
 #include "vorn/detail/stack_bounds.hpp"
 #include "vorn/modes.hpp"
+#include "vorn/parse_attempts.hpp"
 #include "vorn/position.hpp"
 #include "vorn/span_or_literal.hpp"
 #include "vorn/stack.hpp"
@@ -124,6 +125,14 @@ class ParserCore {
         position_.advance_internal(at);
     }
 
+    /// The terminal matches with error detail on, which report to `token_record_`: out of line,
+    /// so that the inline ones stay small.
+    bool match_string_reported(std::string_view text);
+    /// `match_range` with error detail on.
+    bool match_range_reported(char32_t first, char32_t last);
+    /// `match_insensitive` with error detail on.
+    bool match_insensitive_reported(std::string_view text);
+
     /// Pushes the input text from `start` to the position.
     void push_span(std::size_t start);
 
@@ -160,6 +169,7 @@ class ParserCore {
     CallLimitTracker call_tracker_;                    ///< the call limit in force
     std::optional<std::size_t> depth_limit_position_;  ///< where the depth limit was hit
     Stack<SpanOrLiteral> stack_;                       ///< the PUSH/POP stack
+    TokenAttempts* token_record_ = nullptr;            ///< the state's `ParseAttempts`
 
   private:
     // What the runs of repetitions that consumed nothing left; see `stalled`.
@@ -168,6 +178,7 @@ class ParserCore {
         std::vector<std::string_view> texts;
     };
 
+    void report_token(std::size_t start, ParsingToken token, bool succeeded);
     std::vector<std::string_view> stack_texts() const;
     bool match_stack_slice(std::size_t from, std::size_t to, MatchDir dir);
 
