@@ -201,7 +201,7 @@ class TokenAttempts {
 /// call stacks leading there. Kept only while `set_error_detail(true)` is in force when the
 /// parse starts; a failed parse hands a copy to its error.
 template <class R>
-class ParseAttempts : public detail::TokenAttempts {
+class ParseAttempts final : public detail::TokenAttempts {
   public:
     /// An empty record, tracking iff `tracking_enabled`.
     explicit ParseAttempts(bool tracking_enabled = false)
