@@ -278,7 +278,7 @@ class ParserState : private detail::ParserCore {
 
     /// The choice of `set`'s members, as one test on the fast path: consumes one character of
     /// the set.
-    VORN_ALWAYS_INLINE bool match_set(const ByteSet& set) {
+    bool match_set(const ByteSet& set) {
         if (VORN_LIKELY(fast_paths_)) {
             const std::size_t at = position_.pos();
             const std::string_view input = position_.input();
@@ -456,14 +456,14 @@ class ParserState : private detail::ParserCore {
 
     /// The implicit skip of a grammar whose `WHITESPACE` is a silent choice of the characters
     /// of `set`, on the fast path: moves past them. Always succeeds.
-    VORN_ALWAYS_INLINE bool skip_set(const ByteSet& set) noexcept {
+    bool skip_set(const ByteSet& set) noexcept {
         scan(set, true);
         return true;
     }
 
     /// True iff the parse takes its fast paths and the next symbol is in `fails`: the symbols
     /// at which an expression certainly fails, so that a fast run need not try it. Never moves.
-    VORN_ALWAYS_INLINE bool fails_at(const NextSymbols& fails) const noexcept {
+    bool fails_at(const NextSymbols& fails) const noexcept {
         if (VORN_UNLIKELY(!fast_paths_)) {
             return false;
         }
@@ -476,7 +476,7 @@ class ParserState : private detail::ParserCore {
     // ---- terminals --------------------------------------------------------------------------
 
     /// Consumes the literal `s` if the input continues with exactly its bytes.
-    VORN_ALWAYS_INLINE bool match_string(std::string_view s) {
+    bool match_string(std::string_view s) {
         // With error detail on, the match runs out of line with its report, so the inline
         // path is the bare comparison and nothing after it has to reload the position.
         if (VORN_UNLIKELY(tracking_)) {
@@ -487,7 +487,7 @@ class ParserState : private detail::ParserCore {
 
     /// Consumes a string literal; its length is `N - 1`, so embedded NUL bytes count.
     template <std::size_t N>
-    VORN_ALWAYS_INLINE bool match_string(const char (&s)[N]) {
+    bool match_string(const char (&s)[N]) {
         if constexpr (N > 1) {
             // Most tries of a literal fail at its first byte: that test stays inline.
             if (VORN_LIKELY(!tracking_)) {
@@ -516,7 +516,7 @@ class ParserState : private detail::ParserCore {
     }
 
     /// Consumes one character in `[first, last]`.
-    VORN_ALWAYS_INLINE bool match_range(char32_t first, char32_t last) {
+    bool match_range(char32_t first, char32_t last) {
         if (VORN_UNLIKELY(tracking_)) {
             return match_range_reported(first, last);
         }

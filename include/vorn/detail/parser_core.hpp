@@ -116,7 +116,7 @@ class ParserCore {
     void drop_stall_record(std::size_t stall);
 
     /// Moves past every byte that is (`inside`) or is not in `set`.
-    VORN_ALWAYS_INLINE void scan(const ByteSet& set, bool inside) noexcept {
+    void scan(const ByteSet& set, bool inside) noexcept {
         const std::string_view input = position_.input();
         std::size_t at = position_.pos();
         while (at < input.size() && set.contains(static_cast<unsigned char>(input[at])) == inside) {
