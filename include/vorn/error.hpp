@@ -196,12 +196,28 @@ std::string enumerate(const std::vector<R>& rules, F& name) {
     return out;
 }
 
-/// What an error shows of the input: where it is and the source line(s) it underlines.
+/// What an error shows of the input: where it is and the source line(s) it underlines, and
+/// the path it names. Its copies, moves and destruction are compiled once, in the library, not
+/// with every parser's `Error` (see Note [the parser core]).
 struct Excerpt {
-    OffsetLocation location;
-    LineColLocation line_col;
-    std::string line;
-    std::optional<std::string> continued_line;
+    /// An excerpt naming no path.
+    Excerpt(OffsetLocation location, LineColLocation line_col, std::string line,
+            std::optional<std::string> continued_line) noexcept;
+    /// A copy of `other`.
+    Excerpt(const Excerpt& other);
+    /// Takes `other`'s texts.
+    Excerpt(Excerpt&& other) noexcept;
+    /// Copies `other`.
+    Excerpt& operator=(const Excerpt& other);
+    /// Takes `other`'s texts.
+    Excerpt& operator=(Excerpt&& other) noexcept;
+    ~Excerpt();
+
+    OffsetLocation location;                    ///< the offsets
+    LineColLocation line_col;                   ///< the lines and columns
+    std::string line;                           ///< the line shown
+    std::optional<std::string> continued_line;  ///< a stretch's last line, when it has one
+    std::optional<std::string> path;            ///< the path of the input, when known
 };
 
 /// The excerpt of an error at one position.
@@ -340,23 +356,23 @@ class Error {
 
     /// As above, reusing this error.
     [[nodiscard]] Error with_path(std::string path) && {
-        path_ = std::move(path);
+        excerpt_.path = std::move(path);
         return std::move(*this);
     }
 
     /// What went wrong.
     [[nodiscard]] const ErrorVariant<R>& variant() const noexcept { return variant_; }
     /// Where, in bytes.
-    [[nodiscard]] const OffsetLocation& location() const noexcept { return location_; }
+    [[nodiscard]] const OffsetLocation& location() const noexcept { return excerpt_.location; }
     /// Where, in lines and columns.
-    [[nodiscard]] const LineColLocation& line_col() const noexcept { return line_col_; }
+    [[nodiscard]] const LineColLocation& line_col() const noexcept { return excerpt_.line_col; }
     /// The first source line concerned, as shown.
-    [[nodiscard]] const std::string& line() const noexcept { return line_; }
+    [[nodiscard]] const std::string& line() const noexcept { return excerpt_.line; }
     /// The file the input came from, if attached.
-    [[nodiscard]] const std::optional<std::string>& path() const noexcept { return path_; }
+    [[nodiscard]] const std::optional<std::string>& path() const noexcept { return excerpt_.path; }
     /// The last source line of a stretch over several lines, as shown.
     [[nodiscard]] const std::optional<std::string>& continued_line() const noexcept {
-        return continued_line_;
+        return excerpt_.continued_line;
     }
     /// The parse's detailed record, when error detail was on.
     [[nodiscard]] const std::optional<ParseAttempts<R>>& parse_attempts() const noexcept {
@@ -369,7 +385,8 @@ class Error {
     /// The full rendering: a location line, a gutter, the source line(s), an underline and the
     /// message, joined by `\n`, with no final line break.
     [[nodiscard]] std::string format() const {
-        return detail::render(line_col_, line_, continued_line_, path_, message());
+        return detail::render(excerpt_.line_col, excerpt_.line, excerpt_.continued_line,
+                              excerpt_.path, message());
     }
 
     /// Writes `format()`.
@@ -379,18 +396,10 @@ class Error {
 
   private:
     Error(ErrorVariant<R> variant, detail::Excerpt excerpt)
-        : variant_(std::move(variant)),
-          location_(excerpt.location),
-          line_col_(excerpt.line_col),
-          line_(std::move(excerpt.line)),
-          continued_line_(std::move(excerpt.continued_line)) {}
+        : variant_(std::move(variant)), excerpt_(std::move(excerpt)) {}
 
     ErrorVariant<R> variant_;
-    OffsetLocation location_;
-    LineColLocation line_col_;
-    std::string line_;
-    std::optional<std::string> path_;
-    std::optional<std::string> continued_line_;
+    detail::Excerpt excerpt_;
     std::optional<ParseAttempts<R>> parse_attempts_;
 };
 

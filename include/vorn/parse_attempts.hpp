@@ -121,30 +121,17 @@ struct RulesCallStack {
     }
 };
 
-/// The detailed record of what a parse tried at the farthest position it reached: the
-/// terminals expected there, the terminals met there inside a negative predicate, and the rule
-/// call stacks leading there. Kept only while `set_error_detail(true)` is in force when the
-/// parse starts; a failed parse hands a copy to its error.
-template <class R>
-class ParseAttempts {
-  public:
-    /// An empty record, tracking iff `tracking_enabled`.
-    explicit ParseAttempts(bool tracking_enabled = false) : tracking_enabled_(tracking_enabled) {
-        if (tracking_enabled_) {
-            call_stacks_.reserve(20);
-            expected_tokens_.reserve(30);
-            unexpected_tokens_.reserve(30);
-        }
-    }
+namespace detail {
 
+/// The part of `ParseAttempts` that does not depend on the rule type: the terminals expected
+/// and met at the farthest position, and that position. Compiled once, in the library (see Note
+/// [the parser core]); only `ParseAttempts` derives from it.
+class TokenAttempts {
+  public:
     /// Whether this parse keeps the record.
     [[nodiscard]] bool tracking_enabled() const noexcept { return tracking_enabled_; }
     /// The farthest byte offset reached by consuming input.
     [[nodiscard]] std::size_t max_position() const noexcept { return max_position_; }
-    /// The rule call stacks at the farthest position.
-    [[nodiscard]] const std::vector<RulesCallStack<R>>& call_stacks() const noexcept {
-        return call_stacks_;
-    }
     /// Terminals expected at the farthest position.
     [[nodiscard]] const std::vector<ParsingToken>& expected_tokens() const noexcept {
         return expected_tokens_;
@@ -158,50 +145,85 @@ class ParseAttempts {
     [[nodiscard]] const std::vector<bool>& expected_in_skip() const noexcept {
         return expected_in_skip_;
     }
-    /// Rules that failed at the farthest position without trying a terminal there (such as `EOI`,
-    /// or a rule reading a Unicode property), in the order they failed; of nested ones, only the
-    /// innermost.
-    [[nodiscard]] const std::vector<R>& rules_without_tokens() const noexcept {
-        return rules_without_tokens_;
-    }
     /// For each of `unexpected_tokens()`, whether it was met by the implicit skip.
     [[nodiscard]] const std::vector<bool>& unexpected_in_skip() const noexcept {
         return unexpected_in_skip_;
     }
-
-    /// The number of call stacks held.
-    [[nodiscard]] std::size_t call_stacks_number() const noexcept { return call_stacks_.size(); }
 
     /// Records a terminal tried from `start_position` that ended at `position`: as unexpected
     /// when `negative_lookahead`, else as expected. Only tokens at the farthest position count;
     /// a token beyond it (outside negation) moves the farthest position and clears the record.
     /// `in_skip` says the implicit skip between terms tried it.
     void try_add_new_token(ParsingToken token, std::size_t start_position, std::size_t position,
-                           bool negative_lookahead, bool in_skip = false) {
-        if (position > max_position_) {
-            if (negative_lookahead && start_position > max_position_) {
-                // Inside a negated sequence only its first token, the one starting at the
-                // farthest position, is of interest.
-                return;
-            }
-            if (negative_lookahead) {
-                add_unexpected(std::move(token), in_skip);
-                return;
-            }
-            max_position_ = position;
-            clear_tokens();
-            call_stacks_.clear();
-            add_expected(std::move(token), in_skip);
-            call_stacks_.emplace_back(ParseAttempt<R>::token());
-        } else if (position == max_position_) {
-            if (negative_lookahead) {
-                add_unexpected(std::move(token), in_skip);
-            } else {
-                add_expected(std::move(token), in_skip);
-            }
-            call_stacks_.emplace_back(ParseAttempt<R>::token());
+                           bool negative_lookahead, bool in_skip = false);
+
+    /// Empties the record and moves the farthest position to `new_max_position`.
+    void nullify_expected_tokens(std::size_t new_max_position);
+
+  protected:
+    /// What a terminal's attempt asks of the rule call stacks.
+    enum class StackChange : unsigned char {
+        Add,      ///< a token's call stack is added
+        Clear,    ///< every call stack and rule without tokens goes
+        Restart,  ///< `Clear`, then `Add`
+    };
+
+    /// An empty record, tracking iff `tracking_enabled`.
+    explicit TokenAttempts(bool tracking_enabled);
+    /// A copy of `other`.
+    TokenAttempts(const TokenAttempts& other);
+    /// Takes `other`'s record.
+    TokenAttempts(TokenAttempts&& other) noexcept;
+    /// Copies `other`'s record.
+    TokenAttempts& operator=(const TokenAttempts& other);
+    /// Takes `other`'s record.
+    TokenAttempts& operator=(TokenAttempts&& other) noexcept;
+    ~TokenAttempts();
+
+    /// Makes the rule-typed part of the record follow a terminal's attempt.
+    virtual void change_call_stacks(StackChange change) = 0;
+
+  private:
+    void clear_tokens() noexcept;
+
+    std::vector<ParsingToken> expected_tokens_;
+    std::vector<ParsingToken> unexpected_tokens_;
+    std::vector<bool> expected_in_skip_;
+    std::vector<bool> unexpected_in_skip_;
+    std::size_t max_position_ = 0;
+    bool tracking_enabled_;
+};
+
+}  // namespace detail
+
+/// The detailed record of what a parse tried at the farthest position it reached: the
+/// terminals expected there, the terminals met there inside a negative predicate, and the rule
+/// call stacks leading there. Kept only while `set_error_detail(true)` is in force when the
+/// parse starts; a failed parse hands a copy to its error.
+template <class R>
+class ParseAttempts final : public detail::TokenAttempts {
+  public:
+    /// An empty record, tracking iff `tracking_enabled`.
+    explicit ParseAttempts(bool tracking_enabled = false)
+        : detail::TokenAttempts(tracking_enabled) {
+        if (tracking_enabled) {
+            call_stacks_.reserve(20);
         }
     }
+
+    /// The rule call stacks at the farthest position.
+    [[nodiscard]] const std::vector<RulesCallStack<R>>& call_stacks() const noexcept {
+        return call_stacks_;
+    }
+    /// Rules that failed at the farthest position without trying a terminal there (such as `EOI`,
+    /// or a rule reading a Unicode property), in the order they failed; of nested ones, only the
+    /// innermost.
+    [[nodiscard]] const std::vector<R>& rules_without_tokens() const noexcept {
+        return rules_without_tokens_;
+    }
+
+    /// The number of call stacks held.
+    [[nodiscard]] std::size_t call_stacks_number() const noexcept { return call_stacks_.size(); }
 
     /// Folds the call stacks recorded from `start_index` on into `rule`, the rule under which
     /// they were tried.
@@ -246,46 +268,26 @@ class ParseAttempts {
     void try_add_rule_without_tokens(R rule, std::size_t start_position,
                                      std::size_t prev_max_position, std::size_t prev_stacks,
                                      std::size_t prev_rules) {
-        if (start_position == max_position_ && max_position_ == prev_max_position &&
+        if (start_position == max_position() && max_position() == prev_max_position &&
             call_stacks_.size() == prev_stacks && rules_without_tokens_.size() == prev_rules) {
             rules_without_tokens_.push_back(rule);
         }
     }
 
-    /// Empties the record and moves the farthest position to `new_max_position`.
-    void nullify_expected_tokens(std::size_t new_max_position) {
-        call_stacks_.clear();
-        clear_tokens();
-        max_position_ = new_max_position;
+  protected:
+    void change_call_stacks(StackChange change) override {
+        if (change != StackChange::Add) {
+            call_stacks_.clear();
+            rules_without_tokens_.clear();
+        }
+        if (change != StackChange::Clear) {
+            call_stacks_.emplace_back(ParseAttempt<R>::token());
+        }
     }
 
   private:
-    void add_expected(ParsingToken token, bool in_skip) {
-        expected_tokens_.push_back(std::move(token));
-        expected_in_skip_.push_back(in_skip);
-    }
-
-    void add_unexpected(ParsingToken token, bool in_skip) {
-        unexpected_tokens_.push_back(std::move(token));
-        unexpected_in_skip_.push_back(in_skip);
-    }
-
-    void clear_tokens() noexcept {
-        rules_without_tokens_.clear();
-        expected_tokens_.clear();
-        expected_in_skip_.clear();
-        unexpected_tokens_.clear();
-        unexpected_in_skip_.clear();
-    }
-
     std::vector<RulesCallStack<R>> call_stacks_;
-    std::vector<ParsingToken> expected_tokens_;
-    std::vector<ParsingToken> unexpected_tokens_;
-    std::vector<bool> expected_in_skip_;
-    std::vector<bool> unexpected_in_skip_;
     std::vector<R> rules_without_tokens_;
-    std::size_t max_position_ = 0;
-    bool tracking_enabled_;
 };
 
 }  // namespace vorn

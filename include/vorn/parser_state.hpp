@@ -16,6 +16,7 @@
 #include "vorn/byte_set.hpp"
 #include "vorn/call_limit_tracker.hpp"
 #include "vorn/detail/config.hpp"
+#include "vorn/detail/parser_core.hpp"
 #include "vorn/detail/stack_bounds.hpp"
 #include "vorn/internal_error.hpp"
 #include "vorn/literal_set.hpp"
@@ -43,65 +44,6 @@ constexpr std::string_view as_literal(const S& s) noexcept {
         return std::string_view(s);
     }
 }
-// Note [cheap stack snapshots]
-// Sequences and predicates must roll the PUSH/POP stack back on failure, so each used to open
-// a snapshot. Most grammars never push, and a snapshot taken of an empty stack has a simpler
-// equivalent: nothing below it can be popped, so rolling back means dropping whatever was
-// pushed since, and keeping the changes means doing nothing. A checkpoint therefore opens a
-// real snapshot only when the stack holds something.
-//
-// Both ends also take the state's `stack_used` flag, set by the first push of the parse: until
-// then the stack is certainly empty, so the checkpoint costs one test of a flag instead of a
-// look at the stack's storage.
-class StackCheckpoint {
-  public:
-    VORN_ALWAYS_INLINE StackCheckpoint(Stack<SpanOrLiteral>& stack, bool stack_used)
-        : snapshot_(VORN_UNLIKELY(stack_used) && open(stack)) {}
-
-    /// Keeps every change made since the checkpoint.
-    VORN_ALWAYS_INLINE void keep(Stack<SpanOrLiteral>& stack, bool stack_used) const {
-        if (VORN_UNLIKELY(stack_used)) {
-            keep_slowly(stack, snapshot_);
-        }
-    }
-
-    /// Undoes every change made since the checkpoint.
-    VORN_ALWAYS_INLINE void roll_back(Stack<SpanOrLiteral>& stack, bool stack_used) const {
-        if (VORN_UNLIKELY(stack_used)) {
-            roll_back_slowly(stack, snapshot_);
-        }
-    }
-
-  private:
-    // Out of line, so that each end of a checkpoint inlines a test of a flag and a call. The
-    // ends test the flag as it is after the callable ran (a snapshot implies it was set, and
-    // it stays set), not the snapshot: a test of a value known before the call would let the
-    // compiler copy the whole callable's code onto two paths, one for either value.
-    VORN_NOINLINE static bool open(Stack<SpanOrLiteral>& stack) {
-        if (stack.is_empty()) {
-            return false;
-        }
-        stack.snapshot();
-        return true;
-    }
-
-    VORN_NOINLINE static void keep_slowly(Stack<SpanOrLiteral>& stack, bool snapshot) {
-        if (snapshot) {
-            stack.clear_snapshot();
-        }
-    }
-
-    VORN_NOINLINE static void roll_back_slowly(Stack<SpanOrLiteral>& stack, bool snapshot) {
-        if (snapshot) {
-            stack.restore();
-        } else if (!stack.is_empty()) {
-            stack.drop_unsnapshotted();
-        }
-    }
-
-    bool snapshot_;
-};
-
 }  // namespace detail
 
 /// The backtracking parse engine: one per parse.
@@ -123,7 +65,7 @@ class StackCheckpoint {
 /// A state is neither copyable nor movable, and is used on the thread that created it (its
 /// depth limit is measured against that thread's stack).
 template <class R>
-class ParserState {
+class ParserState : private detail::ParserCore {
   public:
     using Token = QueueableToken<R>;
 
@@ -131,14 +73,9 @@ class ParserState {
     /// says (see Note [fast paths]). Throws `std::length_error` for an input of 4 GiB or more
     /// (see Note [token layout]).
     explicit ParserState(std::string_view input, Run run = Run::Exact)
-        : position_(Position::from_start(checked_input(input))),
-          call_tracker_(vorn::call_limit()),
-          parse_attempts_(vorn::error_detail()),
-          stack_limit_(detail::stack_limit(vorn::stack_budget())),
-          fast_limit_(call_tracker_.is_present() ? std::numeric_limits<std::uintptr_t>::max()
-                                                 : stack_limit_),
-          fast_paths_(run == Run::Fast && !call_tracker_.is_present() &&
-                      !parse_attempts_.tracking_enabled()) {}
+        : detail::ParserCore(input, run, Token::max_input_size), parse_attempts_(tracking_) {
+        token_record_ = &parse_attempts_;
+    }
 
     ParserState(const ParserState&) = delete;
     ParserState& operator=(const ParserState&) = delete;
@@ -266,7 +203,7 @@ class ParserState {
     template <class F>
     VORN_ALWAYS_INLINE bool implicit_skip(F&& f) {
         // One call of `f`, so that its code is made once.
-        if (VORN_LIKELY(!parse_attempts_.tracking_enabled()) || in_skip_) {
+        if (VORN_LIKELY(!tracking_) || in_skip_) {
             return f(*this);
         }
         in_skip_ = true;
@@ -341,7 +278,7 @@ class ParserState {
 
     /// The choice of `set`'s members, as one test on the fast path: consumes one character of
     /// the set.
-    VORN_ALWAYS_INLINE bool match_set(const ByteSet& set) {
+    bool match_set(const ByteSet& set) {
         if (VORN_LIKELY(fast_paths_)) {
             const std::size_t at = position_.pos();
             const std::string_view input = position_.input();
@@ -519,14 +456,14 @@ class ParserState {
 
     /// The implicit skip of a grammar whose `WHITESPACE` is a silent choice of the characters
     /// of `set`, on the fast path: moves past them. Always succeeds.
-    VORN_ALWAYS_INLINE bool skip_set(const ByteSet& set) noexcept {
+    bool skip_set(const ByteSet& set) noexcept {
         scan(set, true);
         return true;
     }
 
     /// True iff the parse takes its fast paths and the next symbol is in `fails`: the symbols
     /// at which an expression certainly fails, so that a fast run need not try it. Never moves.
-    VORN_ALWAYS_INLINE bool fails_at(const NextSymbols& fails) const noexcept {
+    bool fails_at(const NextSymbols& fails) const noexcept {
         if (VORN_UNLIKELY(!fast_paths_)) {
             return false;
         }
@@ -539,10 +476,10 @@ class ParserState {
     // ---- terminals --------------------------------------------------------------------------
 
     /// Consumes the literal `s` if the input continues with exactly its bytes.
-    VORN_ALWAYS_INLINE bool match_string(std::string_view s) {
+    bool match_string(std::string_view s) {
         // With error detail on, the match runs out of line with its report, so the inline
         // path is the bare comparison and nothing after it has to reload the position.
-        if (VORN_UNLIKELY(parse_attempts_.tracking_enabled())) {
+        if (VORN_UNLIKELY(tracking_)) {
             return match_string_reported(s);
         }
         return position_.match_string(s);
@@ -550,10 +487,10 @@ class ParserState {
 
     /// Consumes a string literal; its length is `N - 1`, so embedded NUL bytes count.
     template <std::size_t N>
-    VORN_ALWAYS_INLINE bool match_string(const char (&s)[N]) {
+    bool match_string(const char (&s)[N]) {
         if constexpr (N > 1) {
             // Most tries of a literal fail at its first byte: that test stays inline.
-            if (VORN_LIKELY(!parse_attempts_.tracking_enabled())) {
+            if (VORN_LIKELY(!tracking_)) {
                 const std::size_t at = position_.pos();
                 const std::string_view input = position_.input();
                 if (at == input.size() || input[at] != s[0]) {
@@ -566,12 +503,10 @@ class ParserState {
 
     /// Consumes `s` compared without regard to ASCII case (other bytes exactly).
     bool match_insensitive(std::string_view s) {
-        const std::size_t start = position_.pos();
-        const bool ok = position_.match_insensitive(s);
-        if (VORN_UNLIKELY(parse_attempts_.tracking_enabled())) {
-            handle_token_parse_result(start, ParsingToken::insensitive_text(std::string(s)), ok);
+        if (VORN_UNLIKELY(tracking_)) {
+            return match_insensitive_reported(s);
         }
-        return ok;
+        return position_.match_insensitive(s);
     }
 
     /// `match_insensitive` of a string literal (length `N - 1`).
@@ -581,8 +516,8 @@ class ParserState {
     }
 
     /// Consumes one character in `[first, last]`.
-    VORN_ALWAYS_INLINE bool match_range(char32_t first, char32_t last) {
-        if (VORN_UNLIKELY(parse_attempts_.tracking_enabled())) {
+    bool match_range(char32_t first, char32_t last) {
+        if (VORN_UNLIKELY(tracking_)) {
             return match_range_reported(first, last);
         }
         return position_.match_range(first, last);
@@ -631,44 +566,27 @@ class ParserState {
         if (!f(*this)) {
             return false;
         }
-        stack_.push(Span::new_internal(position_.input(), start, position_.pos()));
-        stack_used_ = true;
+        push_span(start);
         return true;
     }
 
     /// `PEEK`: matches the top entry's text; the stack stays. Fails without moving on a
     /// mismatch or an empty stack.
-    bool stack_peek() {
-        const SpanOrLiteral* top = stack_.peek();
-        return top != nullptr && match_stack_text(top->as_str());
-    }
+    bool stack_peek() { return peek_top(); }
 
     /// `POP`: as `stack_peek`, and on a match removes the top entry.
-    bool stack_pop() {
-        if (!stack_peek()) {
-            return false;
-        }
-        stack_.pop();
-        return true;
-    }
+    bool stack_pop() { return pop_top(); }
 
     /// `PEEK_ALL`: matches every entry's text from the top entry down; the stack stays. An empty
     /// stack matches the empty text. On a mismatch fails without moving.
-    bool stack_match_peek() { return match_stack_slice(0, stack_.len(), MatchDir::TopToBottom); }
+    bool stack_match_peek() { return peek_all(); }
 
     /// `POP_ALL`: as `stack_match_peek`, and on a match removes every entry. On a mismatch
     /// fails with position and stack unchanged.
-    bool stack_match_pop() {
-        if (!stack_match_peek()) {
-            return false;
-        }
-        while (stack_.pop()) {
-        }
-        return true;
-    }
+    bool stack_match_pop() { return pop_all(); }
 
     /// `DROP`: removes the top entry without consuming input; fails when the stack is empty.
-    bool stack_drop() { return stack_.pop(); }
+    bool stack_drop() { return drop_top(); }
 
     /// `PEEK[start..end]`: matches the texts of the entries `[start, end)` one after another in
     /// direction `dir`. Indices count from the bottom (0); a negative index counts back from the
@@ -676,26 +594,17 @@ class ParserState {
     /// matches the empty text. A slice index outside `[0, size]` fails without moving, as does a
     /// mismatch.
     bool stack_match_peek_slice(std::int32_t start, std::optional<std::int32_t> end, MatchDir dir) {
-        const auto size = static_cast<std::int64_t>(stack_.len());
-        const std::int64_t from = start < 0 ? size + start : start;
-        const std::int64_t to = !end ? size : (*end < 0 ? size + *end : *end);
-        if (from < 0 || from > size || to < 0 || to > size) {
-            return false;
-        }
-        if (to <= from) {
-            return true;
-        }
-        return match_stack_slice(static_cast<std::size_t>(from), static_cast<std::size_t>(to), dir);
+        return peek_slice(start, end, dir);
     }
 
     // ---- stack snapshots --------------------------------------------------------------------
 
     /// Opens a stack snapshot.
-    void checkpoint() { stack_.snapshot(); }
+    void checkpoint() { open_snapshot(); }
     /// Closes the innermost stack snapshot, keeping the changes.
-    void checkpoint_ok() { stack_.clear_snapshot(); }
+    void checkpoint_ok() { close_snapshot(); }
     /// Rolls the stack back to the innermost snapshot and closes it (empties it if none).
-    void restore() { stack_.restore(); }
+    void restore() { restore_snapshot(); }
 
     // ---- read access ------------------------------------------------------------------------
 
@@ -731,90 +640,6 @@ class ParserState {
     }
 
   private:
-    static std::string_view checked_input(std::string_view input) {
-        if (input.size() > Token::max_input_size) {
-            throw std::length_error("vorn: an input must be shorter than 4 GiB");
-        }
-        return input;
-    }
-
-    // The prologue of every counted call: the nesting depth limit, then the call limit.
-    // See Note [nesting depth limit].
-    //
-    // The fast path is one compare: `fast_limit_` is the depth limit when no call limit is in
-    // force, and the highest address otherwise (and once the depth limit was hit), which sends
-    // every call to the slow path that checks both.
-    VORN_ALWAYS_INLINE bool enter() noexcept {
-        if (detail::current_frame_address() >= fast_limit_) {
-            return true;
-        }
-        return enter_slowly();
-    }
-
-    VORN_NOINLINE bool enter_slowly() noexcept {
-        if (detail::current_frame_address() < stack_limit_) {
-            if (!depth_limit_position_) {
-                depth_limit_position_ = position_.pos();
-                stack_limit_ = std::numeric_limits<std::uintptr_t>::max();
-                fast_limit_ = stack_limit_;
-            }
-            return false;
-        }
-        return call_tracker_.check_and_count();
-    }
-
-    // Note [repetitions that stall]
-    // The grammar validator rejects repetitions whose body can succeed without consuming
-    // input, but it takes the stack built-ins for consuming: `PEEK*` after pushing an empty
-    // text, `PEEK_ALL*` or `POP_ALL*` on an empty stack, `PEEK[1..1]*` succeed forever where
-    // they stand. A run of the body that consumed nothing and left the stack's texts as they
-    // were leaves the parse where it was (atomicity and predicate context are restored by the
-    // combinators), so every later run would be the same and the loop would never end: the
-    // repetition stops there instead, keeping what the runs made.
-    //
-    // The check costs the loop one compare of the offset. A run that consumed nothing calls
-    // `stalled`, out of line: with the stack never pushed in this parse, nothing can have
-    // changed; else the loop goes on, keeping the offset and the stack's texts after each run
-    // that consumed nothing, and ends when such a run finds them as the previous one left
-    // them. Interpreted and generated parsers share this code, so they stop alike.
-
-    // Whether a repetition whose last run succeeded without consuming input must stop. `stall`
-    // is the repetition's record of what such a run left (one more than its index in
-    // `stall_records_`, 0 for none yet); the repetition drops the record when it ends, and
-    // records of nested repetitions end first, so they form a stack.
-    VORN_NOINLINE bool stalled(std::size_t& stall) {
-        if (!stack_used_) {
-            return true;
-        }
-        const std::size_t at = position_.pos();
-        std::vector<std::string_view> texts = stack_texts();
-        if (stall == 0) {
-            stall_records_.push_back(StallRecord{at, std::move(texts)});
-            stall = stall_records_.size();
-            return false;
-        }
-        StallRecord& record = stall_records_[stall - 1];
-        if (record.at == at && record.texts == texts) {
-            return true;
-        }
-        record.at = at;
-        record.texts = std::move(texts);
-        return false;
-    }
-
-    // Ends the record of a repetition that `stalled` started (and those above it, already
-    // ended by their own repetitions).
-    VORN_NOINLINE void drop_stall_record(std::size_t stall) { stall_records_.resize(stall - 1); }
-
-    std::vector<std::string_view> stack_texts() const {
-        std::vector<std::string_view> texts;
-        texts.reserve(stack_.len());
-        for (std::size_t i = 0; i < stack_.len(); ++i) {
-            texts.push_back(stack_[i].as_str());
-        }
-        return texts;
-    }
-
     // The members of `set` tried one by one, as the plain choice does.
     bool match_members(const ByteSet& set) {
         for (const SetMember& member : set) {
@@ -844,16 +669,6 @@ class ParserState {
                 return inner.match_members(set);
             }) && state.skip(1);
         });
-    }
-
-    // Moves past every byte that is (`inside`) or is not in `set`.
-    VORN_ALWAYS_INLINE void scan(const ByteSet& set, bool inside) noexcept {
-        const std::string_view input = position_.input();
-        std::size_t at = position_.pos();
-        while (at < input.size() && set.contains(static_cast<unsigned char>(input[at])) == inside) {
-            ++at;
-        }
-        position_.advance_internal(at);
     }
 
     // `repeat_set_or` and `repeat_not_set_or`: `body` is the plain alternative choice.
@@ -918,7 +733,7 @@ class ParserState {
         if (frame.records_tokens) {
             queue_.push_back(Token::start(0, frame.start));
         }
-        frame.tracking = parse_attempts_.tracking_enabled();
+        frame.tracking = tracking_;
         if (VORN_UNLIKELY(frame.tracking)) {
             note_record_counts(frame);
         }
@@ -933,20 +748,24 @@ class ParserState {
 
     VORN_ALWAYS_INLINE void close_failed_rule(R r, const RuleFrame& frame) {
         // A fast run records no attempts (Note [fast paths]).
-        if (lookahead_ != Lookahead::Negative && !fast_paths_) {
-            track(r, frame.start, frame.pos_index, frame.neg_index,
-                  frame.pos_index + frame.neg_index);
-            if (VORN_UNLIKELY(frame.tracking)) {
-                rule_failed_tracked(r, frame);
-            }
+        if (!fast_paths_) {
+            record_failed_rule(r, frame);
         }
         if (frame.records_tokens) {
             truncate_queue(frame.index);
         }
     }
 
-    VORN_NOINLINE void rule_failed_tracked(R r, const RuleFrame& frame) {
-        rule_failed(r, frame.start, frame.stacks_before, frame.max_before, frame.rules_before);
+    // What a failed rule records outside a fast run: one call taking the frame whole, so that
+    // each rule inlines a test of a flag for it.
+    VORN_NOINLINE void record_failed_rule(R r, const RuleFrame& frame) {
+        if (lookahead_ == Lookahead::Negative) {
+            return;
+        }
+        track(r, frame);
+        if (VORN_UNLIKELY(frame.tracking)) {
+            rule_failed(r, frame.start, frame.stacks_before, frame.max_before, frame.rules_before);
+        }
     }
 
     VORN_NOINLINE void rule_exit_tracked(R r, const RuleFrame& frame) {
@@ -955,8 +774,7 @@ class ParserState {
 
     VORN_ALWAYS_INLINE void close_rule(R r, const RuleFrame& frame) {
         if (lookahead_ == Lookahead::Negative && !fast_paths_) {
-            track(r, frame.start, frame.pos_index, frame.neg_index,
-                  frame.pos_index + frame.neg_index);
+            track(r, frame);
         }
         if (frame.records_tokens) {
             if (VORN_UNLIKELY(!queue_[frame.index].is_start())) {
@@ -979,8 +797,11 @@ class ParserState {
 
     // Decides which rules an error message names. Out of line, with the other bookkeeping of
     // rule attempts, so that the code every rule inlines stays small.
-    VORN_NOINLINE void track(R r, std::size_t pos, std::size_t pos_index, std::size_t neg_index,
-                             std::size_t prev_attempts) {
+    VORN_NOINLINE void track(R r, const RuleFrame& frame) {
+        const std::size_t pos = frame.start;
+        const std::size_t pos_index = frame.pos_index;
+        const std::size_t neg_index = frame.neg_index;
+        const std::size_t prev_attempts = pos_index + neg_index;
         if (atomicity_ == Atomicity::Atomic) {
             return;
         }
@@ -1004,35 +825,6 @@ class ParserState {
         }
     }
 
-    // The terminal matches with error detail on: out of line, so the inline ones stay small.
-    VORN_NOINLINE bool match_string_reported(std::string_view text) {
-        const std::size_t start = position_.pos();
-        const bool ok = position_.match_string(text);
-        handle_token_parse_result(start, ParsingToken::text(std::string(text)), ok);
-        return ok;
-    }
-
-    VORN_NOINLINE bool match_range_reported(char32_t first, char32_t last) {
-        const std::size_t start = position_.pos();
-        const bool ok = position_.match_range(first, last);
-        handle_token_parse_result(start, ParsingToken::range(first, last), ok);
-        return ok;
-    }
-
-    VORN_NOINLINE void handle_token_parse_result(std::size_t start, ParsingToken token,
-                                                 bool succeeded) {
-        const std::size_t current = position_.pos();
-        if (succeeded) {
-            if (lookahead_ == Lookahead::Negative) {
-                parse_attempts_.try_add_new_token(std::move(token), start, current, true, in_skip_);
-            } else if (current > parse_attempts_.max_position()) {
-                parse_attempts_.nullify_expected_tokens(current);
-            }
-        } else if (lookahead_ != Lookahead::Negative) {
-            parse_attempts_.try_add_new_token(std::move(token), start, current, false, in_skip_);
-        }
-    }
-
     VORN_NOINLINE void rule_failed(R r, std::size_t start, std::size_t start_index,
                                    std::size_t prev_max_position, std::size_t prev_rules) {
         if (atomicity_ != Atomicity::Atomic) {
@@ -1052,43 +844,10 @@ class ParserState {
         parse_attempts_.try_add_new_stack_rule(r, start_index);
     }
 
-    // Matches the texts of stack entries [from, to) in direction `dir`; all or nothing.
-    bool match_stack_slice(std::size_t from, std::size_t to, MatchDir dir) {
-        const std::size_t start = position_.pos();
-        for (std::size_t i = 0; i < to - from; ++i) {
-            const std::size_t index = dir == MatchDir::BottomToTop ? from + i : to - 1 - i;
-            if (!position_.match_string(stack_[index].as_str())) {
-                position_ = Position::new_internal(position_.input(), start);
-                return false;
-            }
-        }
-        return true;
-    }
-
-    bool match_stack_text(std::string_view text) { return position_.match_string(text); }
-
-    Position position_;
     TokenQueue<R> queue_;
-    Lookahead lookahead_ = Lookahead::None;
-    Atomicity atomicity_ = Atomicity::NonAtomic;
     std::vector<R> pos_attempts_;
     std::vector<R> neg_attempts_;
-    std::size_t attempt_pos_ = 0;
-    Stack<SpanOrLiteral> stack_;
-    bool stack_used_ = false;  // see Note [cheap stack snapshots]
-    bool in_skip_ = false;     // inside `implicit_skip`, with error detail on
-    CallLimitTracker call_tracker_;
     ParseAttempts<R> parse_attempts_;
-    std::uintptr_t stack_limit_;
-    std::uintptr_t fast_limit_;
-    std::optional<std::size_t> depth_limit_position_;
-    bool fast_paths_;  // see Note [fast paths]
-    // What the runs of repetitions that consumed nothing left; see `stalled`.
-    struct StallRecord {
-        std::size_t at;
-        std::vector<std::string_view> texts;
-    };
-    std::vector<StallRecord> stall_records_;
 };
 
 }  // namespace vorn

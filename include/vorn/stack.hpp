@@ -58,64 +58,21 @@ class Stack {
     }
 
     /// Opens a snapshot of the current contents.
-    VORN_NOINLINE void snapshot() { lengths_.push_back({cache_.size(), cache_.size()}); }
+    void snapshot();
 
     /// Closes the innermost snapshot, keeping every change made since it was taken. Does
     /// nothing when no snapshot is open.
-    VORN_NOINLINE void clear_snapshot() {
-        if (lengths_.empty()) {
-            return;
-        }
-        const Snapshot inner = lengths_.back();
-        lengths_.pop_back();
-        const std::size_t own = inner.len - inner.remained;
-        if (own == 0) {
-            return;  // nothing was kept aside, and the outer snapshot's untouched part stands
-        }
-        if (lengths_.empty()) {
-            popped_.erase(popped_.end() - static_cast<std::ptrdiff_t>(own), popped_.end());
-            return;
-        }
-        // Of the elements this snapshot kept aside, those that sat below the outer
-        // snapshot's untouched part existed when the outer one was taken: it still needs them.
-        // They are the last ones removed, so they sit at the end of `popped_`.
-        Snapshot& outer = lengths_.back();
-        const std::size_t kept_low = std::min(outer.remained, inner.remained);
-        const std::size_t keep = outer.remained - kept_low;
-        const std::size_t first_own = popped_.size() - own;
-        popped_.erase(popped_.begin() + static_cast<std::ptrdiff_t>(first_own),
-                      popped_.begin() + static_cast<std::ptrdiff_t>(first_own + own - keep));
-        outer.remained = kept_low;
-    }
+    void clear_snapshot();
 
     /// Rolls back to the innermost snapshot and closes it; with no snapshot open, empties the
     /// stack.
-    VORN_NOINLINE void restore() {
-        if (lengths_.empty()) {
-            cache_.clear();
-            return;
-        }
-        const Snapshot inner = lengths_.back();
-        lengths_.pop_back();
-        if (cache_.size() > inner.remained) {
-            cache_.erase(cache_.begin() + static_cast<std::ptrdiff_t>(inner.remained),
-                         cache_.end());
-        }
-        if (inner.len > inner.remained) {
-            const std::size_t own = inner.len - inner.remained;
-            // The element removed last comes back first, so the earlier order returns.
-            for (std::size_t i = 0; i < own; ++i) {
-                cache_.push_back(std::move(popped_.back()));
-                popped_.pop_back();
-            }
-        }
-    }
+    void restore();
 
     /// Drops every element that no open snapshot knows: the rollback of a snapshot that would
     /// have been taken of an empty stack (see Note [cheap stack snapshots]). Precondition: the
     /// stack was empty when that snapshot would have been taken, and every snapshot opened since
     /// has been closed.
-    VORN_NOINLINE void drop_unsnapshotted() noexcept { cache_.clear(); }
+    void drop_unsnapshotted() noexcept;
 
     /// The number of open snapshots.
     [[nodiscard]] std::size_t snapshot_depth() const noexcept { return lengths_.size(); }
@@ -130,6 +87,66 @@ class Stack {
     std::vector<T> popped_;
     std::vector<Snapshot> lengths_;
 };
+
+// Out of class, so that a stack explicitly instantiated in the library (as every parser
+// state's is) is not compiled again wherever it is used.
+template <class T>
+void Stack<T>::snapshot() {
+    lengths_.push_back({cache_.size(), cache_.size()});
+}
+
+template <class T>
+void Stack<T>::clear_snapshot() {
+    if (lengths_.empty()) {
+        return;
+    }
+    const Snapshot inner = lengths_.back();
+    lengths_.pop_back();
+    const std::size_t own = inner.len - inner.remained;
+    if (own == 0) {
+        return;  // nothing was kept aside, and the outer snapshot's untouched part stands
+    }
+    if (lengths_.empty()) {
+        popped_.erase(popped_.end() - static_cast<std::ptrdiff_t>(own), popped_.end());
+        return;
+    }
+    // Of the elements this snapshot kept aside, those that sat below the outer
+    // snapshot's untouched part existed when the outer one was taken: it still needs them.
+    // They are the last ones removed, so they sit at the end of `popped_`.
+    Snapshot& outer = lengths_.back();
+    const std::size_t kept_low = std::min(outer.remained, inner.remained);
+    const std::size_t keep = outer.remained - kept_low;
+    const std::size_t first_own = popped_.size() - own;
+    popped_.erase(popped_.begin() + static_cast<std::ptrdiff_t>(first_own),
+                  popped_.begin() + static_cast<std::ptrdiff_t>(first_own + own - keep));
+    outer.remained = kept_low;
+}
+
+template <class T>
+void Stack<T>::restore() {
+    if (lengths_.empty()) {
+        cache_.clear();
+        return;
+    }
+    const Snapshot inner = lengths_.back();
+    lengths_.pop_back();
+    if (cache_.size() > inner.remained) {
+        cache_.erase(cache_.begin() + static_cast<std::ptrdiff_t>(inner.remained), cache_.end());
+    }
+    if (inner.len > inner.remained) {
+        const std::size_t own = inner.len - inner.remained;
+        // The element removed last comes back first, so the earlier order returns.
+        for (std::size_t i = 0; i < own; ++i) {
+            cache_.push_back(std::move(popped_.back()));
+            popped_.pop_back();
+        }
+    }
+}
+
+template <class T>
+void Stack<T>::drop_unsnapshotted() noexcept {
+    cache_.clear();
+}
 
 }  // namespace vorn
 

@@ -130,6 +130,19 @@ std::pair<std::string, std::string> underlined(const LineColLocation& line_col,
 
 }  // namespace
 
+Excerpt::Excerpt(OffsetLocation location, LineColLocation line_col, std::string line,
+                 std::optional<std::string> continued_line) noexcept
+    : location(location),
+      line_col(line_col),
+      line(std::move(line)),
+      continued_line(std::move(continued_line)) {}
+
+Excerpt::Excerpt(const Excerpt& other) = default;
+Excerpt::Excerpt(Excerpt&& other) noexcept = default;
+Excerpt& Excerpt::operator=(const Excerpt& other) = default;
+Excerpt& Excerpt::operator=(Excerpt&& other) noexcept = default;
+Excerpt::~Excerpt() = default;
+
 Excerpt excerpt_at(const Position& pos) {
     const bool visualize_ws = pos.match_char(U'\n') || pos.match_char(U'\r');
     const std::string_view line_text = pos.line_of();

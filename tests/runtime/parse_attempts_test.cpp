@@ -53,6 +53,24 @@ TEST_F(ParseAttemptsTest, ConsumingPastTheFarthestPositionEmptiesTheRecord) {
     EXPECT_TRUE(state.parse_attempts().call_stacks().empty());
 }
 
+TEST_F(ParseAttemptsTest, ConsumingPastTheFarthestPositionDropsRulesWithoutTokens) {
+    State state("abc");
+    EXPECT_FALSE(state.rule(Rule::a, [](State& s) { return s.end_of_input(); }));
+    EXPECT_EQ(state.parse_attempts().rules_without_tokens(), std::vector<Rule>{Rule::a});
+    EXPECT_TRUE(state.match_string("ab"));
+    EXPECT_TRUE(state.parse_attempts().rules_without_tokens().empty());
+    // A token expected beyond the old farthest position starts the record afresh too.
+    EXPECT_FALSE(state.rule(Rule::b, [](State& s) { return s.end_of_input(); }));
+    EXPECT_EQ(state.parse_attempts().rules_without_tokens(), std::vector<Rule>{Rule::b});
+    EXPECT_FALSE(state.rule(Rule::c, [](State& s) {
+        return s.sequence([](State& t) { return t.skip(1) && t.match_string("x"); });
+    }));
+    EXPECT_TRUE(state.parse_attempts().rules_without_tokens().empty());
+    EXPECT_EQ(
+        state.parse_attempts().call_stacks(),
+        std::vector<RulesCallStack<Rule>>{RulesCallStack<Rule>(ParseAttempt<Rule>::rule(Rule::c))});
+}
+
 TEST_F(ParseAttemptsTest, TokensInsideNegationAreUnexpectedOnlyAtTheFarthestPosition) {
     State state("ab");
     EXPECT_FALSE(state.lookahead(false, [](State& s) { return s.match_string("a"); }));

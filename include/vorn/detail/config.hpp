@@ -8,6 +8,9 @@
 // combinator into the lambda that calls it turns a rule's body into straight-line code, as if
 // written by hand; left to its size heuristics, the compiler stops part way and pays a call,
 // a spill and a reload of the state's fields at every level.
+// The terminals (`match_string`, `match_set`, `fails_at`, ...) are not forced: they are small,
+// so the compiler inlines them wherever it would anyway, and forcing every one of them into
+// every rule made the rules of a large grammar too big to compile quickly, for no speed.
 // VORN_NOINLINE keeps rarely taken paths (error detail, limits) out of that code.
 
 #if defined(__GNUC__) || defined(__clang__)
