@@ -100,6 +100,16 @@ test('check reports grammar errors with their places and the whole message', () 
   }
 });
 
+test('a grammar large enough for the checks native builds run on threads checks', () => {
+  const count = 2000;
+  const rules = Array.from({ length: count }, (_, i) => `r${i} = { "${i}" ~ r${i + 1}? }`);
+  const grammar = [...rules, `r${count} = { "end" }`].join('\n');
+  const result = engine.check(grammar);
+  assert.equal(result.ok, true);
+  assert.equal(result.rules.length, count + 1);
+  assert.equal(engine.parse(grammar, 'r1998', '19981999end').ok, true);
+});
+
 test('a grammar too deep to process is an error without a place, not a crash', () => {
   const chain = 'a = { ' + Array(100000).fill('"x"').join(' ~ ') + ' }';
   const result = engine.check(chain);
