@@ -41,19 +41,32 @@ function callLimitOf(callLimit) {
 }
 
 /**
- * Adds `text` (the matched slice of `input`) to every pair, without recursion: trees can be
- * as deep as the input nests.
+ * The pair tree of a parse from the module's numbers (six a pair in pre-order: rule index,
+ * UTF-16 start and end, byte start and end, pairs inside), each pair with the text it matched.
+ * Builds it without recursion: trees can be as deep as the input nests.
  */
-function addTexts(pairs, input) {
-  const pending = [pairs];
-  while (pending.length > 0) {
-    for (const pair of pending.pop()) {
-      pair.text = input.slice(pair.start, pair.end);
-      if (pair.children.length > 0) {
-        pending.push(pair.children);
-      }
+function buildPairs(ruleNames, numbers, input) {
+  const top = [];
+  const open = [];  // the pairs enclosing the next one, each with the index of its last pair
+  for (let at = 0, index = 0; at < numbers.length; at += 6, index += 1) {
+    const start = numbers[at + 1];
+    const end = numbers[at + 2];
+    const pair = {
+      rule: ruleNames[numbers[at]],
+      start,
+      end,
+      byteStart: numbers[at + 3],
+      byteEnd: numbers[at + 4],
+      text: input.slice(start, end),
+      children: [],
+    };
+    while (open.length > 0 && open[open.length - 1].last < index) {
+      open.pop();
     }
+    (open.length > 0 ? open[open.length - 1].pair.children : top).push(pair);
+    open.push({ pair, last: index + numbers[at + 5] });
   }
+  return top;
 }
 
 /**
@@ -102,7 +115,8 @@ class Engine {
         errorDetail, callLimit, named.pointer, named.size);
     });
     if (answer.pairs !== undefined) {
-      addTexts(answer.pairs, inputText);
+      answer.pairs = buildPairs(answer.ruleNames, answer.pairs, inputText);
+      delete answer.ruleNames;
     }
     if (answer.pairs !== undefined || answer.error !== undefined) {
       answer.ms = performance.now() - started;

@@ -133,42 +133,54 @@ class ParseSettings {
     }
 };
 
-// Every pair of a parse as `[{"rule":...,"start":...,"children":[...]},...]`, walking the
-// token queue in order, so that deep trees take no recursion.
-void append_pairs(std::string& out, const vorn_vm::Pairs& pairs, const Utf16Offsets& offsets) {
-    const vorn::TokenQueue<vorn_vm::Rule>& queue = pairs.tokens();
+// Note [pairs in JSON]
+// A parse's pairs go to JavaScript as numbers, which JSON.parse reads several times faster than
+// objects: `"ruleNames":[...]` and `"pairs":[...]`, six numbers a pair in pre-order (the
+// order of the pairs' start tokens): the rule's index in `ruleNames`, the UTF-16 start and
+// end, the byte start and end, and how many pairs lie inside it. vorn_engine.js builds the
+// tree of objects from them. Walking the token queue in order takes no recursion, however deep
+// the tree.
+
+// The rule names and the pairs of a parse, as Note [pairs in JSON] says.
+void append_pairs(std::string& out, const vorn_vm::Interpreter& interpreter,
+                  const vorn_vm::Pairs& pairs, const Utf16Offsets& offsets) {
+    const std::vector<vorn_vm::Rule>& rules = interpreter.rules();
+    append_json_key(out, "ruleNames");
     out += '[';
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        out += i == 0 ? "" : ",";
+        append_json_string(out, vorn_vm::rule_name(rules[i]));
+    }
+    out += "],";
+    // A grammar's rules take consecutive slots, in the order of `rules`.
+    const std::size_t first = rules.empty() ? 0 : rules.front().id;
+    const vorn::TokenQueue<vorn_vm::Rule>& queue = pairs.tokens();
+    out.reserve(out.size() + queue.size() / 2 * 24);
+    append_json_key(out, "pairs");
+    out += '[';
+    bool any = false;
     for (std::size_t i = 0; i < queue.size(); ++i) {
         const vorn::QueueableToken<vorn_vm::Rule>& token = queue[i];
         if (token.is_end()) {
-            out += "]}";
             continue;
         }
-        if (i > 0 && queue[i - 1].is_end()) {
-            out += ',';
-        }
         const std::size_t end = token.end_token_index();
-        const std::size_t from = token.input_pos();
-        if (end >= queue.size()) {
-            throw std::logic_error("vorn: a pair's end token is past the token queue");
+        if (end <= i || end >= queue.size()) {
+            throw std::logic_error("vorn: the token queue is not properly nested");
         }
+        const std::size_t from = token.input_pos();
         const std::size_t to = queue[end].input_pos();
-        out += '{';
-        append_json_key(out, "rule");
-        append_json_string(out, vorn_vm::rule_name(queue[end].rule()));
-        out += ',';
-        append_json_key(out, "start");
-        append_json_number(out, offsets.at(from));
-        out += ',';
-        append_json_key(out, "end");
-        append_json_number(out, offsets.at(to));
-        out += ',';
-        append_json_key(out, "byteStart");
-        append_json_number(out, from);
-        out += ',';
-        append_json_key(out, "byteEnd");
-        append_json_number(out, to);
-        out += ",\"children\":[";
+        const std::size_t numbers[] = {queue[end].rule().id - first,
+                                       offsets.at(from),
+                                       offsets.at(to),
+                                       from,
+                                       to,
+                                       (end - i - 1) / 2};
+        for (const std::size_t number : numbers) {
+            out += any ? "," : "";
+            any = true;
+            append_json_number(out, number);
+        }
     }
     out += ']';
 }
@@ -374,8 +386,8 @@ std::string Engine::parse(std::string_view grammar, std::string_view rule_name,
     const ParseSettings settings(options.error_detail, options.call_limit);
     const vorn_vm::ParseResult result = interpreter.parse(*rule, input);
     if (result) {
-        out = "{\"ok\":true,\"pairs\":";
-        append_pairs(out, *result, offsets);
+        out = "{\"ok\":true,";
+        append_pairs(out, interpreter, *result, offsets);
         out += '}';
         return out;
     }
