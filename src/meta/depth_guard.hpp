@@ -43,10 +43,10 @@ class DepthGuard {
     }
 
   private:
-    // The most levels open at once: a third of what the walk with the largest frames (some
-    // 550 bytes a level) takes to fill the JavaScript stack of about 1 MB, as measured in
-    // Node.js; enough for a sequence or a choice of 600 terms, or 340 nested parentheses.
-    static constexpr std::size_t max_depth = 600;
+    // The most levels open at once: half of what the walk with the largest frames takes to
+    // overflow a worker's JavaScript stack in Chromium before its code is optimized (some 450
+    // levels); enough for a sequence or a choice of 200 terms, or 110 nested parentheses.
+    static constexpr std::size_t max_depth = 200;
 
     static std::size_t& depth() noexcept {
         thread_local std::size_t open = 0;
