@@ -258,14 +258,15 @@ struct Engine::Loaded {
 // In WebAssembly the frames live on the JavaScript engine's stack, which wasm cannot see and
 // which overflows with a RangeError that leaves the module unusable. Only what has its address
 // taken lives on the stack in linear memory, so the depth limits are set to trigger well
-// before the usual JavaScript stack of about 1 MB (V8's, in Node.js and Chromium) runs out:
-// the front end's walks count their levels (see `DepthGuard`), and every parse, the meta
-// parser's and the interpreter's, has a budget of VORN_WASM_PARSE_STACK_BUDGET (48 KiB) of the
-// linear stack, each counted call taking a frame there (see `current_frame_address`).
-// Measured in Node.js over grammars of every kind of nesting, the parses end with "nesting
-// depth limit reached" at less than half the depth where the JavaScript stack would
-// overflow: arrays nest some 390 levels deep in a JSON grammar, parentheses some 290 in an
-// expression grammar of three rules. The linear stack itself (VORN_WASM_STACK_SIZE) only has to
+// before the JavaScript stack runs out: about 1 MB in Node.js and in a Chromium page, less in a
+// Chromium worker, whose frames are also larger before its code is optimized. The front end's
+// walks count their levels (see `DepthGuard`), and every parse, the meta parser's and the
+// interpreter's, has a budget of VORN_WASM_PARSE_STACK_BUDGET (48 KiB) of the linear stack,
+// each counted call taking a frame there (see `current_frame_address`). Measured over
+// grammars of every kind of nesting, the parses end with "nesting depth limit reached" at less
+// than half the depth where Node.js's stack would overflow, and before a fresh Chromium
+// worker's does: arrays nest some 390 levels deep in a JSON grammar, parentheses some 290 in
+// an expression grammar of three rules. The linear stack itself (VORN_WASM_STACK_SIZE) only has to
 // hold what the frames put there.
 
 Engine::Engine() {
