@@ -235,6 +235,7 @@ function showCrash(message) {
 }
 
 async function update() {
+  timer = null;
   const grammar = grammarView.state.doc.toString();
   const input = inputView.state.doc.toString();
   const options = { errorDetail: detailBox.checked, callLimit: positiveInteger(callLimitField) };
@@ -343,6 +344,7 @@ function currentState() {
 function scheduleShare() {
   clearTimeout(shareTimer);
   shareTimer = setTimeout(async () => {
+    shareTimer = null;
     const fragment = '#' + (await encodeState(currentState()));
     if (fragment !== location.hash) {
       lastFragment = fragment;
@@ -383,5 +385,10 @@ window.addEventListener('hashchange', () => {
 
 loadFragment();
 
-/// For scripts driving the page (the browser tests): the two editors.
-window.vornPlayground = { grammarView, inputView };
+/// For scripts driving the page (the browser tests): the two editors, and whether an edit is
+/// still waiting for its parse, its result or its place in the URL.
+window.vornPlayground = {
+  grammarView,
+  inputView,
+  busy: () => timer !== null || shareTimer !== null || host.current !== null,
+};
