@@ -16,4 +16,4 @@ if [ ! -d "$here/node_modules/puppeteer-core" ]; then
     (cd "$here" && npm ci --no-audit --no-fund)
 fi
 cd "$here"
-VORN_PLAYGROUND_DIR="$dir" node --test --test-concurrency=1 test/*.test.mjs
+VORN_PLAYGROUND_DIR="$dir" node --test test/*.test.mjs
