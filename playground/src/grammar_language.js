@@ -90,7 +90,9 @@ export const grammarStream = {
     const word = stream.match(/^[A-Za-z_][A-Za-z0-9_]*/);
     if (word) {
       const name = word[0];
-      if (stream.match(/^\s*=(?!=)/, false) && stream.string.slice(0, stream.start).trim() === '') {
+      // A rule's name: first on its line before `=`, or anywhere right before `= {` or `= _{`.
+      const atLineStart = stream.string.slice(0, stream.start).trim() === '';
+      if (stream.match(atLineStart ? /^\s*=/ : /^\s*=\s*[_@$!]?\s*\{/, false)) {
         return 'definition';
       }
       if (IMPLICIT.has(name)) {

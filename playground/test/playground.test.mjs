@@ -7,6 +7,7 @@ import {
   editorText,
   launch,
   open,
+  pageUrl,
   screenshot,
   settled,
   statusMatches,
@@ -148,6 +149,15 @@ describe('a shared link', () => {
         await reopened.close();
       }
     }));
+
+  test('that is damaged opens the default example', async () => {
+    for (const fragment of ['#z.not-deflate', '#j.bm90IGpzb24', '#j.WzFd', '#unknown']) {
+      await withPage('damaged-link', async (page) => {
+        assert.equal(await page.$eval('#examples', (e) => e.value), 'json', fragment);
+        assert.equal(await page.$eval('#status', (e) => e.textContent), 'ok', fragment);
+      }, pageUrl + fragment);
+    }
+  });
 });
 
 describe('a parse that runs long', () => {
