@@ -199,17 +199,26 @@ function showPre(text, className) {
   return pre;
 }
 
-function grammarDiagnostics(errors) {
+// Diagnostics for the grammar editor; an error without a place (`offset` null) marks the first
+// character.
+function grammarDiagnostics(errors, severity) {
   const doc = grammarView.state.doc;
-  const clamp = (n) => Math.max(0, Math.min(doc.length, n));
+  const clamp = (n) => (typeof n === 'number' ? Math.max(0, Math.min(doc.length, n)) : 0);
   return errors.map((error) => {
     const from = clamp(error.offset);
     let to = clamp(error.endOffset);
     if (to <= from) {
       to = Math.min(doc.length, from + 1);
     }
-    return { from, to, severity: 'error', message: error.message };
+    return { from, to, severity, message: error.message };
   });
+}
+
+function showGrammarErrors(errors, text) {
+  grammarView.dispatch(setDiagnostics(grammarView.state, grammarDiagnostics(errors, 'error')));
+  showPre(text || errors.map((error) => error.message).join('\n'), 'error grammar-error');
+  setStatus('grammar error', 'failed');
+  markInput({ hover: null, selected: null, error: null });
 }
 
 function markInput(marks) {
@@ -269,13 +278,11 @@ async function update() {
 
 function show({ check, parse, rule }) {
   if (!check.ok) {
-    grammarView.dispatch(setDiagnostics(grammarView.state, grammarDiagnostics(check.errors)));
-    showPre(check.text, 'error grammar-error');
-    setStatus('grammar error', 'failed');
-    markInput({ hover: null, selected: null, error: null });
+    showGrammarErrors(check.errors, check.text);
     return;
   }
-  grammarView.dispatch(setDiagnostics(grammarView.state, []));
+  const warnings = grammarDiagnostics(check.warnings || [], 'warning');
+  grammarView.dispatch(setDiagnostics(grammarView.state, warnings));
   fillRules(check.rules, rule || '');
   if (!parse) {
     showPre('The grammar has no rules.', 'note');
@@ -300,9 +307,7 @@ function show({ check, parse, rule }) {
     setStatus('ok', 'ok');
     markInput({ hover: null, selected: null, error: null });
   } else if (parse.grammarErrors) {
-    grammarView.dispatch(setDiagnostics(grammarView.state, grammarDiagnostics(parse.grammarErrors)));
-    showPre(parse.grammarErrors.map((error) => error.message).join('\n'), 'error grammar-error');
-    setStatus('grammar error', 'failed');
+    showGrammarErrors(parse.grammarErrors, parse.text);
   } else {
     showPre(parse.error.message, 'error parse-error');
     setStatus('parse error at ' + parse.error.line + ':' + parse.error.column, 'failed');
