@@ -346,16 +346,26 @@ function currentState() {
   };
 }
 
+/// Fragments longer than this are not written: browsers cap the length of a URL, and a link
+/// that silently lost its end would restore something else. The page's URL then has none.
+const MAX_FRAGMENT = 1000000;
+
 function scheduleShare() {
   clearTimeout(shareTimer);
-  shareTimer = setTimeout(async () => {
-    shareTimer = null;
-    const fragment = '#' + (await encodeState(currentState()));
-    if (fragment !== location.hash) {
-      lastFragment = fragment;
-      window.history.replaceState(null, '', fragment);
+  const mine = setTimeout(async () => {
+    let fragment = '#' + (await encodeState(currentState()));
+    if (fragment.length > MAX_FRAGMENT) {
+      fragment = '';
+    }
+    if (shareTimer === mine) {
+      if (fragment !== location.hash) {
+        lastFragment = fragment;
+        window.history.replaceState(null, '', fragment || location.pathname + location.search);
+      }
+      shareTimer = null;
     }
   }, DEBOUNCE_MS);
+  shareTimer = mine;
 }
 
 function load(state) {

@@ -132,9 +132,6 @@ describe('a shared link', () => {
       await page.click('#detail');
       await page.type('#call-limit', '5000');
       await settled(page);
-      await page.waitForFunction(() => location.hash.length > 3);
-      // Let the last change reach the fragment.
-      await new Promise((r) => setTimeout(r, 400));
       const url = page.url();
       const tree = await treeLines(page);
       const reopened = await open(browser, url);
@@ -192,6 +189,9 @@ describe('a parse that runs long', () => {
 
   test('of a 1 MB input shows a tree without freezing the page', () =>
     withPage('large-input', async (page) => {
+      await page.$eval('#time-limit', (e) => {
+        e.value = '60';
+      });
       await page.evaluate(() => {
         const items = [];
         for (let i = 0; items.length * 10 < 1 << 20; i++) {
