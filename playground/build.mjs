@@ -15,7 +15,13 @@ const examplesDir = join(here, '..', 'examples');
 
 /// The examples menu, in order; the first is the page's default.
 const EXAMPLES = [
-  { name: 'json', title: 'JSON', grammar: 'json/json.vorn', input: 'json/sample.json', rule: 'json' },
+  {
+    name: 'json',
+    title: 'JSON',
+    grammar: 'json/json.vorn',
+    input: 'json/sample.json',
+    rule: 'json',
+  },
   {
     name: 'calculator',
     title: 'calculator',
@@ -51,7 +57,10 @@ function virtualModules(modules) {
   return {
     name: 'virtual',
     setup(build) {
-      build.onResolve({ filter: /^virtual:/ }, (args) => ({ path: args.path, namespace: 'virtual' }));
+      build.onResolve({ filter: /^virtual:/ }, (args) => ({
+        path: args.path,
+        namespace: 'virtual',
+      }));
       build.onLoad({ filter: /.*/, namespace: 'virtual' }, (args) => ({
         contents: 'export default ' + JSON.stringify(modules[args.path]) + ';',
         loader: 'js',

@@ -7,7 +7,9 @@ import { launch, open, settled } from './test/page.mjs';
 import { pathToFileURL } from 'node:url';
 import { join, resolve } from 'node:path';
 
-const dir = resolve(process.argv[2] || new URL('../build/wasm/playground', import.meta.url).pathname);
+const dir = resolve(
+  process.argv[2] || new URL('../build/wasm/playground', import.meta.url).pathname,
+);
 const out = resolve(process.argv[3] || new URL('../docs/playground.png', import.meta.url).pathname);
 
 const browser = await launch();

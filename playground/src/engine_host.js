@@ -44,7 +44,10 @@ export class EngineHost {
     worker.onerror = (event) => {
       event.preventDefault();
       if (worker === this.worker) {
-        this.received({ id: this.current && this.current.id, crash: event.message || 'the engine failed' });
+        this.received({
+          id: this.current && this.current.id,
+          crash: event.message || 'the engine failed',
+        });
       }
     };
   }
@@ -64,7 +67,13 @@ export class EngineHost {
       }
     }
     return new Promise((resolve) => {
-      const current = { id: this.nextId++, request, timeLimitMs, resolve, started: performance.now() };
+      const current = {
+        id: this.nextId++,
+        request,
+        timeLimitMs,
+        resolve,
+        started: performance.now(),
+      };
       this.current = current;
       if (this.ready) {
         this.send(current);

@@ -6,9 +6,26 @@ import { tags } from '@lezer/highlight';
 /// The built-in rules the checks know by name besides the Unicode properties (which are all
 /// upper case and are coloured as built-ins by their shape).
 const BUILTINS = new Set([
-  'ANY', 'SOI', 'EOI', 'NEWLINE', 'PUSH', 'POP', 'POP_ALL', 'PEEK', 'PEEK_ALL', 'DROP', 'ASCII',
-  'ASCII_DIGIT', 'ASCII_NONZERO_DIGIT', 'ASCII_BIN_DIGIT', 'ASCII_OCT_DIGIT', 'ASCII_HEX_DIGIT',
-  'ASCII_ALPHA_LOWER', 'ASCII_ALPHA_UPPER', 'ASCII_ALPHA', 'ASCII_ALPHANUMERIC',
+  'ANY',
+  'SOI',
+  'EOI',
+  'NEWLINE',
+  'PUSH',
+  'POP',
+  'POP_ALL',
+  'PEEK',
+  'PEEK_ALL',
+  'DROP',
+  'ASCII',
+  'ASCII_DIGIT',
+  'ASCII_NONZERO_DIGIT',
+  'ASCII_BIN_DIGIT',
+  'ASCII_OCT_DIGIT',
+  'ASCII_HEX_DIGIT',
+  'ASCII_ALPHA_LOWER',
+  'ASCII_ALPHA_UPPER',
+  'ASCII_ALPHA',
+  'ASCII_ALPHANUMERIC',
 ]);
 
 /// The rules skipped implicitly, coloured apart from ordinary rule names.

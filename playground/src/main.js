@@ -301,7 +301,9 @@ function show({ check, parse, rule }) {
         }
         node.classList.add('selected');
         markInput({ selected: span });
-        inputView.dispatch({ effects: EditorView.scrollIntoView(Math.min(span.from, inputView.state.doc.length)) });
+        inputView.dispatch({
+          effects: EditorView.scrollIntoView(Math.min(span.from, inputView.state.doc.length)),
+        });
       },
     });
     setStatus('ok', 'ok');

@@ -7,7 +7,8 @@ import puppeteer from 'puppeteer-core';
 
 /// The built page's folder (build/wasm/playground unless VORN_PLAYGROUND_DIR says otherwise).
 export const pageDir = resolve(
-  process.env.VORN_PLAYGROUND_DIR || new URL('../../build/wasm/playground', import.meta.url).pathname,
+  process.env.VORN_PLAYGROUND_DIR ||
+    new URL('../../build/wasm/playground', import.meta.url).pathname,
 );
 
 /// The page's file:// URL.
@@ -65,10 +66,7 @@ export async function typeInto(page, id, text) {
 
 /// The text of the editor in `#id`.
 export async function editorText(page, id) {
-  return page.evaluate(
-    (which) => window.vornPlayground[which + 'View'].state.doc.toString(),
-    id,
-  );
+  return page.evaluate((which) => window.vornPlayground[which + 'View'].state.doc.toString(), id);
 }
 
 /// The shown tree as lines of indented `rule "text"`.

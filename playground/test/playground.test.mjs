@@ -15,7 +15,8 @@ import {
   typeInto,
 } from './page.mjs';
 
-const LIST_GRAMMAR = 'list = { SOI ~ item ~ ("," ~ item)* ~ EOI } item = @{ ASCII_ALPHA+ } WHITESPACE = _{ " " }';
+const LIST_GRAMMAR =
+  'list = { SOI ~ item ~ ("," ~ item)* ~ EOI } item = @{ ASCII_ALPHA+ } WHITESPACE = _{ " " }';
 
 let browser;
 before(async () => {
@@ -67,7 +68,13 @@ describe('a parse', () => {
       await page.mouse.move(5, 5);
       assert.equal(await page.$eval('#input .cm-pair-span', (e) => e.textContent), 'ab');
       await page.click('#result .pair .toggle');
-      assert.equal(await page.$$eval('#result .pair-label', (labels) => labels.filter((l) => l.offsetParent).length), 1);
+      assert.equal(
+        await page.$$eval(
+          '#result .pair-label',
+          (labels) => labels.filter((l) => l.offsetParent).length,
+        ),
+        1,
+      );
     }));
 
   test('that fails shows the error as rendered and marks its position in the input', () =>
@@ -108,7 +115,12 @@ describe('a parse', () => {
 describe('the examples menu', () => {
   const rows = [
     { name: 'calculator', rule: 'calculation', grammarHas: 'calculation =', firstPair: /^expr / },
-    { name: 'raw_strings', rule: 'raw_strings', grammarHas: 'PUSH(hashes)', firstPair: /^raw_string "r\\"plain\\""$/ },
+    {
+      name: 'raw_strings',
+      rule: 'raw_strings',
+      grammarHas: 'PUSH(hashes)',
+      firstPair: /^raw_string "r\\"plain\\""$/,
+    },
     { name: 'json', rule: 'json', grammarHas: 'object = {', firstPair: /^object / },
   ];
   test('loads each example with its rule and input', () =>
@@ -149,10 +161,14 @@ describe('a shared link', () => {
 
   test('that is damaged opens the default example', async () => {
     for (const fragment of ['#z.not-deflate', '#j.bm90IGpzb24', '#j.WzFd', '#unknown']) {
-      await withPage('damaged-link', async (page) => {
-        assert.equal(await page.$eval('#examples', (e) => e.value), 'json', fragment);
-        assert.equal(await page.$eval('#status', (e) => e.textContent), 'ok', fragment);
-      }, pageUrl + fragment);
+      await withPage(
+        'damaged-link',
+        async (page) => {
+          assert.equal(await page.$eval('#examples', (e) => e.value), 'json', fragment);
+          assert.equal(await page.$eval('#status', (e) => e.textContent), 'ok', fragment);
+        },
+        pageUrl + fragment,
+      );
     }
   });
 });
@@ -198,7 +214,9 @@ describe('a parse that runs long', () => {
           items.push('{"n":' + (i % 1000) + '}');
         }
         const view = window.vornPlayground.inputView;
-        view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: '[' + items.join(',') + ']' } });
+        view.dispatch({
+          changes: { from: 0, to: view.state.doc.length, insert: '[' + items.join(',') + ']' },
+        });
       });
       await settled(page, 60000);
       assert.equal(await page.$eval('#status', (e) => e.textContent), 'ok');
