@@ -26,10 +26,15 @@ namespace vorn_meta {
 // same error as on the main thread instead of crashing.
 
 /// `task()` on a thread of its own, its result (or exception) in the future; where no thread
-/// can be started (a process or user limit reached), `task()` deferred instead, to run on the
-/// thread that asks the future for its result.
+/// can be started (a process or user limit reached, or a build without threads, such as the
+/// playground's WebAssembly engine), `task()` deferred instead, to run on the thread that asks
+/// the future for its result.
 template <class Task>
 [[nodiscard]] auto start_task(const Task& task) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // Without threads, std::async(std::launch::async) never runs the task at all.
+    return std::async(std::launch::deferred, task);
+#endif
     try {
         return std::async(std::launch::async, task);
     } catch (const std::system_error&) {

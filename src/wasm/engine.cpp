@@ -1,0 +1,374 @@
+#include "wasm/engine.hpp"
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "cli/error_detail.hpp"
+#include "cli/visible_message.hpp"
+#include "meta/docs.hpp"
+#include "meta/failure.hpp"
+#include "meta/front_end.hpp"
+#include "meta/parser/parser.hpp"
+#include "meta/unwrap_or_report.hpp"
+#include "meta/validator.hpp"
+#include "meta/warnings.hpp"
+#include "vm/interpreter.hpp"
+#include "vorn/attempts_error.hpp"
+#include "vorn/settings.hpp"
+#include "wasm/json_text.hpp"
+#include "wasm/utf16_offsets.hpp"
+
+namespace vorn_wasm {
+
+namespace {
+
+namespace meta = vorn_meta;
+using GrammarErrors = meta::parser::Errors;
+
+// The names the grammar language's documentation gives the rule kinds.
+std::string_view kind_name(meta::ast::RuleType type) noexcept {
+    switch (type) {
+        case meta::ast::RuleType::Normal:
+            return "normal";
+        case meta::ast::RuleType::Silent:
+            return "silent";
+        case meta::ast::RuleType::Atomic:
+            return "atomic";
+        case meta::ast::RuleType::CompoundAtomic:
+            return "compound-atomic";
+        case meta::ast::RuleType::NonAtomic:
+            return "non-atomic";
+    }
+    return "normal";
+}
+
+// `"line":L,"column":C` under the keys given.
+void append_line_col(std::string& out, std::string_view line_key, std::string_view column_key,
+                     vorn::error::LineCol at) {
+    append_json_key(out, line_key);
+    append_json_number(out, at.first);
+    out += ',';
+    append_json_key(out, column_key);
+    append_json_number(out, at.second);
+}
+
+// `{"message":...,"line":...,...,"endOffset":...}` of a grammar error or warning.
+void append_grammar_error(std::string& out, const GrammarErrors::value_type& error,
+                          const Utf16Offsets& offsets) {
+    out += '{';
+    append_json_key(out, "message");
+    append_json_string(out, vorn_cli::visible_message(error.message()));
+    out += ',';
+    append_line_col(out, "line", "column", error.line_col().start);
+    out += ',';
+    append_line_col(out, "endLine", "endColumn", error.line_col().end);
+    out += ',';
+    append_json_key(out, "offset");
+    append_json_number(out, offsets.at(error.location().start));
+    out += ',';
+    append_json_key(out, "endOffset");
+    append_json_number(out, offsets.at(error.location().end));
+    out += '}';
+}
+
+// The same for an error with no place.
+void append_unplaced_error(std::string& out, std::string_view message) {
+    out += '{';
+    append_json_key(out, "message");
+    append_json_string(out, vorn_cli::visible_message(message));
+    out +=
+        ",\"line\":null,\"column\":null,\"endLine\":null,\"endColumn\":null,"
+        "\"offset\":null,\"endOffset\":null}";
+}
+
+void append_grammar_errors(std::string& out, const GrammarErrors& errors,
+                           const Utf16Offsets& offsets) {
+    out += '[';
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        out += i == 0 ? "" : ",";
+        append_grammar_error(out, errors[i], offsets);
+    }
+    out += ']';
+}
+
+// A stage's errors, which end the check: thrown as `meta::Failure` is, with the errors kept.
+struct Rejected {
+    GrammarErrors errors;
+    std::string message;
+};
+
+template <class T>
+T value_or_reject(vorn::Result<T, GrammarErrors> result, std::string_view text) {
+    if (!result) {
+        std::string message = meta::report(result.error(), text);
+        throw Rejected{std::move(result).error(), std::move(message)};
+    }
+    return std::move(result).value();
+}
+
+// `lines` split at its line feeds.
+std::vector<std::string_view> split_lines(std::string_view lines) {
+    std::vector<std::string_view> out;
+    while (!lines.empty()) {
+        const std::size_t end = lines.find('\n');
+        out.push_back(lines.substr(0, end));
+        lines = end == std::string_view::npos ? std::string_view() : lines.substr(end + 1);
+    }
+    return out;
+}
+
+// Restores the process-wide parse settings when a parse is over, however it ends.
+class ParseSettings {
+  public:
+    ParseSettings(bool error_detail, std::size_t call_limit) noexcept {
+        vorn::set_error_detail(error_detail);
+        vorn::set_call_limit(call_limit);
+    }
+    ParseSettings(const ParseSettings&) = delete;
+    ParseSettings& operator=(const ParseSettings&) = delete;
+    ~ParseSettings() {
+        vorn::set_error_detail(false);
+        vorn::set_call_limit(0);
+    }
+};
+
+// Every pair of a parse as `[{"rule":...,"start":...,"children":[...]},...]`, walking the
+// token queue in order, so that deep trees take no recursion.
+void append_pairs(std::string& out, const vorn_vm::Pairs& pairs, const Utf16Offsets& offsets) {
+    const vorn::TokenQueue<vorn_vm::Rule>& queue = pairs.tokens();
+    out += '[';
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        const vorn::QueueableToken<vorn_vm::Rule>& token = queue[i];
+        if (token.is_end()) {
+            out += "]}";
+            continue;
+        }
+        if (i > 0 && queue[i - 1].is_end()) {
+            out += ',';
+        }
+        const std::size_t end = token.end_token_index();
+        const std::size_t from = token.input_pos();
+        if (end >= queue.size()) {
+            throw std::logic_error("vorn: a pair's end token is past the token queue");
+        }
+        const std::size_t to = queue[end].input_pos();
+        out += '{';
+        append_json_key(out, "rule");
+        append_json_string(out, vorn_vm::rule_name(queue[end].rule()));
+        out += ',';
+        append_json_key(out, "start");
+        append_json_number(out, offsets.at(from));
+        out += ',';
+        append_json_key(out, "end");
+        append_json_number(out, offsets.at(to));
+        out += ',';
+        append_json_key(out, "byteStart");
+        append_json_number(out, from);
+        out += ',';
+        append_json_key(out, "byteEnd");
+        append_json_number(out, to);
+        out += ",\"children\":[";
+    }
+    out += ']';
+}
+
+// The names of the rules and the descriptions of the tokens of one side of a mismatch.
+template <class Tokens, class Rules>
+void append_expected(std::string& out, const Tokens* tokens, const Rules& rules) {
+    out += '[';
+    bool first = true;
+    if (tokens != nullptr) {
+        for (const vorn::ParsingToken& token : *tokens) {
+            out += first ? "" : ",";
+            first = false;
+            append_json_string(out, vorn::error::describe_token(token));
+        }
+    }
+    for (const vorn_vm::Rule rule : rules) {
+        out += first ? "" : ",";
+        first = false;
+        append_json_string(out, vorn_vm::rule_name(rule));
+    }
+    out += ']';
+}
+
+void append_mismatch(std::string& out, const vorn::error::ErrorVariant<vorn_vm::Rule>& variant) {
+    static const std::vector<vorn_vm::Rule> none;
+    static const std::vector<vorn::ParsingToken>* const no_tokens = nullptr;
+    if (const auto* rules = variant.if_rule_mismatch()) {
+        out += "\"positives\":";
+        append_expected(out, no_tokens, rules->expected_rules);
+        out += ",\"negatives\":";
+        append_expected(out, no_tokens, rules->unexpected_rules);
+    } else if (const auto* attempts = variant.if_attempts_mismatch()) {
+        out += "\"positives\":";
+        append_expected(out, &attempts->expected_tokens, attempts->expected_rules);
+        out += ",\"negatives\":";
+        append_expected(out, &attempts->unexpected_tokens, attempts->unexpected_rules);
+    } else {
+        out += "\"positives\":[],\"negatives\":[]";
+    }
+}
+
+}  // namespace
+
+// The grammar of the last call, checked, or its errors.
+struct Engine::Loaded {
+    // The grammar text, which the checked grammar refers into; a `Loaded` never moves.
+    std::string text;
+    // What `check` answers.
+    std::string check_json;
+    // For a grammar that does not check: `"grammarErrors":[...],"text":...`.
+    std::string rejection_json;
+    meta::CheckedGrammar grammar;
+    std::optional<vorn_vm::Interpreter> interpreter;
+};
+
+Engine::Engine() = default;
+Engine::~Engine() = default;
+
+const Engine::Loaded& Engine::load(std::string_view grammar) {
+    if (loaded_ && loaded_->text == grammar) {
+        return *loaded_;
+    }
+    loaded_.reset();  // its rule names go back to the table before the new grammar takes any
+    auto loaded = std::make_unique<Loaded>();
+    loaded->text = std::string(grammar);
+    const std::string_view text = loaded->text;
+    const Utf16Offsets offsets(text);
+    std::string errors;
+    std::string message;
+    try {
+        using meta::parser::grammar::Rule;
+        auto parsed = meta::parser::parse(Rule::grammar_rules, text);
+        if (!parsed) {
+            auto renamed = parsed.error().renamed_rules(
+                [](Rule rule) { return std::string(meta::parser::rename_meta_rule(rule)); });
+            std::string rendered = "error parsing \n" + renamed.format();
+            throw Rejected{{std::move(renamed)}, std::move(rendered)};
+        }
+        meta::CheckedGrammar& checked = loaded->grammar;
+        checked.used_builtins = value_or_reject(meta::validator::validate_pairs(*parsed), text);
+        checked.positioned_rules =
+            value_or_reject(meta::parser::consume_rules_with_spans(*parsed), text);
+        const GrammarErrors failed = meta::validator::validate_ast(checked.positioned_rules);
+        if (!failed.empty()) {
+            throw Rejected{failed, meta::report(failed, text)};
+        }
+        checked.rules = meta::optimize_rules(checked.positioned_rules);
+        loaded->interpreter.emplace(checked.rules, checked.used_builtins);
+
+        const meta::docs::DocComment docs = meta::docs::consume(*parsed);
+        std::string& out = loaded->check_json;
+        out = "{\"ok\":true,\"rules\":[";
+        for (std::size_t i = 0; i < checked.positioned_rules.size(); ++i) {
+            const meta::parser::ParserRule& rule = checked.positioned_rules[i];
+            out += i == 0 ? "{" : ",{";
+            append_json_key(out, "name");
+            append_json_string(out, rule.name);
+            out += ',';
+            append_json_key(out, "kind");
+            append_json_string(out, kind_name(rule.ty));
+            out += ",\"docs\":[";
+            const auto doc = docs.line_docs.find(rule.name);
+            if (doc != docs.line_docs.end()) {
+                const std::vector<std::string_view> lines = split_lines(doc->second);
+                for (std::size_t k = 0; k < lines.size(); ++k) {
+                    out += k == 0 ? "" : ",";
+                    append_json_string(out, lines[k]);
+                }
+            }
+            out += "],";
+            append_line_col(out, "line", "column", rule.span.start_pos().line_col());
+            out += ',';
+            append_json_key(out, "offset");
+            append_json_number(out, offsets.at(rule.span.start()));
+            out += '}';
+        }
+        out += "],\"warnings\":";
+        append_grammar_errors(out, meta::grammar_warnings(text, checked.positioned_rules), offsets);
+        out += '}';
+        loaded_ = std::move(loaded);
+        return *loaded_;
+    } catch (const Rejected& rejected) {
+        append_grammar_errors(errors, rejected.errors, offsets);
+        message = rejected.message;
+    } catch (const meta::Failure& failure) {
+        errors = "[";
+        append_unplaced_error(errors, failure.what());
+        errors += ']';
+        message = failure.what();
+    }
+    loaded->interpreter.reset();
+    loaded->grammar = meta::CheckedGrammar();
+    std::string& rejection = loaded->rejection_json;
+    append_json_key(rejection, "grammarErrors");
+    rejection += errors;
+    rejection += ',';
+    append_json_key(rejection, "text");
+    append_json_string(rejection, "error: " + vorn_cli::visible_message(message));
+    loaded->check_json = "{\"ok\":false,\"errors\":" + errors + ",";
+    append_json_key(loaded->check_json, "text");
+    append_json_string(loaded->check_json, "error: " + vorn_cli::visible_message(message));
+    loaded->check_json += '}';
+    loaded_ = std::move(loaded);
+    return *loaded_;
+}
+
+std::string Engine::check(std::string_view grammar) {
+    return load(grammar).check_json;
+}
+
+std::string Engine::parse(std::string_view grammar, std::string_view rule_name,
+                          std::string_view input, const ParseOptions& options) {
+    const Loaded& loaded = load(grammar);
+    if (!loaded.interpreter) {
+        return "{\"ok\":false," + loaded.rejection_json + '}';
+    }
+    const vorn_vm::Interpreter& interpreter = *loaded.interpreter;
+    const std::optional<vorn_vm::Rule> rule = interpreter.find_rule(rule_name);
+    std::string out = "{\"ok\":false,\"error\":{";
+    if (!rule) {
+        append_json_key(out, "message");
+        append_json_string(out, vorn_cli::visible_message("no rule " + std::string(rule_name) +
+                                                          " in the grammar"));
+        out +=
+            ",\"line\":null,\"column\":null,\"offset\":null,\"positives\":[],"
+            "\"negatives\":[]}}";
+        return out;
+    }
+    const Utf16Offsets offsets(input);
+    const ParseSettings settings(options.error_detail, options.call_limit);
+    const vorn_vm::ParseResult result = interpreter.parse(*rule, input);
+    if (result) {
+        out = "{\"ok\":true,\"pairs\":";
+        append_pairs(out, *result, offsets);
+        out += '}';
+        return out;
+    }
+    // As `vorn parse` reports it: see Note [the error of vorn parse].
+    const vorn_vm::Error& error = result.error();
+    const vorn_vm::Error shown =
+        options.error_detail ? vorn::error::from_attempts(error, input) : error;
+    append_json_key(out, "message");
+    append_json_string(
+        out, vorn_cli::visible_message(options.path ? shown.with_path(*options.path).format()
+                                                    : shown.format()));
+    out += ',';
+    append_line_col(out, "line", "column", shown.line_col().start);
+    out += ',';
+    append_json_key(out, "offset");
+    append_json_number(out, offsets.at(shown.location().start));
+    out += ',';
+    append_mismatch(out, shown.variant());
+    if (options.error_detail) {
+        out += ',';
+        append_json_key(out, "detail");
+        append_json_string(out, vorn_cli::describe_attempts(error.parse_attempts(), input));
+    }
+    out += "}}";
+    return out;
+}
+
+}  // namespace vorn_wasm
