@@ -86,6 +86,8 @@ const inputMarks = StateField.define({
 
 // ---- the editors ----
 
+const exampleSelect = $('examples');
+
 function editor(parent, extensions, onChange, label) {
   return new EditorView({
     parent,
@@ -101,6 +103,8 @@ function editor(parent, extensions, onChange, label) {
         EditorView.contentAttributes.of({ 'aria-label': label }),
         EditorView.updateListener.of((update) => {
           if (update.docChanged) {
+            // An edited example is the user's own (load() names the example after its edits).
+            exampleSelect.value = '';
             onChange();
           }
         }),
@@ -128,7 +132,6 @@ const ruleSelect = $('rule');
 const detailBox = $('detail');
 const callLimitField = $('call-limit');
 const timeLimitField = $('time-limit');
-const exampleSelect = $('examples');
 const statusLine = $('status');
 const result = $('result');
 

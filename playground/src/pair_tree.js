@@ -4,6 +4,9 @@
 /// opened, so a tree of a large input does not stall the page.
 const EAGER_NODES = 2000;
 
+/// Children built at a time under one node.
+const CHUNK = 500;
+
 /// Texts longer than this are shortened to their start and end around an ellipsis.
 const TEXT_LIMIT = 48;
 
@@ -30,6 +33,34 @@ export function shortText(text) {
     }
   });
   return '"' + escaped + '"';
+}
+
+// Returns a function that builds the nodes of `pairs` into `container` a chunk at a time: the
+// first call the first chunk, with a button after it that builds the next.
+function chunkedBuilder(container, pairs, budget, handlers) {
+  let built = 0;
+  let more = null;
+  const buildChunk = () => {
+    const end = Math.min(pairs.length, built + CHUNK);
+    const fragment = document.createDocumentFragment();
+    for (; built < end; built++) {
+      fragment.append(nodeElement(pairs[built], budget, handlers));
+    }
+    if (more) {
+      more.remove();
+      more = null;
+    }
+    if (built < pairs.length) {
+      more = document.createElement('button');
+      more.className = 'more';
+      const left = pairs.length - built;
+      more.textContent = 'show ' + Math.min(left, CHUNK) + ' more of ' + left;
+      more.addEventListener('click', buildChunk);
+      fragment.append(more);
+    }
+    container.append(fragment);
+  };
+  return buildChunk;
 }
 
 function nodeElement(pair, budget, handlers) {
@@ -65,24 +96,19 @@ function nodeElement(pair, budget, handlers) {
   const children = document.createElement('div');
   children.className = 'pair-children';
   node.append(children);
+  const buildChunk = chunkedBuilder(children, pair.children, budget, handlers);
   let built = false;
-  const build = () => {
-    if (!built) {
-      built = true;
-      for (const child of pair.children) {
-        children.append(nodeElement(child, budget, handlers));
-      }
-    }
-  };
   const setOpen = (open) => {
-    if (open) {
-      build();
+    if (open && !built) {
+      built = true;
+      buildChunk();
     }
     node.classList.toggle('collapsed', !open);
   };
   toggle.addEventListener('click', () => setOpen(node.classList.contains('collapsed')));
-  budget.left -= pair.children.length;
-  setOpen(budget.left > 0);
+  const open = budget.left > 0;
+  budget.left -= Math.min(pair.children.length, CHUNK);
+  setOpen(open);
   return node;
 }
 
@@ -90,15 +116,14 @@ function nodeElement(pair, budget, handlers) {
 /// pointer over the nodes, `onSelect(span, node)` a click on one; a span is `{ from, to }` in
 /// UTF-16 offsets of the input.
 export function renderPairs(container, pairs, handlers) {
-  const budget = { left: EAGER_NODES - pairs.length };
+  const budget = { left: EAGER_NODES - Math.min(pairs.length, CHUNK) };
   const root = document.createElement('div');
   root.className = 'pair-tree';
-  for (const pair of pairs) {
-    root.append(nodeElement(pair, budget, handlers));
-  }
   if (pairs.length === 0) {
     root.textContent = 'The parse succeeded without pairs.';
     root.classList.add('empty');
+  } else {
+    chunkedBuilder(root, pairs, budget, handlers)();
   }
   container.replaceChildren(root);
 }

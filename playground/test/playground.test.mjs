@@ -223,5 +223,10 @@ describe('a parse that runs long', () => {
       const lines = await treeLines(page);
       assert.match(lines[0], /^array "\[\{\\"n\\":0\},/);
       assert.ok(lines.length < 5000, 'a large tree is built lazily');
+      // The array's first elements show, and a button builds the next ones.
+      const more = await page.$('#result button.more');
+      assert.match(await more.evaluate((e) => e.textContent), /^show 500 more of [0-9]+$/);
+      await more.click();
+      assert.ok((await treeLines(page)).length > lines.length);
     }));
 });
