@@ -405,10 +405,17 @@ window.addEventListener('hashchange', () => {
 
 loadFragment();
 
-/// For scripts driving the page (the browser tests): the two editors, and whether an edit is
-/// still waiting for its parse, its result or its place in the URL.
+/// For scripts driving the page (the browser tests): the two editors, whether an edit is still
+/// waiting for its parse, its result or its place in the URL, and a crash of the engine on
+/// purpose, as a fault inside the module would end it.
 window.vornPlayground = {
   grammarView,
   inputView,
+  crashEngine: async () => {
+    const outcome = await host.run({ crashForTesting: true }, timeLimitMs());
+    if (outcome.kind === 'crash') {
+      showCrash(outcome.message);
+    }
+  },
   busy: () => timer !== null || shareTimer !== null || host.current !== null,
 };

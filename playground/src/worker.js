@@ -3,7 +3,8 @@
 // A request is `{ id, grammar, rule, input, options }`; the answer `{ id, check, parse, rule }`
 // carries the grammar's check and, when the grammar is sound, the parse of the input with the
 // requested rule (or the first rule, when the grammar has no rule of that name). A crash of the
-// module is answered as `{ id, crash }`; the page then replaces the worker.
+// module is answered as `{ id, crash }`; the page then replaces the worker. A request
+// `{ id, crashForTesting: true }` crashes the module on purpose, for tests of that path.
 
 import { createEngine } from 'vorn-engine';
 
@@ -15,6 +16,9 @@ ready.then(
 );
 
 function answer(engine, request) {
+  if (request.crashForTesting) {
+    return { id: request.id, crash: engine.crashForTesting().crash };
+  }
   const check = engine.check(request.grammar);
   if (!check.ok || check.rules.length === 0) {
     return { id: request.id, check, parse: null, rule: null };

@@ -112,6 +112,23 @@ describe('a parse', () => {
     }));
 });
 
+describe('a crash of the engine', () => {
+  test('shows an error with a button that reloads the engine', () =>
+    withPage('crash', async (page) => {
+      const tree = await treeLines(page);
+      await page.evaluate(() => window.vornPlayground.crashEngine());
+      assert.match(
+        await page.$eval('#result pre.error', (e) => e.textContent),
+        /^The engine crashed: /,
+      );
+      assert.equal(await page.$eval('#status', (e) => e.textContent), 'engine crashed');
+      await page.click('#reload-engine');
+      await settled(page);
+      assert.equal(await page.$eval('#status', (e) => e.textContent), 'ok');
+      assert.deepEqual(await treeLines(page), tree);
+    }));
+});
+
 describe('the examples menu', () => {
   const rows = [
     { name: 'calculator', rule: 'calculation', grammarHas: 'calculation =', firstPair: /^expr / },
