@@ -16,6 +16,7 @@ import {
 import examples from 'virtual:examples';
 import { EngineHost } from './engine_host.js';
 import { grammarHighlighting, grammarLanguage } from './grammar_language.js';
+import { unflattenPairs } from './flat_pairs.js';
 import { renderPairs } from './pair_tree.js';
 import { decodeState, encodeState } from './share.js';
 
@@ -234,6 +235,9 @@ function showCrash(message) {
   const pre = document.createElement('pre');
   pre.className = 'error';
   pre.textContent = 'The engine crashed: ' + message;
+  if (/call stack/i.test(message)) {
+    pre.textContent += "\n(the grammar or the input nests deeper than the browser's stack allows)";
+  }
   const button = document.createElement('button');
   button.id = 'reload-engine';
   button.textContent = 'reload engine';
@@ -276,10 +280,10 @@ async function update() {
     showCrash(outcome.message);
     return;
   }
-  show(outcome.answer);
+  show(outcome.answer, input);
 }
 
-function show({ check, parse, rule }) {
+function show({ check, parse, rule }, input) {
   if (!check.ok) {
     showGrammarErrors(check.errors, check.text);
     return;
@@ -296,7 +300,7 @@ function show({ check, parse, rule }) {
     $('time').textContent = 'parsed in ' + parse.ms.toFixed(2) + ' ms';
   }
   if (parse.ok) {
-    renderPairs(result, parse.pairs, {
+    renderPairs(result, unflattenPairs(parse.flat, input), {
       onHover: (span) => markInput({ hover: span }),
       onSelect: (span, node) => {
         for (const old of result.querySelectorAll('.pair.selected')) {

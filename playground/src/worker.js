@@ -2,11 +2,13 @@
 //
 // A request is `{ id, grammar, rule, input, options }`; the answer `{ id, check, parse, rule }`
 // carries the grammar's check and, when the grammar is sound, the parse of the input with the
-// requested rule (or the first rule, when the grammar has no rule of that name). A crash of the
+// requested rule (or the first rule, when the grammar has no rule of that name), its pairs
+// flattened (see flat_pairs.js). A crash of the
 // module is answered as `{ id, crash }`; the page then replaces the worker. A request
 // `{ id, crashForTesting: true }` crashes the module on purpose, for tests of that path.
 
 import { createEngine } from 'vorn-engine';
+import { flatBuffers, flattenPairs } from './flat_pairs.js';
 
 const ready = createEngine();
 ready.then(
@@ -46,7 +48,14 @@ self.onmessage = async (event) => {
     return;
   }
   try {
-    self.postMessage(answer(engine, request));
+    const reply = answer(engine, request);
+    if (reply.parse && reply.parse.pairs) {
+      reply.parse.flat = flattenPairs(reply.parse.pairs);
+      delete reply.parse.pairs;
+      self.postMessage(reply, flatBuffers(reply.parse.flat));
+      return;
+    }
+    self.postMessage(reply);
   } catch (error) {
     self.postMessage({ id: request.id, crash: String(error && error.stack ? error.stack : error) });
   }
