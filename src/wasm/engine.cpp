@@ -225,7 +225,24 @@ struct Engine::Loaded {
     std::optional<vorn_vm::Interpreter> interpreter;
 };
 
-Engine::Engine() = default;
+// Note [the engine's stacks]
+// In WebAssembly a parse runs on two stacks. The frames themselves live on the JavaScript
+// engine's stack, which wasm cannot see and which overflows with a RangeError that leaves the
+// module unusable; only what has its address taken lives on the stack in linear memory, which
+// the depth limits measure (the front end's "grammar is nested too deeply" and the parses'
+// "nesting depth limit reached"). So the linear stack is kept small enough that the limits
+// trigger first, on the usual JavaScript stack of about 1 MB (V8's, in Node.js and Chromium,
+// in a page and in a worker): VORN_WASM_STACK_SIZE, 768 KiB, of which the front end, whose frames
+// put much in linear memory, may use three quarters; and a budget of VORN_WASM_PARSE_STACK_BUDGET,
+// 48 KiB, for every parse, the interpreter's frames putting little there. Measured in Node.js
+// over grammars of every kind of nesting, the limits trigger at less than half the depth
+// where the JavaScript stack would overflow (the tests check 100,000 levels). Arrays nest
+// some 390 levels deep in the JSON grammar, parentheses some 290 in an expression grammar of
+// three levels of rules.
+
+Engine::Engine() {
+    vorn::set_stack_budget(VORN_WASM_PARSE_STACK_BUDGET);
+}
 Engine::~Engine() = default;
 
 const Engine::Loaded& Engine::load(std::string_view grammar) {

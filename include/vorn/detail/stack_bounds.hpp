@@ -16,6 +16,10 @@
 #include <intrin.h>
 #endif
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/stack.h>
+#endif
+
 namespace vorn::detail {
 
 // Note [nesting depth limit]
@@ -43,6 +47,15 @@ inline std::uintptr_t current_frame_address() noexcept {
     std::uintptr_t sp;
     __asm__("mov %0, sp" : "=r"(sp));
     return sp;
+#elif defined(__EMSCRIPTEN__)
+    // WebAssembly puts on its stack in linear memory only what has its address taken, so a
+    // frame address moves only with such frames: a probe gives every function that checks the
+    // depth a frame there, so that the address falls with every level of nesting.
+    volatile char probe = 0;
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wreturn-stack-address"
+    return reinterpret_cast<std::uintptr_t>(&probe);
+#pragma clang diagnostic pop
 #elif defined(__GNUC__) || defined(__clang__)
     return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
 #elif defined(_MSC_VER)
@@ -62,7 +75,11 @@ struct StackBounds {
 /// Asks the platform for the calling thread's stack.
 inline StackBounds query_thread_stack() noexcept {
     StackBounds bounds;
-#if defined(__APPLE__)
+#if defined(__EMSCRIPTEN__)
+    // WebAssembly keeps the frames' addressable data on a stack of its own in linear memory.
+    bounds.low = emscripten_stack_get_end();
+    bounds.high = emscripten_stack_get_base();
+#elif defined(__APPLE__)
     const pthread_t self = pthread_self();
     const auto high = reinterpret_cast<std::uintptr_t>(pthread_get_stackaddr_np(self));
     const std::size_t size = pthread_get_stacksize_np(self);
