@@ -220,6 +220,18 @@ describe('a parse that runs long', () => {
       assert.deepEqual(await treeLines(page), ['list "ab"', '  item "ab"', '  EOI ""']);
     }));
 
+  test('of input nested deeper than the stack ends with an error, not a crash', () =>
+    withPage('deep-input', async (page) => {
+      await page.evaluate(() => {
+        const view = window.vornPlayground.inputView;
+        const text = '['.repeat(100000) + ']'.repeat(100000);
+        view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text } });
+      });
+      await settled(page, 60000);
+      assert.match(await page.$eval('#status', (e) => e.textContent), /^parse error at 1:/);
+      assert.match(await page.$eval('#result pre.parse-error', (e) => e.textContent), /depth/);
+    }));
+
   test('of a 1 MB input shows a tree without freezing the page', () =>
     withPage('large-input', async (page) => {
       await page.$eval('#time-limit', (e) => {
