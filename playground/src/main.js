@@ -319,6 +319,13 @@ function show({ check, parse, rule }, input) {
     showGrammarErrors(parse.grammarErrors, parse.text);
   } else {
     showPre(parse.error.message, 'error parse-error');
+    if (typeof parse.error.detail === 'string' && parse.error.detail !== '') {
+      // What error detail recorded at the farthest position, under the message.
+      const detail = document.createElement('pre');
+      detail.className = 'error-detail';
+      detail.textContent = parse.error.detail;
+      result.append(detail);
+    }
     setStatus('parse error at ' + parse.error.line + ':' + parse.error.column, 'failed');
     markInput({ hover: null, selected: null, error: parse.error.offset });
   }

@@ -93,6 +93,49 @@ describe('a parse', () => {
       assert.equal(await page.$$eval('#input .cm-error-end', (marks) => marks.length), 1);
     }));
 
+  test('follows the error detail and call limit options', () =>
+    withPage('options', async (page) => {
+      await typeGrammarAndInput(page, LIST_GRAMMAR, 'ab,, cd');
+      const rows = [
+        {
+          name: 'error detail on',
+          change: () => page.click('#detail'),
+          message: /= expected 'a'\.\.'z' or 'A'\.\.'Z'$/,
+          detail: /^farthest position: 1:4\n[^]*call stacks:\n {2}item \(in list\)/,
+        },
+        {
+          name: 'error detail off again',
+          change: () => page.click('#detail'),
+          message: /= expected item$/,
+          detail: null,
+        },
+        {
+          name: 'a call limit',
+          change: () => page.type('#call-limit', '3'),
+          message: /^ --> 1:1\n[^]*= call limit reached$/,
+          detail: null,
+        },
+      ];
+      for (const row of rows) {
+        await row.change();
+        await settled(page);
+        assert.match(
+          await page.$eval('#result pre.parse-error', (e) => e.textContent),
+          row.message,
+          row.name,
+        );
+        const detail = await page.$$eval('#result pre.error-detail', (e) =>
+          e.map((d) => d.textContent),
+        );
+        if (row.detail) {
+          assert.equal(detail.length, 1, row.name);
+          assert.match(detail[0], row.detail, row.name);
+        } else {
+          assert.deepEqual(detail, [], row.name);
+        }
+      }
+    }));
+
   test('of a broken grammar underlines the error in the grammar', () =>
     withPage('grammar-error', async (page) => {
       await typeGrammarAndInput(page, 'a = { b ~ "x" }', 'x');
