@@ -6,14 +6,16 @@ import createVornModule from './vorn_module.js';
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
-/// What every call answers once the module has died.
+/** What every call answers once the module has died. */
 const deadAnswer = Object.freeze({
   ok: false,
   crash: 'the engine stopped after an earlier crash; create a new engine',
 });
 
-/// Loads the module and returns an engine over it. `options.factory` replaces the Emscripten
-/// factory (for tests); `options.moduleArguments` are handed to it.
+/**
+ * Loads the module and returns an engine over it. `options.factory` replaces the Emscripten
+ * factory (for tests); `options.moduleArguments` are handed to it.
+ */
 export async function createEngine(options = {}) {
   const factory = options.factory ?? createVornModule;
   let lastError = '';
@@ -27,7 +29,7 @@ export async function createEngine(options = {}) {
   return new Engine(module, () => lastError);
 }
 
-/// `callLimit` as the module takes it: 0 for none.
+/** `callLimit` as the module takes it: 0 for none. */
 function callLimitOf(callLimit) {
   if (callLimit === null || callLimit === undefined) {
     return 0;
@@ -38,8 +40,10 @@ function callLimitOf(callLimit) {
   return callLimit;
 }
 
-/// Adds `text` (the matched slice of `input`) to every pair, without recursion: trees can be
-/// as deep as the input nests.
+/**
+ * Adds `text` (the matched slice of `input`) to every pair, without recursion: trees can be
+ * as deep as the input nests.
+ */
 function addTexts(pairs, input) {
   const pending = [pairs];
   while (pending.length > 0) {
@@ -52,8 +56,10 @@ function addTexts(pairs, input) {
   }
 }
 
-/// One loaded module. Not thread-safe (nothing in JavaScript is shared between workers); one
-/// engine per worker.
+/**
+ * One loaded module, used by the thread (the page or a worker) that created it; its calls
+ * run one at a time, each to its end.
+ */
 class Engine {
   #module;
   #lastError;
@@ -61,12 +67,14 @@ class Engine {
   constructor(module, lastError) {
     this.#module = module;
     this.#lastError = lastError;
-    /// True once the module has crashed: every later call answers `{ ok: false, crash }`, and
-    /// the caller makes a new engine with `createEngine`.
+    /**
+     * True once the module has crashed: every later call answers `{ ok: false, crash }`, and
+     * the caller makes a new engine with `createEngine`.
+     */
     this.dead = false;
   }
 
-  /// Checks `grammarText`: `{ ok: true, rules, warnings }` or `{ ok: false, errors, text }`.
+  /** Checks `grammarText`: `{ ok: true, rules, warnings }` or `{ ok: false, errors, text }`. */
   check(grammarText) {
     return this.#call((text) => {
       const grammar = text(grammarText);
@@ -74,9 +82,11 @@ class Engine {
     });
   }
 
-  /// Parses `inputText` from the rule `ruleName` of `grammarText`: `{ ok: true, pairs, ms }`,
-  /// `{ ok: false, error, ms }`, `{ ok: false, grammarErrors, text }` or `{ ok: false, crash }`.
-  /// Options: `errorDetail` (false), `callLimit` (null: none), `path` (null: none).
+  /**
+   * Parses `inputText` from the rule `ruleName` of `grammarText`: `{ ok: true, pairs, ms }`,
+   * `{ ok: false, error, ms }`, `{ ok: false, grammarErrors, text }` or `{ ok: false, crash }`.
+   * Options: `errorDetail` (false), `callLimit` (null: none), `path` (null: none).
+   */
   parse(grammarText, ruleName, inputText, options = {}) {
     const errorDetail = options.errorDetail ? 1 : 0;
     const callLimit = callLimitOf(options.callLimit);
@@ -100,8 +110,10 @@ class Engine {
     return answer;
   }
 
-  /// Aborts the module, as a fault inside it would, and answers as `check` and `parse` then
-  /// do. For tests of a caller's crash handling.
+  /**
+   * Aborts the module, as a fault inside it would, and answers as `check` and `parse` then
+   * do. For tests of a caller's crash handling.
+   */
   crashForTesting() {
     return this.#call(() => this.#module._vorn_abort_for_testing());
   }
@@ -129,6 +141,7 @@ class Engine {
       const pointer = work(text);
       const size = module._vorn_answer_size();
       const answer = JSON.parse(decoder.decode(module.HEAPU8.subarray(pointer, pointer + size)));
+      module._vorn_release_answer();
       if (answer.crash !== undefined) {
         this.dead = true;
       }

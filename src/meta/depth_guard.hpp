@@ -1,6 +1,7 @@
 #ifndef VORN_META_DEPTH_GUARD_HPP
 #define VORN_META_DEPTH_GUARD_HPP
 
+#include <cstddef>
 #include <cstdint>
 
 #include "meta/failure.hpp"
@@ -25,6 +26,33 @@ inline constexpr const char* too_deep_message =
 /// grammars].
 class DepthGuard {
   public:
+#if defined(__EMSCRIPTEN__)
+    // In WebAssembly the frames live on the JavaScript engine's stack, which wasm cannot see:
+    // the linear memory's stack holds only what has its address taken, too little in some
+    // walks to stand for their depth. So there the guards count the levels they open.
+    DepthGuard() {
+        if (depth() >= max_depth) {
+            throw Failure(too_deep_message);
+        }
+        ++depth();
+    }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+    ~DepthGuard() {
+        --depth();
+    }
+
+  private:
+    // The most levels open at once: a third of what the walk with the largest frames (some
+    // 550 bytes a level) takes to fill the JavaScript stack of about 1 MB, as measured in
+    // Node.js; enough for a sequence or a choice of 600 terms, or 340 nested parentheses.
+    static constexpr std::size_t max_depth = 600;
+
+    static std::size_t& depth() noexcept {
+        thread_local std::size_t open = 0;
+        return open;
+    }
+#else
     DepthGuard() {
         if (vorn::detail::current_frame_address() < limit()) {
             throw Failure(too_deep_message);
@@ -48,6 +76,7 @@ class DepthGuard {
         }();
         return value;
     }
+#endif
 };
 
 }  // namespace vorn_meta

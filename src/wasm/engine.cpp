@@ -211,6 +211,23 @@ void append_mismatch(std::string& out, const vorn::error::ErrorVariant<vorn_vm::
     }
 }
 
+// How many rule names the message for an unknown rule lists, as `vorn parse` does.
+constexpr std::size_t listed_rules = 20;
+
+// What `vorn parse` says of a rule the grammar does not have.
+std::string no_rule_message(const vorn_vm::Interpreter& interpreter, std::string_view name) {
+    const std::vector<vorn_vm::Rule>& rules = interpreter.rules();
+    std::string message = "no rule " + std::string(name) + " in the grammar (rules: ";
+    for (std::size_t i = 0; i < rules.size() && i < listed_rules; ++i) {
+        message += i == 0 ? "" : ", ";
+        message += vorn_vm::rule_name(rules[i]);
+    }
+    if (rules.size() > listed_rules) {
+        message += ", and " + std::to_string(rules.size() - listed_rules) + " more";
+    }
+    return message + ")";
+}
+
 }  // namespace
 
 // The grammar of the last call, checked, or its errors.
@@ -226,19 +243,18 @@ struct Engine::Loaded {
 };
 
 // Note [the engine's stacks]
-// In WebAssembly a parse runs on two stacks. The frames themselves live on the JavaScript
-// engine's stack, which wasm cannot see and which overflows with a RangeError that leaves the
-// module unusable; only what has its address taken lives on the stack in linear memory, which
-// the depth limits measure (the front end's "grammar is nested too deeply" and the parses'
-// "nesting depth limit reached"). So the linear stack is kept small enough that the limits
-// trigger first, on the usual JavaScript stack of about 1 MB (V8's, in Node.js and Chromium,
-// in a page and in a worker): VORN_WASM_STACK_SIZE, 768 KiB, of which the front end, whose frames
-// put much in linear memory, may use three quarters; and a budget of VORN_WASM_PARSE_STACK_BUDGET,
-// 48 KiB, for every parse, the interpreter's frames putting little there. Measured in Node.js
-// over grammars of every kind of nesting, the limits trigger at less than half the depth
-// where the JavaScript stack would overflow (the tests check 100,000 levels). Arrays nest
-// some 390 levels deep in the JSON grammar, parentheses some 290 in an expression grammar of
-// three levels of rules.
+// In WebAssembly the frames live on the JavaScript engine's stack, which wasm cannot see and
+// which overflows with a RangeError that leaves the module unusable. Only what has its address
+// taken lives on the stack in linear memory, so the depth limits are set to trigger well
+// before the usual JavaScript stack of about 1 MB (V8's, in Node.js and Chromium) runs out:
+// the front end's walks count their levels (see `DepthGuard`), and every parse, the meta
+// parser's and the interpreter's, has a budget of VORN_WASM_PARSE_STACK_BUDGET (48 KiB) of the
+// linear stack, each counted call taking a frame there (see `current_frame_address`).
+// Measured in Node.js over grammars of every kind of nesting, the parses end with "nesting
+// depth limit reached" at less than half the depth where the JavaScript stack would
+// overflow: arrays nest some 390 levels deep in a JSON grammar, parentheses some 290 in an
+// expression grammar of three rules. The linear stack itself (VORN_WASM_STACK_SIZE) only has to
+// hold what the frames put there.
 
 Engine::Engine() {
     vorn::set_stack_budget(VORN_WASM_PARSE_STACK_BUDGET);
@@ -348,8 +364,7 @@ std::string Engine::parse(std::string_view grammar, std::string_view rule_name,
     std::string out = "{\"ok\":false,\"error\":{";
     if (!rule) {
         append_json_key(out, "message");
-        append_json_string(out, vorn_cli::visible_message("no rule " + std::string(rule_name) +
-                                                          " in the grammar"));
+        append_json_string(out, vorn_cli::visible_message(no_rule_message(interpreter, rule_name)));
         out +=
             ",\"line\":null,\"column\":null,\"offset\":null,\"positives\":[],"
             "\"negatives\":[]}}";

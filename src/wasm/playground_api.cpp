@@ -86,6 +86,12 @@ EMSCRIPTEN_KEEPALIVE std::size_t vorn_answer_size() {
     return answer().size();
 }
 
+/// Lets the last call's answer go, once JavaScript has read it: a large parse's answer is
+/// many times its input.
+EMSCRIPTEN_KEEPALIVE void vorn_release_answer() {
+    std::string().swap(answer());
+}
+
 /// Aborts the module, as a fault inside it would: lets the tests see what the JavaScript side
 /// does with a module that died.
 EMSCRIPTEN_KEEPALIVE void vorn_abort_for_testing() {
