@@ -23,10 +23,43 @@ bool is_ascii(char32_t c) {
     return c < 0x80;
 }
 
-// The members of `expr`, appended to `members`; false if it is no set.
-bool add_members(const OptimizedExpr& expr, const RuleTable& rules,
-                 std::vector<vorn::SetMember>& members) {
+// Calls `leaf` on every alternative of `expr` that is neither a choice nor a call of a rule,
+// in order: choices are flattened, and a call of a rule is followed into the rule's body where
+// calling it adds nothing of its own (`through_calls`). False as soon as `leaf` gives false, or
+// at a call that adds something.
+template <typename Leaf>
+bool for_each_alternative(const OptimizedExpr& expr, const RuleTable& rules, const Leaf& leaf) {
     const vorn_meta::DepthGuard guard;
+    if (const auto* choice = expr.get_if<OptimizedExpr::Choice>()) {
+        for (const OptimizedExpr* alternative :
+             vorn_meta::optimizer::choice_alternatives(*choice)) {
+            if (!for_each_alternative(*alternative, rules, leaf)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    const auto* identifier = expr.get_if<OptimizedExpr::Identifier>();
+    if (identifier != nullptr && rules.find(identifier->name) != nullptr) {
+        const InContext body = through_calls(expr, Context::NonAtomic, rules);
+        return body.expr != &expr && for_each_alternative(*body.expr, rules, leaf);
+    }
+    return leaf(expr);
+}
+
+// The built-in `expr` calls, or nullptr: a leaf's identifier is never a rule's.
+const vorn_meta::FixedBuiltin* builtin_of(const OptimizedExpr& expr) {
+    const auto* identifier = expr.get_if<OptimizedExpr::Identifier>();
+    return identifier == nullptr ? nullptr : vorn_meta::find_fixed_builtin(identifier->name);
+}
+
+bool is_newline(const vorn_meta::FixedBuiltin* builtin) {
+    return builtin != nullptr && builtin->kind == vorn_meta::BuiltinKind::Newline;
+}
+
+// A leaf that matches one ASCII character, its members appended to `members`; false for any
+// other.
+bool add_member(const OptimizedExpr& expr, std::vector<vorn::SetMember>& members) {
     if (const auto* literal = expr.get_if<OptimizedExpr::Literal>()) {
         if (literal->value.size() != 1 ||
             !is_ascii(static_cast<unsigned char>(literal->value[0]))) {
@@ -52,40 +85,30 @@ bool add_members(const OptimizedExpr& expr, const RuleTable& rules,
         members.push_back(vorn::SetMember::range(first, last));
         return true;
     }
-    if (const auto* choice = expr.get_if<OptimizedExpr::Choice>()) {
-        for (const OptimizedExpr* alternative :
-             vorn_meta::optimizer::choice_alternatives(*choice)) {
-            if (!add_members(*alternative, rules, members)) {
-                return false;
-            }
-        }
-        return true;
+    const vorn_meta::FixedBuiltin* builtin = builtin_of(expr);
+    if (builtin == nullptr || builtin->kind != vorn_meta::BuiltinKind::CharClass) {
+        return false;
     }
-    if (const auto* identifier = expr.get_if<OptimizedExpr::Identifier>()) {
-        if (rules.find(identifier->name) == nullptr) {
-            const vorn_meta::FixedBuiltin* builtin =
-                vorn_meta::find_fixed_builtin(identifier->name);
-            if (builtin == nullptr || builtin->kind != vorn_meta::BuiltinKind::CharClass) {
-                return false;
-            }
-            for (std::size_t i = 0; i < builtin->range_count; ++i) {
-                members.push_back(
-                    vorn::SetMember::range(builtin->ranges[i].first, builtin->ranges[i].second));
-            }
-            return true;
-        }
-        const InContext body = through_calls(expr, Context::NonAtomic, rules);
-        return body.expr != &expr && add_members(*body.expr, rules, members);
+    for (std::size_t i = 0; i < builtin->range_count; ++i) {
+        members.push_back(
+            vorn::SetMember::range(builtin->ranges[i].first, builtin->ranges[i].second));
     }
-    return false;
+    return true;
+}
+
+// The members of `expr`, appended to `members`; false if it is no set.
+bool add_members(const OptimizedExpr& expr, const RuleTable& rules,
+                 std::vector<vorn::SetMember>& members) {
+    return for_each_alternative(
+        expr, rules, [&](const OptimizedExpr& leaf) { return add_member(leaf, members); });
 }
 
 // The literals of a choice of literals that may stop a search: none empty, none starting
 // with a byte that continues a character.
 bool add_stops(const OptimizedExpr& expr, const RuleTable& rules, std::vector<std::string>& stops) {
-    const vorn_meta::DepthGuard guard;
-    if (const auto* literal = expr.get_if<OptimizedExpr::Literal>()) {
-        if (literal->value.empty()) {
+    return for_each_alternative(expr, rules, [&](const OptimizedExpr& leaf) {
+        const auto* literal = leaf.get_if<OptimizedExpr::Literal>();
+        if (literal == nullptr || literal->value.empty()) {
             return false;
         }
         const auto first = static_cast<unsigned char>(literal->value[0]);
@@ -94,21 +117,7 @@ bool add_stops(const OptimizedExpr& expr, const RuleTable& rules, std::vector<st
         }
         stops.push_back(literal->value);
         return true;
-    }
-    if (const auto* choice = expr.get_if<OptimizedExpr::Choice>()) {
-        for (const OptimizedExpr* alternative :
-             vorn_meta::optimizer::choice_alternatives(*choice)) {
-            if (!add_stops(*alternative, rules, stops)) {
-                return false;
-            }
-        }
-        return true;
-    }
-    if (expr.is<OptimizedExpr::Identifier>()) {
-        const InContext body = through_calls(expr, Context::NonAtomic, rules);
-        return body.expr != &expr && add_stops(*body.expr, rules, stops);
-    }
-    return false;
+    });
 }
 
 // `!x ~ ANY`: the predicate's operand `x`, or nullptr.
@@ -134,70 +143,40 @@ const OptimizedExpr* not_then_any(const OptimizedExpr& expr, const RuleTable& ru
 // `!set ~ ANY`: the set's members, or nothing.
 std::optional<std::vector<vorn::SetMember>> not_set_then_any(const OptimizedExpr& expr,
                                                              const RuleTable& rules) {
-    const auto* sequence = expr.get_if<OptimizedExpr::Sequence>();
-    if (sequence == nullptr) {
+    const OptimizedExpr* outside = not_then_any(expr, rules);
+    if (outside == nullptr) {
         return std::nullopt;
     }
-    const std::vector<const OptimizedExpr*> elements =
-        vorn_meta::optimizer::sequence_elements(*sequence);
-    if (elements.size() != 2) {
-        return std::nullopt;
-    }
-    const auto* predicate = elements[0]->get_if<OptimizedExpr::NegativePredicate>();
-    const auto* any = elements[1]->get_if<OptimizedExpr::Identifier>();
-    if (predicate == nullptr || any == nullptr || any->name != "ANY" ||
-        rules.find(any->name) != nullptr) {
-        return std::nullopt;
-    }
-    return char_set(*predicate->expr, rules);
+    return char_set(*outside, rules);
 }
 
 // Collects the alternatives of `expr` for `byte_run`: single ASCII characters into `members`,
 // longer ASCII literals into `longer`; false for anything else.
 bool add_run_alternatives(const OptimizedExpr& expr, const RuleTable& rules,
                           std::vector<vorn::SetMember>& members, std::vector<std::string>& longer) {
-    const vorn_meta::DepthGuard guard;
-    if (const auto* literal = expr.get_if<OptimizedExpr::Literal>()) {
-        if (literal->value.size() < 2) {
-            return add_members(expr, rules, members);
-        }
-        for (const char c : literal->value) {
-            if (!is_ascii(static_cast<unsigned char>(c))) {
-                return false;
-            }
-        }
-        longer.push_back(literal->value);
-        return true;
-    }
-    if (const auto* choice = expr.get_if<OptimizedExpr::Choice>()) {
-        for (const OptimizedExpr* alternative :
-             vorn_meta::optimizer::choice_alternatives(*choice)) {
-            if (!add_run_alternatives(*alternative, rules, members, longer)) {
-                return false;
-            }
-        }
-        return true;
-    }
-    if (const auto* identifier = expr.get_if<OptimizedExpr::Identifier>()) {
-        if (rules.find(identifier->name) == nullptr) {
-            const vorn_meta::FixedBuiltin* builtin =
-                vorn_meta::find_fixed_builtin(identifier->name);
-            if (builtin != nullptr && builtin->kind == vorn_meta::BuiltinKind::Newline) {
-                for (const std::string_view newline : vorn_meta::newline_alternatives) {
-                    if (newline.size() == 1) {
-                        members.push_back(vorn::SetMember::literal(newline[0]));
-                    } else {
-                        longer.emplace_back(newline);
-                    }
+    return for_each_alternative(expr, rules, [&](const OptimizedExpr& leaf) {
+        if (const auto* literal = leaf.get_if<OptimizedExpr::Literal>();
+            literal != nullptr && literal->value.size() >= 2) {
+            for (const char c : literal->value) {
+                if (!is_ascii(static_cast<unsigned char>(c))) {
+                    return false;
                 }
-                return true;
             }
-            return add_members(expr, rules, members);
+            longer.push_back(literal->value);
+            return true;
         }
-        const InContext body = through_calls(expr, Context::NonAtomic, rules);
-        return body.expr != &expr && add_run_alternatives(*body.expr, rules, members, longer);
-    }
-    return add_members(expr, rules, members);
+        if (is_newline(builtin_of(leaf))) {
+            for (const std::string_view newline : vorn_meta::newline_alternatives) {
+                if (newline.size() == 1) {
+                    members.push_back(vorn::SetMember::literal(newline[0]));
+                } else {
+                    longer.emplace_back(newline);
+                }
+            }
+            return true;
+        }
+        return add_member(leaf, members);
+    });
 }
 
 }  // namespace
@@ -277,43 +256,24 @@ bool made_of_terminals(const OptimizedExpr& expr, Context context, const RuleTab
 
 std::optional<std::vector<std::string>> literal_choice(const OptimizedExpr& expr,
                                                        const RuleTable& rules) {
-    const vorn_meta::DepthGuard guard;
     // Every alternative as a literal of its own, in order.
     std::vector<std::string> literals;
-    if (const auto* choice = expr.get_if<OptimizedExpr::Choice>()) {
-        for (const OptimizedExpr* alternative :
-             vorn_meta::optimizer::choice_alternatives(*choice)) {
-            std::optional<std::vector<std::string>> inner = literal_choice(*alternative, rules);
-            if (!inner) {
-                return std::nullopt;
-            }
-            literals.insert(literals.end(), inner->begin(), inner->end());
+    const bool all_literals = for_each_alternative(expr, rules, [&](const OptimizedExpr& leaf) {
+        if (const auto* literal = leaf.get_if<OptimizedExpr::Literal>()) {
+            literals.push_back(literal->value);
+            return !literal->value.empty();
         }
-        return literals;
+        if (is_newline(builtin_of(leaf))) {
+            literals.insert(literals.end(), vorn_meta::newline_alternatives.begin(),
+                            vorn_meta::newline_alternatives.end());
+            return true;
+        }
+        return false;
+    });
+    if (!all_literals) {
+        return std::nullopt;
     }
-    if (const auto* literal = expr.get_if<OptimizedExpr::Literal>()) {
-        if (literal->value.empty()) {
-            return std::nullopt;
-        }
-        return std::vector<std::string>{literal->value};
-    }
-    if (const auto* identifier = expr.get_if<OptimizedExpr::Identifier>()) {
-        if (rules.find(identifier->name) == nullptr) {
-            const vorn_meta::FixedBuiltin* builtin =
-                vorn_meta::find_fixed_builtin(identifier->name);
-            if (builtin != nullptr && builtin->kind == vorn_meta::BuiltinKind::Newline) {
-                return std::vector<std::string>(vorn_meta::newline_alternatives.begin(),
-                                                vorn_meta::newline_alternatives.end());
-            }
-            return std::nullopt;
-        }
-        const InContext body = through_calls(expr, Context::NonAtomic, rules);
-        if (body.expr == &expr) {
-            return std::nullopt;
-        }
-        return literal_choice(*body.expr, rules);
-    }
-    return std::nullopt;
+    return literals;
 }
 
 bool calls_no_rule(const OptimizedExpr& expr, const RuleTable& rules) {
