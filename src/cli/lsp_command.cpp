@@ -5,7 +5,9 @@
 #include <iostream>
 
 #include "cli/usage_error.hpp"
+#if VORN_WITH_LSP
 #include "lsp/server.hpp"
+#endif
 
 #ifndef VORN_VERSION
 #define VORN_VERSION "unknown"
@@ -45,6 +47,7 @@ void run_lsp(const std::vector<std::string_view>& arguments) {
             throw UsageError("unexpected argument " + std::string(argument));
         }
     }
+#if VORN_WITH_LSP
 #ifdef SIGPIPE
     // A client gone away must end the server at the end of its input, not by a signal.
     std::signal(SIGPIPE, SIG_IGN);
@@ -57,6 +60,11 @@ void run_lsp(const std::vector<std::string_view>& arguments) {
     const int status = server.run();
     std::cout.flush();
     std::exit(status);
+#else
+    std::cerr << "vorn lsp: this vorn was built without its language server (which needs "
+                 "nlohmann/json 3 at build time)\n";
+    std::exit(1);
+#endif
 }
 
 }  // namespace vorn_cli
