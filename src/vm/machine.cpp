@@ -1,14 +1,17 @@
-#include "vm/machine.hpp"
-
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
+
+#include "vm/handlers.hpp"
+#include "vm/machine.hpp"
 
 namespace vorn_vm {
 
 namespace {
 
 using State = vorn::ParserState<Rule>;
+using vorn_lower::Op;
 
 // Note [interpreter dispatch]
 // Each node carries a pointer to its handler, a small function that makes the node's one call
@@ -19,9 +22,10 @@ using State = vorn::ParserState<Rule>;
 // largest case on every node.
 //
 // A few handlers are the same call made cheaper for a shape known when linking: a literal of
-// one to four bytes compares with a length the compiler knows, not through `memcmp`. Sets of
-// characters are no such shortcut of the interpreter's: they are nodes of the fast forms (Note
-// [interpreted forms]), run by the state's own operations, as generated code runs them.
+// one to four bytes compares with a length the compiler knows, not through `memcmp`, and the
+// skip function has one handler per fast path. Sets of characters are no such shortcut of the
+// interpreter's: they are nodes of the fast forms (Note [interpreted forms]), run by the
+// state's own operations, as generated code runs them.
 //
 // Recursion through the counted combinators is bounded by the state's depth limit. The three
 // kinds of node that recurse without one (choices, pushes and stack restores, which a grammar
@@ -167,13 +171,12 @@ bool atomic(const Node& node, State& state) {
                         [&node](State& inner) { return run(*node.child, inner); });
 }
 
-bool implicit_skip(const Node& node, State& state) {
-    return state.atomicity() != vorn::Atomicity::NonAtomic ||
-           state.implicit_skip([&node](State& inner) { return run(*node.child, inner); });
-}
-
 bool match_set(const Node& node, State& state) {
     return state.match_set(*node.set);
+}
+
+bool match_literals(const Node& node, State& state) {
+    return state.match_literals(*node.literals);
 }
 
 bool repeat_set(const Node& node, State& state) {
@@ -194,7 +197,33 @@ bool repeat_not_set_or(const Node& node, State& state) {
                                    [&node](State& inner) { return run(*node.child, inner); });
 }
 
-// `implicit_skip` of a whitespace set: one loop over bytes on the fast path, else the loop.
+// `repeat_until` of `N` strings, as generated.
+template <std::size_t N>
+bool repeat_until(const Node& node, State& state) {
+    return state.repeat_until(*static_cast<const std::string_view(*)[N]>(node.table->array));
+}
+
+// `repeat_until` of more strings than there are handlers for: its two paths, spelled out.
+bool repeat_until_any(const Node& node, State& state) {
+    const std::string_view* const stops = node.table->strings;
+    const std::size_t count = node.table->size;
+    if (state.fast_paths()) {
+        return state.within_depth_limit() && state.skip_until(stops, count);
+    }
+    return state.repeat([stops, count](State& outer) {
+        return outer.sequence([stops, count](State& inner) {
+            return inner.lookahead(false, [stops, count](State& look) {
+                for (std::size_t i = 0; i < count; ++i) {
+                    if (look.match_string(stops[i])) {
+                        return true;
+                    }
+                }
+                return false;
+            }) && inner.skip(1);
+        });
+    });
+}
+
 // The bare combinators (Note [bare combinators] in the runtime) and the atomic-or form.
 bool bare_sequence(const Node& node, State& state) {
     return state.bare_sequence([&node](State& inner) { return all(node, inner); });
@@ -224,7 +253,14 @@ bool guard(const Node& node, State& state) {
     return run(*node.child, state);
 }
 
-bool skip_set(const Node& node, State& state) {
+// The skip function (Note [the skip function]): the plain loop `child` where the state is
+// non-atomic, after the fast path of its kind (Note [the fast skip]).
+bool skip_plain(const Node& node, State& state) {
+    return state.atomicity() != vorn::Atomicity::NonAtomic ||
+           state.implicit_skip([&node](State& inner) { return run(*node.child, inner); });
+}
+
+bool skip_by_set(const Node& node, State& state) {
     if (state.atomicity() != vorn::Atomicity::NonAtomic) {
         return true;
     }
@@ -232,6 +268,53 @@ bool skip_set(const Node& node, State& state) {
         return state.skip_set(*node.set);
     }
     return state.implicit_skip([&node](State& inner) { return run(*node.child, inner); });
+}
+
+bool skip_by_literals(const Node& node, State& state) {
+    if (state.atomicity() != vorn::Atomicity::NonAtomic) {
+        return true;
+    }
+    if (state.fast_paths()) {
+        return state.skip_literals(*node.literals);
+    }
+    return state.implicit_skip([&node](State& inner) { return run(*node.child, inner); });
+}
+
+// `children` the whitespace's fast form (or nullptr) and the comment, `symbols` where no
+// comment starts.
+bool skip_comments(const Node& node, State& state) {
+    if (state.atomicity() != vorn::Atomicity::NonAtomic) {
+        return true;
+    }
+    if (state.fast_paths()) {
+        const Node* whitespace = node.children[0];
+        const Node& comment = *node.children[1];
+        for (;;) {
+            if (whitespace != nullptr) {
+                static_cast<void>(run(*whitespace, state));
+            }
+            if (state.fails_at(*node.symbols) || !run(comment, state)) {
+                return true;
+            }
+        }
+    }
+    return state.implicit_skip([&node](State& inner) { return run(*node.child, inner); });
+}
+
+bool skip_quiet(const Node& node, State& state) {
+    if (state.atomicity() != vorn::Atomicity::NonAtomic || state.fails_at(*node.symbols)) {
+        return true;
+    }
+    return state.implicit_skip([&node](State& inner) { return run(*node.child, inner); });
+}
+
+// The whitespace's fast forms inside `skip_comments`.
+bool skip_set(const Node& node, State& state) {
+    return state.skip_set(*node.set);
+}
+
+bool skip_literals(const Node& node, State& state) {
+    return state.skip_literals(*node.literals);
 }
 
 Node::Handler string_handler(const Node& node) {
@@ -249,8 +332,16 @@ Node::Handler string_handler(const Node& node) {
     }
 }
 
-Node::Handler handler(const Node& node) {
-    switch (node.op) {
+template <std::size_t... N>
+Node::Handler repeat_until_handler(std::size_t size, std::index_sequence<N...>) {
+    static constexpr Node::Handler handlers[] = {repeat_until<N + 1>...};
+    return size >= 1 && size <= sizeof...(N) ? handlers[size - 1] : repeat_until_any;
+}
+
+}  // namespace
+
+Node::Handler handler(vorn_lower::Op op, vorn_lower::Op fast, const Node& node) {
+    switch (op) {
         case Op::String:
             return string_handler(node);
         case Op::Insensitive:
@@ -299,10 +390,10 @@ Node::Handler handler(const Node& node) {
             return rule;
         case Op::Atomic:
             return atomic;
-        case Op::ImplicitSkip:
-            return implicit_skip;
         case Op::MatchSet:
             return match_set;
+        case Op::MatchLiterals:
+            return match_literals;
         case Op::RepeatSet:
             return repeat_set;
         case Op::RepeatNotSet:
@@ -311,8 +402,9 @@ Node::Handler handler(const Node& node) {
             return repeat_set_or;
         case Op::RepeatNotSetOr:
             return repeat_not_set_or;
-        case Op::SkipSet:
-            return skip_set;
+        case Op::RepeatUntil:
+            return repeat_until_handler(node.table->size,
+                                        std::make_index_sequence<repeat_until_sizes>());
         case Op::Guard:
             return guard;
         case Op::BareSequence:
@@ -325,56 +417,31 @@ Node::Handler handler(const Node& node) {
             return bare_atomic;
         case Op::AtomicOr:
             return atomic_or;
+        case Op::SkipFunction:
+            switch (fast) {
+                case Op::SkipSet:
+                    return skip_by_set;
+                case Op::SkipLiterals:
+                    return skip_by_literals;
+                case Op::SkipComments:
+                    return skip_comments;
+                case Op::SkipQuiet:
+                    return skip_quiet;
+                default:
+                    return skip_plain;
+            }
+        case Op::SkipSet:
+            return skip_set;
+        case Op::SkipLiterals:
+            return skip_literals;
+        case Op::Call:
+        case Op::Skip:
+        case Op::SkipComments:
+        case Op::SkipQuiet:
+            // Resolved or folded into the skip function when linking: never run.
+            break;
     }
     return any;
-}
-
-bool has_children(Op op) {
-    return op == Op::Sequence || op == Op::And || op == Op::Choice || op == Op::BareSequence ||
-           op == Op::AtomicOr;
-}
-
-bool has_child(Op op) {
-    switch (op) {
-        case Op::Lookahead:
-        case Op::Optional:
-        case Op::Repeat:
-        case Op::Push:
-        case Op::RestoreOnErr:
-        case Op::Rule:
-        case Op::Atomic:
-        case Op::ImplicitSkip:
-        case Op::RepeatSetOr:
-        case Op::RepeatNotSetOr:
-        case Op::SkipSet:
-        case Op::Guard:
-        case Op::BareOptional:
-        case Op::BareRepeat:
-        case Op::BareAtomic:
-            return true;
-        default:
-            return false;
-    }
-}
-
-}  // namespace
-
-void link(Program& program) {
-    program.linked.clear();
-    program.linked.reserve(program.children.size());
-    for (const std::uint32_t index : program.children) {
-        program.linked.push_back(&program.nodes[index]);
-    }
-    for (Node& node : program.nodes) {
-        node.run = handler(node);
-        if (has_children(node.op)) {
-            node.children = program.linked.data() + node.first;
-        } else if (has_child(node.op)) {
-            node.child = &program.nodes[node.first];
-        } else if (node.op == Op::SkipUntil) {
-            node.strings = program.strings.data() + node.first;
-        }
-    }
 }
 
 }  // namespace vorn_vm
