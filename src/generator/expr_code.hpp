@@ -5,6 +5,7 @@
 
 #include "generator/layout.hpp"
 #include "lower/context.hpp"
+#include "lower/program.hpp"
 #include "meta/optimizer/optimized_expr.hpp"
 
 namespace vorn_generator {
@@ -63,11 +64,20 @@ using ExprContext = vorn_lower::Context;
 
 class FastForms;
 
-/// The code of `expr` in `context`: the plain forms without `fast`, else the fast forms, whose
-/// definitions go to `fast` (see Note [fast forms in code]). See Note [expression code].
-/// Throws `vorn_meta::Failure` when the tree is nested too deeply for the thread's stack.
+/// The code of node `node` of `program`, the tables it refers to named in `tables` (see Note
+/// [fast forms in code]). See Note [expression code]. Throws `vorn_meta::Failure` when the
+/// nodes are nested too deeply for the thread's stack.
+[[nodiscard]] Doc node_doc(const vorn_lower::Program& program, std::uint32_t node,
+                           FastForms& tables);
+
+/// `*lowering`, or for none the plain forms outside any grammar.
+[[nodiscard]] const vorn_lower::Lowering& lowering_or_plain(const vorn_lower::Lowering* lowering);
+
+/// The code of `expr` in `context`, lowered by `lowering` (the plain forms outside any grammar
+/// without one). See Note [expression code]. Throws `vorn_meta::Failure` when the tree is
+/// nested too deeply for the thread's stack.
 [[nodiscard]] Doc expr_doc(const vorn_meta::optimizer::OptimizedExpr& expr, ExprContext context,
-                           FastForms* fast = nullptr);
+                           const vorn_lower::Lowering* lowering = nullptr);
 
 /// The code of `expr` outside atomic context, laid out at the left margin.
 [[nodiscard]] std::string generate_expr(const vorn_meta::optimizer::OptimizedExpr& expr);

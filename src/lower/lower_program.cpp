@@ -403,7 +403,8 @@ std::uint32_t fast_skip(Builder& build, SkipShape shape, const Lowering& lowerin
     if (quiet.none()) {
         return no_node;
     }
-    return build.symbols(Builder::node(Op::SkipQuiet), quiet);
+    // The whitespace's fast form goes with it, not taken: the generated code defines its table.
+    return build.symbols(Builder::node(Op::SkipQuiet, whitespace.value_or(no_node)), quiet);
 }
 
 }  // namespace

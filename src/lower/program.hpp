@@ -119,7 +119,9 @@ inline constexpr std::uint32_t no_node = std::numeric_limits<std::uint32_t>::max
 ///   `last` the fast path (`no_node` for none);
 /// - `SkipComments`: `first` the whitespace's fast form (`no_node` for none), `last` the call
 ///   of the comment, `index` the set of symbols at which no comment starts;
-/// - `SkipQuiet`: `index` the set of symbols at which no skip starts.
+/// - `SkipQuiet`: `index` the set of symbols at which no skip starts, `first` the whitespace's
+///   fast form where it has one (`no_node` for none), which the generated code defines but
+///   does not take.
 struct Node {
     Op op = Op::Any;          ///< what it does
     std::uint8_t flag = 0;    ///< see above

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "lower/program.hpp"
-#include "vm/machine.hpp"
+#include "vm/node.hpp"
 
 namespace vorn_vm {
 
