@@ -61,10 +61,7 @@ const std::vector<Row> rows = {
     {"a search for strings",
      "t = @{ (!(\"ab\" | \"cd\" | \"e\") ~ ANY)+ ~ (\"ab\" | \"cd\" | \"e\")? }\n",
      "t",
-     {"", "x", "xyab", "xycd", "xe", "ab", "xa",
-      "x\xc3\xa9"
-      "cd",
-      "\xff"}},
+     {"", "x", "xyab", "xycd", "xe", "ab", "xa", "\xc3\xa9xcd", "\xff"}},
     // More strings than the interpreter has array types for.
     {"a search for many strings",
      "t = @{ (!(\"a\" | \"b\" | \"c\" | \"d\" | \"e\" | \"f\" | \"g\" | \"h\" | \"i\" | "
