@@ -252,40 +252,37 @@ bool guard(const Node& node, State& state) {
     return run(*node.child, state);
 }
 
-// The skip function (Note [the skip function]): the plain loop `child` where the state is
-// non-atomic, after the fast path of its kind (Note [the fast skip]).
+// The skip function (Note [the skip function]): where the state is non-atomic, the fast path
+// of its kind (Note [the fast skip]), `fast`, which tells whether it settled the skip, and
+// else the plain loop `child`.
+template <class Fast>
+inline bool skip_after(const Node& node, State& state, Fast&& fast) {
+    if (state.atomicity() != vorn::Atomicity::NonAtomic || fast()) {
+        return true;
+    }
+    return state.implicit_skip([&node](State& inner) { return run(*node.child, inner); });
+}
+
 bool skip_plain(const Node& node, State& state) {
-    return state.atomicity() != vorn::Atomicity::NonAtomic ||
-           state.implicit_skip([&node](State& inner) { return run(*node.child, inner); });
+    return skip_after(node, state, [] { return false; });
 }
 
 bool skip_by_set(const Node& node, State& state) {
-    if (state.atomicity() != vorn::Atomicity::NonAtomic) {
-        return true;
-    }
-    if (state.fast_paths()) {
-        return state.skip_set(*node.set);
-    }
-    return state.implicit_skip([&node](State& inner) { return run(*node.child, inner); });
+    return skip_after(node, state, [&] { return state.fast_paths() && state.skip_set(*node.set); });
 }
 
 bool skip_by_literals(const Node& node, State& state) {
-    if (state.atomicity() != vorn::Atomicity::NonAtomic) {
-        return true;
-    }
-    if (state.fast_paths()) {
-        return state.skip_literals(*node.literals);
-    }
-    return state.implicit_skip([&node](State& inner) { return run(*node.child, inner); });
+    return skip_after(node, state,
+                      [&] { return state.fast_paths() && state.skip_literals(*node.literals); });
 }
 
 // `children` the whitespace's fast form (or nullptr) and the comment, `symbols` where no
 // comment starts.
 bool skip_comments(const Node& node, State& state) {
-    if (state.atomicity() != vorn::Atomicity::NonAtomic) {
-        return true;
-    }
-    if (state.fast_paths()) {
+    return skip_after(node, state, [&] {
+        if (!state.fast_paths()) {
+            return false;
+        }
         const Node* whitespace = node.children[0];
         const Node& comment = *node.children[1];
         for (;;) {
@@ -296,15 +293,11 @@ bool skip_comments(const Node& node, State& state) {
                 return true;
             }
         }
-    }
-    return state.implicit_skip([&node](State& inner) { return run(*node.child, inner); });
+    });
 }
 
 bool skip_quiet(const Node& node, State& state) {
-    if (state.atomicity() != vorn::Atomicity::NonAtomic || state.fails_at(*node.symbols)) {
-        return true;
-    }
-    return state.implicit_skip([&node](State& inner) { return run(*node.child, inner); });
+    return skip_after(node, state, [&] { return state.fails_at(*node.symbols); });
 }
 
 // The whitespace's fast forms inside `skip_comments`.

@@ -269,12 +269,21 @@ class Linker {
             case Op::SkipFunction:
                 link_skip(from, node, children, fast);
                 return;
+            case Op::SkipComments:
+                node.symbols = symbols(from.index);
+                children.push_back(from.first);
+                children.push_back(resolve(from.last));
+                return;
+            case Op::SkipQuiet:
+                node.symbols = symbols(from.index);
+                return;
             default:
                 return;
         }
     }
 
-    // The skip function with its fast path folded in: its handler is the fast path's.
+    // The skip function with its fast path folded in: the fast path's fields are its own, and
+    // its handler is the fast path's.
     void link_skip(const vorn_lower::Node& from, Node& node, std::vector<std::uint32_t>& children,
                    Op& fast) {
         if (from.first == no_node) {
@@ -286,24 +295,7 @@ class Linker {
         }
         const vorn_lower::Node& path = lowered_.nodes[from.last];
         fast = path.op;
-        switch (path.op) {
-            case Op::SkipSet:
-                node.set = byte_set(path.index);
-                return;
-            case Op::SkipLiterals:
-                node.literals = table(path.index, true)->set;
-                return;
-            case Op::SkipComments:
-                node.symbols = symbols(path.index);
-                children.push_back(path.first);
-                children.push_back(resolve(path.last));
-                return;
-            case Op::SkipQuiet:
-                node.symbols = symbols(path.index);
-                return;
-            default:
-                return;
-        }
+        fill(path, node, children, fast);
     }
 
     const vorn_lower::Program& lowered_;
