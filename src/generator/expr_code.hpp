@@ -54,8 +54,13 @@ namespace vorn_generator {
 // time and the call is one expression wherever it stands. An empty list, which the optimizer
 // does not make, skips to the end of the input: `state.skip_until(nullptr, 0)`.
 //
-// Generating recurses over the tree, one level per level of nesting in the grammar text (the
-// long chains that the optimizer makes are flattened in loops), under a `DepthGuard`.
+// The code is printed from the expression's program (Note [the program] in src/lower), one
+// call per node, so these forms are decided there, once for the generator and the
+// interpreter: lowering makes a sequence's one chain, the skips and the two tries of a
+// repetition, and in the fast forms the fast operations and guards (Note [fast forms in code]).
+// A node that is the child of several, the operand of a repetition, is printed once and its
+// code shared. Lowering and printing recurse, one level per level of nesting in the grammar
+// text (the long chains that the optimizer makes are flattened in loops), under a `DepthGuard`.
 
 /// Where expression code runs: outside atomic rules, with `hidden::skip(state)` between the
 /// elements of sequences and repetitions, or inside them, without (see

@@ -34,7 +34,9 @@ namespace vorn_generator {
 //
 // The closures of the function use them by name (static storage needs no capture). Sets
 // are numbered per function in the order the code needs them, an equal set defined once, so the
-// code of each rule is made on its own and comes out the same on every run.
+// code of each rule is made on its own and comes out the same on every run. Which operations
+// the fast forms use where is the lowering's (Note [the program] in src/lower): each rule
+// function is lowered on its own, with its own tables, and printed node by node.
 
 /// The fast forms' lowering of a whole grammar: made once, then read by the code of every rule
 /// (from several threads at once).

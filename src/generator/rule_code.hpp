@@ -34,8 +34,9 @@ namespace vorn_generator {
 //                          state.rule(Rule::⟨id⟩, closure of ⟨body⟩))
 //
 // These are the wrappers of Note [rule wrappers], printed outermost first, where the choice
-// of body context and the order of the wrappers are made. An atomic `WHITESPACE` gets one
-// `atomic` call, from its type, not two.
+// of body context and the order of the wrappers are made; the whole function is printed from
+// the rule's program (Note [the program]). An atomic `WHITESPACE` gets one `atomic` call, from
+// its type, not two.
 
 /// The member function of `rule`, lowered by `lowering`, its grammar's (Note [the program]);
 /// without one, in the plain forms. See Note [rule functions]. Throws `vorn_meta::Failure`

@@ -47,7 +47,8 @@ namespace vorn_generator {
 //   consume nothing there.
 //
 // A fast run records no rule attempts, so leaving `WHITESPACE` or `COMMENT` untried changes
-// nothing it keeps.
+// nothing it keeps. The function's shape and fast path are lowered once with the rest of the
+// grammar (`SkipFunction` in Note [the program]), for this code and for the interpreter.
 
 /// The member function `static bool skip(::vorn::ParserState<Rule>& state)` of
 /// `struct hidden` for a grammar of `rules`. See Note [the skip function].
