@@ -184,11 +184,6 @@ class Lowering {
     /// The grammar's leads in the fast forms, else nullptr.
     [[nodiscard]] const LeadAnalysis* leads() const noexcept { return leads_ ? &*leads_ : nullptr; }
 
-    /// The grammar's rules.
-    [[nodiscard]] const std::vector<vorn_meta::optimizer::OptimizedRule>& rules() const noexcept {
-        return rules_;
-    }
-
   private:
     const std::vector<vorn_meta::optimizer::OptimizedRule>& rules_;
     RuleTable table_;
