@@ -5,6 +5,7 @@
 
 #include "generator/layout.hpp"
 #include "lower/context.hpp"
+#include "lower/program.hpp"
 #include "meta/optimizer/optimized_expr.hpp"
 
 namespace vorn_generator {
@@ -53,8 +54,13 @@ namespace vorn_generator {
 // time and the call is one expression wherever it stands. An empty list, which the optimizer
 // does not make, skips to the end of the input: `state.skip_until(nullptr, 0)`.
 //
-// Generating recurses over the tree, one level per level of nesting in the grammar text (the
-// long chains that the optimizer makes are flattened in loops), under a `DepthGuard`.
+// The code is printed from the expression's program (Note [the program] in src/lower), one
+// call per node, so these forms are decided there, once for the generator and the
+// interpreter: lowering makes a sequence's one chain, the skips and the two tries of a
+// repetition, and in the fast forms the fast operations and guards (Note [fast forms in code]).
+// A node that is the child of several, the operand of a repetition, is printed once and its
+// code shared. Lowering and printing recurse, one level per level of nesting in the grammar
+// text (the long chains that the optimizer makes are flattened in loops), under a `DepthGuard`.
 
 /// Where expression code runs: outside atomic rules, with `hidden::skip(state)` between the
 /// elements of sequences and repetitions, or inside them, without (see
@@ -63,11 +69,20 @@ using ExprContext = vorn_lower::Context;
 
 class FastForms;
 
-/// The code of `expr` in `context`: the plain forms without `fast`, else the fast forms, whose
-/// definitions go to `fast` (see Note [fast forms in code]). See Note [expression code].
-/// Throws `vorn_meta::Failure` when the tree is nested too deeply for the thread's stack.
+/// The code of node `node` of `program`, the tables it refers to named in `tables` (see Note
+/// [fast forms in code]). See Note [expression code]. Throws `vorn_meta::Failure` when the
+/// nodes are nested too deeply for the thread's stack.
+[[nodiscard]] Doc node_doc(const vorn_lower::Program& program, std::uint32_t node,
+                           FastForms& tables);
+
+/// `*lowering`, or for none the plain forms outside any grammar.
+[[nodiscard]] const vorn_lower::Lowering& lowering_or_plain(const vorn_lower::Lowering* lowering);
+
+/// The code of `expr` in `context`, lowered by `lowering` (the plain forms outside any grammar
+/// without one). See Note [expression code]. Throws `vorn_meta::Failure` when the tree is
+/// nested too deeply for the thread's stack.
 [[nodiscard]] Doc expr_doc(const vorn_meta::optimizer::OptimizedExpr& expr, ExprContext context,
-                           FastForms* fast = nullptr);
+                           const vorn_lower::Lowering* lowering = nullptr);
 
 /// The code of `expr` outside atomic context, laid out at the left margin.
 [[nodiscard]] std::string generate_expr(const vorn_meta::optimizer::OptimizedExpr& expr);

@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "generator/layout.hpp"
-#include "lower/char_sets.hpp"
-#include "lower/lead_analysis.hpp"
+#include "lower/program.hpp"
 #include "lower/symbol_set.hpp"
 #include "vorn/byte_set.hpp"
 
@@ -35,32 +34,22 @@ namespace vorn_generator {
 //
 // The closures of the function use them by name (static storage needs no capture). Sets
 // are numbered per function in the order the code needs them, an equal set defined once, so the
-// code of each rule is made on its own and comes out the same on every run.
+// code of each rule is made on its own and comes out the same on every run. Which operations
+// the fast forms use where is the lowering's (Note [the program] in src/lower): each rule
+// function is lowered on its own, with its own tables, and printed node by node.
 
-/// What the fast forms know of a whole grammar: made once, then read by the code of every rule
+/// The fast forms' lowering of a whole grammar: made once, then read by the code of every rule
 /// (from several threads at once).
-struct FastGrammar {
+struct FastGrammar : vorn_lower::Lowering {
     /// The grammar of `rules`, which must outlive it.
     explicit FastGrammar(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules)
-        : table(rules), leads(rules) {}
-
-    vorn_lower::RuleTable table;     ///< the rules by name
-    vorn_lower::LeadAnalysis leads;  ///< what the next symbol tells of each expression
+        : Lowering(rules, vorn_lower::Forms::Fast) {}
 };
 
-/// What the fast forms of one rule function need while its code is made: the grammar, and the
-/// definitions the code refers to.
+/// The definitions the code of one rule function refers to, each named once, made while its
+/// code is made.
 class FastForms {
   public:
-    /// Fast forms over `grammar`, which must outlive this.
-    explicit FastForms(const FastGrammar& grammar) : grammar_(grammar) {}
-
-    /// The grammar's rules.
-    [[nodiscard]] const vorn_lower::RuleTable& rules() const noexcept { return grammar_.table; }
-
-    /// The grammar's leads.
-    [[nodiscard]] const vorn_lower::LeadAnalysis& leads() const noexcept { return grammar_.leads; }
-
     /// The name of the `::vorn::NextSymbols` of `symbols`, defined among the locals (once per
     /// distinct set).
     std::string next_symbols(const vorn_lower::SymbolSet& symbols);
@@ -76,7 +65,6 @@ class FastForms {
     [[nodiscard]] std::vector<Doc> take_locals() { return std::move(locals_); }
 
   private:
-    const FastGrammar& grammar_;
     std::vector<std::pair<std::vector<vorn::SetMember>, std::string>> sets_;
     std::vector<std::pair<vorn_lower::SymbolSet, std::string>> symbol_sets_;
     struct StringList {

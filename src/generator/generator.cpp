@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cctype>
 #include <future>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,11 +14,11 @@
 #include "generator/builtins.hpp"
 #include "generator/code_writer.hpp"
 #include "generator/comment_text.hpp"
-#include "generator/fast_forms.hpp"
 #include "generator/identifiers.hpp"
 #include "generator/literals.hpp"
 #include "generator/rule_code.hpp"
 #include "generator/skip_code.hpp"
+#include "lower/program.hpp"
 #include "meta/chunks.hpp"
 #include "vorn/unicode.hpp"
 
@@ -300,12 +299,8 @@ void generate_rule_functions(CodeWriter& out, const GenerateInput& input, const 
     out.indent();
     out.line("struct hidden {");
     out.indent();
-    std::optional<FastGrammar> grammar;
-    if (input.forms == vorn_lower::Forms::Fast) {
-        grammar.emplace(input.rules);
-    }
-    const FastGrammar* fast = grammar ? &*grammar : nullptr;
-    out.write(skip_doc(input.rules, fast));
+    const vorn_lower::Lowering lowering(input.rules, input.forms);
+    out.write(skip_doc(input.rules, &lowering));
     out.dedent();
     out.line("};");
     out.blank_line();
@@ -321,13 +316,13 @@ void generate_rule_functions(CodeWriter& out, const GenerateInput& input, const 
     bool reserved = false;
     vorn_meta::take_chunks(
         input.rules.size(), vorn_meta::min_rules_per_thread,
-        [&input, width, indentation, fast](std::size_t begin, std::size_t end) {
+        [&input, width, indentation, &lowering](std::size_t begin, std::size_t end) {
             CodeWriter chunk(width, indentation);
             for (std::size_t i = begin; i < end; ++i) {
                 if (i != 0) {
                     chunk.blank_line();
                 }
-                chunk.write(rule_doc(input.rules[i], fast));
+                chunk.write(rule_doc(input.rules[i], &lowering));
             }
             return chunk.take();
         },

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "generator/fast_forms.hpp"
 #include "generator/layout.hpp"
+#include "lower/program.hpp"
 #include "meta/optimizer/optimized_expr.hpp"
 
 namespace vorn_generator {
@@ -34,14 +34,15 @@ namespace vorn_generator {
 //                          state.rule(Rule::⟨id⟩, closure of ⟨body⟩))
 //
 // These are the wrappers of Note [rule wrappers], printed outermost first, where the choice
-// of body context and the order of the wrappers are made. An atomic `WHITESPACE` gets one
-// `atomic` call, from its type, not two.
+// of body context and the order of the wrappers are made; the whole function is printed from
+// the rule's program (Note [the program]). An atomic `WHITESPACE` gets one `atomic` call, from
+// its type, not two.
 
-/// The member function of `rule`: in the plain forms without `fast`, else in the fast forms
-/// over the grammar `fast` (Note [fast forms in code]). See Note [rule functions].
-/// Throws `vorn_meta::Failure` when the expression is nested too deeply for the thread's stack.
+/// The member function of `rule`, lowered by `lowering`, its grammar's (Note [the program]);
+/// without one, in the plain forms. See Note [rule functions]. Throws `vorn_meta::Failure`
+/// when the expression is nested too deeply for the thread's stack.
 [[nodiscard]] Doc rule_doc(const vorn_meta::optimizer::OptimizedRule& rule,
-                           const FastGrammar* fast = nullptr);
+                           const vorn_lower::Lowering* lowering = nullptr);
 
 /// The member function of `rule`, laid out at the left margin.
 [[nodiscard]] std::string generate_rule(const vorn_meta::optimizer::OptimizedRule& rule);

@@ -6,59 +6,16 @@
 #include <utility>
 
 #include "generator/cpp_forms.hpp"
+#include "generator/expr_code.hpp"
 #include "generator/fast_forms.hpp"
-#include "lower/skip_shape.hpp"
-#include "vorn/internal_error.hpp"
-#include "vorn/literal_set.hpp"
+#include "lower/program.hpp"
 
 namespace vorn_generator {
 
 namespace {
 
-using vorn_lower::SkipShape;
-
-// `state.repeat([](::vorn::ParserState<Rule>& state) { return visible::⟨name⟩(state); })`
-Doc repeat_rule(std::string_view name) {
-    return call_with_closure("state.repeat", {}, Doc("visible::" + std::string(name) + "(state)"));
-}
-
-// The skip loop of `shape`, which is not `None`. See Note [the skip loop].
-Doc loop_doc(SkipShape shape) {
-    switch (shape) {
-        case SkipShape::None:
-            break;
-        case SkipShape::WhitespaceOnly:
-            return repeat_rule(vorn_lower::whitespace_rule);
-        case SkipShape::CommentOnly:
-            return repeat_rule(vorn_lower::comment_rule);
-        case SkipShape::Both: {
-            Doc comment_then_whitespace = call_with_closure(
-                "state.sequence", {},
-                and_chain({"visible::" + std::string(vorn_lower::comment_rule) + "(state)",
-                           repeat_rule(vorn_lower::whitespace_rule)}));
-            return call_with_closure(
-                "state.sequence", {},
-                and_chain(
-                    {repeat_rule(vorn_lower::whitespace_rule),
-                     call_with_closure("state.repeat", {}, std::move(comment_then_whitespace))}));
-        }
-    }
-    vorn::detail::throw_unreachable();
-}
-
-// The literals of a silent `WHITESPACE` that is a choice of literals, for a loop over them.
-std::optional<std::vector<std::string>> whitespace_literals(const vorn_lower::RuleTable& table) {
-    const vorn_meta::optimizer::OptimizedRule* whitespace = vorn_lower::silent_whitespace(table);
-    if (whitespace == nullptr) {
-        return std::nullopt;
-    }
-    std::optional<std::vector<std::string>> literals =
-        vorn_lower::literal_choice(whitespace->expr, table);
-    if (literals && literals->size() > vorn::LiteralSet::max_size) {
-        return std::nullopt;
-    }
-    return literals;
-}
+using vorn_lower::no_node;
+using vorn_lower::Op;
 
 // `{ ⟨statements⟩ }` after `head`, each statement a line of its own.
 Doc block(std::string_view head, std::vector<Doc> statements) {
@@ -71,48 +28,61 @@ Doc block(std::string_view head, std::vector<Doc> statements) {
         {std::string(head), " {", Doc::nest(Doc::concat(std::move(inside))), Doc::hardline(), "}"});
 }
 
-// The fast path of the skip, before the plain loop, with its definitions in `forms`; nothing
-// where the grammar's skip has none. See Note [the fast skip].
-std::optional<Doc> fast_skip(SkipShape shape, const FastGrammar& fast, FastForms& forms) {
-    // The whitespace loop: over bytes, else over literals, else none.
-    std::optional<std::string> whitespace;
-    if (shape == SkipShape::CommentOnly) {
-        whitespace = std::string();
-    } else if (const std::optional<std::vector<vorn::SetMember>> bytes =
-                   vorn_lower::whitespace_bytes(fast.table)) {
-        whitespace = "state.skip_set(" + forms.byte_set(*bytes) + ");";
-    } else if (const std::optional<std::vector<std::string>> literals =
-                   whitespace_literals(fast.table)) {
-        whitespace = "state.skip_literals(" + forms.strings(*literals, true) + ");";
+// The statement of the whitespace's fast form `node`, with its table named in `tables`; empty
+// for none.
+std::string whitespace_statement(const vorn_lower::Program& program, std::uint32_t node,
+                                 FastForms& tables) {
+    if (node == no_node) {
+        return {};
     }
-    const vorn_lower::Lead& comment = fast.leads.rule_lead(vorn_lower::comment_rule);
-    if (whitespace && (shape == SkipShape::WhitespaceOnly || !comment.may_be_empty())) {
-        if (shape == SkipShape::WhitespaceOnly) {
-            return block("if (state.fast_paths())", {Doc("return " + *whitespace)});
+    const vorn_lower::Node& fast = program.nodes[node];
+    if (fast.op == Op::SkipSet) {
+        return "state.skip_set(" + tables.byte_set(program.sets[fast.index]) + ");";
+    }
+    return "state.skip_literals(" + tables.strings(program.string_lists[fast.index], true) + ");";
+}
+
+// The fast path `node` of the skip, before the plain loop, with its definitions in `tables`.
+// See Note [the fast skip].
+Doc fast_skip(const vorn_lower::Program& program, std::uint32_t node, FastForms& tables) {
+    const vorn_lower::Node& fast = program.nodes[node];
+    switch (fast.op) {
+        case Op::SkipSet:
+        case Op::SkipLiterals:
+            return block("if (state.fast_paths())",
+                         {Doc("return " + whitespace_statement(program, node, tables))});
+        case Op::SkipComments: {
+            const std::string whitespace = whitespace_statement(program, fast.first, tables);
+            const std::string start = tables.next_symbols(program.symbol_sets[fast.index]);
+            std::vector<Doc> round;
+            if (!whitespace.empty()) {
+                round.emplace_back(whitespace);
+            }
+            round.push_back(block("if (state.fails_at(" + start + ") || !visible::" +
+                                      program.texts[program.nodes[fast.last].index] + "(state))",
+                                  {Doc("return true;")}));
+            return block("if (state.fast_paths())", {block("for (;;)", std::move(round))});
         }
-        const std::string start = forms.next_symbols(comment.may_start.complement());
-        std::vector<Doc> round;
-        if (!whitespace->empty()) {
-            round.emplace_back(*whitespace);
-        }
-        round.push_back(block("if (state.fails_at(" + start + ") || !visible::" +
-                                  std::string(vorn_lower::comment_rule) + "(state))",
-                              {Doc("return true;")}));
-        return block("if (state.fast_paths())", {block("for (;;)", std::move(round))});
+        default:
+            // The whitespace's fast form, where there is one, is defined though not taken.
+            static_cast<void>(whitespace_statement(program, fast.first, tables));
+            return block(
+                "if (state.fails_at(" + tables.next_symbols(program.symbol_sets[fast.index]) + "))",
+                {Doc("return true;")});
     }
-    const vorn_lower::SymbolSet quiet = fast.leads.skip_start().complement();
-    if (quiet.none()) {
-        return std::nullopt;
-    }
-    return block("if (state.fails_at(" + forms.next_symbols(quiet) + "))", {Doc("return true;")});
 }
 
 }  // namespace
 
 Doc skip_doc(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
-             const FastGrammar* fast) {
-    const SkipShape shape = vorn_lower::skip_shape(rules);
-    if (shape == SkipShape::None) {
+             const vorn_lower::Lowering* lowering) {
+    std::optional<vorn_lower::Lowering> plain;
+    if (lowering == nullptr) {
+        lowering = &plain.emplace(rules, vorn_lower::Forms::Plain);
+    }
+    vorn_lower::Program program;
+    const vorn_lower::Node function = program.nodes[lowering->skip_function(program)];
+    if (function.first == no_node) {
         return Doc::group(Doc::concat({
             "static bool skip(::vorn::ParserState<Rule>&) {",
             Doc::nest(Doc::line() + "return true;"),
@@ -120,18 +90,14 @@ Doc skip_doc(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
             "}",
         }));
     }
-    Doc loop = loop_doc(shape);
-    std::vector<Doc> locals;
+    FastForms tables;
     Doc fast_path;
-    if (fast != nullptr) {
-        FastForms forms(*fast);
-        if (std::optional<Doc> path = fast_skip(shape, *fast, forms)) {
-            fast_path = Doc::concat({Doc::hardline(), std::move(*path)});
-        }
-        locals = forms.take_locals();
+    if (function.last != no_node) {
+        fast_path = Doc::concat({Doc::hardline(), fast_skip(program, function.last, tables)});
     }
+    Doc loop = node_doc(program, function.first, tables);
     std::vector<Doc> head;
-    for (Doc& local : locals) {
+    for (Doc& local : tables.take_locals()) {
         head.push_back(Doc::hardline());
         head.push_back(std::move(local));
     }

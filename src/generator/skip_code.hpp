@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "generator/fast_forms.hpp"
 #include "generator/layout.hpp"
+#include "lower/program.hpp"
 #include "meta/optimizer/optimized_expr.hpp"
 
 namespace vorn_generator {
@@ -47,15 +47,16 @@ namespace vorn_generator {
 //   consume nothing there.
 //
 // A fast run records no rule attempts, so leaving `WHITESPACE` or `COMMENT` untried changes
-// nothing it keeps.
+// nothing it keeps. The function's shape and fast path are lowered once with the rest of the
+// grammar (`SkipFunction` in Note [the program]), for this code and for the interpreter.
 
 /// The member function `static bool skip(::vorn::ParserState<Rule>& state)` of
 /// `struct hidden` for a grammar of `rules`. See Note [the skip function].
 ///
-/// In the fast forms (`fast`, the grammar), the plain loop comes after a fast path (see
-/// Note [the fast skip]).
+/// Lowered by `lowering`, the grammar's (Note [the program]), in the fast forms the plain loop
+/// comes after a fast path (see Note [the fast skip]); without one, in the plain forms.
 [[nodiscard]] Doc skip_doc(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
-                           const FastGrammar* fast = nullptr);
+                           const vorn_lower::Lowering* lowering = nullptr);
 
 /// `skip_doc(rules)` laid out at the left margin.
 [[nodiscard]] std::string generate_skip(

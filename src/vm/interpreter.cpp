@@ -3,28 +3,28 @@
 #include <stdexcept>
 #include <utility>
 
+#include "lower/program.hpp"
 #include "meta/front_end.hpp"
 #include "vm/machine.hpp"
-#include "vm/program.hpp"
 #include "vorn/state.hpp"
 
 namespace vorn_vm {
 
 struct Interpreter::Grammar {
     RuleNames names;
-    Program program;
+    std::unique_ptr<Program> program;
     std::vector<Rule> rules;
     vorn::Run run;  // the fast forms parse fast first (Note [two runs])
 };
 
 Interpreter::Interpreter(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
                          const std::vector<std::string>& used_builtins, vorn_lower::Forms forms)
-    : grammar_(new Grammar{RuleNames(rule_names(rules, used_builtins)),
-                           Program(),
+    : grammar_(new Grammar{RuleNames(vorn_lower::rule_names(rules, used_builtins)),
+                           nullptr,
                            {},
                            forms == vorn_lower::Forms::Fast ? vorn::Run::Fast : vorn::Run::Exact}) {
-    grammar_->program = lower(rules, used_builtins, grammar_->names, forms);
-    link(grammar_->program);
+    grammar_->program = link(vorn_lower::lower(rules, used_builtins, forms),
+                             vorn_lower::rule_names(rules, used_builtins), grammar_->names);
     grammar_->rules.reserve(grammar_->names.size());
     for (std::size_t i = 0; i < grammar_->names.size(); ++i) {
         grammar_->rules.push_back(grammar_->names.rule(i));
@@ -60,19 +60,19 @@ const Node& node_of(const Program& program, const RuleNames& names, Rule rule) {
     if (rule.id < first || rule.id - first >= names.size()) {
         throw std::invalid_argument("vorn: the rule belongs to another grammar");
     }
-    return program.nodes[program.rule_nodes[rule.id - first]];
+    return *program.rule_nodes[rule.id - first];
 }
 
 }  // namespace
 
 ParseResult Interpreter::parse(Rule rule, std::string_view input) const {
-    const Node& start = node_of(grammar_->program, grammar_->names, rule);
+    const Node& start = node_of(*grammar_->program, grammar_->names, rule);
     return vorn::state<Rule>(
         input, [&start](State& state) { return run_node(start, state); }, grammar_->run);
 }
 
 bool Interpreter::run(Rule rule, State& state) const {
-    return run_node(node_of(grammar_->program, grammar_->names, rule), state);
+    return run_node(node_of(*grammar_->program, grammar_->names, rule), state);
 }
 
 }  // namespace vorn_vm

@@ -1,380 +1,316 @@
-#include "vm/machine.hpp"
+// Linking a lowered program to run: handlers, children as pointers, the runtime's tables, and
+// calls resolved (Note [interpreted forms]).
 
-#include <cstdint>
+#include <array>
+#include <cstddef>
 #include <optional>
-#include <string_view>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "lower/skip_shape.hpp"
+#include "meta/failure.hpp"
+#include "vm/handlers.hpp"
+#include "vm/machine.hpp"
+#include "vorn/unicode.hpp"
 
 namespace vorn_vm {
 
 namespace {
 
-using State = vorn::ParserState<Rule>;
+using vorn_lower::no_node;
+using vorn_lower::Op;
 
-// Note [interpreter dispatch]
-// Each node carries a pointer to its handler, a small function that makes the node's one call
-// of the parser state with the state's combinators inlined into it, and runs its children
-// through their own handlers: one indirect call per node, nothing looked up, nothing
-// allocated. Keeping handlers small keeps their prologues short, which is most of what a call
-// costs; a single `switch` over every operation would save and restore the registers of the
-// largest case on every node.
-//
-// A few handlers are the same call made cheaper for a shape known when linking: a literal of
-// one to four bytes compares with a length the compiler knows, not through `memcmp`. Sets of
-// characters are no such shortcut of the interpreter's: they are nodes of the fast forms (Note
-// [interpreted forms]), run by the state's own operations, as generated code runs them.
-//
-// Recursion through the counted combinators is bounded by the state's depth limit. The three
-// kinds of node that recurse without one (choices, pushes and stack restores, which a grammar
-// may nest arbitrarily deep) ask the state whether the depth limit is reached before going
-// down, so that no grammar and no input can overflow the stack.
+// A list of `N` strings as an array, the literal set of them made where asked for.
+template <std::size_t N>
+struct StringArray final : StringTable {
+    struct Items {
+        std::string_view at[N];
+    };
 
-inline bool run(const Node& node, State& state) {
-    return node.run(node, state);
-}
+    StringArray(const std::vector<std::string_view>& from, bool as_set) : items(copied(from)) {
+        strings = items.at;
+        size = N;
+        array = &items.at;
+        if (as_set) {
+            literal_set.emplace(items.at);
+            set = &*literal_set;
+        }
+    }
 
-bool string(const Node& node, State& state) {
-    return state.match_string(std::string_view(node.text, node.size));
-}
+    static Items copied(const std::vector<std::string_view>& from) {
+        Items made{};
+        for (std::size_t i = 0; i < N; ++i) {
+            made.at[i] = from[i];
+        }
+        return made;
+    }
+
+    Items items;
+    std::optional<vorn::LiteralSet> literal_set;
+};
+
+// A list of strings longer than any array type made for it: no array, no set.
+struct StringList final : StringTable {
+    explicit StringList(std::vector<std::string_view> from) : items(std::move(from)) {
+        strings = items.data();
+        size = items.size();
+    }
+
+    std::vector<std::string_view> items;
+};
+
+using MakeTable = std::unique_ptr<StringTable> (*)(const std::vector<std::string_view>&, bool);
 
 template <std::size_t N>
-bool short_string(const Node& node, State& state) {
-    return state.match_string(std::string_view(node.text, N));
+std::unique_ptr<StringTable> make_array(const std::vector<std::string_view>& from, bool as_set) {
+    return std::make_unique<StringArray<N>>(from, as_set);
 }
 
-bool insensitive(const Node& node, State& state) {
-    return state.match_insensitive(std::string_view(node.text, node.size));
+template <std::size_t... N>
+constexpr std::array<MakeTable, sizeof...(N)> array_makers(std::index_sequence<N...>) {
+    return {make_array<N + 1>...};
 }
 
-bool range(const Node& node, State& state) {
-    return state.match_range(static_cast<char32_t>(node.first), static_cast<char32_t>(node.last));
-}
+// Array types for every list a literal set may hold.
+constexpr std::array<MakeTable, vorn::LiteralSet::max_size> makers =
+    array_makers(std::make_index_sequence<vorn::LiteralSet::max_size>());
 
-bool char_by(const Node& node, State& state) {
-    return state.match_char_by(node.predicate);
-}
+class Linker {
+  public:
+    Linker(const vorn_lower::Program& lowered, const std::vector<std::string>& rule_names,
+           const RuleNames& names)
+        : lowered_(lowered), names_(names), program_(std::make_unique<Program>()) {
+        for (std::size_t i = 0; i < rule_names.size(); ++i) {
+            enumerators_.emplace(rule_names[i], i);
+        }
+        for (const vorn_lower::Routine& routine : lowered.routines) {
+            routines_.emplace(routine.name, routine.root);
+        }
+        skips_ = lowered.skip != no_node &&
+                 static_cast<vorn_lower::SkipShape>(lowered.nodes[lowered.skip].flag) !=
+                     vorn_lower::SkipShape::None;
+    }
 
-bool any(const Node&, State& state) {
-    return state.skip(1);
-}
+    std::unique_ptr<Program> run(const std::vector<std::string>& rule_names) {
+        const std::vector<vorn_lower::Node>& nodes = lowered_.nodes;
+        program_->nodes.resize(nodes.size());
+        // Children as indices first, as pointers once the array holding them is complete.
+        std::vector<std::pair<std::size_t, std::size_t>> slices(nodes.size(), {0, 0});
+        std::vector<std::uint32_t> children;
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            const vorn_lower::Node& from = nodes[i];
+            Node& node = program_->nodes[i];
+            node.flag = from.flag;
+            node.first = from.first;
+            node.last = from.last;
+            node.size = from.size;
+            Op fast = Op::Call;
+            const std::size_t start = children.size();
+            fill(from, node, children, fast);
+            slices[i] = {start, children.size() - start};
+            node.run = handler(from.op, fast, node);
+        }
+        std::vector<const Node*>& linked = program_->linked;
+        linked.reserve(children.size());
+        for (const std::uint32_t child : children) {
+            linked.push_back(child == no_node ? nullptr : &program_->nodes[child]);
+        }
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            if (has_children(nodes[i].op)) {
+                program_->nodes[i].children = linked.data() + slices[i].first;
+                program_->nodes[i].size = static_cast<std::uint32_t>(slices[i].second);
+            }
+        }
+        for (const std::string& name : rule_names) {
+            program_->rule_nodes.push_back(&program_->nodes[resolve(call_of(name))]);
+        }
+        return std::move(program_);
+    }
 
-bool start_of_input(const Node&, State& state) {
-    return state.start_of_input();
-}
+  private:
+    static bool has_children(Op op) {
+        return op == Op::Sequence || op == Op::And || op == Op::Choice || op == Op::BareSequence ||
+               op == Op::AtomicOr || op == Op::SkipFunction;
+    }
 
-bool end_of_input(const Node&, State& state) {
-    return state.end_of_input();
-}
+    // The node of the routine `name`: a rule the grammar defines wins over a built-in of the
+    // same name, as in generated code (the lowering makes no built-in of such a name).
+    std::uint32_t call_of(const std::string& name) const {
+        const auto routine = routines_.find(name);
+        if (routine == routines_.end()) {
+            throw vorn_meta::Failure("rule " + name + " is undefined");
+        }
+        return routine->second;
+    }
 
-bool peek(const Node&, State& state) {
-    return state.stack_peek();
-}
-
-bool peek_all(const Node&, State& state) {
-    return state.stack_match_peek();
-}
-
-bool pop(const Node&, State& state) {
-    return state.stack_pop();
-}
-
-bool pop_all(const Node&, State& state) {
-    return state.stack_match_pop();
-}
-
-bool drop(const Node&, State& state) {
-    return state.stack_drop();
-}
-
-bool peek_slice(const Node& node, State& state) {
-    const std::optional<std::int32_t> end =
-        node.flag != 0 ? std::optional<std::int32_t>(static_cast<std::int32_t>(node.last))
-                       : std::nullopt;
-    return state.stack_match_peek_slice(static_cast<std::int32_t>(node.first), end,
-                                        vorn::MatchDir::BottomToTop);
-}
-
-bool skip_until(const Node& node, State& state) {
-    return state.skip_until(node.size == 0 ? nullptr : node.strings, node.size);
-}
-
-bool lookahead(const Node& node, State& state) {
-    return state.lookahead(node.flag != 0,
-                           [&node](State& inner) { return run(*node.child, inner); });
-}
-
-// The and-chain of a node's children.
-inline bool all(const Node& node, State& state) {
-    const Node* const* child = node.children;
-    const Node* const* const end = child + node.size;
-    for (; child != end; ++child) {
-        if (!run(**child, state)) {
-            return false;
+    // The node that runs for child `index`: calls followed to the called routine's own node,
+    // the skip to the skip function; `no_node` for a skip that does nothing.
+    std::uint32_t resolve(std::uint32_t index) const {
+        std::size_t steps = 0;
+        for (;;) {
+            const vorn_lower::Node& node = lowered_.nodes[index];
+            if (node.op == Op::Skip) {
+                return skips_ ? lowered_.skip : no_node;
+            }
+            if (node.op != Op::Call) {
+                return index;
+            }
+            if (++steps > lowered_.routines.size()) {
+                // Rules that are nothing but calls of each other: left recursion, which the
+                // front end rejects.
+                throw vorn_meta::Failure("rule " + lowered_.texts[node.index] +
+                                         " calls itself without consuming input");
+            }
+            index = call_of(lowered_.texts[node.index]);
         }
     }
-    return true;
-}
 
-bool sequence(const Node& node, State& state) {
-    return state.sequence([&node](State& inner) { return all(node, inner); });
-}
+    const Node* child(std::uint32_t index) const { return &program_->nodes[resolve(index)]; }
 
-bool and_chain(const Node& node, State& state) {
-    return all(node, state);
-}
-
-bool choice(const Node& node, State& state) {
-    if (!state.within_depth_limit()) {
-        return false;
+    const vorn::ByteSet* byte_set(std::uint32_t index) {
+        const std::vector<vorn::SetMember>& kept =
+            program_->set_members.emplace_back(lowered_.sets[index]);
+        return &program_->sets.emplace_back(kept.data(), kept.size());
     }
-    const Node* const* child = node.children;
-    const Node* const* const end = child + node.size;
-    for (; child != end; ++child) {
-        if (run(**child, state)) {
-            return true;
+
+    const vorn::NextSymbols* symbols(std::uint32_t index) {
+        const vorn_lower::SymbolSet& set = lowered_.symbol_sets[index];
+        return &program_->symbol_sets.emplace_back(vorn::NextSymbols::where(
+            [&set](std::size_t symbol) { return set.contains(static_cast<int>(symbol)); }));
+    }
+
+    const std::vector<std::string_view>& strings(std::uint32_t index) {
+        std::vector<std::string_view> list;
+        for (const std::string& text : lowered_.string_lists[index]) {
+            list.push_back(program_->texts.emplace_back(text));
+        }
+        return program_->string_lists.emplace_back(std::move(list));
+    }
+
+    const StringTable* table(std::uint32_t index, bool as_set) {
+        const std::vector<std::string_view>& list = strings(index);
+        std::unique_ptr<StringTable> made = list.size() >= 1 && list.size() <= makers.size()
+                                                ? makers[list.size() - 1](list, as_set)
+                                                : std::make_unique<StringList>(list);
+        return program_->string_tables.emplace_back(std::move(made)).get();
+    }
+
+    // The fields of `node` from `from`; the children of a chain go to `children`.
+    void fill(const vorn_lower::Node& from, Node& node, std::vector<std::uint32_t>& children,
+              Op& fast) {
+        switch (from.op) {
+            case Op::String:
+            case Op::Insensitive: {
+                const std::string& kept = program_->texts.emplace_back(lowered_.texts[from.index]);
+                node.text = kept.data();
+                node.size = static_cast<std::uint32_t>(kept.size());
+                return;
+            }
+            case Op::CharBy:
+                node.predicate = vorn::detail::unicode_tables::predicates[from.index];
+                return;
+            case Op::SkipUntil: {
+                const std::vector<std::string_view>& list = strings(from.index);
+                node.strings = list.empty() ? nullptr : list.data();
+                node.size = static_cast<std::uint32_t>(list.size());
+                return;
+            }
+            case Op::MatchLiterals:
+            case Op::SkipLiterals:
+                node.literals = table(from.index, true)->set;
+                return;
+            case Op::RepeatUntil:
+                node.table = table(from.index, false);
+                return;
+            case Op::MatchSet:
+            case Op::RepeatSet:
+            case Op::RepeatNotSet:
+            case Op::SkipSet:
+                node.set = byte_set(from.index);
+                return;
+            case Op::RepeatSetOr:
+            case Op::RepeatNotSetOr:
+                node.set = byte_set(from.index);
+                node.child = child(from.first);
+                return;
+            case Op::Guard:
+                node.symbols = symbols(from.index);
+                node.child = child(from.first);
+                return;
+            case Op::Rule:
+                node.rule = names_.rule(enumerators_.at(lowered_.texts[from.index]));
+                node.child = child(from.first);
+                return;
+            case Op::Lookahead:
+            case Op::Optional:
+            case Op::Repeat:
+            case Op::Push:
+            case Op::RestoreOnErr:
+            case Op::Atomic:
+            case Op::BareOptional:
+            case Op::BareRepeat:
+            case Op::BareAtomic:
+                node.child = child(from.first);
+                return;
+            case Op::Sequence:
+            case Op::And:
+            case Op::Choice:
+            case Op::BareSequence:
+            case Op::AtomicOr:
+                for (std::uint32_t i = 0; i < from.size; ++i) {
+                    const std::uint32_t at = resolve(lowered_.children_of(from)[i]);
+                    if (at != no_node) {
+                        children.push_back(at);
+                    }
+                }
+                return;
+            case Op::SkipFunction:
+                link_skip(from, node, children, fast);
+                return;
+            case Op::SkipComments:
+                node.symbols = symbols(from.index);
+                children.push_back(from.first);
+                children.push_back(resolve(from.last));
+                return;
+            case Op::SkipQuiet:
+                node.symbols = symbols(from.index);
+                return;
+            default:
+                return;
         }
     }
-    return false;
-}
 
-bool optional(const Node& node, State& state) {
-    return state.optional([&node](State& inner) { return run(*node.child, inner); });
-}
-
-bool repeat(const Node& node, State& state) {
-    return state.repeat([&node](State& inner) { return run(*node.child, inner); });
-}
-
-bool push(const Node& node, State& state) {
-    if (!state.within_depth_limit()) {
-        return false;
+    // The skip function with its fast path folded in: the fast path's fields are its own, and
+    // its handler is the fast path's.
+    void link_skip(const vorn_lower::Node& from, Node& node, std::vector<std::uint32_t>& children,
+                   Op& fast) {
+        if (from.first == no_node) {
+            return;
+        }
+        node.child = child(from.first);
+        if (from.last == no_node) {
+            return;
+        }
+        const vorn_lower::Node& path = lowered_.nodes[from.last];
+        fast = path.op;
+        fill(path, node, children, fast);
     }
-    return state.stack_push([&node](State& inner) { return run(*node.child, inner); });
-}
 
-bool restore_on_err(const Node& node, State& state) {
-    if (!state.within_depth_limit()) {
-        return false;
-    }
-    return state.restore_on_err([&node](State& inner) { return run(*node.child, inner); });
-}
-
-bool rule(const Node& node, State& state) {
-    return state.rule(node.rule, [&node](State& inner) { return run(*node.child, inner); });
-}
-
-bool atomic(const Node& node, State& state) {
-    return state.atomic(static_cast<vorn::Atomicity>(node.flag),
-                        [&node](State& inner) { return run(*node.child, inner); });
-}
-
-bool implicit_skip(const Node& node, State& state) {
-    return state.atomicity() != vorn::Atomicity::NonAtomic ||
-           state.implicit_skip([&node](State& inner) { return run(*node.child, inner); });
-}
-
-bool match_set(const Node& node, State& state) {
-    return state.match_set(*node.set);
-}
-
-bool repeat_set(const Node& node, State& state) {
-    return state.repeat_set(*node.set);
-}
-
-bool repeat_not_set(const Node& node, State& state) {
-    return state.repeat_not_set(*node.set);
-}
-
-bool repeat_set_or(const Node& node, State& state) {
-    return state.repeat_set_or(*node.set,
-                               [&node](State& inner) { return run(*node.child, inner); });
-}
-
-bool repeat_not_set_or(const Node& node, State& state) {
-    return state.repeat_not_set_or(*node.set,
-                                   [&node](State& inner) { return run(*node.child, inner); });
-}
-
-// `implicit_skip` of a whitespace set: one loop over bytes on the fast path, else the loop.
-// The bare combinators (Note [bare combinators] in the runtime) and the atomic-or form.
-bool bare_sequence(const Node& node, State& state) {
-    return state.bare_sequence([&node](State& inner) { return all(node, inner); });
-}
-
-bool bare_optional(const Node& node, State& state) {
-    return state.bare_optional([&node](State& inner) { return run(*node.child, inner); });
-}
-
-bool bare_repeat(const Node& node, State& state) {
-    return state.bare_repeat([&node](State& inner) { return run(*node.child, inner); });
-}
-
-bool bare_atomic(const Node& node, State& state) {
-    return state.bare_atomic(static_cast<vorn::Atomicity>(node.flag),
-                             [&node](State& inner) { return run(*node.child, inner); });
-}
-
-bool atomic_or(const Node& node, State& state) {
-    return run(*node.children[state.atomic_fast_paths() ? 0 : 1], state);
-}
-
-bool guard(const Node& node, State& state) {
-    if (state.fails_at(*node.symbols)) {
-        return node.flag != 0;
-    }
-    return run(*node.child, state);
-}
-
-bool skip_set(const Node& node, State& state) {
-    if (state.atomicity() != vorn::Atomicity::NonAtomic) {
-        return true;
-    }
-    if (state.fast_paths()) {
-        return state.skip_set(*node.set);
-    }
-    return state.implicit_skip([&node](State& inner) { return run(*node.child, inner); });
-}
-
-Node::Handler string_handler(const Node& node) {
-    switch (node.size) {
-        case 1:
-            return short_string<1>;
-        case 2:
-            return short_string<2>;
-        case 3:
-            return short_string<3>;
-        case 4:
-            return short_string<4>;
-        default:
-            return string;
-    }
-}
-
-Node::Handler handler(const Node& node) {
-    switch (node.op) {
-        case Op::String:
-            return string_handler(node);
-        case Op::Insensitive:
-            return insensitive;
-        case Op::Range:
-            return range;
-        case Op::CharBy:
-            return char_by;
-        case Op::Any:
-            return any;
-        case Op::StartOfInput:
-            return start_of_input;
-        case Op::EndOfInput:
-            return end_of_input;
-        case Op::Peek:
-            return peek;
-        case Op::PeekAll:
-            return peek_all;
-        case Op::Pop:
-            return pop;
-        case Op::PopAll:
-            return pop_all;
-        case Op::Drop:
-            return drop;
-        case Op::PeekSlice:
-            return peek_slice;
-        case Op::SkipUntil:
-            return skip_until;
-        case Op::Lookahead:
-            return lookahead;
-        case Op::Sequence:
-            return sequence;
-        case Op::And:
-            return and_chain;
-        case Op::Choice:
-            return choice;
-        case Op::Optional:
-            return optional;
-        case Op::Repeat:
-            return repeat;
-        case Op::Push:
-            return push;
-        case Op::RestoreOnErr:
-            return restore_on_err;
-        case Op::Rule:
-            return rule;
-        case Op::Atomic:
-            return atomic;
-        case Op::ImplicitSkip:
-            return implicit_skip;
-        case Op::MatchSet:
-            return match_set;
-        case Op::RepeatSet:
-            return repeat_set;
-        case Op::RepeatNotSet:
-            return repeat_not_set;
-        case Op::RepeatSetOr:
-            return repeat_set_or;
-        case Op::RepeatNotSetOr:
-            return repeat_not_set_or;
-        case Op::SkipSet:
-            return skip_set;
-        case Op::Guard:
-            return guard;
-        case Op::BareSequence:
-            return bare_sequence;
-        case Op::BareOptional:
-            return bare_optional;
-        case Op::BareRepeat:
-            return bare_repeat;
-        case Op::BareAtomic:
-            return bare_atomic;
-        case Op::AtomicOr:
-            return atomic_or;
-    }
-    return any;
-}
-
-bool has_children(Op op) {
-    return op == Op::Sequence || op == Op::And || op == Op::Choice || op == Op::BareSequence ||
-           op == Op::AtomicOr;
-}
-
-bool has_child(Op op) {
-    switch (op) {
-        case Op::Lookahead:
-        case Op::Optional:
-        case Op::Repeat:
-        case Op::Push:
-        case Op::RestoreOnErr:
-        case Op::Rule:
-        case Op::Atomic:
-        case Op::ImplicitSkip:
-        case Op::RepeatSetOr:
-        case Op::RepeatNotSetOr:
-        case Op::SkipSet:
-        case Op::Guard:
-        case Op::BareOptional:
-        case Op::BareRepeat:
-        case Op::BareAtomic:
-            return true;
-        default:
-            return false;
-    }
-}
+    const vorn_lower::Program& lowered_;
+    const RuleNames& names_;
+    std::unique_ptr<Program> program_;
+    std::unordered_map<std::string, std::size_t> enumerators_;
+    std::unordered_map<std::string, std::uint32_t> routines_;
+    bool skips_ = false;
+};
 
 }  // namespace
 
-void link(Program& program) {
-    program.linked.clear();
-    program.linked.reserve(program.children.size());
-    for (const std::uint32_t index : program.children) {
-        program.linked.push_back(&program.nodes[index]);
-    }
-    for (Node& node : program.nodes) {
-        node.run = handler(node);
-        if (has_children(node.op)) {
-            node.children = program.linked.data() + node.first;
-        } else if (has_child(node.op)) {
-            node.child = &program.nodes[node.first];
-        } else if (node.op == Op::SkipUntil) {
-            node.strings = program.strings.data() + node.first;
-        }
-    }
+std::unique_ptr<Program> link(const vorn_lower::Program& lowered,
+                              const std::vector<std::string>& rule_names, const RuleNames& names) {
+    return Linker(lowered, rule_names, names).run(rule_names);
 }
 
 }  // namespace vorn_vm

@@ -1,18 +1,55 @@
 #ifndef VORN_VM_MACHINE_HPP
 #define VORN_VM_MACHINE_HPP
 
-#include "vm/program.hpp"
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lower/program.hpp"
+#include "vm/node.hpp"
+#include "vm/rule.hpp"
+#include "vorn/byte_set.hpp"
+#include "vorn/next_symbols.hpp"
 
 namespace vorn_vm {
 
-/// Gives every node of `program` its handler and its children as pointers (see Note
-/// [interpreter dispatch]). Run once, after lowering; the node array must not change after.
-void link(Program& program);
+// Note [interpreted forms]
+// A grammar is interpreted in the forms the generator emits: both run the one program of
+// operations that src/lower makes of it (Note [the program]), the generator by printing each
+// node as a call of the parser state, the interpreter by running each node as that call. So the
+// interpreter calls the state's operations in exactly the order generated code would, in the
+// plain and the fast forms alike, and the pairs, errors, call counts and depth limits come out
+// the same.
+//
+// Linking turns the program's nodes into nodes that run: each gets its handler (Note
+// [interpreter dispatch]), its children as pointers and its tables as the runtime's own
+// (`ByteSet`, `LiteralSet`, `NextSymbols`). Calls of rules and of the skip are resolved as the
+// program is linked: a child that is a call is the called routine's own node, with nothing
+// looked up while parsing, and a silent rule, which has no wrapper, is its body's node. A skip
+// of a grammar without `WHITESPACE` and `COMMENT` does nothing and is left out of its chain.
 
-/// Runs node `node` of a linked program on `state`.
-inline bool run_node(const Node& node, vorn::ParserState<Rule>& state) {
-    return node.run(node, state);
-}
+/// A grammar's program, linked to run (see Note [interpreted forms]).
+struct Program {
+    std::vector<Node> nodes;          ///< every node, as the lowered program's
+    std::vector<const Node*> linked;  ///< the children of chains
+    std::deque<std::string> texts;    ///< what literal nodes point into
+    std::deque<std::vector<std::string_view>> string_lists;   ///< what `strings` point into
+    std::deque<std::vector<vorn::SetMember>> set_members;     ///< what `sets` are made of
+    std::deque<vorn::ByteSet> sets;                           ///< what `set`s point to
+    std::deque<vorn::NextSymbols> symbol_sets;                ///< what `symbols` point to
+    std::vector<std::unique_ptr<StringTable>> string_tables;  ///< what `table`s point to
+    /// The node of each rule, in the order of `vorn_lower::rule_names` (`EOI` first when
+    /// called).
+    std::vector<const Node*> rule_nodes;
+};
+
+/// Links `lowered`, the whole program of a grammar whose rules `names` holds in the order of
+/// `rule_names` (see Note [interpreted forms]). Throws `vorn_meta::Failure` for rules that
+/// are nothing but calls of each other.
+std::unique_ptr<Program> link(const vorn_lower::Program& lowered,
+                              const std::vector<std::string>& rule_names, const RuleNames& names);
 
 }  // namespace vorn_vm
 

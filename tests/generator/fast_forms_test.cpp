@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "emit_test_support.hpp"
+#include "generator/fast_forms.hpp"
 #include "generator/layout.hpp"
 #include "generator/rule_code.hpp"
 #include "generator/skip_code.hpp"

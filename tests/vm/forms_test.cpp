@@ -58,6 +58,40 @@ const std::vector<Row> rows = {
      "WHITESPACE = _{ \" \" | \"\\t\" | \"\\n\" }\n",
      "l",
      {"[a]", "[ a , b ]", "[\ta,[b ,c]\n]", "[a b]", "[ ]", "[a,", "[ a ,\xff]", "[a,\xc3\xa9]"}},
+    {"a search for strings",
+     "t = @{ (!(\"ab\" | \"cd\" | \"e\") ~ ANY)+ ~ (\"ab\" | \"cd\" | \"e\")? }\n",
+     "t",
+     {"", "x", "xyab", "xycd", "xe", "ab", "xa", "\xc3\xa9xcd", "\xff"}},
+    // More strings than the interpreter has array types for.
+    {"a search for many strings",
+     "t = @{ (!(\"a\" | \"b\" | \"c\" | \"d\" | \"e\" | \"f\" | \"g\" | \"h\" | \"i\" | "
+     "\"j\" | \"k\" | \"l\" | \"m\" | \"n\" | \"o\" | \"p\" | \"qq\") ~ ANY)+ ~ ANY? }\n",
+     "t",
+     {"", "x", "xya", "xyq", "xqqz", "a", "zp", "\xc3\xa9q"}},
+    {"a choice of literals",
+     "k = { (\"if\" | \"in\" | \"else\" | \"i\" | 'x'..'y')+ }\n",
+     "k",
+     {"", "if", "in", "i", "ielse", "elsex", "els", "ifz", "\xff"}},
+    {"whitespace literals",
+     "l = { \"[\" ~ item ~ (\",\" ~ item)* ~ \"]\" }\n"
+     "item = @{ ASCII_ALPHA+ }\n"
+     "WHITESPACE = _{ \"\\r\\n\" | \" \" | \"\\t\" }\n",
+     "l",
+     {"[a]", "[ a ,\r\nb ]", "[a\r,b]", "[a\n]", "[ ]", "[a,"}},
+    {"whitespace and comments",
+     "l = { \"[\" ~ item ~ (\",\" ~ item)* ~ \"]\" }\n"
+     "item = @{ ASCII_ALPHA+ }\n"
+     "WHITESPACE = _{ \" \" | \"\\n\" }\n"
+     "COMMENT = _{ \"#\" ~ (!\"\\n\" ~ ANY)* }\n",
+     "l",
+     {"[a]", "[ a #x\n, b]", "[a#\n#\n]", "[a #", "[#]", "[ a ,#\xff\nb]"}},
+    {"a skip that may start nowhere else",
+     "l = { \"[\" ~ item ~ (\",\" ~ item)* ~ \"]\" }\n"
+     "item = @{ ASCII_ALPHA+ }\n"
+     "WHITESPACE = { \" \" }\n"
+     "COMMENT = { \"/*\" ~ (!\"*/\" ~ ANY)* ~ \"*/\" }\n",
+     "l",
+     {"[a]", "[ a /* x */, b]", "[a/**/]", "[a /*", "[/ a]", "[ a ,/*\xff*/b]"}},
 };
 
 TEST(Forms, FastAndPlainFormsGiveTheSameOutcomes) {

@@ -1,0 +1,501 @@
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "lower/guards.hpp"
+#include "lower/program.hpp"
+#include "lower/rule_shape.hpp"
+#include "lower/skip_shape.hpp"
+#include "meta/depth_guard.hpp"
+#include "meta/failure.hpp"
+#include "vorn/internal_error.hpp"
+#include "vorn/literal_set.hpp"
+
+namespace vorn_lower {
+
+namespace {
+
+using vorn_meta::optimizer::OptimizedExpr;
+using vorn_meta::optimizer::OptimizedRule;
+
+// Adds nodes and table entries to a program.
+class Builder {
+  public:
+    explicit Builder(Program& program) : program_(program) {}
+
+    std::uint32_t add(const Node& node) {
+        if (program_.nodes.size() >= no_node - 1) {
+            throw vorn_meta::Failure("grammar is too large to lower");
+        }
+        program_.nodes.push_back(node);
+        return static_cast<std::uint32_t>(program_.nodes.size() - 1);
+    }
+
+    static Node node(Op op, std::uint32_t first = 0, std::uint8_t flag = 0) {
+        Node made;
+        made.op = op;
+        made.first = first;
+        made.flag = flag;
+        return made;
+    }
+
+    std::uint32_t with_child(Op op, std::uint32_t child, std::uint8_t flag = 0) {
+        return add(node(op, child, flag));
+    }
+
+    std::uint32_t leaf(Op op) { return add(node(op)); }
+
+    std::uint32_t chain(Op op, const std::vector<std::uint32_t>& children) {
+        Node made = node(op, static_cast<std::uint32_t>(program_.children.size()));
+        made.size = static_cast<std::uint32_t>(children.size());
+        program_.children.insert(program_.children.end(), children.begin(), children.end());
+        return add(made);
+    }
+
+    std::uint32_t text(Op op, std::string value, std::uint32_t child = 0) {
+        Node made = node(op, child);
+        made.index = static_cast<std::uint32_t>(program_.texts.size());
+        program_.texts.push_back(std::move(value));
+        return add(made);
+    }
+
+    std::uint32_t range(char32_t first, char32_t last) {
+        Node made = node(Op::Range, first);
+        made.last = last;
+        return add(made);
+    }
+
+    std::uint32_t set(Op op, std::vector<vorn::SetMember> members, std::uint32_t child = 0) {
+        Node made = node(op, child);
+        made.index = static_cast<std::uint32_t>(program_.sets.size());
+        program_.sets.push_back(std::move(members));
+        return add(made);
+    }
+
+    std::uint32_t strings(Op op, std::vector<std::string> strings) {
+        Node made = node(op);
+        made.index = static_cast<std::uint32_t>(program_.string_lists.size());
+        program_.string_lists.push_back(std::move(strings));
+        return add(made);
+    }
+
+    std::uint32_t symbols(Node made, const SymbolSet& symbols) {
+        made.index = static_cast<std::uint32_t>(program_.symbol_sets.size());
+        program_.symbol_sets.push_back(symbols);
+        return add(made);
+    }
+
+  private:
+    Program& program_;
+};
+
+// Lowers expressions in one context into one program. Every recursive step opens a
+// `DepthGuard`, so that a grammar too deep for the stack is refused, not overflowed.
+class ExprLowering {
+  public:
+    ExprLowering(const Lowering& lowering, Program& program, Context context)
+        : lowering_(lowering), program_(program), build_(program), context_(context) {}
+
+    std::uint32_t lower(const OptimizedExpr& expr) {
+        const vorn_meta::DepthGuard guard;
+        if (fast()) {
+            if (const std::optional<std::uint32_t> node = fast_form(expr)) {
+                return *node;
+            }
+        }
+        return own_form(expr);
+    }
+
+  private:
+    bool fast() const { return lowering_.forms() == Forms::Fast; }
+
+    const RuleTable& table() const { return lowering_.table(); }
+
+    std::uint32_t own_form(const OptimizedExpr& expr) {
+        return std::visit([this](const auto& node) { return form(node); }, expr.value());
+    }
+
+    // Whether `expr`'s combinators may be the bare ones: in the fast forms, for an expression
+    // made of terminals alone (see Note [bare combinators] in the runtime).
+    bool bare(const OptimizedExpr& expr) const {
+        return fast() && made_of_terminals(expr, context_, table());
+    }
+
+    // `node`, the code of `expr` where failing is common (an alternative, the operand of `?`,
+    // `*` or a predicate): in the fast forms, behind a guard where one pays (Note [guards]);
+    // `untried` is the result where `expr` is left untried.
+    std::uint32_t guarded(std::uint32_t node, const OptimizedExpr& expr, bool untried = false) {
+        if (!fast()) {
+            return node;
+        }
+        const std::optional<SymbolSet> fails = guard(expr, context_, table(), *lowering_.leads());
+        if (!fails) {
+            return node;
+        }
+        return build_.symbols(Builder::node(Op::Guard, node, untried ? 1 : 0), *fails);
+    }
+
+    std::uint32_t guarded(const OptimizedExpr& expr) { return guarded(lower(expr), expr); }
+
+    // `atomic_fast_paths() ? fast : own`: a form of atomic context in code lowered for
+    // non-atomic context, run wherever the state is atomic after all (a silent rule called
+    // from an atomic one), where the skips of the own form do nothing.
+    std::uint32_t atomic_or_own(std::uint32_t fast, const OptimizedExpr& expr) {
+        const std::uint32_t own = own_form(expr);
+        return build_.chain(Op::AtomicOr, {fast, own});
+    }
+
+    // The fast form of `expr`, where it has one: a choice that is a set of characters, or a
+    // repetition that is a loop over bytes or a search for strings (see Note [character
+    // sets]).
+    std::optional<std::uint32_t> fast_form(const OptimizedExpr& expr) {
+        if (expr.is<OptimizedExpr::Choice>()) {
+            std::optional<std::vector<vorn::SetMember>> set = char_set(expr, table());
+            if (set && set->size() > 1) {
+                return build_.set(Op::MatchSet, std::move(*set));
+            }
+            return std::nullopt;
+        }
+        const auto* repeat = expr.get_if<OptimizedExpr::Repeat>();
+        if (repeat == nullptr) {
+            return std::nullopt;
+        }
+        std::optional<ScanLoop> loop = scan_loop(*repeat->expr, table());
+        if (!loop) {
+            return std::nullopt;
+        }
+        const bool plain = repeat_shape(context_) == RepeatShape::Plain;
+        if (loop->kind == ScanLoop::Kind::NotStrings) {
+            const std::uint32_t search = build_.strings(Op::RepeatUntil, std::move(loop->strings));
+            return plain ? search : atomic_or_own(search, expr);
+        }
+        const Op op = loop->kind == ScanLoop::Kind::InSet ? Op::RepeatSet : Op::RepeatNotSet;
+        if (!plain) {
+            if (!loop->rest.empty()) {
+                return std::nullopt;
+            }
+            return atomic_or_own(build_.set(op, std::move(loop->set)), expr);
+        }
+        if (loop->rest.empty()) {
+            return build_.set(op, std::move(loop->set));
+        }
+        std::vector<std::uint32_t> rest;
+        rest.reserve(loop->rest.size());
+        for (const InContext& alternative : loop->rest) {
+            rest.push_back(
+                ExprLowering(lowering_, program_, alternative.context).lower(*alternative.expr));
+        }
+        const std::uint32_t child =
+            rest.size() == 1 ? rest.front() : build_.chain(Op::Choice, rest);
+        return build_.set(op == Op::RepeatSet ? Op::RepeatSetOr : Op::RepeatNotSetOr,
+                          std::move(loop->set), child);
+    }
+
+    std::uint32_t form(const OptimizedExpr::Literal& node) {
+        return build_.text(Op::String, node.value);
+    }
+
+    std::uint32_t form(const OptimizedExpr::InsensitiveLiteral& node) {
+        return build_.text(Op::Insensitive, node.value);
+    }
+
+    std::uint32_t form(const OptimizedExpr::CharRange& node) {
+        return build_.range(vorn_meta::nodes::range_bound(node.start),
+                            vorn_meta::nodes::range_bound(node.end));
+    }
+
+    std::uint32_t form(const OptimizedExpr::Identifier& node) {
+        return build_.text(Op::Call, node.name);
+    }
+
+    std::uint32_t form(const OptimizedExpr::PeekSlice& node) {
+        Node slice =
+            Builder::node(Op::PeekSlice, static_cast<std::uint32_t>(node.start), node.end ? 1 : 0);
+        slice.last = node.end ? static_cast<std::uint32_t>(*node.end) : 0;
+        return build_.add(slice);
+    }
+
+    std::uint32_t form(const OptimizedExpr::PositivePredicate& node) {
+        return guarded(build_.with_child(Op::Lookahead, lower(*node.expr), 1), *node.expr);
+    }
+
+    std::uint32_t form(const OptimizedExpr::NegativePredicate& node) {
+        return guarded(build_.with_child(Op::Lookahead, lower(*node.expr), 0), *node.expr, true);
+    }
+
+    std::uint32_t form(const OptimizedExpr::Sequence& node) {
+        std::vector<std::uint32_t> operands;
+        const bool skips = skips_between_terms(context_);
+        bool terminals = fast() && !skips;
+        for (const OptimizedExpr* element : vorn_meta::optimizer::sequence_elements(node)) {
+            if (!operands.empty() && skips) {
+                operands.push_back(skip());
+            }
+            operands.push_back(lower(*element));
+            terminals = terminals && bare(*element);
+        }
+        return build_.chain(terminals ? Op::BareSequence : Op::Sequence, operands);
+    }
+
+    std::uint32_t form(const OptimizedExpr::Choice& node) {
+        const std::vector<const OptimizedExpr*> alternatives =
+            vorn_meta::optimizer::choice_alternatives(node);
+        std::vector<std::uint32_t> operands;
+        for (std::size_t i = 0; i < alternatives.size(); ++i) {
+            if (fast()) {
+                if (const std::optional<std::size_t> end = set_run(alternatives, i, operands)) {
+                    i = *end - 1;
+                    continue;
+                }
+                if (const std::optional<std::size_t> end = literal_run(alternatives, i, operands)) {
+                    i = *end - 1;
+                    continue;
+                }
+            }
+            operands.push_back(guarded(*alternatives[i]));
+        }
+        return build_.chain(Op::Choice, operands);
+    }
+
+    // A run of two or more alternatives from `i` that are sets, as one set: its end.
+    std::optional<std::size_t> set_run(const std::vector<const OptimizedExpr*>& alternatives,
+                                       std::size_t i, std::vector<std::uint32_t>& operands) {
+        std::vector<vorn::SetMember> run;
+        std::size_t end = i;
+        while (end < alternatives.size()) {
+            std::optional<std::vector<vorn::SetMember>> set = char_set(*alternatives[end], table());
+            if (!set) {
+                break;
+            }
+            run.insert(run.end(), set->begin(), set->end());
+            ++end;
+        }
+        if (end - i < 2) {
+            return std::nullopt;
+        }
+        operands.push_back(build_.set(Op::MatchSet, std::move(run)));
+        return end;
+    }
+
+    // A run of three or more non-empty literals from `i`, as one look at the next byte: its end.
+    std::optional<std::size_t> literal_run(const std::vector<const OptimizedExpr*>& alternatives,
+                                           std::size_t i, std::vector<std::uint32_t>& operands) {
+        std::vector<std::string> literals;
+        std::size_t end = i;
+        while (end < alternatives.size() && literals.size() < vorn::LiteralSet::max_size) {
+            const auto* literal = alternatives[end]->get_if<OptimizedExpr::Literal>();
+            if (literal == nullptr || literal->value.empty()) {
+                break;
+            }
+            literals.push_back(literal->value);
+            ++end;
+        }
+        if (literals.size() < 3) {
+            return std::nullopt;
+        }
+        operands.push_back(build_.strings(Op::MatchLiterals, std::move(literals)));
+        return end;
+    }
+
+    std::uint32_t form(const OptimizedExpr::Optional& node) {
+        return build_.with_child(bare(*node.expr) ? Op::BareOptional : Op::Optional,
+                                 guarded(*node.expr));
+    }
+
+    std::uint32_t form(const OptimizedExpr::Repeat& node) {
+        const std::uint32_t inner = guarded(*node.expr);
+        if (repeat_shape(context_) == RepeatShape::Plain) {
+            return build_.with_child(bare(*node.expr) ? Op::BareRepeat : Op::Repeat, inner);
+        }
+        // sequence(optional(inner && repeat(sequence(skip && inner)))), Note [expression
+        // shapes].
+        const std::uint32_t further = build_.chain(Op::Sequence, {skip(), inner});
+        const std::uint32_t rest = build_.with_child(Op::Repeat, further);
+        const std::uint32_t first =
+            build_.with_child(Op::Optional, build_.chain(Op::And, {inner, rest}));
+        return build_.chain(Op::Sequence, {first});
+    }
+
+    std::uint32_t form(const OptimizedExpr::SkipUntil& node) {
+        return build_.strings(Op::SkipUntil, node.strings);
+    }
+
+    std::uint32_t form(const OptimizedExpr::Push& node) {
+        return build_.with_child(Op::Push, lower(*node.expr));
+    }
+
+    std::uint32_t form(const OptimizedExpr::RestoreOnErr& node) {
+        return build_.with_child(Op::RestoreOnErr, lower(*node.expr));
+    }
+
+    std::uint32_t skip() { return build_.leaf(Op::Skip); }
+
+    const Lowering& lowering_;
+    Program& program_;
+    Builder build_;
+    Context context_;
+};
+
+// The literals of a silent `WHITESPACE` that is a choice of literals, for a loop over them.
+std::optional<std::vector<std::string>> whitespace_literals(const RuleTable& table) {
+    const OptimizedRule* whitespace = silent_whitespace(table);
+    if (whitespace == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<std::vector<std::string>> literals = literal_choice(whitespace->expr, table);
+    if (literals && literals->size() > vorn::LiteralSet::max_size) {
+        return std::nullopt;
+    }
+    return literals;
+}
+
+// The skip loop of `shape`, which is not `None`. See Note [the skip loop].
+std::uint32_t skip_loop(Builder& build, SkipShape shape) {
+    const auto repeat_rule = [&build](std::string_view name) {
+        return build.with_child(Op::Repeat, build.text(Op::Call, std::string(name)));
+    };
+    switch (shape) {
+        case SkipShape::None:
+            break;
+        case SkipShape::WhitespaceOnly:
+            return repeat_rule(whitespace_rule);
+        case SkipShape::CommentOnly:
+            return repeat_rule(comment_rule);
+        case SkipShape::Both: {
+            const std::uint32_t spaces = repeat_rule(whitespace_rule);
+            const std::uint32_t comment = build.text(Op::Call, std::string(comment_rule));
+            const std::uint32_t then_spaces = build.with_child(
+                Op::Repeat, build.chain(Op::Sequence, {comment, repeat_rule(whitespace_rule)}));
+            return build.chain(Op::Sequence, {spaces, then_spaces});
+        }
+    }
+    vorn::detail::throw_unreachable();
+}
+
+// The fast path of the skip, before the plain loop; `no_node` where the grammar's skip has
+// none. See Note [the fast skip].
+std::uint32_t fast_skip(Builder& build, SkipShape shape, const Lowering& lowering) {
+    const RuleTable& table = lowering.table();
+    const LeadAnalysis& leads = *lowering.leads();
+    // The whitespace loop: over bytes, else over literals, else none.
+    std::optional<std::uint32_t> whitespace;
+    if (shape == SkipShape::CommentOnly) {
+        whitespace = no_node;
+    } else if (std::optional<std::vector<vorn::SetMember>> bytes = whitespace_bytes(table)) {
+        whitespace = build.set(Op::SkipSet, std::move(*bytes));
+    } else if (std::optional<std::vector<std::string>> literals = whitespace_literals(table)) {
+        whitespace = build.strings(Op::SkipLiterals, std::move(*literals));
+    }
+    const Lead& comment = leads.rule_lead(comment_rule);
+    if (whitespace && (shape == SkipShape::WhitespaceOnly || !comment.may_be_empty())) {
+        if (shape == SkipShape::WhitespaceOnly) {
+            return *whitespace;
+        }
+        Node loop = Builder::node(Op::SkipComments, *whitespace);
+        loop.last = build.text(Op::Call, std::string(comment_rule));
+        return build.symbols(loop, comment.may_start.complement());
+    }
+    const SymbolSet quiet = leads.skip_start().complement();
+    if (quiet.none()) {
+        return no_node;
+    }
+    // The whitespace's fast form goes with it, not taken: the generated code defines its table.
+    return build.symbols(Builder::node(Op::SkipQuiet, whitespace.value_or(no_node)), quiet);
+}
+
+}  // namespace
+
+Lowering::Lowering(const std::vector<OptimizedRule>& rules, Forms forms)
+    : rules_(rules), table_(rules), fast_(forms == Forms::Fast) {
+    if (fast_) {
+        leads_.emplace(rules);
+    }
+}
+
+std::uint32_t Lowering::expression(Program& program, const OptimizedExpr& expr,
+                                   Context context) const {
+    return ExprLowering(*this, program, context).lower(expr);
+}
+
+std::uint32_t Lowering::rule(Program& program, const OptimizedRule& rule) const {
+    const RuleShape shape = rule_shape(rule.ty, rule.name);
+    std::uint32_t node = expression(program, rule.expr, shape.body);
+    // An innermost change of atomicity around a body made of terminals alone is not seen by
+    // anything inside (Note [bare combinators] in the runtime). Only where the body calls no
+    // rule: a silent rule's body skips unless the state is atomic.
+    bool bare = fast_ && calls_no_rule(rule.expr, table_) &&
+                made_of_terminals(rule.expr, shape.body, table_);
+    Builder build(program);
+    for (auto wrapper = shape.wrappers.rbegin(); wrapper != shape.wrappers.rend(); ++wrapper) {
+        if (wrapper->kind == Wrapper::Kind::Rule) {
+            node = build.text(Op::Rule, rule.name, node);
+        } else {
+            node = build.with_child(bare ? Op::BareAtomic : Op::Atomic, node,
+                                    static_cast<std::uint8_t>(wrapper->atomicity));
+        }
+        bare = false;
+    }
+    return node;
+}
+
+std::uint32_t Lowering::skip_function(Program& program) const {
+    Builder build(program);
+    const SkipShape shape = skip_shape(rules_);
+    Node function = Builder::node(Op::SkipFunction, no_node, static_cast<std::uint8_t>(shape));
+    function.last = no_node;
+    if (shape != SkipShape::None) {
+        function.first = skip_loop(build, shape);
+        if (fast_) {
+            function.last = fast_skip(build, shape, *this);
+        }
+    }
+    return build.add(function);
+}
+
+std::vector<std::string> rule_names(const std::vector<OptimizedRule>& rules,
+                                    const std::vector<std::string>& used_builtins) {
+    std::vector<std::string> names;
+    names.reserve(rules.size() + 1);
+    if (std::find(used_builtins.begin(), used_builtins.end(), "EOI") != used_builtins.end()) {
+        names.emplace_back("EOI");
+    }
+    for (const OptimizedRule& rule : rules) {
+        names.push_back(rule.name);
+    }
+    return names;
+}
+
+Program lower(const std::vector<OptimizedRule>& rules,
+              const std::vector<std::string>& used_builtins, Forms forms) {
+    const Lowering lowering(rules, forms);
+    Program program;
+    std::unordered_set<std::string> defined;
+    for (const OptimizedRule& rule : rules) {
+        program.routines.push_back(Routine{rule.name, lowering.rule(program, rule)});
+        defined.insert(rule.name);
+    }
+    program.skip = lowering.skip_function(program);
+    const auto add_builtin = [&program, &defined](const std::string& name) {
+        if (defined.insert(name).second) {
+            const std::uint32_t root = lower_builtin(program, name);
+            program.routines.push_back(Routine{name, root});
+        }
+    };
+    for (const std::string& name : used_builtins) {
+        add_builtin(name);
+    }
+    // Any other built-in called; a built-in calls none.
+    const std::size_t lowered = program.nodes.size();
+    for (std::size_t i = 0; i < lowered; ++i) {
+        if (program.nodes[i].op == Op::Call) {
+            add_builtin(std::string(program.texts[program.nodes[i].index]));
+        }
+    }
+    return program;
+}
+
+}  // namespace vorn_lower
