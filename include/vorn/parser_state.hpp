@@ -390,6 +390,16 @@ class ParserState : private detail::ParserCore {
         });
     }
 
+    // Note [shared plain paths]
+    // A fast operation that takes a callable runs it on its fast path and, otherwise, hands it
+    // to the plain combinator it stands for. Were both calls inlined, the callable's code would
+    // be compiled twice, and a callable nested n levels deep in such operations 2^n times. A
+    // callable that converts to a parser function (a lambda that captures nothing, as generated
+    // code passes) is therefore handed to the plain combinator as a pointer, through a member
+    // compiled once for all of them (`sequence_of`, ...): its code is made once more, as the
+    // function the pointer points to, and the plain path makes just the calls it made before.
+    // Other callables take the plain combinator inline.
+
     // Note [bare combinators]
     // An expression made of terminals alone (no rule, no stack operation, no implicit skip)
     // leaves nothing in the token queue or the stack, records nothing in a fast run, and cannot
@@ -409,7 +419,11 @@ class ParserState : private detail::ParserCore {
             position_.rewind_internal(start);
             return false;
         }
-        return sequence(f);
+        if constexpr (is_parse_function<F>) {
+            return sequence_of(f);
+        } else {
+            return sequence(f);
+        }
     }
 
     /// `optional(f)`, `f` made of terminals alone (see Note [bare combinators]).
@@ -419,7 +433,11 @@ class ParserState : private detail::ParserCore {
             static_cast<void>(f(*this));
             return true;
         }
-        return optional(f);
+        if constexpr (is_parse_function<F>) {
+            return optional_of(f);
+        } else {
+            return optional(f);
+        }
     }
 
     /// `repeat(f)`, `f` made of terminals alone (see Note [bare combinators]): a run of `f` that
@@ -434,7 +452,11 @@ class ParserState : private detail::ParserCore {
                 }
             }
         }
-        return repeat(f);
+        if constexpr (is_parse_function<F>) {
+            return repeat_of(f);
+        } else {
+            return repeat(f);
+        }
     }
 
     /// `atomic(a, f)`, `f` made of terminals alone (see Note [bare combinators]).
@@ -443,7 +465,11 @@ class ParserState : private detail::ParserCore {
         if (VORN_LIKELY(fast_paths_)) {
             return f(*this);
         }
-        return atomic(a, f);
+        if constexpr (is_parse_function<F>) {
+            return atomic_of(a, f);
+        } else {
+            return atomic(a, f);
+        }
     }
 
     /// `WHITESPACE*` on the fast path for a silent `WHITESPACE` that is the choice of `set`'s
@@ -640,6 +666,32 @@ class ParserState : private detail::ParserCore {
     }
 
   private:
+    // A callable handed to a plain combinator by pointer (see Note [shared plain paths]).
+    using ParseFunction = bool (*)(ParserState&);
+
+    template <class F>
+    static constexpr bool is_parse_function = std::is_convertible_v<F&, ParseFunction>;
+
+    // The plain combinators on a parser function, each compiled once (see Note [shared plain
+    // paths]).
+    VORN_SHARED bool sequence_of(ParseFunction f) { return sequence(f); }
+    VORN_SHARED bool optional_of(ParseFunction f) { return optional(f); }
+    VORN_SHARED bool repeat_of(ParseFunction f) { return repeat(f); }
+    VORN_SHARED bool atomic_of(Atomicity a, ParseFunction f) { return atomic(a, f); }
+
+    // The plain form of `repeat_set_or` (`inside`) or `repeat_not_set_or`, `rest` a parser
+    // function.
+    VORN_SHARED bool repeat_scan_or_of(const ByteSet& set, bool inside, ParseFunction rest) {
+        if (inside) {
+            return repeat([&set, rest](ParserState& state) {
+                return state.match_members(set) || rest(state);
+            });
+        }
+        return repeat([&set, rest](ParserState& state) {
+            return state.not_set_then_any(set) || rest(state);
+        });
+    }
+
     // The members of `set` tried one by one, as the plain choice does.
     bool match_members(const ByteSet& set) {
         for (const SetMember& member : set) {
@@ -675,7 +727,11 @@ class ParserState : private detail::ParserCore {
     template <class F, class B>
     bool repeat_scan_or(const ByteSet& set, bool inside, F& rest, B& body) {
         if (VORN_UNLIKELY(!fast_paths_)) {
-            return repeat(body);
+            if constexpr (is_parse_function<F>) {
+                return repeat_scan_or_of(set, inside, rest);
+            } else {
+                return repeat(body);
+            }
         }
         if (!enter()) {
             return false;

@@ -70,6 +70,22 @@ Op in_rule(Op op) {
     return [op](State& s) { return s.rule(Rule::a, [&op](State& t) { return op(t); }); };
 }
 
+std::vector<std::string> bare_inputs() {
+    return {"", "-", "x-", "x12-", "x1", "y-", "x9z"};
+}
+
+// The plain calls the bare combinator rows stand for.
+bool plain_bare(State& s) {
+    return s.atomic(Atomicity::Atomic, [](State& t) {
+        return t.sequence([](State& u) {
+            return u.optional([](State& v) {
+                return v.match_string("x") &&
+                       v.repeat([](State& w) { return w.match_range('0', '9'); });
+            }) && u.match_string("-");
+        });
+    });
+}
+
 struct Case {
     const char* name;
     std::vector<std::string> inputs;
@@ -115,6 +131,34 @@ std::vector<Case> cases() {
              return s.repeat([](State& t) { return mixed_choice(t) || escape(t); }) &&
                     s.match_string("-");
          }},
+        // `("x" ~ '0'..'9'*)? ~ "-"` in an atomic region: captureless lambdas, which the plain
+        // path takes by pointer ...
+        {"bare_combinators", bare_inputs(),
+         [](State& s) {
+             return s.bare_atomic(Atomicity::Atomic, [](State& t) {
+                 return t.bare_sequence([](State& u) {
+                     return u.bare_optional([](State& v) {
+                         return v.match_string("x") &&
+                                v.bare_repeat([](State& w) { return w.match_range('0', '9'); });
+                     }) && u.match_string("-");
+                 });
+             });
+         },
+         plain_bare},
+        // ... and capturing ones, which it takes inline.
+        {"bare_combinators_capturing", bare_inputs(),
+         [](State& s) {
+             const char* dash = "-";
+             return s.bare_atomic(Atomicity::Atomic, [&](State& t) {
+                 return t.bare_sequence([&](State& u) {
+                     return u.bare_optional([&](State& v) {
+                         return v.match_string("x") &&
+                                v.bare_repeat([&](State& w) { return w.match_range('0', '9'); });
+                     }) && u.match_string(dash);
+                 });
+             });
+         },
+         plain_bare},
     };
 }
 
