@@ -109,11 +109,32 @@ class GrammarWriter {
         }
     }
 
-    // A token the layout leaves out: its comments are placed as if it were there.
+    // A token the layout leaves out (a leading `|`). The comments before it are placed as if it
+    // were there; those that trailed it go on lines of their own, since where a comment after
+    // nothing written would land depends on how the rule's line breaks, and a later run reads
+    // a comment on a line of its own as one before the next token.
     void dropped(const Pair& pair) {
         own_line_comments(start_of(pair), false);
         last_end_ = end_of(pair);
-        trailing_comments();
+        std::size_t newlines = 0;
+        bool any = false;
+        while (const std::optional<Comment> found =
+                   next_comment(text_, last_end_, text_.size(), newlines)) {
+            if (newlines != 0) {
+                break;
+            }
+            if (!any) {
+                out_.hard_line();
+            }
+            comment(*found);
+            any = true;
+            if (found->line) {
+                break;
+            }
+        }
+        if (any) {
+            out_.hard_line();
+        }
     }
 
     void comment(const Comment& found) {

@@ -119,6 +119,14 @@ TEST(Format, Layout) {
          "a = {\n    | b\n    // before c\n    | c\n}\n"},
         {"a comment after a leading | stays after it", "a = { | // lead\nb | c }",
          "a = {\n    | // lead\n    b\n    | c\n}\n"},
+        {"comments after a dropped leading | go to lines of their own",
+         "a = { | /* x */ /* y */ b }\nc = { | /*\n*/ d }",
+         "a = {\n    /* x */ /* y */\n    b\n}\nc = {\n    /*\n*/\n    d\n}\n"},
+        {"a comment after a dropped leading | in a long rule",
+         "a = { | /* x */ bbbbbbbbbbbbbbbbbbbbbbbbb ~ ccccccccccccccccccccccccc ~ "
+         "ddddddddddddddddddddddddd ~ eeeeeeeeeeeeeeeeeeeeeeeee ~ f }",
+         "a = {\n    /* x */\n    bbbbbbbbbbbbbbbbbbbbbbbbb\n    ~ ccccccccccccccccccccccccc\n"
+         "    ~ ddddddddddddddddddddddddd\n    ~ eeeeeeeeeeeeeeeeeeeeeeeee\n    ~ f\n}\n"},
         {"a comment after an opening parenthesis", "a = { ( // in\n b | c ) ~ d }",
          "a = {\n    ( // in\n        | b\n        | c\n    )\n    ~ d\n}\n"},
         {"a block comment over several lines kept as written",
