@@ -7,19 +7,7 @@
 namespace vorn_lsp {
 
 const char* rule_kind_name(vorn_meta::ast::RuleType type) noexcept {
-    switch (type) {
-        case vorn_meta::ast::RuleType::Normal:
-            return "rule";
-        case vorn_meta::ast::RuleType::Silent:
-            return "silent rule";
-        case vorn_meta::ast::RuleType::Atomic:
-            return "atomic rule";
-        case vorn_meta::ast::RuleType::CompoundAtomic:
-            return "compound-atomic rule";
-        case vorn_meta::ast::RuleType::NonAtomic:
-            return "non-atomic rule";
-    }
-    return "rule";
+    return vorn_meta::ast::rule_type_names(type).rule;
 }
 
 Json hover(const Document& document, const Json& params) {

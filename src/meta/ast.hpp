@@ -1,10 +1,12 @@
 #ifndef VORN_META_AST_HPP
 #define VORN_META_AST_HPP
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -27,6 +29,24 @@ enum class RuleType : std::uint8_t {
     CompoundAtomic,  ///< `$`: no implicit whitespace, inner pairs kept
     NonAtomic,       ///< `!`: implicit whitespace again inside atomic rules
 };
+
+/// What a kind of rule is called.
+struct RuleTypeNames {
+    std::string_view name;  ///< as the grammar documentation names it: "compound-atomic"
+    const char* rule;       ///< as a phrase naming a rule of the kind: "compound-atomic rule"
+};
+
+/// The names of `type`.
+[[nodiscard]] constexpr RuleTypeNames rule_type_names(RuleType type) noexcept {
+    constexpr RuleTypeNames names[] = {
+        {"normal", "rule"},
+        {"silent", "silent rule"},
+        {"atomic", "atomic rule"},
+        {"compound-atomic", "compound-atomic rule"},
+        {"non-atomic", "non-atomic rule"},
+    };
+    return names[static_cast<std::size_t>(type)];
+}
 
 class Expr;
 

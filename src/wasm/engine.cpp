@@ -26,23 +26,6 @@ namespace {
 namespace meta = vorn_meta;
 using GrammarErrors = meta::parser::Errors;
 
-// The names the grammar language's documentation gives the rule kinds.
-std::string_view kind_name(meta::ast::RuleType type) noexcept {
-    switch (type) {
-        case meta::ast::RuleType::Normal:
-            return "normal";
-        case meta::ast::RuleType::Silent:
-            return "silent";
-        case meta::ast::RuleType::Atomic:
-            return "atomic";
-        case meta::ast::RuleType::CompoundAtomic:
-            return "compound-atomic";
-        case meta::ast::RuleType::NonAtomic:
-            return "non-atomic";
-    }
-    return "normal";
-}
-
 // `"line":L,"column":C` under the keys given.
 void append_line_col(std::string& out, std::string_view line_key, std::string_view column_key,
                      vorn::error::LineCol at) {
@@ -315,7 +298,7 @@ const Engine::Loaded& Engine::load(std::string_view grammar) {
             append_json_string(out, rule.name);
             out += ',';
             append_json_key(out, "kind");
-            append_json_string(out, kind_name(rule.ty));
+            append_json_string(out, meta::ast::rule_type_names(rule.ty).name);
             out += ",\"docs\":[";
             const auto doc = docs.line_docs.find(rule.name);
             if (doc != docs.line_docs.end()) {
