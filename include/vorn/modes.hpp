@@ -45,11 +45,23 @@ enum class Run : std::uint8_t {
     /// in force, which make the run exact), and no rule attempts are recorded: a run whose
     /// success is final and whose failure is run again exactly, for its error.
     Fast,
+    /// As `Exact`, and the run keeps the detailed record of its attempts (`ParseAttempts`)
+    /// whether error detail is on or not: the run that makes a token-level error
+    /// (`set_token_errors`).
+    Detailed,
 };
 
 /// Writes the enumerator's name.
 inline std::ostream& operator<<(std::ostream& out, Run r) {
-    return write_text(out, r == Run::Exact ? "Exact" : "Fast");
+    switch (r) {
+        case Run::Exact:
+            return write_text(out, "Exact");
+        case Run::Fast:
+            return write_text(out, "Fast");
+        case Run::Detailed:
+            return write_text(out, "Detailed");
+    }
+    return out;
 }
 
 /// Writes the enumerator's name.

@@ -6,7 +6,7 @@
 namespace vorn {
 
 // Note [process-wide settings]
-// Three settings apply to every parse in the process. Each is an atomic cell read once, with
+// Four settings apply to every parse in the process. Each is an atomic cell read once, with
 // relaxed ordering, when a parser state is created; changing one affects only parses that
 // start afterwards, never a parse in progress. None of them is changed by vorn itself.
 
@@ -24,6 +24,18 @@ void set_error_detail(bool enabled) noexcept;
 
 /// Whether the detailed record is on.
 [[nodiscard]] bool error_detail() noexcept;
+
+/// Turns on (or off) token-level errors for each later parse that fails: such a parse runs
+/// once more with the detailed record on (`Run::Detailed`), and its error is the one
+/// `error::from_attempts` rebuilds from that record (the terminals that could have continued
+/// the input at the farthest position reached, such as `expected ",", or "]"`), carrying the
+/// record. A parse that succeeds runs as it would without the setting, at full speed: only a
+/// failure pays, one run more. With error detail on as well, the one exact run's record makes
+/// the error. Off by default: errors are then the rule-level ones.
+void set_token_errors(bool enabled) noexcept;
+
+/// Whether token-level errors are on.
+[[nodiscard]] bool token_errors() noexcept;
 
 /// Sets how many bytes of machine stack each later parse may use, measured from where its
 /// parser state is created. 0 (the default) means automatic: the parse may use the calling

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "vorn/attempts_error.hpp"
 #include "vorn/detail/config.hpp"
 #include "vorn/detail/utf8.hpp"
 #include "vorn/error.hpp"
@@ -14,6 +15,7 @@
 #include "vorn/parser_state.hpp"
 #include "vorn/position.hpp"
 #include "vorn/result.hpp"
+#include "vorn/settings.hpp"
 
 namespace vorn {
 
@@ -78,6 +80,39 @@ Result<iterators::Pairs<R>, error::Error<R>> outcome_of(ParserState<R>& parser, 
 
 }  // namespace detail
 
+// Note [token-level errors]
+// With `set_token_errors(true)`, the error of a failed parse is the one `error::from_attempts`
+// rebuilds from the detailed record of the parse's attempts. The record is kept only by a run
+// that tracks (`Run::Detailed`, or error detail on), and tracking makes every run slower, so it
+// is kept only by the run that is there to make the error anyway: a fast run that fails is run
+// again exactly (Note [two runs]), and that run is `Run::Detailed`. A run that was exact from
+// the start (the plain forms, a call limit in force) and failed without tracking runs once more
+// as `Run::Detailed` for its record. A success is never run twice, and costs what it costs
+// without the setting.
+
+namespace detail {
+
+// The outcome of a parse whose run on `parser` failed (`ok` false), with a token-level error:
+// from `parser`'s record if it kept one, else from a `Run::Detailed` run of its own.
+template <class R, class F>
+VORN_COLD Result<iterators::Pairs<R>, error::Error<R>> token_outcome(ParserState<R>& parser,
+                                                                     bool ok,
+                                                                     std::string_view input, F& f) {
+    if (!parser.parse_attempts().tracking_enabled()) {
+        ParserState<R> detailed(input, Run::Detailed);
+        const bool detailed_ok = f(detailed);
+        return token_outcome(detailed, detailed_ok, input, f);
+    }
+    Result<iterators::Pairs<R>, error::Error<R>> outcome = outcome_of(parser, ok, input);
+    if (outcome) {
+        return outcome;
+    }
+    return Result<iterators::Pairs<R>, error::Error<R>>::err(
+        error::from_attempts(outcome.error(), input));
+}
+
+}  // namespace detail
+
 // Note [two runs]
 // With `Run::Fast`, `state` first runs the parse on a state that takes the fast paths and
 // records no rule attempts (Note [fast paths]). A success there is the result: the pairs are
@@ -97,7 +132,9 @@ Result<iterators::Pairs<R>, error::Error<R>> outcome_of(ParserState<R>& parser, 
 /// is too long: 4 GiB or more", at offset 0, before anything is read), input that is not valid
 /// UTF-8 ("input is not valid UTF-8", at the first bad byte; the line shown ends before it), and
 /// a parse that ran into the nesting depth limit ("nesting depth limit reached", where it did).
-/// With `set_error_detail(true)`, the error carries the parse's `ParseAttempts`.
+/// With `set_error_detail(true)`, the error carries the parse's `ParseAttempts`. With
+/// `set_token_errors(true)`, a failure's error is the token-level one (`error::from_attempts`),
+/// made by one more run, with the record: see Note [token-level errors].
 ///
 /// With `run` `Run::Fast`, `f` may be called twice, on two fresh states: see Note [two runs].
 /// The result is the same either way.
@@ -117,16 +154,24 @@ Result<iterators::Pairs<R>, error::Error<R>> state(std::string_view input, F&& f
         // Render over the valid prefix only, so the shown line stays valid UTF-8.
         return detail::input_error<R>("input is not valid UTF-8", input.substr(0, bad), bad);
     }
+    // See Note [token-level errors].
+    const bool token_errors = vorn::token_errors();
     if (run == Run::Fast) {
         ParserState<R> fast(input, Run::Fast);
         const bool ok = f(fast);
         if (!fast.fast_paths() || (ok && !fast.depth_limit_position())) {
-            return detail::outcome_of(fast, ok, input);
+            if (ok || !token_errors) {
+                return detail::outcome_of(fast, ok, input);
+            }
+            return detail::token_outcome(fast, ok, input, f);
         }
     }
-    ParserState<R> parser(input);
+    ParserState<R> parser(input, token_errors ? Run::Detailed : Run::Exact);
     const bool ok = f(parser);
-    return detail::outcome_of(parser, ok, input);
+    if (ok || !token_errors) {
+        return detail::outcome_of(parser, ok, input);
+    }
+    return detail::token_outcome(parser, ok, input, f);
 }
 
 /// Not from a temporary string (`const&&` binds `const` and non-`const` rvalues alike): the

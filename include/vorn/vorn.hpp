@@ -20,7 +20,7 @@
 /// | vorn/attempts_error.hpp       | `from_attempts`: the error of the parse's record       |
 /// | vorn/result.hpp               | `Result`: value or error                               |
 /// | vorn/state.hpp                | `state`: the parse entry point                         |
-/// | vorn/settings.hpp             | the process-wide call limit, error detail, stack budget|
+/// | vorn/settings.hpp             | the process-wide settings: call limit, error detail, ...|
 /// | vorn/unicode.hpp              | the Unicode property names and predicates              |
 /// | vorn/internal_error.hpp       | `InternalError`: contract violations                   |
 /// | vorn/write_text.hpp           | `write_text`: the runtime's stream output              |

@@ -15,7 +15,6 @@
 #include "meta/failure.hpp"
 #include "meta/front_end.hpp"
 #include "vm/interpreter.hpp"
-#include "vorn/attempts_error.hpp"
 #include "vorn/settings.hpp"
 
 namespace vorn_cli {
@@ -46,11 +45,13 @@ vorn_vm::Rule find_rule(const vorn_vm::Interpreter& interpreter, const std::stri
 // Note [the error of vorn parse]
 // A failed parse reports by default the error rebuilt from the parse's attempts
 // (`vorn::error::from_attempts`): the farthest position the parse reached and the terminals
-// that could have continued the input there. That needs the record, so error detail is on for
-// every parse. `--brief` reports the rule-level error of the library's default instead and
-// parses without error detail, exactly as a generated parser does by default. `--detail` adds
-// the record itself after the error (Note [error detail]), with either error: with `--brief`
-// it turns error detail back on, the main error staying the rule-level one.
+// that could have continued the input there. That needs the record, which only a tracking run
+// keeps, so the parse runs with token-level errors on (Note [token-level errors]): a parse that
+// succeeds runs as fast as a generated parser's, and one that fails runs once more, tracking,
+// for its error. `--brief` reports the rule-level error of the library's default instead,
+// exactly as a generated parser does by default. `--detail` adds the record itself after the
+// error (Note [error detail]), with either error: it turns error detail on for the whole parse,
+// so that the record is there with `--brief` too, the main error staying the rule-level one.
 
 void run_parse(const std::vector<std::string_view>& arguments) {
     const ParseCommand command = parse_parse_command(arguments);
@@ -66,9 +67,8 @@ void run_parse(const std::vector<std::string_view>& arguments) {
     const std::string input =
         command.input ? read_input_file(*command.input) : read_standard_input();
     // See Note [the error of vorn parse].
-    if (!command.brief || command.detail) {
-        vorn::set_error_detail(true);
-    }
+    vorn::set_token_errors(!command.brief);
+    vorn::set_error_detail(command.detail);
     if (command.call_limit) {
         vorn::set_call_limit(*command.call_limit);
     }
@@ -76,10 +76,8 @@ void run_parse(const std::vector<std::string_view>& arguments) {
     const vorn_vm::ParseResult result = interpreter.parse(rule, input);
     if (!result) {
         const vorn_vm::Error& error = result.error();
-        const vorn_vm::Error shown =
-            command.brief ? error : vorn::error::from_attempts(error, std::string_view(input));
         std::string text =
-            visible_message(shown.with_path(command.input.value_or("<stdin>")).format());
+            visible_message(error.with_path(command.input.value_or("<stdin>")).format());
         text += '\n';
         if (command.detail) {
             text += '\n';

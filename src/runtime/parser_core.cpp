@@ -28,7 +28,7 @@ std::string_view checked_input(std::string_view input, std::size_t max_input) {
 ParserCore::ParserCore(std::string_view input, Run run, std::size_t max_input)
     : position_(Position::from_start(checked_input(input, max_input))),
       fast_paths_(false),
-      tracking_(vorn::error_detail()),
+      tracking_(run == Run::Detailed || vorn::error_detail()),
       fast_limit_(0),
       stack_limit_(stack_limit(vorn::stack_budget())),
       call_tracker_(vorn::call_limit()) {

@@ -11,6 +11,7 @@ namespace vorn {
 namespace {
 std::atomic<std::size_t> call_limit_setting{0};
 std::atomic<bool> error_detail_setting{false};
+std::atomic<bool> token_errors_setting{false};
 std::atomic<std::size_t> stack_budget_setting{0};
 }  // namespace
 
@@ -28,6 +29,14 @@ void set_error_detail(bool enabled) noexcept {
 
 bool error_detail() noexcept {
     return error_detail_setting.load(std::memory_order_relaxed);
+}
+
+void set_token_errors(bool enabled) noexcept {
+    token_errors_setting.store(enabled, std::memory_order_relaxed);
+}
+
+bool token_errors() noexcept {
+    return token_errors_setting.load(std::memory_order_relaxed);
 }
 
 void set_stack_budget(std::size_t bytes) noexcept {

@@ -125,6 +125,64 @@ TEST_F(ErrorDetail, FromAttemptsRendersInTheFixedLayout) {
     EXPECT_TRUE(error.variant().if_attempts_mismatch());
 }
 
+// With token-level errors on and error detail off, a failed parse's own error is the one
+// `from_attempts` makes of a parse with error detail on, in either form, with the record; a
+// parse that succeeds gives the same pairs as without the setting, and the setting leaves the
+// call limit's error as it is.
+TEST(TokenErrors, AFailureGivesTheErrorRebuiltFromTheAttempts) {
+    const std::string json_grammar = read_source("examples/json/json.vorn");
+    struct Row {
+        const char* name;
+        const char* grammar;
+        const char* rule;
+        const char* input;
+    };
+    const Row rows[] = {
+        {"an unclosed array", json_grammar.c_str(), "json", "[1, 2"},
+        {"a member without its colon", json_grammar.c_str(), "json", R"({"a" 1})"},
+        {"a success", json_grammar.c_str(), "json", R"({"a": [1, 2.5e3, "x"]})"},
+        {"a section header without its bracket", ini_grammar, "file", "[main\nkey = v\n"},
+        {"comments left out", comment_grammar, "group", "(1 /* c */ x"},
+        {"input read without terminals", untracked_grammar, "a", "11"},
+    };
+    for (const vorn_lower::Forms forms : {vorn_lower::Forms::Fast, vorn_lower::Forms::Plain}) {
+        for (const Row& row : rows) {
+            const Interpreter vm = Interpreter::from_grammar(row.grammar, forms);
+            const vorn_vm::Rule rule = *vm.find_rule(row.rule);
+            vorn::set_error_detail(true);
+            const vorn_vm::ParseResult detailed = vm.parse(rule, row.input);
+            vorn::set_error_detail(false);
+            vorn::set_token_errors(true);
+            const vorn_vm::ParseResult tokens = vm.parse(rule, row.input);
+            vorn::set_token_errors(false);
+            ASSERT_EQ(bool(detailed), bool(tokens)) << row.name;
+            if (detailed) {
+                EXPECT_EQ(detailed->to_alternate_string(), tokens->to_alternate_string())
+                    << row.name;
+                continue;
+            }
+            const vorn_vm::Error expected = vorn::error::from_attempts(detailed.error(), row.input);
+            EXPECT_EQ(tokens.error().format(), expected.format()) << row.name;
+            ASSERT_TRUE(tokens.error().parse_attempts()) << row.name;
+            EXPECT_EQ(tokens.error().parse_attempts()->expected_tokens(),
+                      expected.parse_attempts()->expected_tokens())
+                << row.name;
+            EXPECT_EQ(tokens.error().parse_attempts()->call_stacks(),
+                      expected.parse_attempts()->call_stacks())
+                << row.name;
+        }
+    }
+
+    const Interpreter json = Interpreter::from_grammar(json_grammar);
+    vorn::set_call_limit(5);
+    vorn::set_token_errors(true);
+    const vorn_vm::ParseResult limited = json.parse(*json.find_rule("json"), "[1, 2, 3, 4]");
+    vorn::set_token_errors(false);
+    vorn::set_call_limit(0);
+    ASSERT_FALSE(limited);
+    EXPECT_EQ(limited.error().message(), "call limit reached");
+}
+
 TEST(FromAttempts, WithoutTheRecordTheErrorStays) {
     const Interpreter json = Interpreter::from_grammar(read_source("examples/json/json.vorn"));
     const std::string_view input = "[1, 2";
