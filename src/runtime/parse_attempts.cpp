@@ -21,12 +21,15 @@ TokenAttempts::~TokenAttempts() = default;
 
 void TokenAttempts::try_add_new_token(ParsingToken token, std::size_t start_position,
                                       std::size_t position, bool negative_lookahead, bool in_skip) {
+    // A terminal met inside a negative predicate is unexpected where it starts, and only there:
+    // inside a negated sequence only its first token, the one starting at the farthest
+    // position, is of interest, and one that starts before the farthest position was met
+    // elsewhere, even when it ends there (the `"\n"` of `(!NEWLINE ~ ANY)*` read up to the end
+    // of the input that an earlier alternative reached), so it does not count.
+    if (negative_lookahead && start_position != max_position_) {
+        return;
+    }
     if (position > max_position_) {
-        if (negative_lookahead && start_position > max_position_) {
-            // Inside a negated sequence only its first token, the one starting at the farthest
-            // position, is of interest.
-            return;
-        }
         if (negative_lookahead) {
             unexpected_tokens_.push_back(std::move(token));
             unexpected_in_skip_.push_back(in_skip);

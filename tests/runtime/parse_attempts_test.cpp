@@ -84,6 +84,17 @@ TEST_F(ParseAttemptsTest, TokensInsideNegationAreUnexpectedOnlyAtTheFarthestPosi
     EXPECT_EQ(seq.parse_attempts().unexpected_tokens(),
               std::vector<ParsingToken>{ParsingToken::text("a")});
     EXPECT_EQ(seq.parse_attempts().max_position(), 0U);
+    // A negated token that starts before the farthest position and ends there was met before
+    // it: the record at the farthest position does not list it.
+    State before("a\n");
+    EXPECT_FALSE(
+        before.sequence([](State& s) { return s.match_string("a\n") && s.match_string("z"); }));
+    EXPECT_EQ(before.parse_attempts().max_position(), 2U);
+    EXPECT_TRUE(before.skip(1));
+    EXPECT_FALSE(before.lookahead(false, [](State& s) { return s.match_string("\n"); }));
+    EXPECT_TRUE(before.parse_attempts().unexpected_tokens().empty());
+    EXPECT_EQ(before.parse_attempts().expected_tokens(),
+              std::vector<ParsingToken>{ParsingToken::text("z")});
 }
 
 TEST_F(ParseAttemptsTest, ManyAlternativesCollapseIntoTheirRule) {

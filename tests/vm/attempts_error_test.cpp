@@ -80,6 +80,17 @@ TEST_F(ErrorDetail, FromAttemptsNamesWhatCouldContinueTheInput) {
     const Interpreter whitespace_rule = Interpreter::from_grammar(whitespace_rule_grammar);
     const Interpreter items = Interpreter::from_grammar(items_grammar);
     const Interpreter untracked = Interpreter::from_grammar(untracked_grammar);
+    // The first alternative reads to the end of the input; the second meets the same line
+    // break inside `!NEWLINE`, starting before that end.
+    const Interpreter newline_end =
+        Interpreter::from_grammar(R"(m = { ("a\n" ~ "z") | ((!NEWLINE ~ ANY)* ~ "q") })");
+    const Interpreter heredoc = Interpreter::from_grammar(R"(
+doc = { SOI ~ name ~ "=" ~ text ~ EOI }
+name = @{ ASCII_ALPHA+ }
+text = ${ "<<" ~ PUSH(ASCII_ALPHA+) ~ NEWLINE ~ line* ~ POP ~ NEWLINE }
+line = @{ !PEEK ~ (!NEWLINE ~ ANY)* ~ NEWLINE }
+WHITESPACE = _{ " " }
+)");
     struct Row {
         const char* name;
         const Interpreter& vm;
@@ -101,6 +112,10 @@ TEST_F(ErrorDetail, FromAttemptsNamesWhatCouldContinueTheInput) {
         {"the WHITESPACE rule left out", whitespace_rule, "a", "x y", "1:3 expected EOI"},
         {"rules named only without terminals", items, "doc", "xxy", R"(1:3 expected "x" or EOI)"},
         {"input read without terminals", untracked, "a", "11", "1:2 expected b"},
+        {"a negated token that ends at the farthest position", newline_end, "m", "a\n",
+         R"(2:1 expected "z")"},
+        {"a heredoc at the end of the input", heredoc, "doc", "m = <<E\nx\n",
+         R"(3:1 expected "\n", "\r\n", or "\r")"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(attempts_error(row.vm, row.rule, row.input), row.expected) << row.name;
