@@ -258,8 +258,22 @@ std::string parsing_error_message(const std::vector<R>& expected, const std::vec
            detail::enumerate(expected, name);
 }
 
+/// How many terminals and rules the sentence of an attempts mismatch lists on each side; past
+/// that, the list ends with how many more there are ("expected "a", "b", ..., or 19960 more").
+/// The record (`Error::parse_attempts`) keeps them all.
+inline constexpr std::size_t max_listed_attempts = 40;
+
+namespace detail {
+
+/// `texts` without repeats, each where it first appears, cut to `max_listed_attempts` and then
+/// ending with "N more" for the N cut away. Linearithmic in the size of `texts`.
+std::vector<std::string> listed_attempts(std::vector<std::string> texts);
+
+}  // namespace detail
+
 /// The sentence of an attempts mismatch: as `parsing_error_message`, listing the terminals
-/// (`describe_token`) before the rules (named by `name(r)`).
+/// (`describe_token`) before the rules (named by `name(r)`), at most `max_listed_attempts` of
+/// either.
 template <class R, class F>
 std::string attempts_message(const AttemptsMismatch<R>& attempts, F&& name) {
     auto items = [&name](const std::vector<ParsingToken>& tokens, const std::vector<R>& rules) {
@@ -271,7 +285,7 @@ std::string attempts_message(const AttemptsMismatch<R>& attempts, F&& name) {
         for (const R& r : rules) {
             out.emplace_back(name(r));
         }
-        return out;
+        return detail::listed_attempts(std::move(out));
     };
     return parsing_error_message(items(attempts.expected_tokens, attempts.expected_rules),
                                  items(attempts.unexpected_tokens, attempts.unexpected_rules),

@@ -1,6 +1,8 @@
 #include "cli/error_detail.hpp"
 
 #include <cstddef>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "vorn/error.hpp"
@@ -10,17 +12,39 @@ namespace vorn_cli {
 
 namespace {
 
+// A rule tried twice at the farthest position records its terminals and its call stack twice:
+// the record lists each once, where it first appears.
 void append_tokens(std::string& out, const char* label,
                    const std::vector<vorn::ParsingToken>& tokens) {
     out += label;
     if (tokens.empty()) {
         out += " none";
     }
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        out += i == 0 ? " " : ", ";
-        out += vorn::error::describe_token(tokens[i]);
+    std::unordered_set<std::string> seen;
+    for (const vorn::ParsingToken& token : tokens) {
+        std::string text = vorn::error::describe_token(token);
+        if (seen.insert(text).second) {
+            out += seen.size() == 1 ? " " : ", ";
+            out += text;
+        }
     }
     out += '\n';
+}
+
+std::string describe_stack(const vorn::RulesCallStack<vorn_vm::Rule>& stack) {
+    std::string out = "  ";
+    if (stack.innermost.attempted_rule) {
+        out += vorn_vm::rule_name(*stack.innermost.attempted_rule);
+    } else {
+        out += "a token";
+    }
+    if (stack.parent) {
+        out += " (in ";
+        out += vorn_vm::rule_name(*stack.parent);
+        out += ')';
+    }
+    out += '\n';
+    return out;
 }
 
 }  // namespace
@@ -42,19 +66,12 @@ std::string describe_attempts(const std::optional<vorn::ParseAttempts<vorn_vm::R
         out += " none";
     }
     out += '\n';
+    std::unordered_set<std::string> seen;
     for (const vorn::RulesCallStack<vorn_vm::Rule>& stack : attempts->call_stacks()) {
-        out += "  ";
-        if (stack.innermost.attempted_rule) {
-            out += vorn_vm::rule_name(*stack.innermost.attempted_rule);
-        } else {
-            out += "a token";
+        std::string line = describe_stack(stack);
+        if (seen.insert(line).second) {
+            out += line;
         }
-        if (stack.parent) {
-            out += " (in ";
-            out += vorn_vm::rule_name(*stack.parent);
-            out += ')';
-        }
-        out += '\n';
     }
     return out;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "line_window.hpp"
 #include "vorn/detail/quoted_text.hpp"
@@ -223,6 +224,38 @@ std::string render(const LineColLocation& line_col, const std::string& line,
     out += "\n" + gutter + " |";
     out += "\n" + gutter + " = " + message;
     return out;
+}
+
+std::vector<std::string> listed_attempts(std::vector<std::string> texts) {
+    // The first appearance of each text: the indices sorted by text, then by position, give
+    // each run of equal texts its first index. A record may hold tens of thousands of
+    // terminals (a choice of as many keywords), so no pairwise comparison.
+    std::vector<std::size_t> order(texts.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&texts](std::size_t a, std::size_t b) { return texts[a] < texts[b]; });
+    std::vector<bool> first(texts.size(), false);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        first[order[i]] = i == 0 || texts[order[i]] != texts[order[i - 1]];
+    }
+    std::vector<std::string> listed;
+    std::size_t more = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (!first[i]) {
+            continue;
+        }
+        if (listed.size() < max_listed_attempts) {
+            listed.push_back(std::move(texts[i]));
+        } else {
+            ++more;
+        }
+    }
+    if (more > 0) {
+        listed.push_back(std::to_string(more) + " more");
+    }
+    return listed;
 }
 
 }  // namespace vorn::error::detail

@@ -235,6 +235,22 @@ TEST_F(Cli, ParseFailuresExitOneWithTheRenderedError) {
          "unexpected tokens: none\n"
          "call stacks:\n"
          "  a\n"},
+        {"a rule tried twice at one position is listed once",
+         parse({"--grammar-inline", "a = { (b ~ \"x\") | b }\nb = { \"q\" }", "--rule", "a",
+                "--detail"}),
+         "z",
+         " --> <stdin>:1:1\n"
+         "  |\n"
+         "1 | z\n"
+         "  | ^---\n"
+         "  |\n"
+         "  = expected \"q\"\n"
+         "\n"
+         "farthest position: 1:1\n"
+         "expected tokens: \"q\"\n"
+         "unexpected tokens: none\n"
+         "call stacks:\n"
+         "  b (in a)\n"},
         {"invalid UTF-8", parse({"items.vorn", "--rule", "doc", "bad-utf8.txt"}), "",
          " --> bad-utf8.txt" + utf8_error},
         {"invalid UTF-8 has no detail",

@@ -334,4 +334,32 @@ TEST(ErrorVariant, AttemptsMismatchListsTerminalsBeforeRules) {
               R"(unexpected "x" or B; expected ",", "]", or A)");
 }
 
+// A choice of thousands of keywords: the sentence lists the first ones, each once, and says
+// how many more there are; exactly the limit is listed whole.
+TEST(ErrorVariant, AttemptsMismatchListsAFewDozenAndCountsTheRest) {
+    using vorn::ParsingToken;
+    using Attempts = vorn::error::AttemptsMismatch<Rule>;
+    const std::size_t limit = vorn::error::max_listed_attempts;
+    auto keywords = [](std::size_t n) {
+        std::vector<ParsingToken> tokens;
+        for (std::size_t i = 0; i < n; ++i) {
+            tokens.push_back(ParsingToken::text("k" + std::to_string(i)));
+            tokens.push_back(ParsingToken::text("k0"));  // tried again: listed once
+        }
+        return tokens;
+    };
+    auto listing = [](std::size_t n) {
+        std::string out;
+        for (std::size_t i = 0; i < n; ++i) {
+            out += "\"k" + std::to_string(i) + "\", ";
+        }
+        return out;
+    };
+    EXPECT_EQ(Variant(Attempts{keywords(20000), {Rule::a}, {}, {}}).message(),
+              "expected " + listing(limit) + "or " + std::to_string(20000 + 1 - limit) + " more");
+    const std::string whole = Variant(Attempts{keywords(limit), {}, {}, {}}).message();
+    EXPECT_EQ(whole,
+              "expected " + listing(limit - 1) + "or \"k" + std::to_string(limit - 1) + "\"");
+}
+
 }  // namespace
