@@ -15,21 +15,22 @@ committing them. The `golden` test (ctest --preset default, label golden) runs t
 Two kinds of golden files live under tests/golden/:
 
   cases/<case>/     one run of vorn. `cmd` holds its arguments on one line, split as a POSIX
-                    shell would (shlex), with paths relative to the source directory, where vorn
-                    runs; the case's own inputs sit beside it (grammars that do not parse are
-                    named *.txt, so that the formatter's walk over the repository's grammars
-                    leaves them alone). `{out}` in `cmd` names a scratch directory for files the
-                    run writes; those files are not compared, and the scratch path reads as
-                    `{out}` in the outputs. The expected results are `status` (the exit code),
-                    `stdout` and `stderr`, the last two left out when empty. Standard input is
-                    empty.
+                    shell would (shlex), with paths relative to the source directory, where
+                    vorn runs. The case's own inputs sit beside it; grammars that `vorn fmt`
+                    cannot read (a syntax error, a bad number) are named *.txt, since the
+                    formatter's test walks every *.vorn file of the repository. `{out}` in
+                    `cmd` names a scratch directory for files the run writes; those files are
+                    not compared, and the scratch path reads as `{out}` in the outputs. The
+                    expected results are `status` (the exit code), `stdout` and `stderr`, the
+                    last two left out when empty. Standard input is empty.
 
   generated/        the parser generated from each grammar of GENERATED_GRAMMARS, named after
                     the grammar file: `<stem>.hpp` (the header, which both forms must print
                     alike), `<stem>.fast.cpp` and `<stem>.plain.cpp`. Every grammar is
                     generated twice per form, and the two runs must agree.
 
-The check also fails on expected files that nothing produces any more (a case directory
+A new case is a directory under cases/ with its `cmd` and inputs; --update writes its expected
+files. The check also fails on expected files that nothing produces any more (a case directory
 without `cmd`, a generated file of no listed grammar); --update removes the latter.
 """
 
