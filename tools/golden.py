@@ -25,9 +25,12 @@ Two kinds of golden files live under tests/golden/:
                     last two left out when empty. Standard input is empty.
 
   generated/        the parser generated from each grammar of GENERATED_GRAMMARS, named after
-                    the grammar file: `<stem>.hpp` (the header, which both forms must print
-                    alike), `<stem>.fast.cpp` and `<stem>.plain.cpp`. Every grammar is
-                    generated twice per form, and the two runs must agree.
+                    the grammar file: `<stem>.hpp.golden` (the header, which both forms must
+                    print alike), `<stem>.fast.cpp.golden` and `<stem>.plain.cpp.golden`.
+                    Every grammar is generated twice per form, and the two runs must agree.
+                    The suffix keeps them out of the tools that read the tree's C++ code
+                    (the format check, `duplicates`); tests/golden/.gitattributes diffs them
+                    as C++ and keeps every golden file's bytes as they are.
 
 A new case is a directory under cases/ with its `cmd` and inputs; --update writes its expected
 files. The check also fails on expected files that nothing produces any more (a case directory
@@ -159,11 +162,11 @@ def generated_results(vorn, results):
                 results.problems.append(f"{grammar}: two runs of the {forms} forms differ")
                 continue
             headers[forms] = runs[0][0]
-            results.expect(os.path.join(GENERATED_DIR, f"{stem}.{forms}.cpp"), runs[0][1])
+            results.expect(os.path.join(GENERATED_DIR, f"{stem}.{forms}.cpp.golden"), runs[0][1])
         if len(set(headers.values())) > 1:
             results.problems.append(f"{grammar}: the header differs between the forms")
         if headers:
-            results.expect(os.path.join(GENERATED_DIR, f"{stem}.hpp"), headers[FORMS[0]])
+            results.expect(os.path.join(GENERATED_DIR, f"{stem}.hpp.golden"), headers[FORMS[0]])
     # Files of grammars no longer listed.
     for name in sorted(os.listdir(GENERATED_DIR)) if os.path.isdir(GENERATED_DIR) else []:
         path = os.path.join(GENERATED_DIR, name)
