@@ -42,7 +42,6 @@ import difflib
 import glob
 import os
 import shlex
-import shutil
 import subprocess
 import sys
 import tempfile
