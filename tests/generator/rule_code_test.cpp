@@ -1,106 +1,86 @@
-// Rule functions: the wrappers of the five rule types in their order, the atomic wrapper of
-// `WHITESPACE` and `COMMENT`, and the function a user reads.
+// Rule functions as the generator prints them: each wrapper of a rule's shape as its runtime
+// call, outermost first, around the body in the shape's context; the function's head and C++
+// name; the layout a user reads. Which wrappers a rule gets, and the context of its body, is
+// decided by `vorn_lower::rule_shape` and tested with it (lower/rule_shape_test.cpp).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "emit_test_support.hpp"
 #include "generator/rule_code.hpp"
+#include "lower/rule_shape.hpp"
 
 namespace {
 
 using namespace emit_test;
+using vorn::Atomicity;
 using vorn_generator::generate_rule;
+using vorn_lower::Context;
+using vorn_lower::Wrapper;
 
 std::string head(const std::string& id) {
     return "static bool " + id + "(::vorn::ParserState<Rule>& state) { return ";
 }
 
-TEST(RuleCode, WrapsTheBodyByRuleType) {
+std::string closure(const std::string& code) {
+    return "[](::vorn::ParserState<Rule>& state) { return " + code + "; }";
+}
+
+std::string atomicity_code(Atomicity atomicity) {
+    switch (atomicity) {
+        case Atomicity::Atomic:
+            return "::vorn::Atomicity::Atomic";
+        case Atomicity::CompoundAtomic:
+            return "::vorn::Atomicity::CompoundAtomic";
+        case Atomicity::NonAtomic:
+            return "::vorn::Atomicity::NonAtomic";
+    }
+    return "";
+}
+
+// `inner` inside `wrapper`, as Note [rule functions] prints it.
+std::string wrapped(const Wrapper& wrapper, const std::string& id, const std::string& inner) {
+    switch (wrapper.kind) {
+        case Wrapper::Kind::Rule:
+            return "state.rule(Rule::" + id + ", " + closure(inner) + ")";
+        case Wrapper::Kind::Atomic:
+            return "state.atomic(" + atomicity_code(wrapper.atomicity) + ", " + closure(inner) +
+                   ")";
+    }
+    return "";
+}
+
+TEST(RuleCode, PrintsTheRuleShapeAroundTheBody) {
     const OptimizedExpr body = seq(lit("x"), id("b"));
-    const std::string non_atomic =
-        "state.sequence([](::vorn::ParserState<Rule>& state) { return state.match_string(\"x\") && "
-        "hidden::skip(state) && visible::b(state); })";
-    const std::string atomic =
-        "state.sequence([](::vorn::ParserState<Rule>& state) { return state.match_string(\"x\") && "
-        "visible::b(state); })";
-    const struct {
-        RuleType ty;
-        std::string code;
-    } rows[] = {
-        {RuleType::Normal, "state.rule(Rule::r, [](::vorn::ParserState<Rule>& state) { return " +
-                               non_atomic + "; })"},
-        {RuleType::Silent, non_atomic},
-        {RuleType::Atomic,
-         "state.rule(Rule::r, [](::vorn::ParserState<Rule>& state) { return "
-         "state.atomic(::vorn::Atomicity::Atomic, "
-         "[](::vorn::ParserState<Rule>& state) { return " +
-             atomic + "; }); })"},
-        {RuleType::CompoundAtomic,
-         "state.atomic(::vorn::Atomicity::CompoundAtomic, [](::vorn::ParserState<Rule>& state) { "
-         "return "
-         "state.rule(Rule::r, [](::vorn::ParserState<Rule>& state) { return " +
-             atomic + "; }); })"},
-        {RuleType::NonAtomic,
-         "state.atomic(::vorn::Atomicity::NonAtomic, [](::vorn::ParserState<Rule>& state) { return "
-         "state.rule(Rule::r, [](::vorn::ParserState<Rule>& state) { return " +
-             non_atomic + "; }); })"},
+    const auto body_code = [](Context context) {
+        const std::string skip = context == Context::NonAtomic ? "hidden::skip(state) && " : "";
+        return "state.sequence(" +
+               closure("state.match_string(\"x\") && " + skip + "visible::b(state)") + ")";
     };
-    for (const auto& row : rows) {
-        EXPECT_EQ(one_line(generate_rule(rule("r", row.ty, body))), head("r") + row.code + "; }")
-            << static_cast<int>(row.ty);
+    std::vector<Wrapper> printed;
+    for (int type = 0; type <= static_cast<int>(RuleType::NonAtomic); ++type) {
+        const auto ty = static_cast<RuleType>(type);
+        // The skip rules' names, which change the shape, and a plain one.
+        for (const std::string name : {"r", "WHITESPACE", "COMMENT"}) {
+            const vorn_lower::RuleShape shape = vorn_lower::rule_shape(ty, name);
+            std::string code = body_code(shape.body);
+            for (auto wrapper = shape.wrappers.rbegin(); wrapper != shape.wrappers.rend();
+                 ++wrapper) {
+                code = wrapped(*wrapper, name, code);
+                printed.push_back(*wrapper);
+            }
+            EXPECT_EQ(one_line(generate_rule(rule(name, ty, body))), head(name) + code + "; }")
+                << name << " of type " << type;
+        }
     }
-}
-
-TEST(RuleCode, WhitespaceAndCommentRunAtomically) {
-    const OptimizedExpr space = seq(lit(" "), lit(" "));
-    const std::string code =
-        "state.sequence([](::vorn::ParserState<Rule>& state) { return state.match_string(\" \") && "
-        "state.match_string(\" \"); })";
-    const std::string atomically =
-        "state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) { return " +
-        code + "; })";
-    const struct {
-        const char* name;
-        RuleType ty;
-        std::string body;
-    } rows[] = {
-        {"WHITESPACE", RuleType::Silent, atomically},
-        {"COMMENT", RuleType::Normal,
-         "state.rule(Rule::COMMENT, [](::vorn::ParserState<Rule>& state) { return " + atomically +
-             "; })"},
-        // Atomic by type: one `atomic` call, not two.
-        {"WHITESPACE", RuleType::Atomic,
-         "state.rule(Rule::WHITESPACE, [](::vorn::ParserState<Rule>& state) { return "
-         "state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) { return " +
-             code + "; }); })"},
-        // Compound-atomic by type: no `Atomic` wrapper at all.
-        {"COMMENT", RuleType::CompoundAtomic,
-         "state.atomic(::vorn::Atomicity::CompoundAtomic, [](::vorn::ParserState<Rule>& state) { "
-         "return "
-         "state.rule(Rule::COMMENT, [](::vorn::ParserState<Rule>& state) { return " +
-             code + "; }); })"},
-        {"WHITESPACE", RuleType::NonAtomic,
-         "state.atomic(::vorn::Atomicity::NonAtomic, [](::vorn::ParserState<Rule>& state) { return "
-         "state.rule(Rule::WHITESPACE, [](::vorn::ParserState<Rule>& state) { return " +
-             atomically + "; }); })"},
-    };
-    for (const auto& row : rows) {
-        EXPECT_EQ(one_line(generate_rule(rule(row.name, row.ty, space))),
-                  head(row.name) + row.body + "; }")
-            << row.name << " " << static_cast<int>(row.ty);
-    }
-}
-
-TEST(RuleCode, OtherCasesOfTheNamesAreOrdinaryRules) {
-    for (const char* name : {"whitespace", "Comment", "WHITESPACE_", "COMMENTS"}) {
-        EXPECT_EQ(one_line(generate_rule(rule(name, RuleType::Silent, seq(lit("a"), lit("b"))))),
-                  head(name) +
-                      "state.sequence([](::vorn::ParserState<Rule>& state) { return "
-                      "state.match_string(\"a\") && "
-                      "hidden::skip(state) && state.match_string(\"b\"); }); }")
-            << name;
+    // Every wrapper was printed at least once.
+    for (const Wrapper wrapper :
+         {Wrapper::rule(), Wrapper::atomic(Atomicity::Atomic),
+          Wrapper::atomic(Atomicity::CompoundAtomic), Wrapper::atomic(Atomicity::NonAtomic)}) {
+        EXPECT_NE(std::find(printed.begin(), printed.end(), wrapper), printed.end()) << wrapper;
     }
 }
 

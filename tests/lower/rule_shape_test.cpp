@@ -41,6 +41,8 @@ TEST(RuleShape, WrappersAndBodyContextByTypeAndName) {
         {RuleType::NonAtomic, "WHITESPACE", {non_atomic, rule, atomic}, Context::Atomic},
         // Only the exact names.
         {RuleType::Normal, "whitespace", {rule}, Context::NonAtomic},
+        {RuleType::Normal, "Comment", {rule}, Context::NonAtomic},
+        {RuleType::Silent, "WHITESPACE_", {}, Context::NonAtomic},
         {RuleType::Silent, "COMMENTS", {}, Context::NonAtomic},
     };
     for (const auto& row : rows) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -31,8 +32,12 @@ TEST(ParserState, SuccessfulRuleRecordsAPairOfTokens) {
     EXPECT_EQ(queue[1].input_pos(), 2U);
 }
 
-TEST(ParserState, TokenIsSixteenBytes) {
+// A token is 8 bytes whatever the size of the rule type, one byte or two (see Note [token
+// layout]); a pair is two tokens.
+TEST(ParserState, TokenIsEightBytes) {
+    enum class WideRule : std::uint16_t { last = 0xFFFF };
     static_assert(sizeof(vorn::QueueableToken<Rule>) == 8);
+    static_assert(sizeof(vorn::QueueableToken<WideRule>) == 8);
 }
 
 TEST(ParserState, FailedRuleRemovesEveryTokenItLeft) {
