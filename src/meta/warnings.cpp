@@ -1,12 +1,15 @@
 #include "meta/warnings.hpp"
 
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
 
 #include "meta/unwrap_or_report.hpp"
 #include "vorn/position.hpp"
+#include "vorn/span.hpp"
 
 namespace vorn_meta {
 
@@ -27,6 +30,27 @@ std::optional<Error> empty_range(const parser::ParserNode& node) {
         node.span);
 }
 
+// The warning for `node` if it is a counted repetition `e{m, n}` whose minimum is above its
+// maximum: it is accepted, and repeats `e` exactly `n` times, which is rarely what was meant.
+// The warning marks the count, the `{...}` that ends the node's span.
+std::optional<Error> inverted_count(const parser::ParserNode& node) {
+    const auto* repeat = std::get_if<parser::RepeatMinMax>(&node.expr);
+    if (repeat == nullptr || repeat->min <= repeat->max) {
+        return std::nullopt;
+    }
+    const std::string_view written = node.span.as_str();
+    const std::size_t brace = written.rfind('{');
+    const vorn::Span count = vorn::Span::new_internal(
+        node.span.input(), node.span.start() + (brace == std::string_view::npos ? 0 : brace),
+        node.span.end());
+    const std::string max = std::to_string(repeat->max);
+    return Error::new_from_span(
+        Variant::custom("repetition " + std::string(count.as_str()) + " repeats exactly " + max +
+                        (repeat->max == 1 ? " time" : " times") +
+                        ": its minimum comes after its maximum"),
+        count);
+}
+
 }  // namespace
 
 parser::Errors grammar_warnings(std::string_view text,
@@ -37,7 +61,12 @@ parser::Errors grammar_warnings(std::string_view text,
                                                vorn::Position::new_internal(text, 0)));
     }
     for (const parser::ParserRule& rule : rules) {
-        for (Error& warning : rule.node.filter_map_top_down(empty_range)) {
+        for (Error& warning : rule.node.filter_map_top_down([](const parser::ParserNode& node) {
+                 if (std::optional<Error> warning = empty_range(node)) {
+                     return warning;
+                 }
+                 return inverted_count(node);
+             })) {
             warnings.push_back(std::move(warning));
         }
     }

@@ -52,6 +52,26 @@ TEST_F(Cli, GrammarWarningsGoToStandardErrorWithoutFailing) {
          "",
          warnings,
          {"p.hpp", "p.cpp"}},
+        {"a count whose minimum comes after its maximum",
+         check({"--grammar-inline", "a = { (\"x\" | \"{\"){3, 1} ~ \"y\"{2,2} ~ \"z\"{5,2} }"}),
+         0,
+         "",
+         "warning: grammar warning\n"
+         "\n"
+         " --> <inline 1>:1:18\n"
+         "  |\n"
+         "1 | a = { (\"x\" | \"{\"){3, 1} ~ \"y\"{2,2} ~ \"z\"{5,2} }\n"
+         "  |                  ^----^\n"
+         "  |\n"
+         "  = repetition {3, 1} repeats exactly 1 time: its minimum comes after its maximum\n"
+         "\n"
+         " --> <inline 1>:1:41\n"
+         "  |\n"
+         "1 | a = { (\"x\" | \"{\"){3, 1} ~ \"y\"{2,2} ~ \"z\"{5,2} }\n"
+         "  |                                         ^---^\n"
+         "  |\n"
+         "  = repetition {5,2} repeats exactly 2 times: its minimum comes after its maximum\n",
+         {}},
         {"a range of one character",
          check({"--grammar-inline", "a = { 'a'..'a' }"}),
          0,
