@@ -13,7 +13,7 @@ namespace vorn_cli {
 namespace {
 
 constexpr std::string_view check_usage_text =
-    "usage: vorn check (GRAMMAR | --grammar PATH | --grammar-inline TEXT)...\n"
+    "usage: vorn check (GRAMMAR | - | --grammar PATH | --grammar-inline TEXT)...\n"
     "                  [--manifest-dir DIR] [--show-optimized]";
 
 constexpr std::string_view check_details =
@@ -22,6 +22,7 @@ constexpr std::string_view check_details =
     "sound.\n"
     "\n"
     "  GRAMMAR                a grammar file, as with --grammar\n"
+    "  -                      the grammar text on standard input (once)\n"
     "  --grammar PATH         a grammar file, resolved against the manifest directory and then\n"
     "                         its src/ subdirectory; may be repeated\n"
     "  --grammar-inline TEXT  grammar text; may be repeated\n"
@@ -144,8 +145,8 @@ CheckCommand parse_check_command(const std::vector<std::string_view>& arguments)
                 set_flag(command.show_optimized, name);
             }
         },
-        [&command](std::string_view argument, bool) {
-            command.grammar.sources.push_back({GrammarSource::Kind::File, std::string(argument)});
+        [&command](std::string_view argument, bool after_options) {
+            take_grammar_argument(command.grammar, argument, after_options);
         });
     if (command.grammar.sources.empty()) {
         throw UsageError(no_grammar);

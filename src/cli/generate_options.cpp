@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::string_view usage_text =
     "usage: vorn generate --name NAME [--namespace NS]\n"
-    "                     (--grammar PATH | --grammar-inline TEXT)...\n"
+    "                     (GRAMMAR | - | --grammar PATH | --grammar-inline TEXT)...\n"
     "                     [--manifest-dir DIR]\n"
     "                     (--out PREFIX | --header FILE [--source FILE])\n"
     "                     [--header-only] [--no-include-grammar] [--forms fast|plain]\n"
@@ -88,12 +88,7 @@ GivenOptions read_options(const std::vector<std::string_view>& arguments, Gramma
             take_option(given, grammar, name, std::move(value));
         },
         [&grammar](std::string_view argument, bool after_options) {
-            if (!after_options) {
-                throw UsageError(argument.rfind('-', 0) == 0
-                                     ? "unknown option " + std::string(argument)
-                                     : "unexpected argument " + std::string(argument));
-            }
-            grammar.sources.push_back({GrammarSource::Kind::File, std::string(argument)});
+            take_grammar_argument(grammar, argument, after_options);
         });
     return given;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "cli/input_file.hpp"
 #include "meta/failure.hpp"
 #include "vorn/detail/quoted_text.hpp"
 #include "vorn/detail/utf8.hpp"
@@ -96,6 +97,13 @@ LoadedGrammar load_grammar(const std::vector<GrammarSource>& sources,
         // there would swallow it.
         if (!grammar.text.empty() && grammar.text.back() != '\n') {
             grammar.text += '\n';
+        }
+        if (source.kind == GrammarSource::Kind::StandardInput) {
+            // Not checked for UTF-8 here: the meta parser reports where the text stops being
+            // UTF-8, with the line it is on.
+            grammar.sources.push_back({"<stdin>", grammar.text.size()});
+            grammar.text += read_standard_input();
+            continue;
         }
         if (source.kind == GrammarSource::Kind::Inline) {
             ++inline_count;

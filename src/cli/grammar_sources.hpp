@@ -12,13 +12,13 @@
 /// Where a grammar comes from, and how its sources become one text.
 namespace vorn_cli {
 
-/// One `--grammar PATH` or `--grammar-inline TEXT` option.
+/// One `--grammar PATH` or `--grammar-inline TEXT` option, a grammar file argument, or `-`.
 struct GrammarSource {
-    /// A file, or text given on the command line.
-    enum class Kind : unsigned char { File, Inline };
+    /// A file, text given on the command line, or the standard input.
+    enum class Kind : unsigned char { File, Inline, StandardInput };
 
-    Kind kind;          ///< which of the two
-    std::string value;  ///< the path as given, or the grammar text
+    Kind kind;          ///< which of the three
+    std::string value;  ///< the path as given, or the grammar text; empty for standard input
 };
 
 /// Every source joined into one grammar text, with the files that were read.
@@ -28,7 +28,8 @@ struct LoadedGrammar {
     /// runs on into the next source's first. This is the text the meta parser reads.
     std::string text;
     /// Each source's name and where its text starts in `text`, in order: a file by its path as
-    /// given, an inline text as `<inline N>` (N counting inline sources from 1). Grammar errors
+    /// given, an inline text as `<inline N>` (N counting inline sources from 1), the standard
+    /// input as `<stdin>`. Grammar errors
     /// are shown in the source they lie in, under this name.
     vorn_meta::SourceNames sources;
     /// The resolved path of each file source, in order (for the dependency file).
@@ -50,7 +51,8 @@ std::filesystem::path manifest_root(const std::optional<std::string>& manifest_d
 /// it cannot be read.
 std::string read_file(const std::filesystem::path& path);
 
-/// Reads and joins `sources` in order. A file path resolves as root/path if that exists, else as
+/// Reads and joins `sources` in order; the standard input, read to its end, may be one of them
+/// (once). A file path resolves as root/path if that exists, else as
 /// root/src/path (an absolute path stays as it is). A UTF-8 byte order mark at the start of a
 /// file is dropped, so lines and columns in that file count from after it. Throws
 /// `vorn_meta::Failure` for a path without a file name ("grammar option should point to a file") or

@@ -30,9 +30,10 @@ namespace {
 constexpr std::string_view title = "vorn: a PEG parser generator for C++\n\n";
 
 constexpr std::string_view overview_usage =
-    "usage: vorn generate --name NAME (--grammar PATH | --grammar-inline TEXT)...\n"
+    "usage: vorn generate --name NAME\n"
+    "                     (GRAMMAR | - | --grammar PATH | --grammar-inline TEXT)...\n"
     "                     (--out PREFIX | --header FILE [--source FILE]) [options]\n"
-    "       vorn check (GRAMMAR | --grammar PATH | --grammar-inline TEXT)... [options]\n"
+    "       vorn check (GRAMMAR | - | --grammar PATH | --grammar-inline TEXT)... [options]\n"
     "       vorn parse GRAMMAR... --rule NAME [INPUT | -] [options]\n"
     "       vorn parse (--grammar PATH | --grammar-inline TEXT)... --rule NAME [INPUT | -]\n"
     "                  [options]\n"

@@ -87,6 +87,19 @@ void set_flag(bool& flag, std::string_view option) {
     flag = true;
 }
 
+void take_grammar_argument(GrammarOptions& grammar, std::string_view argument, bool after_options) {
+    if (argument != "-" || after_options) {
+        grammar.sources.push_back({GrammarSource::Kind::File, std::string(argument)});
+        return;
+    }
+    for (const GrammarSource& source : grammar.sources) {
+        if (source.kind == GrammarSource::Kind::StandardInput) {
+            throw UsageError("the standard input (-) given twice");
+        }
+    }
+    grammar.sources.push_back({GrammarSource::Kind::StandardInput, {}});
+}
+
 bool take_grammar_option(GrammarOptions& grammar, std::string_view name,
                          std::optional<std::string>& value) {
     if (name == "--grammar") {

@@ -55,6 +55,11 @@ void set_flag(bool& flag, std::string_view option);
 bool take_grammar_option(GrammarOptions& grammar, std::string_view name,
                          std::optional<std::string>& value);
 
+/// Takes a positional argument of `check` or `generate` into `grammar`: a grammar file, the
+/// same as `--grammar` with it, or before `--` (unless `after_options`) `-` for the standard
+/// input. Throws `UsageError` for a second `-`.
+void take_grammar_argument(GrammarOptions& grammar, std::string_view argument, bool after_options);
+
 }  // namespace vorn_cli
 
 #endif

@@ -1,5 +1,7 @@
 #include "cli/parse_command.hpp"
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <iostream>
 #include <optional>
@@ -64,6 +66,10 @@ void run_parse(const std::vector<std::string_view>& arguments) {
     const vorn_vm::Interpreter interpreter(checked.rules, checked.used_builtins, command.forms);
     const vorn_vm::Rule rule = find_rule(interpreter, command.rule);
 
+    if (!command.input && ::isatty(STDIN_FILENO) == 1) {
+        // Without this a user who forgot the input file sees the command wait, silently.
+        std::cerr << "vorn parse: reading the input from standard input (end it with Ctrl-D)\n";
+    }
     const std::string input =
         command.input ? read_input_file(*command.input) : read_standard_input();
     // See Note [the error of vorn parse].

@@ -27,10 +27,11 @@ TEST_F(Cli, CheckAcceptsASoundGrammarSilently) {
         {"arguments resolve against the manifest directory",
          check({"b.vorn", "--manifest-dir=m", "--grammar-inline", "c = { b }"})},
         {"a file after --", check({"--", "a.vorn"})},
+        {"the standard input as -", check({"-", "--grammar-inline", "c = { a }"})},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const Outcome outcome = run(row.args);
+        const Outcome outcome = run_with_input(row.args, "a = { \"a\" }\n");
         EXPECT_EQ(outcome.status, 0);
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(outcome.err, "");
@@ -64,10 +65,19 @@ TEST_F(Cli, CheckRejectsABadGrammarWithItsMessage) {
          "  |\n"
          "  = rule b is undefined"},
         {"missing file", check({"x.vorn"}), "error opening \"x.vorn\": No such file or directory"},
+        {"an error on the standard input, named after it", check({"-"}),
+         "grammar error\n"
+         "\n"
+         " --> <stdin>:1:7\n"
+         "  |\n"
+         "1 | a = { b }\n"
+         "  |       ^\n"
+         "  |\n"
+         "  = rule b is undefined"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const Outcome outcome = run(row.args);
+        const Outcome outcome = run_with_input(row.args, "a = { b }\n");
         EXPECT_EQ(outcome.status, 1);
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(outcome.err, "error: " + row.message + "\n");

@@ -26,7 +26,7 @@ using Args = std::vector<std::string>;
 /// What `vorn generate` prints after the first line of a usage error.
 constexpr const char* usage =
     "usage: vorn generate --name NAME [--namespace NS]\n"
-    "                     (--grammar PATH | --grammar-inline TEXT)...\n"
+    "                     (GRAMMAR | - | --grammar PATH | --grammar-inline TEXT)...\n"
     "                     [--manifest-dir DIR]\n"
     "                     (--out PREFIX | --header FILE [--source FILE])\n"
     "                     [--header-only] [--no-include-grammar] [--forms fast|plain]\n"
@@ -35,7 +35,7 @@ constexpr const char* usage =
 
 /// What `vorn check` prints after the first line of a usage error.
 constexpr const char* check_usage =
-    "usage: vorn check (GRAMMAR | --grammar PATH | --grammar-inline TEXT)...\n"
+    "usage: vorn check (GRAMMAR | - | --grammar PATH | --grammar-inline TEXT)...\n"
     "                  [--manifest-dir DIR] [--show-optimized]";
 /// What `vorn parse` prints after the first line of a usage error.
 constexpr const char* parse_usage =
@@ -49,9 +49,10 @@ constexpr const char* parse_usage =
 constexpr const char* fmt_usage = "usage: vorn fmt [--check] (GRAMMAR | -)...";
 /// What `vorn` prints after a usage error that names no command.
 constexpr const char* overview_usage =
-    "usage: vorn generate --name NAME (--grammar PATH | --grammar-inline TEXT)...\n"
+    "usage: vorn generate --name NAME\n"
+    "                     (GRAMMAR | - | --grammar PATH | --grammar-inline TEXT)...\n"
     "                     (--out PREFIX | --header FILE [--source FILE]) [options]\n"
-    "       vorn check (GRAMMAR | --grammar PATH | --grammar-inline TEXT)... [options]\n"
+    "       vorn check (GRAMMAR | - | --grammar PATH | --grammar-inline TEXT)... [options]\n"
     "       vorn parse GRAMMAR... --rule NAME [INPUT | -] [options]\n"
     "       vorn parse (--grammar PATH | --grammar-inline TEXT)... --rule NAME [INPUT | -]\n"
     "                  [options]\n"

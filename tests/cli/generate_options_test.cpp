@@ -34,6 +34,22 @@ TEST(GenerateOptions, ReadsEveryOption) {
     EXPECT_FALSE(command.derive.header_only);
 }
 
+// Grammar file arguments and `-` join the grammar options in command-line order; after `--`,
+// `-` is a file too.
+TEST(GenerateOptions, ArgumentsAreGrammarSources) {
+    const auto command = parse_generate_command(
+        {"a.vorn", "--name", "P", "--grammar", "b.vorn", "-", "--out", "p", "--", "-", "-c"});
+    ASSERT_EQ(command.grammar.sources.size(), 5U);
+    const GrammarSource::Kind kinds[] = {GrammarSource::Kind::File, GrammarSource::Kind::File,
+                                         GrammarSource::Kind::StandardInput,
+                                         GrammarSource::Kind::File, GrammarSource::Kind::File};
+    const char* const values[] = {"a.vorn", "b.vorn", "", "-", "-c"};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(command.grammar.sources[i].kind, kinds[i]) << i;
+        EXPECT_EQ(command.grammar.sources[i].value, values[i]) << i;
+    }
+}
+
 TEST(GenerateOptions, HeaderOnlyAndExplicitFiles) {
     const auto one =
         parse_generate_command({"--name", "P", "--grammar", "g", "--out", "p", "--header-only"});
@@ -67,7 +83,7 @@ TEST(GenerateOptions, UsageErrors) {
         {{"--name", "P", "--grammar"}, "option --grammar needs a value"},
         {{"--name", "P", "--grammar", "g", "--out", "p", "--frobnicate"},
          "unknown option --frobnicate"},
-        {{"--name", "P", "stray", "--grammar", "g", "--out", "p"}, "unexpected argument stray"},
+        {{"--name", "P", "-", "--out", "p", "-"}, "the standard input (-) given twice"},
         {{"--name", "P", "--name", "Q", "--grammar", "g", "--out", "p"},
          "option --name given twice"},
         {{"--name", "P", "--grammar", "g"}, "option --out or --header is required"},

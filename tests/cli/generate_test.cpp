@@ -41,7 +41,8 @@ TEST_F(Cli, UsageErrorsExitTwoWithTheMessageAndTheUsage) {
          "unknown command --generate",
          overview_usage},
         {"unknown option", named({"--out", "o", "--colour"}), "unknown option --colour"},
-        {"stray argument", named({"--out", "o", "extra"}), "unexpected argument extra"},
+        {"standard input twice", named({"--out", "o", "-", "-"}),
+         "the standard input (-) given twice"},
         {"option without value", generate({"--grammar-inline", grammar, "--out", "o", "--name"}),
          "option --name needs a value"},
         {"--grammar without value", generate({"--name", "P", "--out", "o", "--grammar"}),
@@ -467,6 +468,12 @@ TEST_F(Cli, SourcesKeepCommandLineOrder) {
         << header;
     // The include constant holds the two files' texts, not the inline one.
     EXPECT_NE(header.find("::std::array<::std::string_view, 2> VORN_GRAMMAR_P"), std::string::npos);
+
+    // Grammar files as arguments and the standard input join the options in the same order.
+    const Outcome arguments = run_with_input(
+        generate({"a.vorn", "--name", "P", "--out", "q", "-", "c.vorn"}), "b = { a }\n");
+    ASSERT_EQ(arguments.status, 0) << arguments.err;
+    EXPECT_EQ(read("q.hpp"), header);
 }
 
 TEST_F(Cli, IncludeConstant) {
