@@ -9,37 +9,34 @@
 #include <string>
 #include <system_error>
 
+#include "cli/file_error.hpp"
 #include "cli/input_file.hpp"
 #include "meta/failure.hpp"
+#include "meta/parser/parser.hpp"
 #include "vorn/detail/quoted_text.hpp"
 #include "vorn/detail/utf8.hpp"
+#include "vorn/error.hpp"
+#include "vorn/position.hpp"
 
 namespace vorn_cli {
 
 namespace {
 
-// The last component of `path` that names something: trailing separators and `.` components
-// are skipped, so `dir/` and `dir/.` name `dir`. Nothing when that component is `..` or the path
-// is a root.
-std::optional<std::string> file_name_of(const std::filesystem::path& path) {
-    std::optional<std::string> name;
-    for (const std::filesystem::path& component : path.relative_path()) {
-        const std::string text = component.string();
-        if (text.empty() || text == ".") {
-            continue;
-        }
-        name = text;
-    }
-    if (name && *name == "..") {
-        return std::nullopt;
-    }
-    return name;
+[[noreturn]] void cannot_open(const std::filesystem::path& path, std::string_view shown,
+                              const std::string& reason) {
+    throw vorn_meta::Failure(file_error(path, shown, reason));
 }
 
-[[noreturn]] void cannot_open(const std::filesystem::path& path, const std::string& reason) {
-    throw vorn_meta::Failure("error opening " +
-                             vorn::detail::quoted(file_name_of(path).value_or(path.string())) +
-                             ": " + reason);
+// The message for `text`, read from `path`, that is not UTF-8 from byte `bad` on.
+[[noreturn]] void not_utf8(const std::filesystem::path& path, std::string_view shown,
+                           std::string_view text, std::size_t bad) {
+    using Error = vorn::error::Error<vorn_meta::parser::grammar::Rule>;
+    using Variant = vorn::error::ErrorVariant<vorn_meta::parser::grammar::Rule>;
+    const Error error = Error::new_from_pos(Variant::custom("input is not valid UTF-8"),
+                                            vorn::Position::new_internal(text, bad))
+                            .with_path(std::string(shown));
+    throw vorn_meta::Failure(
+        file_error_at(path, "stream did not contain valid UTF-8", error.format()));
 }
 
 // `text` without a UTF-8 byte order mark it starts with.
@@ -68,22 +65,23 @@ std::filesystem::path manifest_root(const std::optional<std::string>& manifest_d
     return ".";
 }
 
-std::string read_file(const std::filesystem::path& path) {
+std::string read_file(const std::filesystem::path& path, std::string_view shown) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
-        cannot_open(path, std::strerror(EISDIR));
+        cannot_open(path, shown, std::strerror(EISDIR));
     }
     errno = 0;
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        cannot_open(path, std::strerror(errno != 0 ? errno : ENOENT));
+        cannot_open(path, shown, std::strerror(errno != 0 ? errno : ENOENT));
     }
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (file.bad()) {
-        cannot_open(path, std::strerror(errno != 0 ? errno : EIO));
+        cannot_open(path, shown, std::strerror(errno != 0 ? errno : EIO));
     }
-    if (vorn::detail::first_invalid_utf8(text.data(), text.size()) != text.size()) {
-        cannot_open(path, "stream did not contain valid UTF-8");
+    if (const std::size_t bad = vorn::detail::first_invalid_utf8(text.data(), text.size());
+        bad != text.size()) {
+        not_utf8(path, shown, text, bad);
     }
     return text;
 }
@@ -119,7 +117,10 @@ LoadedGrammar load_grammar(const std::vector<GrammarSource>& sources,
         if (!file_name_of(resolved)) {
             throw vorn_meta::Failure("grammar option should point to a file");
         }
-        std::string text = without_byte_order_mark(read_file(resolved));
+        // See Note [file errors]: the path as given, unless it resolved against a manifest
+        // directory, where the path read says more.
+        std::string text = without_byte_order_mark(read_file(
+            resolved, root == std::filesystem::path(".") ? source.value : resolved.string()));
         grammar.sources.push_back({source.value, grammar.text.size()});
         grammar.text += text;
         grammar.paths.push_back(resolved);

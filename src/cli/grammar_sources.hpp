@@ -47,9 +47,9 @@ struct LoadedGrammar {
 std::filesystem::path manifest_root(const std::optional<std::string>& manifest_dir);
 
 /// The whole content of the file at `path`, which must be valid UTF-8. Throws
-/// `vorn_meta::Failure` ("error opening \"NAME\": REASON", NAME being the file name alone) when
-/// it cannot be read.
-std::string read_file(const std::filesystem::path& path);
+/// `vorn_meta::Failure` with `file_error` when it cannot be read, and for text that is not
+/// UTF-8 with the place of its first bad byte in place of the path line.
+std::string read_file(const std::filesystem::path& path, std::string_view shown);
 
 /// Reads and joins `sources` in order; the standard input, read to its end, may be one of them
 /// (once). A file path resolves as root/path if that exists, else as

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "cli/file_error.hpp"
 #include "meta/failure.hpp"
 
 namespace vorn_cli {
@@ -43,7 +44,7 @@ int read_all(int fd, std::size_t size_hint, std::string& text) {
 std::string read_input_file(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        throw vorn_meta::Failure("cannot read " + path + ": " + std::strerror(errno));
+        throw vorn_meta::Failure(file_error(path, path, std::strerror(errno)));
     }
     struct stat info {};
     const std::size_t size_hint = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
@@ -53,7 +54,7 @@ std::string read_input_file(const std::string& path) {
     const int error = read_all(fd, size_hint, text);
     ::close(fd);
     if (error != 0) {
-        throw vorn_meta::Failure("cannot read " + path + ": " + std::strerror(error));
+        throw vorn_meta::Failure(file_error(path, path, std::strerror(error)));
     }
     return text;
 }

@@ -64,7 +64,8 @@ TEST_F(Cli, CheckRejectsABadGrammarWithItsMessage) {
          "  |           ^\n"
          "  |\n"
          "  = rule b is undefined"},
-        {"missing file", check({"x.vorn"}), "error opening \"x.vorn\": No such file or directory"},
+        {"missing file", check({"x.vorn"}),
+         "error opening \"x.vorn\": No such file or directory\n --> x.vorn"},
         {"an error on the standard input, named after it", check({"-"}),
          "grammar error\n"
          "\n"

@@ -76,7 +76,8 @@ TEST_F(Cli, ControlCharactersFromInputsAndGrammarsPrintEscaped) {
          "a = { \"\\u{9b}\" ~ \"\\x7F\" }\n", ""},
         {"a file name in a message",
          parse({"--grammar-inline", "a = { ANY }", "--rule", "a", "in\x1B\xFF.txt"}), "", 1, "",
-         "error: cannot read in\\u{1b}\\x{ff}.txt: No such file or directory\n"},
+         "error: error opening \"in\\u{1b}\\x{ff}.txt\": No such file or directory\n"
+         " --> in\\u{1b}\\x{ff}.txt\n"},
         {"an argument in a usage error", check({"--grammar-inline", grammar, "--x\x1B"}), "", 2, "",
          "error: unknown option --x\\u{1b}\n\n" + std::string(check_usage) + "\n"},
         {"a range in the detail of a failure",

@@ -114,8 +114,8 @@ TEST_F(Cli, FmtReportsFilesItCannotFormatAndGoesOn) {
     const std::vector<Row> rows = {
         {"a syntax error", "bad.vorn", bad_message},
         {"a missing file", "missing.vorn",
-         "error: cannot read missing.vorn: No such file or directory\n"},
-        {"a directory", "dir", "error: cannot read dir: Is a directory\n"},
+         "error: error opening \"missing.vorn\": No such file or directory\n --> missing.vorn\n"},
+        {"a directory", "dir", "error: error opening \"dir\": Is a directory\n --> dir\n"},
         {"invalid UTF-8", "latin1.vorn",
          "error: error parsing \n"
          " --> latin1.vorn:1:11\n"

@@ -140,23 +140,38 @@ TEST_F(Cli, RunFailuresExitOneWithOneMessageAndWriteNothing) {
          "a grammar file needs to be provided with the --grammar PATH or --grammar-inline "
          "\"GRAMMAR CONTENTS\" option"},
         {"missing file", with({"--grammar", "x.vorn"}),
-         "error opening \"x.vorn\": No such file or directory"},
-        {"missing file shown without its directories", with({"--grammar", "sub/dir/x.vorn"}),
-         "error opening \"x.vorn\": No such file or directory"},
+         "error opening \"x.vorn\": No such file or directory\n --> x.vorn"},
+        {"missing file named without its directories, then by its path",
+         with({"--grammar", "sub/dir/x.vorn"}),
+         "error opening \"x.vorn\": No such file or directory\n --> sub/dir/x.vorn"},
         {"missing file after a good one", with({"--grammar", "good.vorn", "--grammar", "x.vorn"}),
-         "error opening \"x.vorn\": No such file or directory"},
+         "error opening \"x.vorn\": No such file or directory\n --> x.vorn"},
         {"file name with special characters", with({"--grammar", "we\"ird\\\tname.vorn"}),
-         "error opening \"we\\\"ird\\\\\\tname.vorn\": No such file or directory"},
-        {"directory", with({"--grammar", "dir"}), "error opening \"dir\": Is a directory"},
+         "error opening \"we\\\"ird\\\\\\tname.vorn\": No such file or directory\n"
+         " --> we\"ird\\\tname.vorn"},
+        {"directory", with({"--grammar", "dir"}),
+         "error opening \"dir\": Is a directory\n --> dir"},
         {"directory with a trailing slash", with({"--grammar", "dir/"}),
-         "error opening \"dir\": Is a directory"},
+         "error opening \"dir\": Is a directory\n --> dir/"},
         {"parent directory", with({"--grammar", ".."}), "grammar option should point to a file"},
         {"file system root", with({"--grammar", "/"}), "grammar option should point to a file"},
         {"empty path", with({"--grammar", ""}), "grammar option should point to a file"},
         {"invalid UTF-8", with({"--grammar", "bad.vorn"}),
-         "error opening \"bad.vorn\": stream did not contain valid UTF-8"},
+         "error opening \"bad.vorn\": stream did not contain valid UTF-8\n"
+         " --> bad.vorn:1:8\n"
+         "  |\n"
+         "1 | a = { \"\\x{ff}\" }\n"
+         "  |        ^---\n"
+         "  |\n"
+         "  = input is not valid UTF-8"},
         {"encoded surrogate", with({"--grammar", "surrogate.vorn"}),
-         "error opening \"surrogate.vorn\": stream did not contain valid UTF-8"},
+         "error opening \"surrogate.vorn\": stream did not contain valid UTF-8\n"
+         " --> surrogate.vorn:1:8\n"
+         "  |\n"
+         "1 | a = { \"\\x{ed}\\x{a0}\\x{80}\" }\n"
+         "  |        ^---\n"
+         "  |\n"
+         "  = input is not valid UTF-8"},
         {"syntax error", with({"--grammar-inline", "a = { b ~ }"}),
          "error parsing \n"
          " --> <inline 1>:1:11\n"
@@ -443,8 +458,9 @@ TEST_F(Cli, GrammarFilesResolveAgainstTheManifestDirectory) {
         const Outcome outcome = run(generate(args), row.env);
         if (row.resolved.empty()) {
             EXPECT_EQ(outcome.status, 1);
-            EXPECT_EQ(outcome.err,
-                      "error: error opening \"" + row.path + "\": No such file or directory\n");
+            EXPECT_EQ(outcome.err, "error: error opening \"" + row.path +
+                                       "\": No such file or directory\n --> man/src/" + row.path +
+                                       "\n");
             EXPECT_FALSE(fs::exists(work_ / "o.d"));
             continue;
         }

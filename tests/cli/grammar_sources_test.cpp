@@ -138,15 +138,28 @@ TEST_F(GrammarSources, AbsolutePathsStay) {
 }
 
 TEST_F(GrammarSources, Failures) {
-    EXPECT_EQ(failure({file("missing.vorn")}),
-              "error opening \"missing.vorn\": No such file or directory");
-    EXPECT_EQ(failure({file("a\x01.vorn")}),
-              R"(error opening "a\u{01}.vorn": No such file or directory)");
-    EXPECT_EQ(failure({file("dir")}), "error opening \"dir\": Is a directory");
-    EXPECT_EQ(failure({file("dir/")}), "error opening \"dir\": Is a directory");
+    // The file's name quoted, then its path as resolved against the root.
+    const std::string in_root = "\n --> " + root_.string() + "/";
+    EXPECT_EQ(
+        failure({file("missing.vorn")}),
+        "error opening \"missing.vorn\": No such file or directory" + in_root + "src/missing.vorn");
+    EXPECT_EQ(
+        failure({file("a\x01.vorn")}),
+        R"(error opening "a\u{01}.vorn": No such file or directory)" + in_root + "src/a\x01.vorn");
+    EXPECT_EQ(failure({file("dir")}),
+              "error opening \"dir\": Is a directory" + in_root + "src/dir");
+    EXPECT_EQ(failure({file("dir/")}),
+              "error opening \"dir\": Is a directory" + in_root + "src/dir/");
     EXPECT_EQ(failure({file("..")}), "grammar option should point to a file");
+    // Text that is not UTF-8: the place of its first bad byte in place of the path line.
     EXPECT_EQ(failure({file("bad.vorn")}),
-              "error opening \"bad.vorn\": stream did not contain valid UTF-8");
+              "error opening \"bad.vorn\": stream did not contain valid UTF-8" + in_root +
+                  "bad.vorn:1:8\n"
+                  "  |\n"
+                  "1 | a = { \"\xFF\" }\n"
+                  "  |        ^---\n"
+                  "  |\n"
+                  "  = input is not valid UTF-8");
 }
 
 TEST(ManifestRoot, OptionThenEnvironmentThenDot) {

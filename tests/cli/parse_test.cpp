@@ -265,11 +265,11 @@ TEST_F(Cli, ParseFailuresExitOneWithTheRenderedError) {
          "error: no rule Doc in the grammar (rules: EOI, doc, item, word, quoted, inner, "
          "WHITESPACE)\n"},
         {"missing input", parse({"items.vorn", "--rule", "doc", "missing.txt"}), "",
-         "error: cannot read missing.txt: No such file or directory\n"},
+         "error: error opening \"missing.txt\": No such file or directory\n --> missing.txt\n"},
         {"input is a directory", parse({"items.vorn", "--rule", "doc", "dir"}), "",
-         "error: cannot read dir: Is a directory\n"},
+         "error: error opening \"dir\": Is a directory\n --> dir\n"},
         {"missing grammar", parse({"nope.vorn", "--rule", "doc", "open.txt"}), "",
-         "error: error opening \"nope.vorn\": No such file or directory\n"},
+         "error: error opening \"nope.vorn\": No such file or directory\n --> nope.vorn\n"},
         {"bad grammar", parse({"--grammar-inline", "a = { \"a\" ~ b }", "--rule", "a"}), "a",
          "error: grammar error\n"
          "\n"
