@@ -58,6 +58,7 @@ namespace vorn {
 template <class R>
 class ParserState : private detail::ParserCore {
   public:
+    /// The tokens of this state's queue.
     using Token = QueueableToken<R>;
 
     /// A state at offset 0 of `input`, reading the process-wide settings once, running as `run`
@@ -256,7 +257,7 @@ class ParserState : private detail::ParserCore {
     /// Succeeds iff at the end of the input. Never moves.
     [[nodiscard]] bool end_of_input() const noexcept { return position_.at_end(); }
 
-    // ---- the PUSH/POP stack -----------------------------------------------------------------
+    // ---- the PUSH/POP stack (`stack_push`: vorn/detail/parser_state_combinators.hpp) --------
 
     /// Runs `f`; on success pushes the input text it matched and succeeds. On failure pushes
     /// nothing.
