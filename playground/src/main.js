@@ -191,6 +191,7 @@ $('docs-link').href = config.docsBase + 'grammar.md';
 
 // The controls' explanations, also as their tooltips.
 for (const hint of document.querySelectorAll('.hint')) {
+  hint.textContent = hint.textContent.replace(/\s+/g, ' ').trim();
   document.querySelector('[aria-describedby="' + hint.id + '"]').closest('label').title =
     hint.textContent;
 }
@@ -397,11 +398,13 @@ function show({ check, parse, rule }, input) {
   if (parse.ok) {
     tree = renderPairs(result, unflattenPairs(parse.flat, input), new LineIndex(input), {
       onHover: (span) => markInput({ hover: span }),
-      onSelect: (span) => {
+      onSelect: (span, fromInput) => {
         markInput({ selected: span });
-        inputView.dispatch({
-          effects: EditorView.scrollIntoView(Math.min(span.from, inputView.state.doc.length)),
-        });
+        if (!fromInput) {
+          inputView.dispatch({
+            effects: EditorView.scrollIntoView(Math.min(span.from, inputView.state.doc.length)),
+          });
+        }
       },
     });
     setStatus('ok', 'ok');
@@ -440,6 +443,7 @@ exampleSelect.addEventListener('change', () => {
 
 // ---- the URL fragment ----
 
+const shareField = $('share-link');
 let shareTimer = null;
 let shareWrites = 0;
 let shareGeneration = 0;
@@ -462,6 +466,9 @@ function currentState() {
 const MAX_FRAGMENT = 1000000;
 
 function scheduleShare() {
+  // A link copied or shown before is of the state before this edit.
+  clearNotice('copy');
+  shareField.hidden = true;
   clearTimeout(shareTimer);
   shareTimer = setTimeout(() => {
     shareTimer = null;
@@ -502,8 +509,6 @@ async function writeFragment() {
     shareWrites--;
   }
 }
-
-const shareField = $('share-link');
 
 // Copies the page's link, brought up to date first, with the clipboard API where the browser
 // has one; otherwise (or when it refuses) shows the link selected in a field, to copy by hand.

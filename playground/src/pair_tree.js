@@ -41,15 +41,14 @@ export function textSegments(text) {
       continue;
     }
     let plain = 0;
-    part.replace(/[\u0000-\u001f\u007f]/g, (ch, at) => {
-      if (at > plain) {
-        segments.push({ kind: 'text', text: part.slice(plain, at) });
+    for (const { 0: ch, index } of part.matchAll(/[\u0000-\u001f\u007f]/g)) {
+      if (index > plain) {
+        segments.push({ kind: 'text', text: part.slice(plain, index) });
       }
       const code = '\\u{' + ch.charCodeAt(0).toString(16) + '}';
       segments.push({ kind: 'escape', text: ESCAPES[ch] || code });
-      plain = at + 1;
-      return ch;
-    });
+      plain = index + 1;
+    }
     if (plain < part.length) {
       segments.push({ kind: 'text', text: part.slice(plain) });
     }
@@ -98,14 +97,29 @@ function pairAt(pairs, at) {
   return i >= 0 && pairs[i].start <= at && at < pairs[i].end ? i : -1;
 }
 
+// Scrolls `container` (and nothing around it, so a click in the input does not move the page)
+// until `element` is in its view.
+function scrollWithin(container, element) {
+  const box = element.getBoundingClientRect();
+  const view = container.getBoundingClientRect();
+  if (box.top < view.top) {
+    container.scrollTop -= view.top - box.top;
+  } else if (box.bottom > view.bottom) {
+    container.scrollTop += Math.min(box.bottom - view.bottom, box.top - view.top);
+  }
+}
+
 /// A rendered pair tree; see renderPairs.
 class PairTree {
   constructor(container, pairs, lines, handlers) {
+    this.container = container;
     this.lines = lines;
     this.handlers = handlers;
     this.budget = EAGER_NODES - Math.min(pairs.length, CHUNK);
-    // The built nodes, by their pair.
+    // The built nodes' entries `{ pair, node, span, setOpen, builder }`, by their pair and by
+    // their element.
     this.nodes = new Map();
+    this.entries = new WeakMap();
     this.selected = null;
     this.pairs = pairs;
     this.root = document.createElement('div');
@@ -177,12 +191,12 @@ class PairTree {
     label.append(rule, ' ', textElement(pair.text));
     head.append(toggle, label, where);
     node.append(head);
-    node.setAttribute('aria-label', pair.rule + ' ' + where.textContent);
+    node.setAttribute('aria-label', label.textContent + ', ' + where.textContent);
     node.dataset.start = pair.start;
     node.dataset.end = pair.end;
     const entry = { pair, node, span: { from: pair.start, to: pair.end }, setOpen: null };
-    node.vornPair = entry;
     this.nodes.set(pair, entry);
+    this.entries.set(node, entry);
 
     label.addEventListener('mouseenter', () => this.handlers.onHover(entry.span));
     label.addEventListener('mouseleave', () => this.handlers.onHover(null));
@@ -222,8 +236,8 @@ class PairTree {
     node.tabIndex = 0;
   }
 
-  /// Selects `node`: marks it, tells `onSelect`, and puts it in the tab order.
-  select(node) {
+  /// Selects `node`: marks it, tells `onSelect` (with `fromInput`), and puts it in the tab order.
+  select(node, fromInput = false) {
     if (this.selected) {
       this.selected.classList.remove('selected');
       this.selected.removeAttribute('aria-selected');
@@ -232,14 +246,14 @@ class PairTree {
     node.classList.add('selected');
     node.setAttribute('aria-selected', 'true');
     this.focusable(node);
-    this.handlers.onSelect(node.vornPair.span);
+    this.handlers.onSelect(this.entries.get(node).span, fromInput);
   }
 
   // Focuses and selects `node`, as a click or a key does.
   moveTo(node) {
     this.select(node);
     node.focus({ preventScroll: true });
-    node.querySelector('.pair-head').scrollIntoView({ block: 'nearest' });
+    scrollWithin(this.container, node.querySelector('.pair-head'));
   }
 
   // The nodes the tree shows (those under no closed node), in order.
@@ -254,7 +268,7 @@ class PairTree {
     if (!node || event.altKey || event.ctrlKey || event.metaKey) {
       return;
     }
-    const entry = node.vornPair;
+    const entry = this.entries.get(node);
     const open = entry.setOpen !== null && !node.classList.contains('collapsed');
     let target = null;
     switch (event.key) {
@@ -315,16 +329,16 @@ class PairTree {
     if (found === null) {
       return false;
     }
-    this.select(found.node);
-    found.node.querySelector('.pair-head').scrollIntoView({ block: 'nearest' });
+    this.select(found.node, true);
+    scrollWithin(this.container, found.node.querySelector('.pair-head'));
     return true;
   }
 }
 
 /// Renders `pairs` into `container`, replacing what it held, and returns the tree. `lines` is a
 /// LineIndex of the input, for the spans' lines and columns. `onHover(span | null)` follows the
-/// pointer over the nodes, `onSelect(span)` the selected node; a span is `{ from, to }` in
-/// UTF-16 offsets of the input.
+/// pointer over the nodes, `onSelect(span, fromInput)` the selected node (`fromInput` when a
+/// place in the input chose it); a span is `{ from, to }` in UTF-16 offsets of the input.
 export function renderPairs(container, pairs, lines, handlers) {
   return new PairTree(container, pairs, lines, handlers);
 }
