@@ -156,11 +156,12 @@ const grammarView = editor(
   'grammar',
 );
 
-// A click in the input selects the innermost pair there in the tree.
+// A click in the input selects the innermost pair there in the tree (unless the tree is of an
+// earlier text).
 const selectOnClick = EditorView.updateListener.of((update) => {
   if (update.selectionSet && update.transactions.some((tr) => tr.isUserEvent('select.pointer'))) {
     const at = update.state.selection.main.head;
-    if (tree && !tree.reveal(at) && at > 0) {
+    if (tree && !resultStale && !tree.reveal(at) && at > 0) {
       // At the end of a line or of the input: the pair of the character before.
       tree.reveal(at - 1);
     }
@@ -185,6 +186,8 @@ const notice = $('notice');
 
 /// The shown pair tree (see pair_tree.js), or null while the result is no tree.
 let tree = null;
+/// Whether the shown result is of an earlier text than the editors': see setResultStale.
+let resultStale = false;
 
 // The documentation's links, from the folder or address the page was built with.
 $('docs-link').href = config.docsBase + 'grammar.md';
@@ -264,13 +267,15 @@ function schedule() {
 // From an edit until its result arrives, the shown result is of text that may be gone: it is
 // greyed (after a moment, so quick parses do not flicker) and busy for assistive technology.
 function setResultStale(stale) {
+  resultStale = stale;
   resultPane.classList.toggle('stale', stale);
   result.setAttribute('aria-busy', String(stale));
 }
 
 /// Shows `text` in the notice line under the controls (a polite live region), for `kind` of
-/// news: 'link' about the address, 'copy' about the copy link button. `clearNotice(kind)` takes
-/// it away if it is still that kind's.
+/// news: 'damaged' for a link that could not be read, 'too-large' for a state that no link
+/// holds, 'copy' for what the copy link button did. `clearNotice(kind)` takes it away if it is
+/// still that kind's.
 function setNotice(kind, text) {
   notice.textContent = text;
   notice.dataset.kind = kind;

@@ -28,5 +28,8 @@ test('places offsets by line and by character, not by UTF-16 unit', () => {
 
 test('counts a lone surrogate as a character of its own', () => {
   const lines = new LineIndex('\ud800x\udc00y');
-  assert.deepEqual([1, 2, 3, 4].map((at) => lines.position(at).column), [2, 3, 4, 5]);
+  assert.deepEqual(
+    [1, 2, 3, 4].map((at) => lines.position(at).column),
+    [2, 3, 4, 5],
+  );
 });

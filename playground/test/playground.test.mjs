@@ -109,7 +109,11 @@ describe('a parse', () => {
 
   test('shows texts once, escaping only control characters, and spans in characters', () =>
     withPage('texts', async (page) => {
-      await setEditorText(page, 'grammar', 'lines = { line ~ ("\\n" ~ line)* } line = { (!"\\n" ~ ANY)* }');
+      await setEditorText(
+        page,
+        'grammar',
+        'lines = { line ~ ("\\n" ~ line)* } line = { (!"\\n" ~ ANY)* }',
+      );
       await setEditorText(page, 'input', '"a\\"\t\u{1F600}x\n\u{1F600}y');
       await settled(page);
       assert.deepEqual(await treeLines(page, { spans: true }), [
@@ -181,7 +185,8 @@ describe('a parse', () => {
       assert.match(await page.$eval('.cm-tooltip-lint', (e) => e.textContent), /\bb\b/);
 
       // The rule menu still holds the last sound grammar's rules, shown as stale.
-      const rules = () => page.$eval('#rule', (e) => [Array.from(e.options, (o) => o.value), e.className]);
+      const rules = () =>
+        page.$eval('#rule', (e) => [Array.from(e.options, (o) => o.value), e.className]);
       const [names, className] = await rules();
       assert.ok(names.includes('object'));
       assert.equal(className, 'stale');
@@ -199,10 +204,12 @@ describe('a parse', () => {
       await typeInto(page, 'grammar', 'a = {');
       assert.equal(await editorText(page, 'grammar'), 'a = {}');
       // Typing the closing characters steps over the ones put in.
-      await page.keyboard.type(' ("x" | \'a\'..\'z\')* }');
-      assert.equal(await editorText(page, 'grammar'), 'a = { ("x" | \'a\'..\'z\')* }');
+      await page.keyboard.type(" (\"x\" | 'a'..'z')* }");
+      assert.equal(await editorText(page, 'grammar'), "a = { (\"x\" | 'a'..'z')* }");
       assert.deepEqual(
-        await page.$$eval('#grammar .cm-matchingBracket', (marks) => marks.map((m) => m.textContent)),
+        await page.$$eval('#grammar .cm-matchingBracket', (marks) =>
+          marks.map((m) => m.textContent),
+        ),
         ['{', '}'],
       );
       await typeInto(page, 'input', 'xy');
@@ -226,7 +233,10 @@ describe('the pair tree', () => {
             mark && mark.textContent,
           ];
         });
-      assert.equal(await page.$$eval('#result [role="tree"] [role="treeitem"]', (n) => n.length), 4);
+      assert.equal(
+        await page.$$eval('#result [role="tree"] [role="treeitem"]', (n) => n.length),
+        4,
+      );
       // One node is in the tab order; the arrows move from there and select as they go.
       await page.focus('#result [role="treeitem"][tabindex="0"]');
       const steps = [
@@ -244,11 +254,17 @@ describe('the pair tree', () => {
         await page.keyboard.press(key);
         assert.deepEqual(await focused(), ['treeitem', label, 'true', mark], key + ' to ' + label);
       }
-      assert.equal(await page.$eval('#result [role="treeitem"]', (e) => e.getAttribute('aria-expanded')), 'true');
+      assert.equal(
+        await page.$eval('#result [role="treeitem"]', (e) => e.getAttribute('aria-expanded')),
+        'true',
+      );
 
       // A click on the 'd' of the input, with the list closed, opens it and selects item cd.
       await page.click('#result .pair .toggle');
-      assert.equal(await page.$eval('#result [role="treeitem"]', (e) => e.getAttribute('aria-expanded')), 'false');
+      assert.equal(
+        await page.$eval('#result [role="treeitem"]', (e) => e.getAttribute('aria-expanded')),
+        'false',
+      );
       const at = await page.evaluate(() => {
         const view = window.vornPlayground.inputView;
         const box = view.coordsAtPos(5);
@@ -259,9 +275,15 @@ describe('the pair tree', () => {
         await page.$eval('#result .pair.selected > .pair-head > .pair-label', (e) => e.textContent),
         'item cd',
       );
-      assert.equal(await page.$eval('#result [role="treeitem"]', (e) => e.getAttribute('aria-expanded')), 'true');
+      assert.equal(
+        await page.$eval('#result [role="treeitem"]', (e) => e.getAttribute('aria-expanded')),
+        'true',
+      );
       assert.equal(await page.$eval('#input .cm-pair-span', (e) => e.textContent), 'cd');
-      assert.equal(await page.evaluate(() => document.activeElement.closest('#input') !== null), true);
+      assert.equal(
+        await page.evaluate(() => document.activeElement.closest('#input') !== null),
+        true,
+      );
     }));
 });
 
