@@ -1,17 +1,22 @@
 // Builds the playground: bundles the page and its worker (with the engine inside) into one
 // classic script, and copies the page, its style and the examples' grammars and inputs.
 //
-//   node build.mjs --engine PATH/vorn_engine.js --out DIR
+//   node build.mjs --engine PATH/vorn_engine.js --out DIR [--docs URL]
 //
 // The page then opens from DIR/index.html, from a web server or straight from file://.
+// `--docs` is where the page links the documentation (`grammar.md` and the others) to, ending
+// in `/`: by default the repository's `docs/` folder as a path relative to DIR, which works
+// wherever the built page sits beside the sources (from file:// or a server of the repository's
+// folder); a page hosted on its own takes the documentation's address there.
 
 import * as esbuild from 'esbuild';
 import { copyFileSync, mkdirSync, readFileSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
+import { dirname, join, relative, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const examplesDir = join(here, '..', 'examples');
+const docsDir = join(here, '..', 'docs');
 
 /// The examples menu, in order; the first is the page's default.
 const EXAMPLES = [
@@ -38,17 +43,24 @@ const EXAMPLES = [
   },
 ];
 
+const USAGE = 'usage: node build.mjs --engine PATH/vorn_engine.js --out DIR [--docs URL]';
+
 function parseArgs(argv) {
   const args = {};
   for (let i = 0; i < argv.length; i += 2) {
     const key = argv[i];
-    if (!['--engine', '--out'].includes(key) || i + 1 >= argv.length) {
-      throw new Error('usage: node build.mjs --engine PATH/vorn_engine.js --out DIR');
+    if (!['--engine', '--out', '--docs'].includes(key) || i + 1 >= argv.length) {
+      throw new Error(USAGE);
     }
-    args[key.slice(2)] = resolve(argv[i + 1]);
+    args[key.slice(2)] = key === '--docs' ? argv[i + 1] : resolve(argv[i + 1]);
   }
   if (!args.engine || !args.out) {
-    throw new Error('usage: node build.mjs --engine PATH/vorn_engine.js --out DIR');
+    throw new Error(USAGE);
+  }
+  if (!args.docs) {
+    args.docs = relative(args.out, docsDir).split(sep).join('/') + '/';
+  } else if (!args.docs.endsWith('/')) {
+    args.docs += '/';
   }
   return args;
 }
@@ -111,6 +123,7 @@ async function main() {
       virtualModules({
         'virtual:worker-source': worker.outputFiles[0].text,
         'virtual:examples': examples,
+        'virtual:config': { docsBase: args.docs },
       }),
     ],
     outfile: join(args.out, 'playground.js'),

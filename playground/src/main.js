@@ -1,7 +1,9 @@
 // The playground page: a grammar and an input side by side, parsed live in a worker, the pair
 // tree or the error below, and the whole state in the URL fragment.
 
+import { closeBrackets, closeBracketsKeymap } from '@codemirror/autocomplete';
 import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
+import { bracketMatching } from '@codemirror/language';
 import { setDiagnostics } from '@codemirror/lint';
 import { EditorState, StateEffect, StateField } from '@codemirror/state';
 import {
@@ -13,10 +15,12 @@ import {
   keymap,
   lineNumbers,
 } from '@codemirror/view';
+import config from 'virtual:config';
 import examples from 'virtual:examples';
 import { EngineHost } from './engine_host.js';
 import { grammarHighlighting, grammarLanguage } from './grammar_language.js';
 import { unflattenPairs } from './flat_pairs.js';
+import { LineIndex } from './line_index.js';
 import { renderPairs } from './pair_tree.js';
 import { decodeState, encodeState } from './share.js';
 
@@ -43,20 +47,44 @@ class ErrorAtEnd extends WidgetType {
   }
 }
 
+// Whether UTF-16 offset `at` of `doc` falls between the two halves of a surrogate pair.
+function insidePair(doc, at) {
+  const around = doc.sliceString(Math.max(0, at - 1), at + 1);
+  return around.length === 2 && /^[\ud800-\udbff][\udc00-\udfff]$/.test(around);
+}
+
+/// The range `from`..`to` of `doc`, clamped to it and widened to whole characters, so a mark never
+/// splits a surrogate pair (which draws each half as a box); an empty range becomes the
+/// character at `from`, when there is one.
+function wholeCharacters(doc, from, to) {
+  const clamp = (n) => (typeof n === 'number' ? Math.max(0, Math.min(doc.length, n)) : 0);
+  let a = clamp(from);
+  let b = Math.max(a, clamp(to));
+  if (insidePair(doc, a)) {
+    a--;
+  }
+  if (b === a) {
+    b = Math.min(doc.length, a + 1);
+  }
+  if (insidePair(doc, b)) {
+    b++;
+  }
+  return { from: a, to: b };
+}
+
 function markDecorations(doc, marks) {
   const ranges = [];
-  const clamp = (n) => Math.max(0, Math.min(doc.length, n));
   const span = marks.hover || marks.selected;
   if (span && span.to > span.from) {
-    ranges.push(Decoration.mark({ class: 'cm-pair-span' }).range(clamp(span.from), clamp(span.to)));
+    const { from, to } = wholeCharacters(doc, span.from, span.to);
+    ranges.push(Decoration.mark({ class: 'cm-pair-span' }).range(from, to));
   }
   if (marks.error !== null) {
-    const at = clamp(marks.error);
-    const ch = doc.sliceString(at, at + 1);
-    if (ch === '' || ch === '\n') {
-      ranges.push(Decoration.widget({ widget: new ErrorAtEnd(), side: 1 }).range(at));
+    const { from, to } = wholeCharacters(doc, marks.error, marks.error);
+    if (from === to || doc.sliceString(from, to) === '\n') {
+      ranges.push(Decoration.widget({ widget: new ErrorAtEnd(), side: 1 }).range(from));
     } else {
-      ranges.push(Decoration.mark({ class: 'cm-error-pos' }).range(at, at + 1));
+      ranges.push(Decoration.mark({ class: 'cm-error-pos' }).range(from, to));
     }
   }
   return Decoration.set(ranges, true);
@@ -95,6 +123,7 @@ function editor(parent, extensions, onChange, label) {
     state: EditorState.create({
       doc: '',
       extensions: [
+        ...extensions,
         lineNumbers(),
         history(),
         drawSelection(),
@@ -109,7 +138,6 @@ function editor(parent, extensions, onChange, label) {
             onChange();
           }
         }),
-        ...extensions,
       ],
     }),
   });
@@ -117,11 +145,29 @@ function editor(parent, extensions, onChange, label) {
 
 const grammarView = editor(
   $('grammar'),
-  [grammarLanguage, grammarHighlighting],
+  [
+    grammarLanguage,
+    grammarHighlighting,
+    bracketMatching(),
+    closeBrackets(),
+    keymap.of(closeBracketsKeymap),
+  ],
   () => schedule(),
   'grammar',
 );
-const inputView = editor($('input'), [inputMarks], () => schedule(), 'input');
+
+// A click in the input selects the innermost pair there in the tree (unless the tree is of an
+// earlier text).
+const selectOnClick = EditorView.updateListener.of((update) => {
+  if (update.selectionSet && update.transactions.some((tr) => tr.isUserEvent('select.pointer'))) {
+    const at = update.state.selection.main.head;
+    if (tree && !resultStale && !tree.reveal(at) && at > 0) {
+      // At the end of a line or of the input: the pair of the character before.
+      tree.reveal(at - 1);
+    }
+  }
+});
+const inputView = editor($('input'), [inputMarks, selectOnClick], () => schedule(), 'input');
 
 function setText(view, text) {
   view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text } });
@@ -134,7 +180,24 @@ const detailBox = $('detail');
 const callLimitField = $('call-limit');
 const timeLimitField = $('time-limit');
 const statusLine = $('status');
+const resultPane = $('result-pane');
 const result = $('result');
+const notice = $('notice');
+
+/// The shown pair tree (see pair_tree.js), or null while the result is no tree.
+let tree = null;
+/// Whether the shown result is of an earlier text than the editors': see setResultStale.
+let resultStale = false;
+
+// The documentation's links, from the folder or address the page was built with.
+$('docs-link').href = config.docsBase + 'grammar.md';
+
+// The controls' explanations, also as their tooltips.
+for (const hint of document.querySelectorAll('.hint')) {
+  hint.textContent = hint.textContent.replace(/\s+/g, ' ').trim();
+  document.querySelector('[aria-describedby="' + hint.id + '"]').closest('label').title =
+    hint.textContent;
+}
 
 for (const example of examples) {
   const option = document.createElement('option');
@@ -162,6 +225,16 @@ function fillRules(rules, chosen) {
     );
   }
   ruleSelect.value = chosen;
+  setRulesStale(false);
+}
+
+// While the grammar does not check, the menu keeps the rules of its last sound version, shown
+// greyed, with the reason as its tooltip.
+function setRulesStale(stale) {
+  ruleSelect.classList.toggle('stale', stale);
+  ruleSelect.title = stale
+    ? 'The grammar has errors: these are the rules of its last version without any.'
+    : '';
 }
 
 function positiveInteger(field) {
@@ -187,7 +260,32 @@ let timer = null;
 function schedule() {
   clearTimeout(timer);
   timer = setTimeout(update, DEBOUNCE_MS);
+  setResultStale(true);
   scheduleShare();
+}
+
+// From an edit until its result arrives, the shown result is of text that may be gone: it is
+// greyed (after a moment, so quick parses do not flicker) and busy for assistive technology.
+function setResultStale(stale) {
+  resultStale = stale;
+  resultPane.classList.toggle('stale', stale);
+  result.setAttribute('aria-busy', String(stale));
+}
+
+/// Shows `text` in the notice line under the controls (a polite live region), for `kind` of
+/// news: 'damaged' for a link that could not be read, 'too-large' for a state that no link
+/// holds, 'copy' for what the copy link button did. `clearNotice(kind)` takes it away if it is
+/// still that kind's.
+function setNotice(kind, text) {
+  notice.textContent = text;
+  notice.dataset.kind = kind;
+}
+
+function clearNotice(kind) {
+  if (notice.dataset.kind === kind) {
+    notice.textContent = '';
+    delete notice.dataset.kind;
+  }
 }
 
 function setStatus(text, kind) {
@@ -200,6 +298,7 @@ function showPre(text, className) {
   pre.className = className;
   pre.textContent = text;
   result.replaceChildren(pre);
+  tree = null;
   return pre;
 }
 
@@ -207,21 +306,18 @@ function showPre(text, className) {
 // character.
 function grammarDiagnostics(errors, severity) {
   const doc = grammarView.state.doc;
-  const clamp = (n) => (typeof n === 'number' ? Math.max(0, Math.min(doc.length, n)) : 0);
-  return errors.map((error) => {
-    const from = clamp(error.offset);
-    let to = clamp(error.endOffset);
-    if (to <= from) {
-      to = Math.min(doc.length, from + 1);
-    }
-    return { from, to, severity, message: error.message };
-  });
+  return errors.map((error) => ({
+    ...wholeCharacters(doc, error.offset, error.endOffset),
+    severity,
+    message: error.message,
+  }));
 }
 
 function showGrammarErrors(errors, text) {
   grammarView.dispatch(setDiagnostics(grammarView.state, grammarDiagnostics(errors, 'error')));
   showPre(text || errors.map((error) => error.message).join('\n'), 'error grammar-error');
   setStatus('grammar error', 'failed');
+  setRulesStale(ruleSelect.options.length > 0);
   markInput({ hover: null, selected: null, error: null });
 }
 
@@ -247,7 +343,9 @@ function showCrash(message) {
   });
   box.append(pre, button);
   result.replaceChildren(box);
+  tree = null;
   setStatus('engine crashed', 'failed');
+  setResultStale(false);
 }
 
 async function update() {
@@ -267,6 +365,9 @@ async function update() {
     return;
   }
   $('time').textContent = '';
+  if (timer === null) {
+    setResultStale(false);
+  }
   if (outcome.kind === 'stopped') {
     showPre(
       'stopped after ' + outcome.seconds + ' s (the time limit); the engine was restarted',
@@ -300,17 +401,15 @@ function show({ check, parse, rule }, input) {
     $('time').textContent = 'parsed in ' + parse.ms.toFixed(2) + ' ms';
   }
   if (parse.ok) {
-    renderPairs(result, unflattenPairs(parse.flat, input), {
+    tree = renderPairs(result, unflattenPairs(parse.flat, input), new LineIndex(input), {
       onHover: (span) => markInput({ hover: span }),
-      onSelect: (span, node) => {
-        for (const old of result.querySelectorAll('.pair.selected')) {
-          old.classList.remove('selected');
-        }
-        node.classList.add('selected');
+      onSelect: (span, fromInput) => {
         markInput({ selected: span });
-        inputView.dispatch({
-          effects: EditorView.scrollIntoView(Math.min(span.from, inputView.state.doc.length)),
-        });
+        if (!fromInput) {
+          inputView.dispatch({
+            effects: EditorView.scrollIntoView(Math.min(span.from, inputView.state.doc.length)),
+          });
+        }
       },
     });
     setStatus('ok', 'ok');
@@ -342,13 +441,17 @@ for (const field of [detailBox, callLimitField, timeLimitField]) {
 exampleSelect.addEventListener('change', () => {
   const example = examples.find((e) => e.name === exampleSelect.value);
   if (example) {
+    clearNotice('damaged');
     load({ grammar: example.grammar, input: example.input, rule: example.rule });
   }
 });
 
 // ---- the URL fragment ----
 
+const shareField = $('share-link');
 let shareTimer = null;
+let shareWrites = 0;
+let shareGeneration = 0;
 let lastFragment = '';
 
 function currentState() {
@@ -363,26 +466,79 @@ function currentState() {
 }
 
 /// Fragments longer than this are not written: browsers cap the length of a URL, and a link
-/// that silently lost its end would restore something else. The page's URL then has none.
+/// that silently lost its end would restore something else. The page's URL then has none, and
+/// the notice says so.
 const MAX_FRAGMENT = 1000000;
 
 function scheduleShare() {
+  // A link copied or shown before is of the state before this edit.
+  clearNotice('copy');
+  shareField.hidden = true;
   clearTimeout(shareTimer);
-  const mine = setTimeout(async () => {
-    let fragment = '#' + (await encodeState(currentState()));
-    if (fragment.length > MAX_FRAGMENT) {
-      fragment = '';
-    }
-    if (shareTimer === mine) {
-      if (fragment !== location.hash) {
-        lastFragment = fragment;
-        window.history.replaceState(null, '', fragment || location.pathname + location.search);
-      }
-      shareTimer = null;
-    }
+  shareTimer = setTimeout(() => {
+    shareTimer = null;
+    writeFragment();
   }, DEBOUNCE_MS);
-  shareTimer = mine;
 }
+
+// Puts the current state into the address; resolves to whether it fits. A write that a newer
+// one overtook while it encoded leaves the address to that one.
+async function writeFragment() {
+  const mine = ++shareGeneration;
+  shareWrites++;
+  try {
+    const fragment = '#' + (await encodeState(currentState()));
+    if (mine !== shareGeneration) {
+      return false;
+    }
+    const fits = fragment.length <= MAX_FRAGMENT;
+    const wanted = fits ? fragment : '';
+    if (wanted !== location.hash) {
+      lastFragment = wanted;
+      window.history.replaceState(null, '', wanted || location.pathname + location.search);
+    }
+    if (fits) {
+      clearNotice('too-large');
+    } else {
+      setNotice(
+        'too-large',
+        'The grammar and input are too large for a link (' +
+          fragment.length.toLocaleString('en') +
+          ' characters encoded; a link holds up to ' +
+          MAX_FRAGMENT.toLocaleString('en') +
+          '): the address holds none of them.',
+      );
+    }
+    return fits;
+  } finally {
+    shareWrites--;
+  }
+}
+
+// Copies the page's link, brought up to date first, with the clipboard API where the browser
+// has one; otherwise (or when it refuses) shows the link selected in a field, to copy by hand.
+async function copyLink() {
+  clearTimeout(shareTimer);
+  shareTimer = null;
+  if (!(await writeFragment())) {
+    shareField.hidden = true;
+    return;
+  }
+  const link = location.href;
+  try {
+    await navigator.clipboard.writeText(link);
+    shareField.hidden = true;
+    setNotice('copy', 'Link copied.');
+  } catch {
+    shareField.value = link;
+    shareField.hidden = false;
+    shareField.focus();
+    shareField.select();
+    setNotice('copy', 'The link is selected in the field above: copy it with Ctrl+C (\u2318C).');
+  }
+}
+
+$('copy-link').addEventListener('click', copyLink);
 
 function load(state) {
   const text = (value) => (typeof value === 'string' ? value : '');
@@ -402,8 +558,18 @@ function load(state) {
 async function loadFragment() {
   const state = await decodeState(location.hash);
   if (state) {
+    clearNotice('damaged');
     load(state);
   } else {
+    if (location.hash.length > 1) {
+      setNotice(
+        'damaged',
+        "This link's grammar and input could not be read (the link is damaged or cut short): " +
+          'the ' +
+          examples[0].title +
+          ' example is shown instead.',
+      );
+    }
     load(examples[0]);
   }
 }
@@ -428,5 +594,5 @@ window.vornPlayground = {
       showCrash(outcome.message);
     }
   },
-  busy: () => timer !== null || shareTimer !== null || host.current !== null,
+  busy: () => timer !== null || shareTimer !== null || shareWrites > 0 || host.current !== null,
 };

@@ -24,14 +24,15 @@ export async function launch() {
   });
 }
 
-/// Opens the page at `url` (the plain page by default) and waits for its first result. Errors
-/// in the page's scripts fail the test that opened it.
-export async function open(browser, url = pageUrl) {
+/// Opens the page at `url` (the plain page by default) in a viewport of `viewport` (a desktop's
+/// by default) and waits for its first result. Errors in the page's scripts fail the test that
+/// opened it.
+export async function open(browser, url = pageUrl, viewport = { width: 1280, height: 800 }) {
   const page = await browser.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.pageErrors = errors;
-  await page.setViewport({ width: 1280, height: 800 });
+  await page.setViewport(viewport);
   await page.goto(url);
   await settled(page);
   return page;
@@ -64,21 +65,39 @@ export async function typeInto(page, id, text) {
   await page.keyboard.type(text);
 }
 
+/// Replaces the text of the editor in `#id` at once, as a paste would (for texts too long to
+/// type).
+export async function setEditorText(page, id, text) {
+  await page.evaluate(
+    (which, insert) => {
+      const view = window.vornPlayground[which + 'View'];
+      view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert } });
+    },
+    id,
+    text,
+  );
+}
+
 /// The text of the editor in `#id`.
 export async function editorText(page, id) {
   return page.evaluate((which) => window.vornPlayground[which + 'View'].state.doc.toString(), id);
 }
 
-/// The shown tree as lines of indented `rule "text"`.
-export async function treeLines(page) {
-  return page.evaluate(() => {
+/// The shown tree as lines of indented `rule text` (`rule` alone for an empty text), with
+/// `{ spans: true }` followed by ` @` and the node's `line:column-line:column`.
+export async function treeLines(page, { spans = false } = {}) {
+  return page.evaluate((withSpans) => {
     const lines = [];
     const walk = (node, depth) => {
       for (const pair of node.children) {
         if (!pair.classList.contains('pair')) {
           continue;
         }
-        lines.push('  '.repeat(depth) + pair.querySelector('.pair-label').textContent);
+        const head = pair.querySelector(':scope > .pair-head');
+        const text = head.querySelector('.pair-text').textContent;
+        const rule = head.querySelector('.pair-rule').textContent;
+        const span = withSpans ? ' @' + head.querySelector('.pair-span').textContent : '';
+        lines.push('  '.repeat(depth) + rule + (text === '' ? '' : ' ' + text) + span);
         const children = pair.querySelector(':scope > .pair-children');
         if (children) {
           walk(children, depth + 1);
@@ -90,7 +109,7 @@ export async function treeLines(page) {
       walk(root, 0);
     }
     return lines;
-  });
+  }, spans);
 }
 
 /// Saves a screenshot of the page into the build's screenshots folder.

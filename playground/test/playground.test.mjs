@@ -1,14 +1,17 @@
 // The playground in a real browser, opened from file://: the tree, parse and grammar errors,
-// the examples, shared links and parses that run too long.
+// the examples, shared links, parses that run too long and the page on a narrow screen.
 
 import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
 import {
   editorText,
   launch,
   open,
   pageUrl,
   screenshot,
+  setEditorText,
   settled,
   statusMatches,
   treeLines,
@@ -26,8 +29,8 @@ after(async () => {
   await browser.close();
 });
 
-async function withPage(name, body, url) {
-  const page = await open(browser, url);
+async function withPage(name, body, url, viewport) {
+  const page = await open(browser, url, viewport);
   try {
     await body(page);
     assert.deepEqual(page.pageErrors, []);
@@ -48,11 +51,11 @@ describe('a parse', () => {
     withPage('tree', async (page) => {
       await typeGrammarAndInput(page, LIST_GRAMMAR, 'ab, cd');
       assert.equal(await page.$eval('#status', (e) => e.textContent), 'ok');
-      assert.deepEqual(await treeLines(page), [
-        'list "ab, cd"',
-        '  item "ab"',
-        '  item "cd"',
-        '  EOI ""',
+      assert.deepEqual(await treeLines(page, { spans: true }), [
+        'list ab, cd @1:1-1:7',
+        '  item ab @1:1-1:3',
+        '  item cd @1:5-1:7',
+        '  EOI @1:7-1:7',
       ]);
       assert.match(await page.$eval('#time', (e) => e.textContent), /^parsed in [0-9.]+ ms$/);
       assert.equal(await page.$eval('#rule', (e) => e.value), 'list');
@@ -91,6 +94,40 @@ describe('a parse', () => {
       await typeInto(page, 'input', 'ab,');
       await settled(page);
       assert.equal(await page.$$eval('#input .cm-error-end', (marks) => marks.length), 1);
+
+      // A character of two UTF-16 units is marked whole, in the input and in the grammar.
+      await setEditorText(page, 'input', 'ab,\u{1F600}');
+      await settled(page);
+      assert.equal(await page.$eval('#input .cm-error-pos', (e) => e.textContent), '\u{1F600}');
+      await setEditorText(page, 'grammar', LIST_GRAMMAR + ' \u{1F600}');
+      await settled(page);
+      assert.equal(
+        await page.$eval('#grammar .cm-lintRange-error', (e) => e.textContent),
+        '\u{1F600}',
+      );
+    }));
+
+  test('shows texts once, escaping only control characters, and spans in characters', () =>
+    withPage('texts', async (page) => {
+      await setEditorText(
+        page,
+        'grammar',
+        'lines = { line ~ ("\\n" ~ line)* } line = { (!"\\n" ~ ANY)* }',
+      );
+      await setEditorText(page, 'input', '"a\\"\t\u{1F600}x\n\u{1F600}y');
+      await settled(page);
+      assert.deepEqual(await treeLines(page, { spans: true }), [
+        'lines "a\\"\\t\u{1F600}x\\n\u{1F600}y @1:1-2:3',
+        '  line "a\\"\\t\u{1F600}x @1:1-1:8',
+        '  line \u{1F600}y @2:1-2:3',
+      ]);
+      // The escapes are set apart from the text, which reads as it is.
+      assert.deepEqual(
+        await page.$eval('#result .pair-text', (e) =>
+          Array.from(e.querySelectorAll('.escape'), (mark) => mark.textContent),
+        ),
+        ['\\t', '\\n'],
+      );
     }));
 
   test('follows the error detail and call limit options', () =>
@@ -147,11 +184,106 @@ describe('a parse', () => {
       await page.waitForSelector('.cm-tooltip-lint', { timeout: 5000 });
       assert.match(await page.$eval('.cm-tooltip-lint', (e) => e.textContent), /\bb\b/);
 
-      // Fixing the grammar clears the underline.
+      // The rule menu still holds the last sound grammar's rules, shown as stale.
+      const rules = () =>
+        page.$eval('#rule', (e) => [Array.from(e.options, (o) => o.value), e.className]);
+      const [names, className] = await rules();
+      assert.ok(names.includes('object'));
+      assert.equal(className, 'stale');
+
+      // Fixing the grammar clears the underline and the menu's mark.
       await typeInto(page, 'grammar', 'a = { "x" }');
       await settled(page);
       assert.equal(await page.$$eval('#grammar .cm-lintRange-error', (marks) => marks.length), 0);
-      assert.deepEqual(await treeLines(page), ['a "x"']);
+      assert.deepEqual(await treeLines(page), ['a x']);
+      assert.deepEqual(await rules(), [['a'], '']);
+    }));
+
+  test('in the grammar editor closes and matches brackets and quotes', () =>
+    withPage('brackets', async (page) => {
+      await typeInto(page, 'grammar', 'a = {');
+      assert.equal(await editorText(page, 'grammar'), 'a = {}');
+      // Typing the closing characters steps over the ones put in.
+      await page.keyboard.type(" (\"x\" | 'a'..'z')* }");
+      assert.equal(await editorText(page, 'grammar'), "a = { (\"x\" | 'a'..'z')* }");
+      assert.deepEqual(
+        await page.$$eval('#grammar .cm-matchingBracket', (marks) =>
+          marks.map((m) => m.textContent),
+        ),
+        ['{', '}'],
+      );
+      await typeInto(page, 'input', 'xy');
+      await settled(page);
+      assert.deepEqual(await treeLines(page), ['a xy']);
+    }));
+});
+
+describe('the pair tree', () => {
+  test('is a tree of the keyboard, and a click in the input selects the pair there', () =>
+    withPage('tree-keys', async (page) => {
+      await typeGrammarAndInput(page, LIST_GRAMMAR, 'ab, cd');
+      const focused = () =>
+        page.evaluate(() => {
+          const node = document.activeElement;
+          const mark = document.querySelector('#input .cm-pair-span');
+          return [
+            node.getAttribute('role'),
+            node.querySelector('.pair-label').textContent,
+            node.getAttribute('aria-selected'),
+            mark && mark.textContent,
+          ];
+        });
+      assert.equal(
+        await page.$$eval('#result [role="tree"] [role="treeitem"]', (n) => n.length),
+        4,
+      );
+      // One node is in the tab order; the arrows move from there and select as they go.
+      await page.focus('#result [role="treeitem"][tabindex="0"]');
+      const steps = [
+        ['ArrowDown', 'item ab', 'ab'],
+        ['ArrowDown', 'item cd', 'cd'],
+        ['End', 'EOI ', null],
+        ['ArrowLeft', 'list ab, cd', 'ab, cd'],
+        ['ArrowLeft', 'list ab, cd', 'ab, cd'],
+        ['ArrowDown', 'list ab, cd', 'ab, cd'],
+        ['ArrowRight', 'list ab, cd', 'ab, cd'],
+        ['ArrowRight', 'item ab', 'ab'],
+        ['ArrowUp', 'list ab, cd', 'ab, cd'],
+      ];
+      for (const [key, label, mark] of steps) {
+        await page.keyboard.press(key);
+        assert.deepEqual(await focused(), ['treeitem', label, 'true', mark], key + ' to ' + label);
+      }
+      assert.equal(
+        await page.$eval('#result [role="treeitem"]', (e) => e.getAttribute('aria-expanded')),
+        'true',
+      );
+
+      // A click on the 'd' of the input, with the list closed, opens it and selects item cd.
+      await page.click('#result .pair .toggle');
+      assert.equal(
+        await page.$eval('#result [role="treeitem"]', (e) => e.getAttribute('aria-expanded')),
+        'false',
+      );
+      const at = await page.evaluate(() => {
+        const view = window.vornPlayground.inputView;
+        const box = view.coordsAtPos(5);
+        return { x: (box.left + box.right) / 2 + 2, y: (box.top + box.bottom) / 2 };
+      });
+      await page.mouse.click(at.x, at.y);
+      assert.deepEqual(
+        await page.$eval('#result .pair.selected > .pair-head > .pair-label', (e) => e.textContent),
+        'item cd',
+      );
+      assert.equal(
+        await page.$eval('#result [role="treeitem"]', (e) => e.getAttribute('aria-expanded')),
+        'true',
+      );
+      assert.equal(await page.$eval('#input .cm-pair-span', (e) => e.textContent), 'cd');
+      assert.equal(
+        await page.evaluate(() => document.activeElement.closest('#input') !== null),
+        true,
+      );
     }));
 });
 
@@ -179,7 +311,7 @@ describe('the examples menu', () => {
       name: 'raw_strings',
       rule: 'raw_strings',
       grammarHas: 'PUSH(hashes)',
-      firstPair: /^raw_string "r\\"plain\\""$/,
+      firstPair: /^raw_string r"plain"$/,
     },
     { name: 'json', rule: 'json', grammarHas: 'object = {', firstPair: /^object / },
   ];
@@ -219,19 +351,144 @@ describe('a shared link', () => {
       }
     }));
 
-  test('that is damaged opens the default example', async () => {
+  test('that is damaged opens the default example and says so', async () => {
     for (const fragment of ['#z.not-deflate', '#j.bm90IGpzb24', '#j.WzFd', '#unknown']) {
       await withPage(
         'damaged-link',
         async (page) => {
           assert.equal(await page.$eval('#examples', (e) => e.value), 'json', fragment);
           assert.equal(await page.$eval('#status', (e) => e.textContent), 'ok', fragment);
+          assert.match(
+            await page.$eval('#notice', (e) => e.textContent),
+            /could not be read .* the JSON example is shown instead/,
+            fragment,
+          );
         },
         pageUrl + fragment,
       );
     }
   });
+
+  test('too long for an address says so and leaves the address without one', () =>
+    withPage('too-large-link', async (page) => {
+      assert.equal(await page.$eval('#notice', (e) => e.textContent), '');
+      // Random CJK characters barely deflate: 600,000 of them encode to well over the cap.
+      await page.evaluate(() => {
+        let seed = 1;
+        const chars = [];
+        for (let i = 0; i < 600000; i++) {
+          // xorshift32
+          seed ^= seed << 13;
+          seed ^= seed >>> 17;
+          seed ^= seed << 5;
+          chars.push(String.fromCharCode(0x4e00 + ((seed >>> 0) % 20000)));
+        }
+        const view = window.vornPlayground.inputView;
+        view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: chars.join('') } });
+      });
+      await settled(page, 60000);
+      assert.equal(await page.evaluate(() => location.hash.length), 0);
+      assert.match(await page.$eval('#notice', (e) => e.textContent), /too large for a link/);
+
+      await setEditorText(page, 'input', '[]');
+      await settled(page);
+      assert.match(await page.evaluate(() => location.hash), /^#z\./);
+      assert.equal(await page.$eval('#notice', (e) => e.textContent), '');
+    }));
+
+  test('is copied by the copy link button, or shown selected without a clipboard', () =>
+    withPage('copy-link', async (page) => {
+      await page.evaluate(() => {
+        Object.defineProperty(navigator, 'clipboard', {
+          configurable: true,
+          value: { writeText: async (text) => (window.copiedLink = text) },
+        });
+      });
+      // The link is brought up to date with an edit still waiting for its turn.
+      await typeInto(page, 'input', '[1]');
+      await page.click('#copy-link');
+      await page.waitForFunction(() => window.copiedLink !== undefined);
+      const link = await page.evaluate(() => window.copiedLink);
+      assert.equal(link, await page.evaluate(() => location.href));
+      assert.equal(await page.$eval('#notice', (e) => e.textContent), 'Link copied.');
+      const reopened = await open(browser, link);
+      try {
+        assert.equal(await editorText(reopened, 'input'), '[1]');
+      } finally {
+        await reopened.close();
+      }
+
+      await page.evaluate(() => {
+        Object.defineProperty(navigator, 'clipboard', { configurable: true, value: undefined });
+      });
+      await page.click('#copy-link');
+      await page.waitForSelector('#share-link:not([hidden])');
+      assert.deepEqual(
+        await page.evaluate(() => {
+          const field = document.getElementById('share-link');
+          return [
+            field.value === location.href,
+            document.activeElement === field,
+            field.selectionStart,
+            field.selectionEnd === field.value.length,
+          ];
+        }),
+        [true, true, 0, true],
+      );
+      assert.match(await page.$eval('#notice', (e) => e.textContent), /selected/);
+    }));
 });
+
+describe('the page', () => {
+  test('fits a narrow screen with every pane in view', () =>
+    withPage(
+      'narrow',
+      async (page) => {
+        const layout = await page.evaluate(() => ({
+          width: window.innerWidth,
+          scrollWidth: document.documentElement.scrollWidth,
+          panes: Array.from(document.querySelectorAll('main > section'), (pane) => {
+            const box = pane.getBoundingClientRect();
+            return { id: pane.id, left: box.left, right: box.right, height: box.height };
+          }),
+        }));
+        assert.ok(layout.scrollWidth <= layout.width, JSON.stringify(layout));
+        assert.equal(layout.panes.length, 3);
+        for (const pane of layout.panes) {
+          assert.ok(pane.left >= 0 && pane.right <= layout.width, JSON.stringify(pane));
+          assert.ok(pane.height >= 150, JSON.stringify(pane));
+        }
+      },
+      pageUrl,
+      { width: 390, height: 844 },
+    ));
+
+  test('links the grammar language and explains its limits', () =>
+    withPage('help', async (page) => {
+      const docs = await page.$eval('#docs-link', (e) => e.href);
+      assert.match(docs, /\/docs\/grammar\.md$/);
+      assert.ok(existsSync(fileURLToPath(docs)), docs);
+      for (const [id, pattern] of [
+        ['call-limit', /call limit reached/],
+        ['time-limit', /stopped/],
+      ]) {
+        const [hint, title] = await page.$eval('#' + id, (field) => [
+          document.getElementById(field.getAttribute('aria-describedby')).textContent,
+          field.closest('label').title,
+        ]);
+        assert.match(hint, pattern, id);
+        assert.equal(title, hint, id);
+      }
+    }));
+});
+
+// Whether the result is marked stale: its pane's class and its aria-busy.
+function stale(page) {
+  return page.evaluate(() => [
+    document.getElementById('result-pane').classList.contains('stale'),
+    document.getElementById('result').getAttribute('aria-busy'),
+  ]);
+}
 
 describe('a parse that runs long', () => {
   // Each level tries its rest twice before the last alternative: 2^40 steps on 40 x's.
@@ -246,6 +503,8 @@ describe('a parse that runs long', () => {
       await typeInto(page, 'grammar', grammar);
       await typeInto(page, 'input', input);
       await statusMatches(page, /still parsing/);
+      // The last result, of an input since replaced, is marked stale until the new one comes.
+      assert.deepEqual(await stale(page), [true, 'true']);
       // Typing still works while the worker is busy.
       await page.keyboard.type('x');
       assert.equal(await editorText(page, 'input'), input + 'x');
@@ -260,7 +519,8 @@ describe('a parse that runs long', () => {
       await typeInto(page, 'grammar', LIST_GRAMMAR);
       await typeInto(page, 'input', 'ab');
       await settled(page);
-      assert.deepEqual(await treeLines(page), ['list "ab"', '  item "ab"', '  EOI ""']);
+      assert.deepEqual(await treeLines(page), ['list ab', '  item ab', '  EOI']);
+      assert.deepEqual(await stale(page), [false, 'false']);
     }));
 
   test('of input nested deeper than the stack ends with an error, not a crash', () =>
@@ -293,7 +553,7 @@ describe('a parse that runs long', () => {
       await settled(page, 60000);
       assert.equal(await page.$eval('#status', (e) => e.textContent), 'ok');
       const lines = await treeLines(page);
-      assert.match(lines[0], /^array "\[\{\\"n\\":0\},/);
+      assert.match(lines[0], /^array \[\{"n":0\},/);
       assert.ok(lines.length < 5000, 'a large tree is built lazily');
       // The array's first elements show, and a button builds the next ones.
       const more = await page.$('#result button.more');
