@@ -34,6 +34,7 @@ std::vector<std::string> defined_rules(std::string_view grammar) {
 template <class Rule, class Rules, class Name>
 std::vector<std::string> rule_names(const Rules& rules, Name name) {
     std::vector<std::string> names;
+    names.reserve(rules.size());
     for (const Rule rule : rules) {
         names.emplace_back(name(rule));
     }
