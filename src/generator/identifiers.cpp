@@ -11,11 +11,13 @@ namespace vorn_generator {
 
 namespace {
 
-// The C++20 keywords (alternative tokens included), the emitted code's own names and the macros
-// escaped whatever the platform (the most common C library ones, `unix`, `linux`), in ascending
-// byte order for binary search. The macros the generated code sees on the platform it was made
-// for are in `macro_names`. See Note [rule identifiers].
-constexpr std::array<std::string_view, 105> escaped_names = {
+// The C++20 keywords (alternative tokens included), the unreserved keywords of GCC's and Clang's
+// GNU modes (`asm`, `typeof`), the emitted code's own names and the macros escaped whatever the
+// platform (the most common C library ones, `unix`, `linux`), in ascending byte order for binary
+// search. The compilers' reserved keywords are respelled whatever they are. The macros the
+// generated code sees on the platform it was made for are in `macro_names`. See Note [rule
+// identifiers].
+constexpr std::array<std::string_view, 106> escaped_names = {
     "EOF",       "NULL",         "Rule",          "alignas",     "alignof",
     "and",       "and_eq",       "asm",           "assert",      "auto",
     "bitand",    "bitor",        "bool",          "break",       "case",
@@ -34,9 +36,10 @@ constexpr std::array<std::string_view, 105> escaped_names = {
     "sizeof",    "static",       "static_assert", "static_cast", "stderr",
     "stdin",     "stdout",       "struct",        "switch",      "template",
     "this",      "thread_local", "throw",         "true",        "try",
-    "typedef",   "typeid",       "typename",      "union",       "unix",
-    "unsigned",  "using",        "virtual",       "visible",     "void",
-    "volatile",  "wchar_t",      "while",         "xor",         "xor_eq",
+    "typedef",   "typeid",       "typename",      "typeof",      "union",
+    "unix",      "unsigned",     "using",         "virtual",     "visible",
+    "void",      "volatile",     "wchar_t",       "while",       "xor",
+    "xor_eq",
 };
 
 // The prefix of the runtime's own macros, none of which ends in `_`.
@@ -60,16 +63,46 @@ bool listed(std::string_view id) noexcept {
            std::binary_search(macro_names.begin(), macro_names.end(), id);
 }
 
+bool is_upper(char c) noexcept {
+    return c >= 'A' && c <= 'Z';
+}
+
+// `name`, reserved, with `x` after each underscore that begins a reserved spelling. See Note
+// [rule identifiers].
+std::string respell_reserved(std::string_view name) {
+    std::string id;
+    id.reserve(name.size() * 2);
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        id += name[i];
+        const bool next_underscore = i + 1 < name.size() && name[i + 1] == '_';
+        const bool leading_before_upper = i == 0 && name.size() > 1 && is_upper(name[1]);
+        if (name[i] == '_' && (next_underscore || leading_before_upper)) {
+            id += 'x';
+        }
+    }
+    return id;
+}
+
+// True when `id`, unreserved, gets `_` appended.
+bool needs_underscore(std::string_view id) noexcept {
+    return listed(id) || id.substr(0, runtime_macro_prefix.size()) == runtime_macro_prefix;
+}
+
 }  // namespace
 
+bool is_reserved_identifier(std::string_view name) noexcept {
+    return name.find("__") != std::string_view::npos ||
+           (name.size() > 1 && name[0] == '_' && is_upper(name[1]));
+}
+
 bool needs_escape(std::string_view name) noexcept {
-    return listed(name) || name.substr(0, runtime_macro_prefix.size()) == runtime_macro_prefix;
+    return is_reserved_identifier(name) || needs_underscore(name);
 }
 
 std::string cpp_identifier(std::string_view name) {
-    std::string id(name);
-    if (needs_escape(name)) {
-        // `_SIZE_T_` is a macro as well as `_SIZE_T`.
+    std::string id = is_reserved_identifier(name) ? respell_reserved(name) : std::string(name);
+    if (needs_underscore(id)) {
+        // `SIZE_MAX_` could be a macro as well as `SIZE_MAX`.
         do {
             id += '_';
         } while (listed(id));

@@ -14,7 +14,7 @@ namespace vorn_generator {
 /// generated parser includes define, with the compilers' predefined and built-in ones,
 /// in ascending byte order. See Note [rule identifiers].
 // clang-format off
-inline constexpr std::array<std::string_view, 3730> macro_names = {
+inline constexpr std::array<std::string_view, 3733> macro_names = {
     "ADJ_ESTERROR",
     "ADJ_FREQUENCY",
     "ADJ_MAXERROR",
@@ -1386,6 +1386,7 @@ inline constexpr std::array<std::string_view, 3730> macro_names = {
     "_GLIBCXX_PREDEFINED_OPS_H",
     "_GLIBCXX_PSEUDO_VISIBILITY",
     "_GLIBCXX_PURE",
+    "_GLIBCXX_RANGES",
     "_GLIBCXX_RANGES_BASE_H",
     "_GLIBCXX_RANGE_ACCESS_H",
     "_GLIBCXX_READ_MEM_BARRIER",
@@ -1393,6 +1394,7 @@ inline constexpr std::array<std::string_view, 3730> macro_names = {
     "_GLIBCXX_RELEASE",
     "_GLIBCXX_RES_LIMITS",
     "_GLIBCXX_SANITIZE_STD_ALLOCATOR",
+    "_GLIBCXX_SPAN",
     "_GLIBCXX_STDC_HEADERS",
     "_GLIBCXX_STDEXCEPT",
     "_GLIBCXX_STDIO_EOF",
@@ -3413,6 +3415,7 @@ inline constexpr std::array<std::string_view, 3730> macro_names = {
     "__cpp_lib_shared_ptr_weak_type",
     "__cpp_lib_shift",
     "__cpp_lib_smart_ptr_for_overwrite",
+    "__cpp_lib_span",
     "__cpp_lib_ssize",
     "__cpp_lib_starts_ends_with",
     "__cpp_lib_string_udls",

@@ -15,10 +15,7 @@ bool is_usable_identifier(std::string_view text) {
             return false;
         }
     }
-    const bool reserved = text.find("__") != std::string_view::npos ||
-                          (text.size() > 1 && text[0] == '_' &&
-                           std::isupper(static_cast<unsigned char>(text[1])) != 0);
-    return !reserved && !needs_escape(text);
+    return !needs_escape(text);
 }
 
 bool clashes_with_emitted_code(std::string_view name, bool global) noexcept {

@@ -27,7 +27,9 @@ namespace vorn_lsp {
 [[nodiscard]] Json hover(const Document& document, const Json& params);
 
 /// `textDocument/completion`: the grammar's rules (with their kinds and docs), the built-ins
-/// (with what they match) and `PUSH`, as a complete list.
+/// (with what they match) and `PUSH` whose names start with the word typed before the position,
+/// at most a fixed number of them, `isIncomplete` when there were more. See Note [completion
+/// prefix].
 [[nodiscard]] Json completion(const Document& document, const Json& params);
 
 /// `textDocument/prepareRename`: the range and name of the rule named at the position. Throws

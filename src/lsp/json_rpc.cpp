@@ -6,6 +6,30 @@
 
 namespace vorn_lsp {
 
+bool nested_deeper_than(std::string_view body, std::size_t depth) noexcept {
+    std::size_t open = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const char c = body[i];
+        if (in_string) {
+            if (c == '\\') {
+                ++i;  // the escaped character, which may be `"`
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++open > depth) {
+                return true;
+            }
+        } else if ((c == ']' || c == '}') && open > 0) {
+            --open;
+        }
+    }
+    return false;
+}
+
 Json result_message(const Json& id, Json result) {
     return Json{{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}};
 }
@@ -74,8 +98,11 @@ std::optional<Json> Dispatcher::dispatch(const Json& message) const {
         return result_message(*id, handler->second(params));
     } catch (const RpcError& e) {
         return error_message(*id, e.code(), e.what());
-    } catch (const nlohmann::json::exception& e) {
-        return error_message(*id, ErrorCode::InvalidParams, e.what());
+    } catch (const nlohmann::json::exception&) {
+        // The library's own message names its internals (`[json.exception.type_error.304]`),
+        // nothing a client's user can act on.
+        return error_message(*id, ErrorCode::InvalidParams,
+                             "the params of " + name + " are missing or not of the right shape");
     } catch (const std::bad_alloc&) {
         return error_message(*id, ErrorCode::InternalError, "out of memory");
     } catch (const std::exception& e) {

@@ -1,11 +1,13 @@
 #ifndef VORN_LSP_JSON_RPC_HPP
 #define VORN_LSP_JSON_RPC_HPP
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -39,6 +41,16 @@ class RpcError : public std::runtime_error {
     ErrorCode code_;
 };
 
+/// The deepest nesting of arrays and objects an incoming message may have. The protocol's
+/// messages nest a handful of levels; a message nested far deeper would cost memory for every
+/// level before its meaning could be looked at.
+inline constexpr std::size_t max_message_depth = 512;
+
+/// True if the JSON text `body` nests arrays and objects more than `depth` deep. Brackets
+/// inside strings do not count; a text that is no JSON is measured all the same, so that this
+/// can run before the parse. Linear in `body`'s size, and needs no memory.
+[[nodiscard]] bool nested_deeper_than(std::string_view body, std::size_t depth) noexcept;
+
 /// The answer to the request `id` with `result`.
 [[nodiscard]] Json result_message(const Json& id, Json result);
 
@@ -52,11 +64,12 @@ class RpcError : public std::runtime_error {
 /// Routes JSON-RPC messages to the handlers of their methods.
 ///
 /// A request (a message with `method` and `id`) gets the answer of its handler: what it returns
-/// is the result, an `RpcError` it throws is the error, a parameter of the wrong JSON type is
-/// `InvalidParams`, anything else `InternalError`. A request of a method without a handler gets
-/// `MethodNotFound`. A notification (a `method` without `id`) runs its handler, whose failures
-/// and whose absence go unanswered, as notifications are. Answers from the client (an `id`
-/// without `method`) are ignored. What is no message object is `InvalidRequest` with a null id.
+/// is the result, an `RpcError` it throws is the error, missing parameters or a parameter of the
+/// wrong JSON type is `InvalidParams` (with a message of ours naming the method), anything else
+/// `InternalError`. A request of a method without a handler gets `MethodNotFound`. A notification
+/// (a `method` without `id`) runs its handler, whose failures and whose absence go unanswered, as
+/// notifications are. Answers from the client (an `id` without `method`) are ignored. What is no
+/// message object is `InvalidRequest` with a null id.
 class Dispatcher {
   public:
     /// Handles a request's parameters (null when it has none) and returns the result.

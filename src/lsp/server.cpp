@@ -4,6 +4,7 @@
 #include <istream>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <utility>
 
 #include "lsp/features.hpp"
@@ -161,6 +162,12 @@ int Server::run() {
                 continue;
             case Incoming::Kind::Message:
                 break;
+        }
+        if (nested_deeper_than(incoming.body, max_message_depth)) {
+            send(error_message(nullptr, ErrorCode::ParseError,
+                               "the message nests arrays and objects more than " +
+                                   std::to_string(max_message_depth) + " deep"));
+            continue;
         }
         const Json message = Json::parse(incoming.body, nullptr, false);
         if (message.is_discarded()) {

@@ -55,9 +55,17 @@ std::size_t find_length_field(std::string_view line) {
     return std::string_view::npos;
 }
 
-// The length a `Content-Length` value states, or nothing for a value that is no number. A
-// number too large for `std::size_t` is the largest one.
-std::optional<std::size_t> parse_length(std::string_view value) {
+// What a `Content-Length` value says: a length, or why it is none.
+struct Length {
+    std::optional<std::size_t> value;  ///< the length, if the value is one
+    std::string_view problem;          ///< why it is not, otherwise
+};
+
+// The length a `Content-Length` value states. A number too large for `std::size_t` is no
+// usable length either: no body that long can follow, and skipping it would swallow the rest of
+// the session.
+Length parse_length(std::string_view value) {
+    constexpr std::string_view not_a_number = "the Content-Length header is not a number";
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
         value.remove_prefix(1);
     }
@@ -65,20 +73,25 @@ std::optional<std::size_t> parse_length(std::string_view value) {
         value.remove_suffix(1);
     }
     if (value.empty()) {
-        return std::nullopt;
+        return {std::nullopt, not_a_number};
     }
     std::size_t length = 0;
+    bool too_large = false;
     for (const char c : value) {
         if (c < '0' || c > '9') {
-            return std::nullopt;
+            return {std::nullopt, not_a_number};
         }
         const auto digit = static_cast<std::size_t>(c - '0');
         if (length > (static_cast<std::size_t>(-1) - digit) / 10) {
-            return static_cast<std::size_t>(-1);
+            too_large = true;  // the digits after it are still checked
+        } else {
+            length = length * 10 + digit;
         }
-        length = length * 10 + digit;
     }
-    return length;
+    if (too_large) {
+        return {std::nullopt, "the Content-Length header is too large"};
+    }
+    return {length, {}};
 }
 
 // Reads and drops `length` bytes; false if the input ends first.
@@ -117,8 +130,10 @@ Incoming read_message(std::istream& in, std::size_t max_body) {
         if (field == std::string_view::npos) {
             continue;
         }
-        length = parse_length(std::string_view(*line).substr(field + length_field.size()));
-        problem = length ? "" : "the Content-Length header is not a number";
+        const Length parsed =
+            parse_length(std::string_view(*line).substr(field + length_field.size()));
+        length = parsed.value;
+        problem = parsed.problem;
     }
     if (!length) {
         return {Incoming::Kind::BadHeader,

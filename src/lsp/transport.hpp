@@ -11,11 +11,12 @@ namespace vorn_lsp {
 // Note [message framing]
 // Each message is a header block and a body: header lines ending in "\r\n" (a bare "\n" is
 // taken too), an empty line, then exactly as many bytes as `Content-Length` says. Other header
-// fields (`Content-Type`) are ignored. A header block without a usable length cannot be
-// framed: the reader reports it and starts over at the next line, and since a line holding
-// `Content-Length:` anywhere counts as that header, it finds its footing again at the next
-// well-framed message, even after a stray body. A body longer than the limit (`max_body_size`)
-// is read and dropped without being kept, so a huge message costs no memory.
+// fields (`Content-Type`) are ignored. A header block without a usable length (none, one that
+// is no number, or one too large for `std::size_t`, which no body can have) cannot be framed: the
+// reader reports it and starts over at the next line, and since a line holding `Content-Length:`
+// anywhere counts as that header, it finds its footing again at the next well-framed message, even
+// after a stray body. A body longer than the limit (`max_body_size`) is read and dropped without
+// being kept, so a huge message costs no memory.
 
 /// The largest body `read_message` keeps: 64 MiB.
 inline constexpr std::size_t max_body_size = std::size_t{64} << 20;

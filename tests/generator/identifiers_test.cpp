@@ -1,4 +1,5 @@
-// The C++ identifiers of rule names: what gets `_`, and the failure when two rules meet.
+// The C++ identifiers of rule names: what gets `_`, how reserved names are respelled, and the
+// failure when two rules meet.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace {
 using vorn_generator::check_cpp_identifiers;
 using vorn_generator::cpp_identifier;
 
-TEST(CppIdentifier, AppendsAnUnderscoreWhereANameCannotStand) {
+TEST(CppIdentifier, RespellsNamesThatCannotStand) {
     const struct {
         const char* name;
         const char* id;
@@ -63,13 +64,33 @@ TEST(CppIdentifier, AppendsAnUnderscoreWhereANameCannotStand) {
         {"INT8_MAX", "INT8_MAX_"},
         {"CHAR_BIT", "CHAR_BIT_"},
         {"NDEBUG", "NDEBUG_"},
-        {"__cplusplus", "__cplusplus_"},
-        {"__LINE__", "__LINE___"},
-        {"__has_include", "__has_include_"},
         {"size_max", "size_max"},
-        // A macro with `_` appended is a macro too.
-        {"_SIZE_T", "_SIZE_T__"},
-        {"_SIZE_T_", "_SIZE_T__"},
+        // Unreserved keywords of the compilers' GNU modes.
+        {"asm", "asm_"},
+        {"typeof", "typeof_"},
+        // Reserved names, keywords, built-ins and macros alike, get an `x` after each
+        // underscore that begins a reserved spelling.
+        {"__int128", "_x_int128"},
+        {"__real__", "_x_real_x_"},
+        {"__attribute__", "_x_attribute_x_"},
+        {"__builtin_expect", "_x_builtin_expect"},
+        {"_Bool", "_xBool"},
+        {"_Complex_", "_xComplex_"},
+        {"__cplusplus", "_x_cplusplus"},
+        {"__LINE__", "_x_LINE_x_"},
+        {"_SIZE_T", "_xSIZE_T"},
+        {"_SIZE_T_", "_xSIZE_T_"},
+        {"a__b", "a_x_b"},
+        {"a___", "a_x_x_"},
+        {"__", "_x_"},
+        {"_A__B", "_xA_x_B"},
+        {"VORN__X", "VORN_x_X_"},
+        // Unreserved names with underscores stay as written.
+        {"_", "_"},
+        {"_a", "_a"},
+        {"_1", "_1"},
+        {"a_B_", "a_B_"},
+        {"_x_int128", "_x_int128"},
         // The runtime's macro prefix.
         {"VORN_LIKELY", "VORN_LIKELY_"},
         {"VORN_anything", "VORN_anything_"},
@@ -107,8 +128,7 @@ TEST(CheckCppIdentifiers, NamesBothRulesInDefinitionOrder) {
               "rule not and rule not_ both map to the C++ name not_");
     EXPECT_EQ(failure_of({"SIZE_MAX", "SIZE_MAX_"}),
               "rule SIZE_MAX and rule SIZE_MAX_ both map to the C++ name SIZE_MAX_");
-    EXPECT_EQ(failure_of({"_SIZE_T_", "_SIZE_T"}),
-              "rule _SIZE_T_ and rule _SIZE_T both map to the C++ name _SIZE_T__");
+    EXPECT_EQ(failure_of({"__a", "_x_a"}), "rule __a and rule _x_a both map to the C++ name _x_a");
 }
 
 TEST(CheckCppIdentifiers, ChecksTheNamesOfRules) {

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lsp_client.hpp"
@@ -48,8 +51,11 @@ int code_of(const Json& answer) {
 
 TEST(LspServer, LifecycleAndBadInput) {
     struct Answer {
+        Answer(Json id_, int code_, std::string message_ = {})
+            : id(std::move(id_)), code(code_), message(std::move(message_)) {}
         Json id;
-        int code;  // 0 for a result
+        int code;             // 0 for a result
+        std::string message;  // the error's message, when it is checked
     };
     struct Row {
         const char* name;
@@ -60,6 +66,12 @@ TEST(LspServer, LifecycleAndBadInput) {
     const std::string hover = frame(request_body(1, "textDocument/hover",
                                                  {{"textDocument", {{"uri", "file:///none.vorn"}}},
                                                   {"position", {{"line", 0}, {"character", 0}}}}));
+    // `levels` nested arrays as the params of a request of `method`, whose object is one level
+    // more.
+    const auto nested_request = [](int id, const std::string& method, std::size_t levels) {
+        return frame(R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":")" + method +
+                     R"(","params":)" + std::string(levels, '[') + std::string(levels, ']') + "}");
+    };
     const std::vector<Row> rows = {
         {"shutdown then exit", initialize + shutdown + exit_notification, {{100, 0}, {101, 0}}, 0},
         {"exit without shutdown", initialize + exit_notification, {{100, 0}}, 1},
@@ -113,6 +125,33 @@ TEST(LspServer, LifecycleAndBadInput) {
          initialize + frame(request_body(4, "textDocument/hover", {{"x", 1}})),
          {{100, 0}, {4, -32602}},
          1},
+        {"request without params",
+         initialize + frame(request_body(6, "textDocument/hover")),
+         {{100, 0},
+          {6, -32602, "the params of textDocument/hover are missing or not of the right shape"}},
+         1},
+        {"length past every size, then a message",
+         initialize + "Content-Length: 99999999999999999999\r\n\r\n" + shutdown,
+         {{100, 0}, {nullptr, -32700, "the Content-Length header is too large"}, {101, 0}},
+         0},
+        {"nesting up to the limit, and past it",
+         initialize + nested_request(7, "vorn/unknown", 511) +
+             nested_request(8, "vorn/unknown", 512) + nested_request(9, "vorn/unknown", 2000000) +
+             shutdown,
+         {{100, 0},
+          {7, -32601},
+          {nullptr, -32700, "the message nests arrays and objects more than 512 deep"},
+          {nullptr, -32700},
+          {101, 0}},
+         0},
+        {"brackets inside strings are no nesting",
+         initialize +
+             frame(R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":)"
+                   R"({"uri":"file:///b.vorn","version":1,"text":"a = { \"\\\")" +
+                   std::string(1000, '[') + R"(\" }"}}})") +
+             shutdown,
+         {{100, 0}, {101, 0}},
+         0},
         {"document not open", initialize + hover, {{100, 0}, {1, -32602}}, 1},
         {"disconnect inside a body",
          initialize + "Content-Length: 100\r\n\r\n{\"jsonrpc\"",
@@ -135,6 +174,9 @@ TEST(LspServer, LifecycleAndBadInput) {
         for (std::size_t i = 0; i < answers.size(); ++i) {
             EXPECT_EQ(answers[i]["id"], row.answers[i].id) << answers[i].dump();
             EXPECT_EQ(code_of(answers[i]), row.answers[i].code) << answers[i].dump();
+            if (!row.answers[i].message.empty()) {
+                EXPECT_EQ(answers[i]["error"]["message"], row.answers[i].message);
+            }
         }
         EXPECT_EQ(client.wait_exit(), row.status);
     }
@@ -370,6 +412,57 @@ TEST_F(LspFeatures, CompletionOffersRulesBuiltinsAndKeywords) {
     EXPECT_EQ(items["name"]["detail"], "atomic rule");
     EXPECT_EQ(items["ASCII_DIGIT"]["detail"], "built-in: one character in '0'..'9'");
     EXPECT_EQ(items["greeting"]["documentation"]["value"], "Says hello, \xc3\xa9.");
+}
+
+TEST(LspServer, CompletionKeepsWhatStartsWithTheTypedWord) {
+    // 3,000 rules, then a line whose words the completions are asked at: `z = { rule_1 ~ oth }`.
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+        text += "rule_" + std::to_string(i) + " = { \"x\" }\n";
+    }
+    text += "other = { \"y\" }\nz = { rule_1 ~ oth }\n";
+    const int line = 3001;
+    struct Row {
+        const char* name;
+        int character;
+        std::string prefix;                // every label starts with it, ignoring case
+        std::vector<std::string> present;  // labels that must be there
+        bool incomplete;
+    };
+    const std::vector<Row> rows = {
+        {"more matches than the list holds", 12, "rule_1", {"rule_1", "rule_10"}, true},
+        {"a word of its own", 18, "oth", {"other"}, false},
+        {"ignoring case", 16, "o", {"other"}, false},
+        {"inside a word: the part before the cursor", 8, "ru", {"rule_0"}, true},
+        {"no word: everything, cut short", 6, "", {"rule_0"}, true},
+    };
+    LspClient client;
+    client.initialize();
+    const std::string uri = "file:///many.vorn";
+    client.open(uri, text);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Json answer =
+            client.request("textDocument/completion",
+                           {{"textDocument", {{"uri", uri}}},
+                            {"position", {{"line", line}, {"character", row.character}}}});
+        const Json& list = answer["result"];
+        EXPECT_EQ(list["isIncomplete"], row.incomplete);
+        EXPECT_LE(list["items"].size(), 1000U);
+        std::set<std::string> labels;
+        for (const Json& item : list["items"]) {
+            const std::string label = item["label"].get<std::string>();
+            std::string start = label.substr(0, row.prefix.size());
+            for (char& c : start) {
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+            EXPECT_EQ(start, row.prefix) << label;
+            labels.insert(label);
+        }
+        for (const std::string& label : row.present) {
+            EXPECT_EQ(labels.count(label), 1U) << label;
+        }
+    }
 }
 
 TEST_F(LspFeatures, Rename) {

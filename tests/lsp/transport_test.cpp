@@ -41,7 +41,12 @@ TEST(Transport, ReadsFramedMessages) {
         {"cut off in the body", "Content-Length: 10\r\n\r\nabc", {}},
         {"cut off in the header", "Content-Len", {}},
         {"empty input", "", {}},
-        {"too large and cut off", "Content-Length: 99999999999999999999999\r\n\r\n", {}},
+        {"a length past every size",
+         "Content-Length: 99999999999999999999999\r\n\r\n",
+         {{Kind::BadHeader, "the Content-Length header is too large"}}},
+        {"a length past every size, then a good message",
+         "Content-Length: 99999999999999999999\r\n\r\nContent-Length: 1\r\n\r\n1",
+         {{Kind::BadHeader, "the Content-Length header is too large"}, {Kind::Message, "1"}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

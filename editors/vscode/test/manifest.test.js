@@ -5,6 +5,7 @@
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
+const { builtinModules } = require('node:module');
 const path = require('node:path');
 const { test } = require('node:test');
 
@@ -60,4 +61,32 @@ test('indentation and doc comment continuation', () => {
     assert.equal(continuation('  //! The grammar.'), '//! ');
     assert.equal(continuation('// plain'), undefined);
     assert.equal(continuation('a = { "///" }'), undefined);
+});
+
+test('the package holds the bundle and what the manifest names, and its readme links nowhere local', () => {
+    // .vscodeignore leaves everything out, then lets each packaged file back in.
+    const kept = fs.readFileSync(path.join(root, '.vscodeignore'), 'utf8').split('\n')
+        .filter((line) => line.startsWith('!')).map((line) => line.slice(1));
+    const named = [manifest.main, manifest.icon, manifest.contributes.languages[0].configuration,
+        manifest.contributes.grammars[0].path, 'package.json', 'README.md', 'LICENSE'];
+    assert.deepEqual(kept.map((file) => path.normalize(file)).sort(),
+                     named.map((file) => path.normalize(file)).sort());
+    for (const file of kept) {
+        assert.ok(fs.existsSync(path.join(root, file)), `${file} (npm run build writes the bundle)`);
+    }
+    // The bundle holds the language client: nothing it needs is left in node_modules.
+    const bundle = fs.readFileSync(path.join(root, manifest.main), 'utf8');
+    const required = [...bundle.matchAll(/require\("([^"]+)"\)/g)].map((m) => m[1])
+        .filter((name) => !builtinModules.includes(name.replace(/^node:/, '')));
+    assert.deepEqual([...new Set(required)], ['vscode']);
+    const icon = fs.readFileSync(path.join(root, manifest.icon));
+    assert.equal(icon.subarray(1, 4).toString(), 'PNG');
+    assert.deepEqual([icon.readUInt32BE(16), icon.readUInt32BE(20)], [128, 128]);
+    assert.equal(manifest.license, 'MIT');
+    assert.match(fs.readFileSync(path.join(root, 'LICENSE'), 'utf8'), /^MIT License/);
+    // An installed extension shows its readme outside the repository: every link is absolute.
+    const readme = fs.readFileSync(path.join(root, 'README.md'), 'utf8');
+    for (const [, target] of readme.matchAll(/\]\(([^)]*)\)/g)) {
+        assert.match(target, /^https:\/\//, target);
+    }
 });

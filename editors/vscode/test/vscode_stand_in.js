@@ -53,7 +53,11 @@ function fakeVscode(settings) {
     return { vscode, record };
 }
 
-const root = require('node:path').join(__dirname, '..');
+const path = require('node:path');
+
+const root = path.join(__dirname, '..');
+// What VS Code loads: the bundle the manifest names (`npm run build` writes it).
+const main = path.join(root, require('../package.json').main);
 
 /** Drops the extension's modules and its packages from the module cache. */
 function forgetModules() {
@@ -65,8 +69,8 @@ function forgetModules() {
 }
 
 /**
- * Runs `body` (async) with `require('vscode')` giving `vscode` and the extension's modules and
- * packages loaded afresh (the language client keeps the `vscode` it loaded with); `body` gets
+ * Runs `body` (async) with `require('vscode')` giving `vscode` and the extension's bundle (its
+ * modules and packages) loaded afresh (the language client keeps the `vscode` it loaded with); `body` gets
  * the extension module.
  */
 async function withExtension(vscode, body) {
@@ -76,7 +80,7 @@ async function withExtension(vscode, body) {
     };
     forgetModules();
     try {
-        await body(require('../src/extension.js'));
+        await body(require(main));
     } finally {
         Module._load = load;
         forgetModules();
