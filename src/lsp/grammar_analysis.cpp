@@ -49,21 +49,6 @@ void add_problems(std::string_view text, const vorn_meta::parser::Errors& errors
     }
 }
 
-RuleType type_of(Rule modifier) noexcept {
-    switch (modifier) {
-        case Rule::silent_modifier:
-            return RuleType::Silent;
-        case Rule::atomic_modifier:
-            return RuleType::Atomic;
-        case Rule::compound_atomic_modifier:
-            return RuleType::CompoundAtomic;
-        case Rule::non_atomic_modifier:
-            return RuleType::NonAtomic;
-        default:
-            return RuleType::Normal;
-    }
-}
-
 // The definitions and calls of a grammar that parsed, read from its pairs as the validator
 // reads them: a `grammar_rule`'s first inner pair is its name, every identifier below it a call.
 void read_pairs(const vorn_meta::parser::Pairs& pairs, GrammarAnalysis& analysis) {
@@ -85,7 +70,7 @@ void read_pairs(const vorn_meta::parser::Pairs& pairs, GrammarAnalysis& analysis
             if (next->as_rule() == Rule::opening_brace) {
                 break;
             }
-            rule.type = type_of(next->as_rule());
+            rule.type = vorn_meta::ast::rule_type_of_modifier(next->as_str().front());
         }
         // Docs attach by name: only the definition they precede gets them.
         const auto doc = docs.line_docs.find(rule.name);
@@ -128,7 +113,7 @@ void scan_lines(std::string_view text, GrammarAnalysis& analysis) {
             while (i < end && is_space(text[i])) {
                 ++i;
             }
-            if (i < end && std::string_view("_@$!").find(text[i]) != std::string_view::npos) {
+            if (i < end && vorn_meta::ast::rule_type_of_modifier(text[i]) != RuleType::Normal) {
                 ++i;
             }
             while (i < end && is_space(text[i])) {
