@@ -4,11 +4,11 @@
 #include <exception>
 #include <utility>
 
-#include "lsp/line_index.hpp"
 #include "meta/docs.hpp"
 #include "meta/grammar_problems.hpp"
 #include "meta/parser/parser.hpp"
 #include "meta/validator.hpp"
+#include "text/utf16.hpp"
 
 namespace vorn_lsp {
 
@@ -37,7 +37,7 @@ ByteRange error_range(std::string_view text, const vorn::error::OffsetLocation& 
         return {start, std::max(start, std::min(location.end, text.size()))};
     }
     if (start < text.size() && text[start] != '\n' && text[start] != '\r') {
-        return {start, start + utf8_step(text, start).bytes};
+        return {start, start + vorn_text::utf8_step(text, start).bytes};
     }
     return {start, start};
 }
