@@ -22,7 +22,11 @@ enum class Mode : std::uint8_t { Flat, Broken };
 class Layout {
   public:
     Layout(std::string& out, const Style& style)
-        : style_(style), column_(style.indent), pending_indent_(style.indent), out_(out) {}
+        : style_(style),
+          column_(style.indent),
+          pending_indent_(style.indent),
+          pending_(style.indent != 0),
+          out_(out) {}
 
     void run(const Doc& doc) {
         push(doc.node_, column_, Mode::Broken);
@@ -247,7 +251,7 @@ class Layout {
         if (text.empty()) {
             return;
         }
-        if (pending_break_ || pending_space_ || pending_indent_ != 0) {
+        if (pending_) {
             write_pending();
         }
         out_.append(text.data(), text.size());
@@ -277,12 +281,14 @@ class Layout {
         pending_break_ = false;
         pending_space_ = false;
         pending_indent_ = 0;
+        pending_ = false;
     }
 
     // A space before the next text on this line, if there is one.
     void space() {
         if (line_has_text_ && !pending_break_) {
             pending_space_ = true;
+            pending_ = true;
         }
     }
 
@@ -296,11 +302,13 @@ class Layout {
         if (style_.spacing == Spacing::tidy) {
             blank_ = (pending_break_ && blank_) || blank;
             pending_break_ = true;
+            pending_ = true;
             break_indent_ = indent;
             return;
         }
         out_ += blank ? "\n\n" : "\n";
         pending_indent_ = indent;
+        pending_ = indent != 0;
         column_ = indent;
     }
 
@@ -315,6 +323,8 @@ class Layout {
     bool pending_break_ = false;
     bool blank_ = false;
     std::size_t break_indent_ = 0;
+    // One of the three above waits.
+    bool pending_;
     bool line_has_text_ = false;
     // Something has been written.
     bool wrote_ = false;
