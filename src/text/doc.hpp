@@ -225,7 +225,7 @@ enum class Spacing : std::uint8_t {
 /// How `render` lays a `Doc` out.
 struct Style {
     std::size_t width = default_width;  ///< the columns lines should keep within
-    /// The indentation of every line, the first included (exact spacing).
+    /// The indentation of every line, the first included.
     std::size_t indent = 0;
     /// The deepest indentation a line break gives.
     std::size_t max_indent = std::numeric_limits<std::size_t>::max();
