@@ -3,31 +3,6 @@
 import { HighlightStyle, StreamLanguage, syntaxHighlighting } from '@codemirror/language';
 import { tags } from '@lezer/highlight';
 
-/// The built-in rules the checks know by name besides the Unicode properties (which are all
-/// upper case and are coloured as built-ins by their shape).
-const BUILTINS = new Set([
-  'ANY',
-  'SOI',
-  'EOI',
-  'NEWLINE',
-  'PUSH',
-  'POP',
-  'POP_ALL',
-  'PEEK',
-  'PEEK_ALL',
-  'DROP',
-  'ASCII',
-  'ASCII_DIGIT',
-  'ASCII_NONZERO_DIGIT',
-  'ASCII_BIN_DIGIT',
-  'ASCII_OCT_DIGIT',
-  'ASCII_HEX_DIGIT',
-  'ASCII_ALPHA_LOWER',
-  'ASCII_ALPHA_UPPER',
-  'ASCII_ALPHA',
-  'ASCII_ALPHANUMERIC',
-]);
-
 /// The rules skipped implicitly, coloured apart from ordinary rule names.
 const IMPLICIT = new Set(['WHITESPACE', 'COMMENT']);
 
@@ -115,7 +90,9 @@ export const grammarStream = {
       if (IMPLICIT.has(name)) {
         return 'special';
       }
-      if (BUILTINS.has(name) || /^[A-Z][A-Z0-9_]*$/.test(name)) {
+      // The built-in rules (`ANY`, `ASCII_DIGIT`, `PUSH`, ...) and the Unicode properties are
+      // all upper case: coloured as built-ins by their shape.
+      if (/^[A-Z][A-Z0-9_]*$/.test(name)) {
         return 'builtin';
       }
       return 'variableName';

@@ -15,22 +15,6 @@
 
 namespace vorn_cli {
 
-std::string_view rule_opening(vorn_meta::ast::RuleType type) noexcept {
-    switch (type) {
-        case vorn_meta::ast::RuleType::Normal:
-            return "{";
-        case vorn_meta::ast::RuleType::Silent:
-            return "_{";
-        case vorn_meta::ast::RuleType::Atomic:
-            return "@{";
-        case vorn_meta::ast::RuleType::CompoundAtomic:
-            return "${";
-        case vorn_meta::ast::RuleType::NonAtomic:
-            return "!{";
-    }
-    return "{";
-}
-
 void run_check(const std::vector<std::string_view>& arguments) {
     const CheckCommand command = parse_check_command(arguments);
     // The grammar text must outlive the checked grammar, which refers into it.
@@ -53,7 +37,7 @@ void run_check(const std::vector<std::string_view>& arguments) {
             std::string& text = out.text();
             text += rule.name;
             text += " = ";
-            text += rule_opening(rule.ty);
+            text += vorn_meta::ast::rule_type_names(rule.ty).opening;
             text += ' ';
             vorn::detail::append_escaped(text, vorn_meta::optimizer::to_string(rule.expr),
                                          vorn::detail::EscapeStyle::Message);

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "fmt/comments.hpp"
-#include "fmt/layout.hpp"
 #include "meta/depth_guard.hpp"
 #include "meta/failure.hpp"
 #include "meta/front_end.hpp"
 #include "meta/parser/parser.hpp"
 #include "meta/source_names.hpp"
+#include "text/doc_builder.hpp"
 
 namespace vorn_fmt {
 
@@ -30,7 +30,7 @@ using vorn_meta::parser::grammar::Rule;
 // the comments between them) one empty line is kept where the text has at least one; inside a
 // rule, none are.
 
-// Lays out one grammar from its meta parser pairs into a `Layout`.
+// Lays out one grammar from its meta parser pairs, as a `Doc` built in the order of its tokens.
 class GrammarWriter {
   public:
     explicit GrammarWriter(std::string_view text) : text_(text) {}
@@ -51,7 +51,15 @@ class GrammarWriter {
         own_line_comments(text_.size(), true);
     }
 
-    [[nodiscard]] std::string print() const { return out_.print(line_width); }
+    // The grammar laid out; once.
+    [[nodiscard]] std::string print() {
+        vorn_text::Style style;
+        style.width = line_width;
+        // Indentation stops at three fifths of the width; see Note [laying out text].
+        style.max_indent = line_width * 3 / 5;
+        style.spacing = vorn_text::Spacing::tidy;
+        return vorn_text::render(out_.finish(), style);
+    }
 
   private:
     static std::size_t start_of(const Pair& pair) { return pair.as_span().start(); }
@@ -411,7 +419,7 @@ class GrammarWriter {
     }
 
     std::string_view text_;
-    Layout out_;
+    vorn_text::DocBuilder out_;
     std::size_t last_end_ = 0;
     bool wrote_ = false;
 };

@@ -4,11 +4,11 @@
 #include <exception>
 #include <utility>
 
-#include "lsp/line_index.hpp"
 #include "meta/docs.hpp"
 #include "meta/grammar_problems.hpp"
 #include "meta/parser/parser.hpp"
 #include "meta/validator.hpp"
+#include "text/utf16.hpp"
 
 namespace vorn_lsp {
 
@@ -37,7 +37,7 @@ ByteRange error_range(std::string_view text, const vorn::error::OffsetLocation& 
         return {start, std::max(start, std::min(location.end, text.size()))};
     }
     if (start < text.size() && text[start] != '\n' && text[start] != '\r') {
-        return {start, start + utf8_step(text, start).bytes};
+        return {start, start + vorn_text::utf8_step(text, start).bytes};
     }
     return {start, start};
 }
@@ -46,21 +46,6 @@ void add_problems(std::string_view text, const vorn_meta::parser::Errors& errors
                   std::vector<Problem>& problems) {
     for (const auto& error : errors) {
         problems.push_back({error_range(text, error.location()), error.message(), severity});
-    }
-}
-
-RuleType type_of(Rule modifier) noexcept {
-    switch (modifier) {
-        case Rule::silent_modifier:
-            return RuleType::Silent;
-        case Rule::atomic_modifier:
-            return RuleType::Atomic;
-        case Rule::compound_atomic_modifier:
-            return RuleType::CompoundAtomic;
-        case Rule::non_atomic_modifier:
-            return RuleType::NonAtomic;
-        default:
-            return RuleType::Normal;
     }
 }
 
@@ -85,7 +70,7 @@ void read_pairs(const vorn_meta::parser::Pairs& pairs, GrammarAnalysis& analysis
             if (next->as_rule() == Rule::opening_brace) {
                 break;
             }
-            rule.type = type_of(next->as_rule());
+            rule.type = vorn_meta::ast::rule_type_of_modifier(next->as_str().front());
         }
         // Docs attach by name: only the definition they precede gets them.
         const auto doc = docs.line_docs.find(rule.name);
@@ -128,7 +113,7 @@ void scan_lines(std::string_view text, GrammarAnalysis& analysis) {
             while (i < end && is_space(text[i])) {
                 ++i;
             }
-            if (i < end && std::string_view("_@$!").find(text[i]) != std::string_view::npos) {
+            if (i < end && vorn_meta::ast::rule_type_of_modifier(text[i]) != RuleType::Normal) {
                 ++i;
             }
             while (i < end && is_space(text[i])) {

@@ -21,9 +21,9 @@ struct TextPosition {
 
 /// The lines of a UTF-8 text, for turning byte offsets into protocol positions and back.
 ///
-/// Lines end at "\n", "\r\n" or "\r", as the protocol has them. A character beyond the Basic
-/// Multilingual Plane counts two code units; a byte that is not part of valid UTF-8 counts as
-/// one code unit of its own, so every text maps, valid or not. The text must outlive the index.
+/// Lines end at "\n", "\r\n" or "\r", as the protocol has them; columns count UTF-16 code units
+/// (see Note [UTF-16 offsets]), so every text maps, valid UTF-8 or not. The text must outlive
+/// the index.
 class LineIndex {
   public:
     /// The index of `text`.
@@ -48,16 +48,6 @@ class LineIndex {
     std::string_view text_;
     std::vector<std::size_t> line_starts_;  // the byte offset of each line's start
 };
-
-/// The byte length of the UTF-8 sequence that starts at `text[offset]` (1 for a byte that
-/// starts no valid sequence), and how many UTF-16 code units it counts. `offset < text.size()`.
-struct Utf8Step {
-    std::size_t bytes;  ///< bytes of the character (1 to 4)
-    std::size_t units;  ///< UTF-16 code units (1 or 2)
-};
-
-/// The step over the character at `text[offset]`; see `Utf8Step`.
-[[nodiscard]] Utf8Step utf8_step(std::string_view text, std::size_t offset) noexcept;
 
 }  // namespace vorn_lsp
 

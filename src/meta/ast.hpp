@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,22 +31,37 @@ enum class RuleType : std::uint8_t {
     NonAtomic,       ///< `!`: implicit whitespace again inside atomic rules
 };
 
-/// What a kind of rule is called.
+/// What a kind of rule is called, and how the grammar writes it.
 struct RuleTypeNames {
-    std::string_view name;  ///< as the grammar documentation names it: "compound-atomic"
-    const char* rule;       ///< as a phrase naming a rule of the kind: "compound-atomic rule"
+    std::string_view name;     ///< as the grammar documentation names it: "compound-atomic"
+    const char* rule;          ///< as a phrase naming a rule of the kind: "compound-atomic rule"
+    char modifier;             ///< the modifier before the opening brace: `$`; `\0` for none
+    std::string_view opening;  ///< the modifier and the opening brace: `${`
 };
 
-/// The names of `type`.
-[[nodiscard]] constexpr RuleTypeNames rule_type_names(RuleType type) noexcept {
-    constexpr RuleTypeNames names[] = {
-        {"normal", "rule"},
-        {"silent", "silent rule"},
-        {"atomic", "atomic rule"},
-        {"compound-atomic", "compound-atomic rule"},
-        {"non-atomic", "non-atomic rule"},
-    };
-    return names[static_cast<std::size_t>(type)];
+/// The kinds of rules in the order of `RuleType`, with their names and notation.
+inline constexpr RuleTypeNames rule_type_table[] = {
+    {"normal", "rule", '\0', "{"},
+    {"silent", "silent rule", '_', "_{"},
+    {"atomic", "atomic rule", '@', "@{"},
+    {"compound-atomic", "compound-atomic rule", '$', "${"},
+    {"non-atomic", "non-atomic rule", '!', "!{"},
+};
+
+/// The names and notation of `type`.
+[[nodiscard]] constexpr const RuleTypeNames& rule_type_names(RuleType type) noexcept {
+    return rule_type_table[static_cast<std::size_t>(type)];
+}
+
+/// The kind of rule that `modifier` (`_`, `@`, `$` or `!`) chooses; `RuleType::Normal` for any
+/// other character.
+[[nodiscard]] constexpr RuleType rule_type_of_modifier(char modifier) noexcept {
+    for (std::size_t i = 1; i < std::size(rule_type_table); ++i) {
+        if (rule_type_table[i].modifier == modifier) {
+            return static_cast<RuleType>(i);
+        }
+    }
+    return RuleType::Normal;
 }
 
 class Expr;

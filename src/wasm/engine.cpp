@@ -13,11 +13,11 @@
 #include "meta/unwrap_or_report.hpp"
 #include "meta/validator.hpp"
 #include "meta/warnings.hpp"
+#include "text/utf16.hpp"
 #include "vm/interpreter.hpp"
 #include "vorn/attempts_error.hpp"
 #include "vorn/settings.hpp"
 #include "wasm/json_text.hpp"
-#include "wasm/utf16_offsets.hpp"
 
 namespace vorn_wasm {
 
@@ -25,6 +25,7 @@ namespace {
 
 namespace meta = vorn_meta;
 using GrammarErrors = meta::parser::Errors;
+using vorn_text::Utf16Offsets;
 
 // `"line":L,"column":C` under the keys given.
 void append_line_col(std::string& out, std::string_view line_key, std::string_view column_key,

@@ -176,4 +176,20 @@ TEST(Expr, DestroysAMillionDeepChain) {
     EXPECT_EQ(chain, lit("gone"));
 }
 
+// Every kind of rule reads back from its modifier, and its opening is that modifier and a
+// brace; a character that is no modifier chooses a normal rule.
+TEST(RuleTypeNames, ModifierAndOpeningAgreeWithTheKind) {
+    for (const ast::RuleType type :
+         {ast::RuleType::Normal, ast::RuleType::Silent, ast::RuleType::Atomic,
+          ast::RuleType::CompoundAtomic, ast::RuleType::NonAtomic}) {
+        const ast::RuleTypeNames& names = ast::rule_type_names(type);
+        const std::string opening = names.modifier == '\0' ? "{" : std::string{names.modifier, '{'};
+        EXPECT_EQ(names.opening, opening) << names.name;
+        if (type != ast::RuleType::Normal) {
+            EXPECT_EQ(ast::rule_type_of_modifier(names.modifier), type) << names.name;
+        }
+    }
+    EXPECT_EQ(ast::rule_type_of_modifier('{'), ast::RuleType::Normal);
+}
+
 }  // namespace

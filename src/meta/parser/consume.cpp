@@ -391,22 +391,7 @@ vorn::Result<std::vector<ParserRule>, Errors> consume_rules_with_spans(const Pai
         Pair next = take(children);
         ast::RuleType ty = ast::RuleType::Normal;
         if (next.as_rule() != Rule::opening_brace) {
-            switch (next.as_rule()) {
-                case Rule::silent_modifier:
-                    ty = ast::RuleType::Silent;
-                    break;
-                case Rule::atomic_modifier:
-                    ty = ast::RuleType::Atomic;
-                    break;
-                case Rule::compound_atomic_modifier:
-                    ty = ast::RuleType::CompoundAtomic;
-                    break;
-                case Rule::non_atomic_modifier:
-                    ty = ast::RuleType::NonAtomic;
-                    break;
-                default:
-                    vorn::detail::throw_unreachable();
-            }
+            ty = ast::rule_type_of_modifier(next.as_str().front());
             take(children);  // `{`
         }
         NodeResult node = consume_expr(take(children).into_inner());

@@ -1,207 +1,32 @@
-#include "generator/layout.hpp"
+// Laying a `Doc` out into lines. See Note [laying out text].
 
 #include <algorithm>
-#include <cassert>
 #include <cstdint>
-#include <cstring>
-#include <new>
+#include <string>
 #include <string_view>
-#include <utility>
+#include <vector>
 
-namespace vorn_generator {
+#include "text/doc.hpp"
 
-namespace {
-
-using Node = Doc::Node;
-using Kind = Node::Kind;
-
-// A node with room for `payload` bytes after its header.
-Node* allocate(Kind kind, std::size_t payload) {
-    void* memory = ::operator new(sizeof(Node) + payload);
-    Node* node = new (memory) Node;
-    node->kind = kind;
-    return node;
-}
-
-Node* text_node(Kind kind, std::string_view text) {
-    Node* node = allocate(kind, text.size());
-    node->size = static_cast<std::uint32_t>(text.size());
-    node->flat_width = node->size;
-    std::memcpy(static_cast<void*>(node + 1), text.data(), text.size());
-    return node;
-}
-
-}  // namespace
-
-// Takes the non-empty ones of `count` items, moved from, as the parts of a new node.
-Doc Doc::concat_items(Doc* items, std::size_t count) {
-    std::size_t kept = 0;
-    Doc* only = nullptr;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!items[i].empty()) {
-            ++kept;
-            only = &items[i];
-        }
-    }
-    if (kept <= 1) {
-        return kept == 0 ? Doc() : std::move(*only);
-    }
-    Node* node = allocate(Kind::Concat, kept * sizeof(Doc));
-    node->size = static_cast<std::uint32_t>(kept);
-    Doc* parts = node->parts();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!items[i].empty()) {
-            node->hard = node->hard || items[i].node_->hard;
-            node->flat_width += items[i].node_->flat_width;
-            new (parts++) Doc(std::move(items[i]));
-        }
-    }
-    return Doc(node);
-}
-
-// Frees the pieces below without recursing: the nodes whose last reference goes wait on a
-// list threaded through them. See Note [doc nodes].
-void Doc::release(Node* node) noexcept {
-    if (node == nullptr || node->pinned ||
-        node->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) {
-        return;
-    }
-    node->next_dead = nullptr;
-    while (node != nullptr) {
-        Node* next = node->next_dead;
-        if (node->kind != Kind::Text && node->kind != Kind::Line && node->kind != Kind::HardLine) {
-            Doc* parts = node->parts();
-            for (std::uint32_t i = 0; i < node->size; ++i) {
-                Node* part = parts[i].node_;
-                if (part != nullptr && !part->pinned &&
-                    part->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-                    part->next_dead = next;
-                    next = part;
-                }
-            }
-        }
-        node->~Node();
-        ::operator delete(node);
-        node = next;
-    }
-}
-
-Doc Doc::pinned(Doc doc) noexcept {
-    if (doc.node_ != nullptr) {
-        doc.node_->pinned = true;
-    }
-    return doc;
-}
-
-Doc::Doc(std::string_view text) {
-    assert(text.find('\n') == std::string_view::npos);
-    if (!text.empty()) {
-        node_ = text_node(Kind::Text, text);
-    }
-}
-
-Doc Doc::text(std::initializer_list<std::string_view> pieces) {
-    std::size_t size = 0;
-    for (const std::string_view piece : pieces) {
-        assert(piece.find('\n') == std::string_view::npos);
-        size += piece.size();
-    }
-    if (size == 0) {
-        return {};
-    }
-    Node* node = allocate(Kind::Text, size);
-    node->size = static_cast<std::uint32_t>(size);
-    node->flat_width = node->size;
-    char* out = reinterpret_cast<char*>(node + 1);
-    for (const std::string_view piece : pieces) {
-        std::memcpy(out, piece.data(), piece.size());
-        out += piece.size();
-    }
-    return Doc(node);
-}
-
-Doc Doc::line() {
-    return Doc(text_node(Kind::Line, " "));
-}
-
-Doc Doc::softline() {
-    return Doc(text_node(Kind::Line, ""));
-}
-
-Doc Doc::hardline() {
-    Doc doc(text_node(Kind::HardLine, ""));
-    doc.node_->hard = true;
-    return doc;
-}
-
-Doc Doc::concat(std::vector<Doc> parts) {
-    return concat_items(parts.data(), parts.size());
-}
-
-Doc Doc::nest(Doc inner) {
-    if (inner.empty()) {
-        return {};
-    }
-    Node* node = allocate(Kind::Nest, sizeof(Doc));
-    node->size = 1;
-    node->hard = inner.node_->hard;
-    node->flat_width = inner.node_->flat_width;
-    new (node->parts()) Doc(std::move(inner));
-    return Doc(node);
-}
-
-Doc Doc::group(Doc inner) {
-    if (inner.empty()) {
-        return {};
-    }
-    Node* node = allocate(Kind::Group, sizeof(Doc));
-    node->size = 1;
-    node->hard = inner.node_->hard;
-    node->flat_width = inner.node_->flat_width;
-    new (node->parts()) Doc(std::move(inner));
-    return Doc(node);
-}
-
-Doc Doc::fill(std::vector<Doc> items) {
-    if (items.empty()) {
-        return {};
-    }
-    if (items.size() == 1) {
-        return std::move(items.front());
-    }
-    // Empty items stay: operands and separators are told apart by their place.
-    Node* node = allocate(Kind::Fill, items.size() * sizeof(Doc));
-    node->size = static_cast<std::uint32_t>(items.size());
-    Doc* parts = node->parts();
-    for (Doc& item : items) {
-        if (!item.empty()) {
-            node->hard = node->hard || item.node_->hard;
-            node->flat_width += item.node_->flat_width;
-        }
-        new (parts++) Doc(std::move(item));
-    }
-    return Doc(node);
-}
-
-Doc operator+(Doc a, Doc b) {
-    Doc items[] = {std::move(a), std::move(b)};
-    return Doc::concat_items(items, 2);
-}
+namespace vorn_text {
 
 namespace {
-
-constexpr std::size_t nest_width = 4;
 
 enum class Mode : std::uint8_t { Flat, Broken };
 
 }  // namespace
 
 // Lays out one `Doc`: a stack of pieces still to print, each with the indentation its line
-// breaks take and whether its lines break. See Note [laying out emitted code].
+// breaks take and whether its lines break, and the spaces and breaks waiting for the next
+// text. See Note [laying out text].
 class Layout {
   public:
-    Layout(std::string& out, std::size_t indent, std::size_t width)
-        : width_(width), column_(indent), pending_spaces_(indent), out_(out) {}
+    Layout(std::string& out, const Style& style)
+        : style_(style),
+          column_(style.indent),
+          pending_indent_(style.indent),
+          pending_(style.indent != 0),
+          out_(out) {}
 
     void run(const Doc& doc) {
         push(doc.node_, column_, Mode::Broken);
@@ -209,6 +34,9 @@ class Layout {
             const Command command = stack_.back();
             stack_.pop_back();
             step(command);
+        }
+        if (style_.spacing == Spacing::tidy && wrote_) {
+            out_ += '\n';
         }
     }
 
@@ -235,17 +63,31 @@ class Layout {
         const Node& node = *command.node;
         switch (node.kind) {
             case Kind::Text:
-                write(node.text());
+                write(node);
                 break;
             case Kind::Line:
-                if (command.mode == Mode::Flat) {
-                    write(node.text());
-                } else {
-                    newline(command.indent);
+                if (command.mode == Mode::Broken) {
+                    line_break(command.indent, false);
+                } else if (style_.spacing == Spacing::exact) {
+                    write(node);
+                } else if (node.size != 0) {
+                    space();
                 }
                 break;
             case Kind::HardLine:
-                newline(command.indent);
+                line_break(command.indent, false);
+                break;
+            case Kind::BlankLine:
+                line_break(command.indent, true);
+                break;
+            case Kind::Space:
+                space();
+                break;
+            case Kind::IfBroken:
+                if (command.mode == Mode::Broken) {
+                    write(node);
+                    space();
+                }
                 break;
             case Kind::Concat:
                 for (std::size_t i = node.size; i > 0; --i) {
@@ -253,7 +95,7 @@ class Layout {
                 }
                 break;
             case Kind::Nest:
-                push(node.parts()[0].node_, command.indent + nest_width, command.mode);
+                push(node.parts()[0].node_, command.indent + node.columns, command.mode);
                 break;
             case Kind::Group: {
                 const Node* inner = node.parts()[0].node_;
@@ -285,7 +127,7 @@ class Layout {
             return;
         }
         const bool starting = command.next == 0;
-        const std::size_t column = starting ? column_ : command.indent;
+        const std::size_t column = starting ? start_column() : command.indent;
         const std::size_t index = command.next;
         const Node* item = items[index].node_;
         // What has to fit on the line: the item, and after a separator the operand behind it.
@@ -319,7 +161,7 @@ class Layout {
     // True when `pending`, printed in its modes and followed by the rest of the stack, reaches
     // a line break that may be taken before it runs past the width. Uses `pending` up.
     bool fits(std::vector<Command>& pending) {
-        long remaining = static_cast<long>(width_) - static_cast<long>(column_);
+        long remaining = static_cast<long>(style_.width) - static_cast<long>(start_column());
         std::size_t rest = stack_.size();
         while (remaining >= 0) {
             Command command{};
@@ -340,16 +182,27 @@ class Layout {
             }
             switch (node.kind) {
                 case Kind::Text:
-                    remaining -= static_cast<long>(node.size);
+                    remaining -= static_cast<long>(node.flat_width);
+                    if (node.hard) {
+                        return remaining >= 0;  // its first line ends at its line feed
+                    }
                     break;
                 case Kind::Line:
                     if (command.mode == Mode::Broken) {
                         return true;
                     }
-                    remaining -= static_cast<long>(node.size);
+                    remaining -= static_cast<long>(node.flat_width);
                     break;
                 case Kind::HardLine:
+                case Kind::BlankLine:
                     return true;
+                case Kind::Space:
+                    remaining -= 1;
+                    break;
+                case Kind::IfBroken:
+                    // Broken: the text and the space after it.
+                    remaining -= static_cast<long>(Node::code_points(node.text())) + 1;
+                    break;
                 case Kind::Concat:
                     for (std::size_t i = node.size; i > 0; --i) {
                         pending.push_back(Command{node.parts()[i - 1].node_, 0, command.mode, 0});
@@ -384,33 +237,108 @@ class Layout {
         return false;
     }
 
-    void write(std::string_view text) {
+    // The column the next text starts at, after the space or break waiting for it.
+    [[nodiscard]] std::size_t start_column() const noexcept {
+        if (pending_break_) {
+            return break_indent_;
+        }
+        return pending_space_ ? column_ + 1 : column_;
+    }
+
+    // Writes what waits for a text, then the text of `node`.
+    void write(const Node& node) {
+        const std::string_view text = node.text();
         if (text.empty()) {
             return;
         }
-        if (pending_spaces_ != 0) {
-            out_.append(pending_spaces_, ' ');
-            pending_spaces_ = 0;
+        if (pending_) {
+            write_pending();
         }
         out_.append(text.data(), text.size());
-        column_ += text.size();
+        if (node.hard) {
+            column_ = Node::code_points(text.substr(text.rfind('\n') + 1));
+        } else {
+            column_ += node.flat_width;
+        }
+        line_has_text_ = true;
+        wrote_ = true;
     }
 
-    // Indentation is written with the next text, so that empty lines get none.
-    void newline(std::size_t indent) {
-        out_ += '\n';
-        pending_spaces_ = indent;
+    // The break, indentation or space that waits for the text about to be written. Out of
+    // line, so that `write`, run for every text, stays small enough to inline.
+    [[gnu::noinline]] void write_pending() {
+        if (pending_break_ && wrote_) {
+            out_ += blank_ ? "\n\n" : "\n";
+            out_.append(break_indent_, ' ');
+            column_ = break_indent_;
+        } else {
+            out_.append(pending_indent_, ' ');
+            if (pending_space_) {
+                out_ += ' ';
+                ++column_;
+            }
+        }
+        pending_break_ = false;
+        pending_space_ = false;
+        pending_indent_ = 0;
+        pending_ = false;
+    }
+
+    // A space before the next text on this line, if there is one.
+    void space() {
+        if (line_has_text_ && !pending_break_) {
+            pending_space_ = true;
+            pending_ = true;
+        }
+    }
+
+    // A line break to `indent` columns (at most the style's deepest): written at once with
+    // exact spacing, its indentation with the next text, so that empty lines get none; with
+    // tidy spacing, merged with the breaks next to it and written with the next text.
+    void line_break(std::size_t indent, bool blank) {
+        indent = std::min(indent, style_.max_indent);
+        pending_space_ = false;
+        line_has_text_ = false;
+        if (style_.spacing == Spacing::tidy) {
+            blank_ = (pending_break_ && blank_) || blank;
+            pending_break_ = true;
+            pending_ = true;
+            break_indent_ = indent;
+            return;
+        }
+        out_ += blank ? "\n\n" : "\n";
+        pending_indent_ = indent;
+        pending_ = indent != 0;
         column_ = indent;
     }
 
-    std::size_t width_;
+    const Style& style_;
     std::size_t column_;
-    std::size_t pending_spaces_;
+    // Exact spacing: the indentation of the current line, written with its first text.
+    std::size_t pending_indent_;
+    // A space waits for the next text on this line.
+    bool pending_space_ = false;
+    // Tidy spacing: a line break (an empty line too when `blank_`) to `break_indent_` waits
+    // for the next text.
+    bool pending_break_ = false;
+    bool blank_ = false;
+    std::size_t break_indent_ = 0;
+    // One of the three above waits.
+    bool pending_;
+    bool line_has_text_ = false;
+    // Something has been written.
+    bool wrote_ = false;
     std::string& out_;
     std::vector<Command> stack_;
     // Scratch space of `fits`, kept to save an allocation per check.
     std::vector<Command> probe_;
 };
+
+std::string render(const Doc& doc, const Style& style) {
+    std::string out;
+    Layout(out, style).run(doc);
+    return out;
+}
 
 std::string render(const Doc& doc, std::size_t indent, std::size_t width) {
     std::string out;
@@ -419,7 +347,10 @@ std::string render(const Doc& doc, std::size_t indent, std::size_t width) {
 }
 
 void render_to(std::string& out, const Doc& doc, std::size_t indent, std::size_t width) {
-    Layout(out, indent, width).run(doc);
+    Style style;
+    style.width = width;
+    style.indent = indent;
+    Layout(out, style).run(doc);
 }
 
-}  // namespace vorn_generator
+}  // namespace vorn_text
