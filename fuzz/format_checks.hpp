@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/depth_guard.hpp"
+#include "base/failure.hpp"
 #include "fmt/format.hpp"
 #include "meta/ast.hpp"
-#include "meta/depth_guard.hpp"
 #include "meta/docs.hpp"
-#include "meta/failure.hpp"
 #include "meta/front_end.hpp"
 #include "meta/optimizer/render.hpp"
 #include "meta/parser/parser.hpp"
@@ -37,7 +37,7 @@ inline std::optional<ReadGrammar> read_grammar(std::string_view text) {
         return ReadGrammar{
             vorn_meta::parser::convert_rules(vorn_meta::position_rules(grammar, text)),
             vorn_meta::docs::consume(*parsed)};
-    } catch (const vorn_meta::Failure&) {
+    } catch (const vorn_base::Failure&) {
         return std::nullopt;
     }
 }
@@ -52,7 +52,7 @@ inline std::optional<std::string> optimized_rules(std::string_view text) {
                      vorn_meta::optimizer::to_string(rule.expr) + '\n';
         }
         return shown;
-    } catch (const vorn_meta::Failure&) {
+    } catch (const vorn_base::Failure&) {
         return std::nullopt;
     }
 }
@@ -65,8 +65,8 @@ inline std::optional<std::string> format_fault(std::string_view text) {
     std::string formatted;
     try {
         formatted = vorn_fmt::format_grammar(text);
-    } catch (const vorn_meta::Failure& failure) {
-        if (std::string_view(failure.what()) != vorn_meta::too_deep_message && read_grammar(text)) {
+    } catch (const vorn_base::Failure& failure) {
+        if (std::string_view(failure.what()) != vorn_base::too_deep_message && read_grammar(text)) {
             return "refused a grammar the front end reads: " + std::string(failure.what());
         }
         return std::nullopt;
@@ -90,7 +90,7 @@ inline std::optional<std::string> format_fault(std::string_view text) {
         if (vorn_fmt::format_grammar(formatted) != formatted) {
             return "formatting twice changes the grammar:\n" + formatted;
         }
-    } catch (const vorn_meta::Failure& failure) {
+    } catch (const vorn_base::Failure& failure) {
         return "refused the formatted grammar: " + std::string(failure.what());
     }
     if (optimized_rules(formatted) != optimized_rules(text)) {

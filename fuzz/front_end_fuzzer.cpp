@@ -1,17 +1,17 @@
 // Grammar text through everything that reads it: the meta parser, the checks, conversion, the
 // optimizer, the code generator (into a string) and the interpreter, which then parses a few
 // inputs from every rule under a call limit. Any outcome is fine but a crash, a hang, a leak or
-// undefined behaviour; a bad grammar must end in `vorn_meta::Failure`.
+// undefined behaviour; a bad grammar must end in `vorn_base::Failure`.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "base/failure.hpp"
 #include "fuzz_settings.hpp"
 #include "generator/generator.hpp"
 #include "meta/docs.hpp"
-#include "meta/failure.hpp"
 #include "meta/front_end.hpp"
 #include "vm/interpreter.hpp"
 
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
         }
-    } catch (const vorn_meta::Failure&) {
+    } catch (const vorn_base::Failure&) {
         // A grammar the pipeline rejects, with its message.
     }
     return 0;

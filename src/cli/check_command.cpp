@@ -6,11 +6,11 @@
 #include "cli/command_options.hpp"
 #include "cli/finish.hpp"
 #include "cli/grammar_sources.hpp"
-#include "cli/output_buffer.hpp"
-#include "cli/visible_message.hpp"
 #include "meta/front_end.hpp"
 #include "meta/optimizer/render.hpp"
 #include "meta/warnings.hpp"
+#include "report/output_buffer.hpp"
+#include "report/visible_message.hpp"
 #include "vorn/detail/quoted_text.hpp"
 
 namespace vorn_cli {
@@ -43,12 +43,12 @@ void run_check(const std::vector<std::string_view>& arguments) {
         vorn_meta::grammar_warnings(grammar.text, checked.positioned_rules);
     if (!warnings.empty()) {
         std::cerr << "warning: "
-                  << visible_message(
+                  << vorn_report::visible_message(
                          vorn_meta::report_warnings(warnings, grammar.text, grammar.sources))
                   << '\n';
     }
     if (command.show_optimized) {
-        OutputBuffer out(std::cout);
+        vorn_report::OutputBuffer out(std::cout);
         for (const vorn_meta::optimizer::OptimizedRule& rule : checked.rules) {
             std::string& text = out.text();
             text += rule.name;

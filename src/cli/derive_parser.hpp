@@ -26,7 +26,7 @@ struct DerivedParser {
 
 /// Runs the whole pipeline for one `vorn generate` command: load and join the grammar sources,
 /// parse them with the meta parser, check rule names, collect doc comments, convert and check
-/// the rules, optimize them and generate the code. Every failure throws `vorn_meta::Failure`
+/// the rules, optimize them and generate the code. Every failure throws `vorn_base::Failure`
 /// with the run's one message: "error parsing \n" and the rendered syntax error (meta rule
 /// names shown in their display forms), "grammar error\n\n" and every error of a failing check,
 /// or a source or generation failure.

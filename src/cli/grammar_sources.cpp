@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "meta/failure.hpp"
+#include "base/failure.hpp"
 #include "vorn/detail/quoted_text.hpp"
 #include "vorn/detail/utf8.hpp"
 
@@ -36,7 +36,7 @@ std::optional<std::string> file_name_of(const std::filesystem::path& path) {
 }
 
 [[noreturn]] void cannot_open(const std::filesystem::path& path, const std::string& reason) {
-    throw vorn_meta::Failure("error opening " +
+    throw vorn_base::Failure("error opening " +
                              vorn::detail::quoted(file_name_of(path).value_or(path.string())) +
                              ": " + reason);
 }
@@ -109,7 +109,7 @@ LoadedGrammar load_grammar(const std::vector<GrammarSource>& sources,
             resolved = root / "src" / source.value;
         }
         if (!file_name_of(resolved)) {
-            throw vorn_meta::Failure("grammar option should point to a file");
+            throw vorn_base::Failure("grammar option should point to a file");
         }
         std::string text = without_byte_order_mark(read_file(resolved));
         grammar.sources.push_back({source.value, grammar.text.size()});

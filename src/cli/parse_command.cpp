@@ -5,15 +5,15 @@
 #include <optional>
 #include <string>
 
+#include "base/failure.hpp"
 #include "cli/command_options.hpp"
-#include "cli/error_detail.hpp"
 #include "cli/finish.hpp"
 #include "cli/grammar_sources.hpp"
 #include "cli/input_file.hpp"
-#include "cli/pair_output.hpp"
-#include "cli/visible_message.hpp"
-#include "meta/failure.hpp"
 #include "meta/front_end.hpp"
+#include "report/error_detail.hpp"
+#include "report/pair_output.hpp"
+#include "report/visible_message.hpp"
 #include "vm/interpreter.hpp"
 #include "vorn/attempts_error.hpp"
 #include "vorn/settings.hpp"
@@ -38,7 +38,7 @@ vorn_vm::Rule find_rule(const vorn_vm::Interpreter& interpreter, const std::stri
     if (rules.size() > listed_rules) {
         message += ", and " + std::to_string(rules.size() - listed_rules) + " more";
     }
-    throw vorn_meta::Failure(message + ")");
+    throw vorn_base::Failure(message + ")");
 }
 
 }  // namespace
@@ -78,17 +78,17 @@ void run_parse(const std::vector<std::string_view>& arguments) {
         const vorn_vm::Error& error = result.error();
         const vorn_vm::Error shown =
             command.brief ? error : vorn::error::from_attempts(error, std::string_view(input));
-        std::string text =
-            visible_message(shown.with_path(command.input.value_or("<stdin>")).format());
+        std::string text = vorn_report::visible_message(
+            shown.with_path(command.input.value_or("<stdin>")).format());
         text += '\n';
         if (command.detail) {
             text += '\n';
-            text += describe_attempts(error.parse_attempts(), input);
+            text += vorn_report::describe_attempts(error.parse_attempts(), input);
         }
         std::cerr << text;
         finish(1);
     }
-    write_pairs(*result, command.format, std::cout);
+    vorn_report::write_pairs(*result, command.format, std::cout);
     // See Note [leaving the trees to the system].
     finish(0);
 }

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "base/depth_guard.hpp"
+#include "base/failure.hpp"
 #include "fmt/comments.hpp"
 #include "fmt/layout.hpp"
-#include "meta/depth_guard.hpp"
-#include "meta/failure.hpp"
 #include "meta/front_end.hpp"
 #include "meta/parser/parser.hpp"
 #include "meta/source_names.hpp"
@@ -241,7 +241,7 @@ class GrammarWriter {
     // The alternatives of an `expression` pair, as the caller's group breaks them: one per
     // line, each after a `|`, when it is broken; a sequence in a group of its own.
     void expression_in_group(const Pair& expression) {
-        const vorn_meta::DepthGuard guard;
+        const vorn_base::DepthGuard guard;
         std::vector<Pair> items;
         for (const Pair& pair : expression.into_inner()) {
             items.push_back(pair);
@@ -424,7 +424,7 @@ std::string format_with_names(std::string_view text, const vorn_meta::SourceName
         // with an undefined rule still formats.
         const auto renamed = parsed.error().renamed_rules(
             [](Rule rule) { return std::string(vorn_meta::parser::rename_meta_rule(rule)); });
-        throw vorn_meta::Failure("error parsing \n" +
+        throw vorn_base::Failure("error parsing \n" +
                                  vorn_meta::in_source(renamed, text, sources).format());
     }
     // Conversion finds what the meta parser lets through (a bad escape, a count out of range).

@@ -185,7 +185,7 @@ GrammarAnalysis analyze_grammar(std::string_view text) {
         try {
             read_pairs(*parsed, analysis);
             analysis.exact = true;
-        } catch (const vorn_meta::Failure&) {
+        } catch (const vorn_base::Failure&) {
             // Too deep to walk: the problems say so already.
             analysis.rules.clear();
             analysis.calls.clear();

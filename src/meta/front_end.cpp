@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "meta/chunks.hpp"
-#include "meta/failure.hpp"
+#include "base/chunks.hpp"
+#include "base/failure.hpp"
 #include "meta/optimizer/optimizer.hpp"
 #include "meta/unwrap_or_report.hpp"
 #include "meta/validator.hpp"
@@ -29,7 +29,7 @@ ParsedGrammar parse_grammar(std::string_view text, const SourceNames& sources) {
     if (!parsed) {
         const auto renamed = parsed.error().renamed_rules(
             [](Rule rule) { return std::string(parser::rename_meta_rule(rule)); });
-        throw Failure("error parsing \n" + in_source(renamed, text, sources).format());
+        throw vorn_base::Failure("error parsing \n" + in_source(renamed, text, sources).format());
     }
     std::vector<std::string> used_builtins =
         unwrap_or_report(validator::validate_pairs(*parsed), text, sources);
@@ -57,12 +57,12 @@ PendingChecks start_checks(const std::vector<parser::ParserRule>& rules, std::st
     const auto check = [&rules, text, sources] {
         const parser::Errors errors = validator::validate_ast(rules);
         if (!errors.empty()) {
-            throw Failure(report(errors, text, sources));
+            throw vorn_base::Failure(report(errors, text, sources));
         }
     };
     // See Note [checks beside the later stages].
-    if (chunk_count(rules.size(), min_rules_per_thread) > 1) {
-        return PendingChecks(start_task(check));
+    if (vorn_base::chunk_count(rules.size(), vorn_base::min_rules_per_thread) > 1) {
+        return PendingChecks(vorn_base::start_task(check));
     }
     check();
     return PendingChecks();

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "meta/failure.hpp"
+#include "base/failure.hpp"
 #include "meta/validator.hpp"
 #include "meta/warnings.hpp"
 
@@ -42,7 +42,7 @@ GrammarProblems find_problems(std::string_view text) {
     GrammarProblems problems;
     try {
         run_stages(text, problems);
-    } catch (const Failure& failure) {
+    } catch (const vorn_base::Failure& failure) {
         problems.errors.clear();
         problems.failure = failure.what();
     }

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "meta/failure.hpp"
+#include "base/failure.hpp"
 #include "meta/parser/parser.hpp"
 #include "meta/source_names.hpp"
 #include "vorn/result.hpp"
@@ -27,7 +27,7 @@ template <class T>
 T unwrap_or_report(vorn::Result<T, parser::Errors> result, std::string_view text = {},
                    const SourceNames& sources = {}) {
     if (!result) {
-        throw Failure(report(result.error(), text, sources));
+        throw vorn_base::Failure(report(result.error(), text, sources));
     }
     return std::move(result).value();
 }

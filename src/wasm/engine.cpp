@@ -4,15 +4,15 @@
 #include <utility>
 #include <vector>
 
-#include "cli/error_detail.hpp"
-#include "cli/visible_message.hpp"
+#include "base/failure.hpp"
 #include "meta/docs.hpp"
-#include "meta/failure.hpp"
 #include "meta/front_end.hpp"
 #include "meta/parser/parser.hpp"
 #include "meta/unwrap_or_report.hpp"
 #include "meta/validator.hpp"
 #include "meta/warnings.hpp"
+#include "report/error_detail.hpp"
+#include "report/visible_message.hpp"
 #include "vm/interpreter.hpp"
 #include "vorn/attempts_error.hpp"
 #include "vorn/settings.hpp"
@@ -41,7 +41,7 @@ void append_grammar_error(std::string& out, const GrammarErrors::value_type& err
                           const Utf16Offsets& offsets) {
     out += '{';
     append_json_key(out, "message");
-    append_json_string(out, vorn_cli::visible_message(error.message()));
+    append_json_string(out, vorn_report::visible_message(error.message()));
     out += ',';
     append_line_col(out, "line", "column", error.line_col().start);
     out += ',';
@@ -59,7 +59,7 @@ void append_grammar_error(std::string& out, const GrammarErrors::value_type& err
 void append_unplaced_error(std::string& out, std::string_view message) {
     out += '{';
     append_json_key(out, "message");
-    append_json_string(out, vorn_cli::visible_message(message));
+    append_json_string(out, vorn_report::visible_message(message));
     out +=
         ",\"line\":null,\"column\":null,\"endLine\":null,\"endColumn\":null,"
         "\"offset\":null,\"endOffset\":null}";
@@ -336,10 +336,10 @@ const Engine::Loaded& Engine::load(std::string_view grammar) {
     rejection += errors;
     rejection += ',';
     append_json_key(rejection, "text");
-    append_json_string(rejection, "error: " + vorn_cli::visible_message(message));
+    append_json_string(rejection, "error: " + vorn_report::visible_message(message));
     loaded->check_json = "{\"ok\":false,\"errors\":" + errors + ",";
     append_json_key(loaded->check_json, "text");
-    append_json_string(loaded->check_json, "error: " + vorn_cli::visible_message(message));
+    append_json_string(loaded->check_json, "error: " + vorn_report::visible_message(message));
     loaded->check_json += '}';
     loaded_ = std::move(loaded);
     return *loaded_;
@@ -360,7 +360,8 @@ std::string Engine::parse(std::string_view grammar, std::string_view rule_name,
     std::string out = "{\"ok\":false,\"error\":{";
     if (!rule) {
         append_json_key(out, "message");
-        append_json_string(out, vorn_cli::visible_message(no_rule_message(interpreter, rule_name)));
+        append_json_string(out,
+                           vorn_report::visible_message(no_rule_message(interpreter, rule_name)));
         out +=
             ",\"line\":null,\"column\":null,\"offset\":null,\"positives\":[],"
             "\"negatives\":[]}}";
@@ -381,8 +382,8 @@ std::string Engine::parse(std::string_view grammar, std::string_view rule_name,
         options.error_detail ? vorn::error::from_attempts(error, input) : error;
     append_json_key(out, "message");
     append_json_string(
-        out, vorn_cli::visible_message(options.path ? shown.with_path(*options.path).format()
-                                                    : shown.format()));
+        out, vorn_report::visible_message(options.path ? shown.with_path(*options.path).format()
+                                                       : shown.format()));
     out += ',';
     append_line_col(out, "line", "column", shown.line_col().start);
     out += ',';
@@ -393,7 +394,7 @@ std::string Engine::parse(std::string_view grammar, std::string_view rule_name,
     if (options.error_detail) {
         out += ',';
         append_json_key(out, "detail");
-        append_json_string(out, vorn_cli::describe_attempts(error.parse_attempts(), input));
+        append_json_string(out, vorn_report::describe_attempts(error.parse_attempts(), input));
     }
     out += "}}";
     return out;

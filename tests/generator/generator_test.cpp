@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/failure.hpp"
 #include "meta/consume_rules.hpp"
 #include "meta/docs.hpp"
-#include "meta/failure.hpp"
 #include "meta/optimizer/optimizer.hpp"
 #include "meta/parser/parser.hpp"
 #include "meta/validator.hpp"
@@ -155,7 +155,7 @@ TEST(Generate, CollidingNamesFail) {
     try {
         static_cast<void>(generate("char = { \"a\" }\nchar_ = { \"b\" }\n"));
         FAIL();
-    } catch (const vorn_meta::Failure& e) {
+    } catch (const vorn_base::Failure& e) {
         EXPECT_STREQ(e.what(), "rule char and rule char_ both map to the C++ name char_");
     }
 }

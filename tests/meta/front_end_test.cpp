@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "meta/failure.hpp"
+#include "base/failure.hpp"
 
 namespace {
 
@@ -42,12 +42,12 @@ TEST(FrontEnd, AFailedCheckIsThrownByStartOrByWait) {
         vorn_meta::PendingChecks checks;
         try {
             checks = vorn_meta::start_checks(rules, row.text);
-        } catch (const vorn_meta::Failure& e) {
+        } catch (const vorn_base::Failure& e) {
             at_start = e.what();
         }
         try {
             checks.wait();
-        } catch (const vorn_meta::Failure& e) {
+        } catch (const vorn_base::Failure& e) {
             at_wait = e.what();
         }
         const std::string& failure = row.checked_at_start ? at_start : at_wait;

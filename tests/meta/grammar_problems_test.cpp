@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "meta/failure.hpp"
+#include "base/failure.hpp"
 #include "meta/front_end.hpp"
 #include "meta/unwrap_or_report.hpp"
 
@@ -17,7 +17,7 @@ namespace {
 std::string check_message(const std::string& text) {
     try {
         static_cast<void>(vorn_meta::check_grammar(text));
-    } catch (const vorn_meta::Failure& failure) {
+    } catch (const vorn_base::Failure& failure) {
         return failure.what();
     }
     return "";

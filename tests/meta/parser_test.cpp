@@ -15,10 +15,10 @@
 #include <variant>
 #include <vector>
 
+#include "base/depth_guard.hpp"
+#include "base/failure.hpp"
 #include "meta/ast.hpp"
 #include "meta/consume_rules.hpp"
-#include "meta/depth_guard.hpp"
-#include "meta/failure.hpp"
 #include "meta/parser/escapes.hpp"
 #include "meta/parser/parser.hpp"
 #include "meta/unwrap_or_report.hpp"
@@ -33,8 +33,8 @@ using parser::Pairs;
 using parser::ParserNode;
 using parser::ParserRule;
 using parser::grammar::Rule;
+using vorn_base::Failure;
 using vorn_meta::Box;
-using vorn_meta::Failure;
 
 // --- Helpers ------------------------------------------------------------------------------
 
@@ -334,7 +334,7 @@ TEST(ConsumeRulesWithSpans, EscapesThatAreNoScalarValueEndTheRun) {
         try {
             static_cast<void>(parser::consume_rules_with_spans(pairs));
             ADD_FAILURE() << row.name << ": no failure";
-        } catch (const Failure& failure) {
+        } catch (const vorn_base::Failure& failure) {
             EXPECT_STREQ(failure.what(), row.message) << row.name;
         }
     }
@@ -485,8 +485,8 @@ TEST(ConsumeRulesWithSpans, DeepChainsConvert) {
         for (const auto& step : recursive_steps) {
             try {
                 step();
-            } catch (const Failure& failure) {
-                EXPECT_STREQ(failure.what(), vorn_meta::too_deep_message) << row.name;
+            } catch (const vorn_base::Failure& failure) {
+                EXPECT_STREQ(failure.what(), vorn_base::too_deep_message) << row.name;
             }
         }
     }
@@ -537,7 +537,7 @@ TEST(UnwrapOrReport, RendersOneConversionError) {
     try {
         static_cast<void>(vorn_meta::unwrap_or_report(parser::consume_rules(parse(text))));
         FAIL() << "no failure";
-    } catch (const Failure& failure) {
+    } catch (const vorn_base::Failure& failure) {
         EXPECT_STREQ(failure.what(),
                      "grammar error\n"
                      "\n"
