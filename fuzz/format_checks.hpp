@@ -27,16 +27,16 @@ struct ReadGrammar {
 /// `text` read by the meta parser and converted into rules, or nothing when either rejects it:
 /// what the formatter must accept.
 inline std::optional<ReadGrammar> read_grammar(std::string_view text) {
-    const auto parsed =
-        vorn_meta::parser::parse(vorn_meta::parser::grammar::Rule::grammar_rules, text);
-    if (!parsed) {
+    vorn_meta::FrontEndOptions options;
+    options.check_names = false;
+    options.last = vorn_meta::LastStage::convert;
+    const vorn_meta::FrontEndResult grammar = vorn_meta::run_front_end(text, options);
+    if (grammar.rejection) {
         return std::nullopt;
     }
     try {
-        const vorn_meta::ParsedGrammar grammar{*parsed, {}};
-        return ReadGrammar{
-            vorn_meta::parser::convert_rules(vorn_meta::position_rules(grammar, text)),
-            vorn_meta::docs::consume(*parsed)};
+        return ReadGrammar{vorn_meta::parser::convert_rules(grammar.positioned_rules),
+                           vorn_meta::docs::consume(*grammar.pairs)};
     } catch (const vorn_base::Failure&) {
         return std::nullopt;
     }

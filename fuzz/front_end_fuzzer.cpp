@@ -19,24 +19,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const vorn_fuzz::Settings settings(vorn_fuzz::fuzz_call_limit);
     try {
-        // The stages in the order `vorn generate` runs them, generation beside the checks.
-        const vorn_meta::ParsedGrammar parsed = vorn_meta::parse_grammar(text);
+        // The front end as `vorn generate` runs it, generation beside the checks.
         vorn_generator::GenerateInput input;
         input.name = "FuzzParser";
         input.namespace_path = "fuzz";
         input.grammar_texts = {std::string(text)};
-        input.used_builtins = parsed.used_builtins;
-        input.docs = vorn_meta::docs::consume(parsed.pairs);
         input.header_include = "FuzzParser.hpp";
-        const auto positioned_rules = vorn_meta::position_rules(parsed, text);
-        vorn_meta::PendingChecks checks = vorn_meta::start_checks(positioned_rules, text);
-        try {
-            input.rules = vorn_meta::optimize_rules(positioned_rules);
+        vorn_meta::FrontEndOptions options;
+        options.beside_checks = [&input](vorn_meta::FrontEndResult& grammar) {
+            input.used_builtins = grammar.used_builtins;
+            input.docs = vorn_meta::docs::consume(*grammar.pairs);
+            input.rules = grammar.rules;
             static_cast<void>(vorn_generator::generate(input));
-        } catch (...) {
-            checks.wait_and_rethrow();
+        };
+        if (vorn_meta::run_front_end(text, options).rejection) {
+            return 0;
         }
-        checks.wait();
 
         const vorn_vm::Interpreter interpreter(input.rules, input.used_builtins);
         // A few inputs: nothing, the grammar's own text, and its tail.

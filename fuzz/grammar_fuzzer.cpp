@@ -79,7 +79,7 @@ void check(const std::string& grammar, const vorn_vm::Interpreter& vm, vorn_vm::
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     vorn_fuzz::InputBytes bytes(std::string_view(reinterpret_cast<const char*>(data), size));
     const std::string text = vorn_fuzz::random_grammar(bytes);
-    std::optional<vorn_meta::CheckedGrammar> grammar;
+    std::optional<vorn_meta::FrontEndResult> grammar;
     std::optional<vorn_vm::Interpreter> interpreter;
     try {
         grammar = vorn_meta::check_grammar(text);

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "generated_grammar.hpp"
-#include "meta/consume_rules.hpp"
 #include "meta/parser/parser.hpp"
 #include "meta/validator.hpp"
 
@@ -32,12 +31,12 @@ void front_end(benchmark::State& state, bool validate_names, bool convert) {
             benchmark::DoNotOptimize(names);
         }
         if (convert) {
-            auto rules = vorn_meta::parser::consume_rules(*pairs);
-            if (!rules) {
-                state.SkipWithError("the generated grammar does not convert");
+            auto rules = vorn_meta::parser::consume_rules_with_spans(*pairs);
+            if (!rules || !vorn_meta::validator::validate_ast(*rules).empty()) {
+                state.SkipWithError("the generated grammar does not convert and check");
                 return;
             }
-            benchmark::DoNotOptimize(rules);
+            benchmark::DoNotOptimize(vorn_meta::parser::convert_rules(*rules));
         }
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));

@@ -36,11 +36,10 @@ void run_check(const std::vector<std::string_view>& arguments) {
     // The grammar text must outlive the checked grammar, which refers into it.
     const LoadedGrammar grammar =
         load_grammar(command.grammar.sources, manifest_root(command.grammar.manifest_dir));
-    const vorn_meta::CheckedGrammar checked =
+    const vorn_meta::FrontEndResult checked =
         vorn_meta::check_grammar(grammar.text, grammar.sources);
     // Warnings go to standard error and leave the exit status alone.
-    const vorn_meta::parser::Errors warnings =
-        vorn_meta::grammar_warnings(grammar.text, checked.positioned_rules);
+    const vorn_meta::parser::Errors& warnings = checked.warnings;
     if (!warnings.empty()) {
         std::cerr << "warning: "
                   << vorn_report::visible_message(

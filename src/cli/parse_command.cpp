@@ -58,7 +58,7 @@ void run_parse(const std::vector<std::string_view>& arguments) {
     // errors, which name their rules through it.
     const LoadedGrammar grammar =
         load_grammar(command.grammar.sources, manifest_root(command.grammar.manifest_dir));
-    const vorn_meta::CheckedGrammar checked =
+    const vorn_meta::FrontEndResult checked =
         vorn_meta::check_grammar(grammar.text, grammar.sources);
     const vorn_vm::Interpreter interpreter(checked.rules, checked.used_builtins, command.forms);
     const vorn_vm::Rule rule = find_rule(interpreter, command.rule);
