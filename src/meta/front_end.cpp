@@ -6,7 +6,7 @@
 #include "base/chunks.hpp"
 #include "base/failure.hpp"
 #include "meta/optimizer/optimizer.hpp"
-#include "meta/unwrap_or_report.hpp"
+#include "meta/report.hpp"
 #include "meta/validator.hpp"
 #include "meta/warnings.hpp"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/failure.hpp"
-#include "meta/unwrap_or_report.hpp"
+#include "meta/report.hpp"
 #include "meta/validator.hpp"
 
 namespace {

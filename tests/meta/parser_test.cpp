@@ -20,7 +20,7 @@
 #include "meta/ast.hpp"
 #include "meta/parser/escapes.hpp"
 #include "meta/parser/parser.hpp"
-#include "meta/unwrap_or_report.hpp"
+#include "meta/report.hpp"
 #include "meta/validator.hpp"
 
 namespace {
@@ -505,30 +505,22 @@ TEST(ConvertRules, ConvertsValidGrammars) {
 
 // --- The error funnel ---------------------------------------------------------------------
 
-TEST(UnwrapOrReport, ReturnsTheValue) {
-    EXPECT_EQ(vorn_meta::unwrap_or_report(vorn::Result<int, Errors>::ok(7)), 7);
-}
-
-TEST(UnwrapOrReport, RendersOneConversionError) {
+TEST(Report, RendersOneConversionError) {
     const std::string text = "a = { b{0} }";
-    try {
-        static_cast<void>(
-            vorn_meta::unwrap_or_report(parser::consume_rules_with_spans(parse(text))));
-        FAIL() << "no failure";
-    } catch (const vorn_base::Failure& failure) {
-        EXPECT_STREQ(failure.what(),
-                     "grammar error\n"
-                     "\n"
-                     " --> 1:9\n"
-                     "  |\n"
-                     "1 | a = { b{0} }\n"
-                     "  |         ^\n"
-                     "  |\n"
-                     "  = cannot repeat 0 times");
-    }
+    auto converted = parser::consume_rules_with_spans(parse(text));
+    ASSERT_FALSE(converted.has_value());
+    EXPECT_EQ(vorn_meta::report(converted.error(), text),
+              "grammar error\n"
+              "\n"
+              " --> 1:9\n"
+              "  |\n"
+              "1 | a = { b{0} }\n"
+              "  |         ^\n"
+              "  |\n"
+              "  = cannot repeat 0 times");
 }
 
-TEST(UnwrapOrReport, SeparatesErrorsByBlankLines) {
+TEST(Report, SeparatesErrorsByBlankLines) {
     const std::string text = "ab";
     const auto at = [&text](std::size_t start, const char* message) {
         return vorn::error::Error<Rule>::new_from_span(

@@ -13,7 +13,6 @@
 #include "meta/front_end.hpp"
 #include "meta/optimizer/optimized_expr.hpp"
 #include "meta/parser/parser.hpp"
-#include "meta/unwrap_or_report.hpp"
 
 namespace optimizer_test {
 
