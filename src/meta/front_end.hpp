@@ -19,8 +19,8 @@ namespace vorn_meta {
 //
 //     parse       the meta parser's pairs
 //     names       the rule names checked, the built-ins used
-//     convert     the rules converted from the pairs, with positions; their warnings
-//     check       the expression checks of those rules, perhaps still running
+//     convert     the rules converted from the pairs, with positions
+//     check       their warnings, and the expression checks, perhaps still running
 //     optimize    the optimized rules
 //     beside      the caller's own work beside the checks (`vorn generate` generates here)
 //     wait        (on the checks) the checks' outcome

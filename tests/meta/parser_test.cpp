@@ -32,7 +32,6 @@ using parser::Pairs;
 using parser::ParserNode;
 using parser::ParserRule;
 using parser::grammar::Rule;
-using vorn_base::Failure;
 using vorn_meta::Box;
 
 // --- Helpers ------------------------------------------------------------------------------
