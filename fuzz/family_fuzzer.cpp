@@ -155,7 +155,7 @@ class Generated final : public Member {
     }
 
     std::string_view text_;
-    vorn_meta::CheckedGrammar grammar_;
+    vorn_meta::FrontEndResult grammar_;
     vorn_vm::Interpreter interpreter_;
     std::vector<FastRule> fast_rules_;
     std::vector<Rule> rules_;

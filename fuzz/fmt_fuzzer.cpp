@@ -1,6 +1,6 @@
 // Grammar text through the formatter: a grammar the front end reads formats into one that reads
 // as the same rules, optimized and not, with the same doc comments, and formats again into
-// itself; text the front end cannot read is refused with a `vorn_meta::Failure`.
+// itself; text the front end cannot read is refused with a `vorn_base::Failure`.
 
 #include <cstddef>
 #include <cstdint>

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/depth_guard.hpp"
+#include "base/failure.hpp"
 #include "fmt/format.hpp"
 #include "meta/ast.hpp"
-#include "meta/depth_guard.hpp"
 #include "meta/docs.hpp"
-#include "meta/failure.hpp"
 #include "meta/front_end.hpp"
 #include "meta/optimizer/render.hpp"
 #include "meta/parser/parser.hpp"
@@ -27,17 +27,17 @@ struct ReadGrammar {
 /// `text` read by the meta parser and converted into rules, or nothing when either rejects it:
 /// what the formatter must accept.
 inline std::optional<ReadGrammar> read_grammar(std::string_view text) {
-    const auto parsed =
-        vorn_meta::parser::parse(vorn_meta::parser::grammar::Rule::grammar_rules, text);
-    if (!parsed) {
+    vorn_meta::FrontEndOptions options;
+    options.check_names = false;
+    options.last = vorn_meta::LastStage::convert;
+    const vorn_meta::FrontEndResult grammar = vorn_meta::run_front_end(text, options);
+    if (grammar.rejection) {
         return std::nullopt;
     }
     try {
-        const vorn_meta::ParsedGrammar grammar{*parsed, {}};
-        return ReadGrammar{
-            vorn_meta::parser::convert_rules(vorn_meta::position_rules(grammar, text)),
-            vorn_meta::docs::consume(*parsed)};
-    } catch (const vorn_meta::Failure&) {
+        return ReadGrammar{vorn_meta::parser::convert_rules(grammar.positioned_rules),
+                           vorn_meta::docs::consume(*grammar.pairs)};
+    } catch (const vorn_base::Failure&) {
         return std::nullopt;
     }
 }
@@ -52,7 +52,7 @@ inline std::optional<std::string> optimized_rules(std::string_view text) {
                      vorn_meta::optimizer::to_string(rule.expr) + '\n';
         }
         return shown;
-    } catch (const vorn_meta::Failure&) {
+    } catch (const vorn_base::Failure&) {
         return std::nullopt;
     }
 }
@@ -65,8 +65,8 @@ inline std::optional<std::string> format_fault(std::string_view text) {
     std::string formatted;
     try {
         formatted = vorn_fmt::format_grammar(text);
-    } catch (const vorn_meta::Failure& failure) {
-        if (std::string_view(failure.what()) != vorn_meta::too_deep_message && read_grammar(text)) {
+    } catch (const vorn_base::Failure& failure) {
+        if (std::string_view(failure.what()) != vorn_base::too_deep_message && read_grammar(text)) {
             return "refused a grammar the front end reads: " + std::string(failure.what());
         }
         return std::nullopt;
@@ -90,7 +90,7 @@ inline std::optional<std::string> format_fault(std::string_view text) {
         if (vorn_fmt::format_grammar(formatted) != formatted) {
             return "formatting twice changes the grammar:\n" + formatted;
         }
-    } catch (const vorn_meta::Failure& failure) {
+    } catch (const vorn_base::Failure& failure) {
         return "refused the formatted grammar: " + std::string(failure.what());
     }
     if (optimized_rules(formatted) != optimized_rules(text)) {

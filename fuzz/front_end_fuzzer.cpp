@@ -1,17 +1,17 @@
 // Grammar text through everything that reads it: the meta parser, the checks, conversion, the
 // optimizer, the code generator (into a string) and the interpreter, which then parses a few
 // inputs from every rule under a call limit. Any outcome is fine but a crash, a hang, a leak or
-// undefined behaviour; a bad grammar must end in `vorn_meta::Failure`.
+// undefined behaviour; a bad grammar must end in `vorn_base::Failure`.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "base/failure.hpp"
 #include "fuzz_settings.hpp"
 #include "generator/generator.hpp"
 #include "meta/docs.hpp"
-#include "meta/failure.hpp"
 #include "meta/front_end.hpp"
 #include "vm/interpreter.hpp"
 
@@ -19,24 +19,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const vorn_fuzz::Settings settings(vorn_fuzz::fuzz_call_limit);
     try {
-        // The stages in the order `vorn generate` runs them, generation beside the checks.
-        const vorn_meta::ParsedGrammar parsed = vorn_meta::parse_grammar(text);
+        // The front end as `vorn generate` runs it, generation beside the checks.
         vorn_generator::GenerateInput input;
         input.name = "FuzzParser";
         input.namespace_path = "fuzz";
         input.grammar_texts = {std::string(text)};
-        input.used_builtins = parsed.used_builtins;
-        input.docs = vorn_meta::docs::consume(parsed.pairs);
         input.header_include = "FuzzParser.hpp";
-        const auto positioned_rules = vorn_meta::position_rules(parsed, text);
-        vorn_meta::PendingChecks checks = vorn_meta::start_checks(positioned_rules, text);
-        try {
-            input.rules = vorn_meta::optimize_rules(positioned_rules);
+        vorn_meta::FrontEndOptions options;
+        options.beside_checks = [&input](vorn_meta::FrontEndResult& grammar) {
+            input.used_builtins = grammar.used_builtins;
+            input.docs = vorn_meta::docs::consume(*grammar.pairs);
+            input.rules = grammar.rules;
             static_cast<void>(vorn_generator::generate(input));
-        } catch (...) {
-            checks.wait_and_rethrow();
+        };
+        if (vorn_meta::run_front_end(text, options).rejection) {
+            return 0;
         }
-        checks.wait();
 
         const vorn_vm::Interpreter interpreter(input.rules, input.used_builtins);
         // A few inputs: nothing, the grammar's own text, and its tail.
@@ -50,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
         }
-    } catch (const vorn_meta::Failure&) {
+    } catch (const vorn_base::Failure&) {
         // A grammar the pipeline rejects, with its message.
     }
     return 0;

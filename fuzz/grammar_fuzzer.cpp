@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/failure.hpp"
 #include "byte_source.hpp"
 #include "fuzz_settings.hpp"
-#include "meta/failure.hpp"
 #include "meta/front_end.hpp"
 #include "outcome.hpp"
 #include "pair_checks.hpp"
@@ -79,12 +79,12 @@ void check(const std::string& grammar, const vorn_vm::Interpreter& vm, vorn_vm::
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     vorn_fuzz::InputBytes bytes(std::string_view(reinterpret_cast<const char*>(data), size));
     const std::string text = vorn_fuzz::random_grammar(bytes);
-    std::optional<vorn_meta::CheckedGrammar> grammar;
+    std::optional<vorn_meta::FrontEndResult> grammar;
     std::optional<vorn_vm::Interpreter> interpreter;
     try {
         grammar = vorn_meta::check_grammar(text);
         interpreter.emplace(grammar->rules, grammar->used_builtins);
-    } catch (const vorn_meta::Failure&) {
+    } catch (const vorn_base::Failure&) {
         return 0;  // a grammar the front end rejects: the front-end target's business
     }
     const vorn_fuzz::Settings settings(vorn_fuzz::fuzz_call_limit);

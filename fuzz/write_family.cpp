@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "base/failure.hpp"
 #include "byte_source.hpp"
-#include "meta/failure.hpp"
 #include "meta/front_end.hpp"
 #include "random_grammar.hpp"
 
@@ -26,7 +26,7 @@ bool accepted(const std::string& text) {
     try {
         static_cast<void>(vorn_meta::check_grammar(text));
         return true;
-    } catch (const vorn_meta::Failure&) {
+    } catch (const vorn_base::Failure&) {
         return false;
     }
 }

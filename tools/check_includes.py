@@ -6,12 +6,17 @@
 Reports, and exits with status 1 on:
   - include cycles between modules (a module is a header with its source files: a.hpp and
     a.cpp are one module), other than the runtime's deliberate pairs listed in
-    ALLOWED_CYCLES;
-  - includes that go up the layers: the runtime (include/vorn) < its compiled parts
-    (src/runtime) < the front end (src/meta) < the lowering decisions (src/lower) and the
-    formatter (src/fmt), which do not include each other < the generator (src/generator) and
-    the interpreter (src/vm), which do not include each other < the command (src/cli) < the
-    fuzzers (fuzz).
+    ALLOWED_BACK_EDGES;
+  - includes that go up the layers or sideways between layers of one rank, which do not
+    include each other. From the bottom: the runtime (include/vorn) < its compiled parts
+    (src/runtime) < the shared base (src/base: failure, depth guard, large stack, chunked
+    work) and the text utilities (src/text) < the front end (src/meta) < the lowering
+    decisions (src/lower) and the formatter (src/fmt) < the generator (src/generator) and the
+    interpreter (src/vm) < the reporting helpers (src/report) and the language server
+    (src/lsp) < the command (src/cli) and the playground's engine (src/wasm) < the fuzzers
+    (fuzz);
+  - a file of the scanned trees in no layer: every directory is ranked, so a new one must be
+    added to LAYERS before it holds code.
 
 Only quoted includes that name a file of the tree are followed: system headers, Google Test
 and generated headers in the build tree are not part of the graph.
@@ -31,13 +36,18 @@ INCLUDE_ROOTS = ("include", "src", "fuzz")
 LAYERS = (
     ("include/vorn/", "runtime", 0),
     ("src/runtime/", "runtime parts", 1),
-    ("src/meta/", "front end", 2),
-    ("src/lower/", "lowering", 3),
-    ("src/fmt/", "formatter", 3),
-    ("src/generator/", "generator", 4),
-    ("src/vm/", "interpreter", 4),
-    ("src/cli/", "command", 5),
-    ("fuzz/", "fuzzers", 6),
+    ("src/base/", "base", 2),
+    ("src/text/", "text", 2),
+    ("src/meta/", "front end", 3),
+    ("src/lower/", "lowering", 4),
+    ("src/fmt/", "formatter", 4),
+    ("src/generator/", "generator", 5),
+    ("src/vm/", "interpreter", 5),
+    ("src/report/", "reporting", 6),
+    ("src/lsp/", "language server", 6),
+    ("src/cli/", "command", 7),
+    ("src/wasm/", "playground engine", 7),
+    ("fuzz/", "fuzzers", 8),
 )
 
 # The runtime's deliberate mutual includes: each header here includes its partner at its end,
@@ -163,11 +173,12 @@ def check(root):
     for path, included in sorted(graph.items()):
         own = layer_of(path)
         if own is None:
+            problems.append("%s is in no layer (rank its directory in LAYERS)" % path)
             continue
         for target in included:
             other = layer_of(target)
             if other is None or other == own:
-                continue
+                continue  # a file in no layer is reported on its own
             if other[1] >= own[1]:
                 problems.append("%s (%s) includes %s (%s)" % (path, own[0], target, other[0]))
     return problems

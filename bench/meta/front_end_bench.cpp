@@ -7,7 +7,7 @@
 #include <string>
 
 #include "generated_grammar.hpp"
-#include "meta/consume_rules.hpp"
+#include "meta/front_end.hpp"
 #include "meta/parser/parser.hpp"
 #include "meta/validator.hpp"
 
@@ -15,7 +15,8 @@ namespace {
 
 using vorn_meta::parser::grammar::Rule;
 
-void front_end(benchmark::State& state, bool validate_names, bool convert) {
+// The meta parser over a generated grammar, then its rule-name checks if `validate_names`.
+void meta_stages(benchmark::State& state, bool validate_names) {
     const std::string text = vorn_bench::make_grammar(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         auto pairs = vorn_meta::parser::parse(Rule::grammar_rules, text);
@@ -31,14 +32,6 @@ void front_end(benchmark::State& state, bool validate_names, bool convert) {
             }
             benchmark::DoNotOptimize(names);
         }
-        if (convert) {
-            auto rules = vorn_meta::parser::consume_rules(*pairs);
-            if (!rules) {
-                state.SkipWithError("the generated grammar does not convert");
-                return;
-            }
-            benchmark::DoNotOptimize(rules);
-        }
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
     state.counters["rules"] = static_cast<double>(state.range(0));
@@ -46,15 +39,28 @@ void front_end(benchmark::State& state, bool validate_names, bool convert) {
 
 // The meta parser alone.
 void meta_parse(benchmark::State& state) {
-    front_end(state, false, false);
+    meta_stages(state, false);
 }
 // Parsing, then the rule-name checks.
 void meta_parse_and_names(benchmark::State& state) {
-    front_end(state, true, false);
+    meta_stages(state, true);
 }
-// The whole front end: parsing, name checks, conversion and the expression checks.
+// The whole front end up to its checks, as an editor runs it: parsing, name checks, conversion
+// (with the warnings) and the expression checks.
 void meta_front_end(benchmark::State& state) {
-    front_end(state, true, true);
+    const std::string text = vorn_bench::make_grammar(static_cast<std::size_t>(state.range(0)));
+    vorn_meta::FrontEndOptions options;
+    options.last = vorn_meta::LastStage::check;
+    for (auto _ : state) {
+        const vorn_meta::FrontEndResult result = vorn_meta::run_front_end(text, options);
+        if (result.rejection) {
+            state.SkipWithError("the generated grammar does not check");
+            return;
+        }
+        benchmark::DoNotOptimize(result.positioned_rules.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.counters["rules"] = static_cast<double>(state.range(0));
 }
 
 BENCHMARK(meta_parse)->Arg(5000)->Unit(benchmark::kMillisecond);

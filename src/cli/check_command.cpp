@@ -6,11 +6,11 @@
 #include "cli/command_options.hpp"
 #include "cli/finish.hpp"
 #include "cli/grammar_sources.hpp"
-#include "cli/output_buffer.hpp"
-#include "cli/visible_message.hpp"
 #include "meta/front_end.hpp"
 #include "meta/optimizer/render.hpp"
 #include "meta/warnings.hpp"
+#include "report/output_buffer.hpp"
+#include "report/visible_message.hpp"
 #include "vorn/detail/quoted_text.hpp"
 
 namespace vorn_cli {
@@ -20,19 +20,18 @@ void run_check(const std::vector<std::string_view>& arguments) {
     // The grammar text must outlive the checked grammar, which refers into it.
     const LoadedGrammar grammar =
         load_grammar(command.grammar.sources, manifest_root(command.grammar.manifest_dir));
-    const vorn_meta::CheckedGrammar checked =
+    const vorn_meta::FrontEndResult checked =
         vorn_meta::check_grammar(grammar.text, grammar.sources);
     // Warnings go to standard error and leave the exit status alone.
-    const vorn_meta::parser::Errors warnings =
-        vorn_meta::grammar_warnings(grammar.text, checked.positioned_rules);
+    const vorn_meta::parser::Errors& warnings = checked.warnings;
     if (!warnings.empty()) {
         std::cerr << "warning: "
-                  << visible_message(
+                  << vorn_report::visible_message(
                          vorn_meta::report_warnings(warnings, grammar.text, grammar.sources))
                   << '\n';
     }
     if (command.show_optimized) {
-        OutputBuffer out(std::cout);
+        vorn_report::OutputBuffer out(std::cout);
         for (const vorn_meta::optimizer::OptimizedRule& rule : checked.rules) {
             std::string& text = out.text();
             text += rule.name;

@@ -83,18 +83,18 @@ constexpr std::string_view parse_details =
 constexpr const char* no_grammar =
     "a grammar is required: a file, --grammar PATH or --grammar-inline TEXT";
 
-PairFormat format_named(const std::string& name) {
+vorn_report::PairFormat format_named(const std::string& name) {
     if (name == "tree") {
-        return PairFormat::Tree;
+        return vorn_report::PairFormat::Tree;
     }
     if (name == "json") {
-        return PairFormat::Json;
+        return vorn_report::PairFormat::Json;
     }
     if (name == "alternate") {
-        return PairFormat::Alternate;
+        return vorn_report::PairFormat::Alternate;
     }
     if (name == "none") {
-        return PairFormat::None;
+        return vorn_report::PairFormat::None;
     }
     throw UsageError("option --format: unknown format " + name +
                      " (tree, json, alternate or none)");

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "cli/option_scanner.hpp"
-#include "cli/pair_output.hpp"
 #include "lower/forms.hpp"
+#include "report/pair_output.hpp"
 
 namespace vorn_cli {
 
@@ -21,12 +21,12 @@ struct CheckCommand {
 
 /// Everything `vorn parse` was asked to do.
 struct ParseCommand {
-    GrammarOptions grammar;                ///< the grammar to parse with
-    std::string rule;                      ///< `--rule`
-    std::optional<std::string> input;      ///< the input file; nothing for standard input
-    PairFormat format = PairFormat::Tree;  ///< `--format`
-    bool detail = false;                   ///< `--detail`
-    bool brief = false;                    ///< `--brief`
+    GrammarOptions grammar;            ///< the grammar to parse with
+    std::string rule;                  ///< `--rule`
+    std::optional<std::string> input;  ///< the input file; nothing for standard input
+    vorn_report::PairFormat format = vorn_report::PairFormat::Tree;  ///< `--format`
+    bool detail = false;                                             ///< `--detail`
+    bool brief = false;                                              ///< `--brief`
     /// `--call-limit`: the runtime's call limit for the parse (0: none); nothing when not given.
     std::optional<std::size_t> call_limit;
     vorn_lower::Forms forms = vorn_lower::Forms::Fast;  ///< `--forms`

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "base/failure.hpp"
 #include "cli/grammar_sources.hpp"
 #include "meta/docs.hpp"
 #include "meta/front_end.hpp"
@@ -35,39 +36,36 @@ DerivedParser derive_parser(const GenerateCommand& command) {
     // The grammar text must outlive every stage: pairs, spans and names refer into it.
     LoadedGrammar grammar =
         load_grammar(command.grammar.sources, manifest_root(command.grammar.manifest_dir));
-    vorn_meta::ParsedGrammar parsed = vorn_meta::parse_grammar(grammar.text, grammar.sources);
 
+    DerivedParser result;
     vorn_generator::GenerateInput input;
     input.name = command.derive.name;
     input.namespace_path = command.derive.namespace_path;
     input.header_only = command.derive.header_only;
     input.grammar_names = grammar.names;
     input.grammar_texts = std::move(grammar.file_texts);
-    input.used_builtins = std::move(parsed.used_builtins);
-    input.docs = vorn_meta::docs::consume(parsed.pairs);
     input.include_grammar = command.include_grammar;
     input.header_include = header_include(command);
     input.forms = command.forms;
 
-    DerivedParser result;
-    result.positioned_rules = vorn_meta::position_rules(parsed, grammar.text, grammar.sources);
-    // Generation runs beside the expression checks of a large grammar, and reports nothing
-    // before they have passed (see Note [checks beside the later stages]).
-    vorn_meta::PendingChecks checks =
-        vorn_meta::start_checks(result.positioned_rules, grammar.text, grammar.sources);
-    try {
-        input.rules = vorn_meta::optimize_rules(result.positioned_rules);
+    vorn_meta::FrontEndOptions options;
+    options.sources = grammar.sources;
+    // Generation runs beside the expression checks of a large grammar (see Note [checks beside
+    // the later stages]); the front end reports nothing of it before they have passed.
+    options.beside_checks = [&input, &result](vorn_meta::FrontEndResult& front_end) {
+        input.used_builtins = std::move(front_end.used_builtins);
+        input.docs = vorn_meta::docs::consume(*front_end.pairs);
+        input.rules = std::move(front_end.rules);
         result.code = vorn_generator::generate(input);
-    } catch (...) {
-        checks.wait_and_rethrow();
+    };
+    result.front_end = vorn_meta::run_front_end(grammar.text, options);
+    if (result.front_end.rejection) {
+        throw vorn_base::Failure(result.front_end.rejection->message);
     }
-    checks.wait();
     result.rules = std::move(input.rules);
-
-    const vorn_meta::parser::Errors warnings =
-        vorn_meta::grammar_warnings(grammar.text, result.positioned_rules);
-    if (!warnings.empty()) {
-        result.warnings = vorn_meta::report_warnings(warnings, grammar.text, grammar.sources);
+    if (!result.front_end.warnings.empty()) {
+        result.warnings =
+            vorn_meta::report_warnings(result.front_end.warnings, grammar.text, grammar.sources);
     }
     result.grammar_paths = std::move(grammar.paths);
     return result;

@@ -6,8 +6,8 @@
 
 #include "cli/generate_options.hpp"
 #include "generator/generator.hpp"
+#include "meta/front_end.hpp"
 #include "meta/optimizer/optimized_expr.hpp"
-#include "meta/parser/parser.hpp"
 
 namespace vorn_cli {
 
@@ -15,8 +15,8 @@ namespace vorn_cli {
 struct DerivedParser {
     vorn_generator::GeneratedCode code;                ///< the files' text
     std::vector<std::filesystem::path> grammar_paths;  ///< every grammar file read (dependencies)
-    /// The rules as converted from the grammar text, with positions.
-    std::vector<vorn_meta::parser::ParserRule> positioned_rules;
+    /// What the front end made of the grammar (its optimized rules moved into `rules`).
+    vorn_meta::FrontEndResult front_end;
     /// The optimized rules the code was generated from.
     std::vector<vorn_meta::optimizer::OptimizedRule> rules;
     /// What the grammar most likely got wrong without being unsound, rendered with each
@@ -25,8 +25,8 @@ struct DerivedParser {
 };
 
 /// Runs the whole pipeline for one `vorn generate` command: load and join the grammar sources,
-/// parse them with the meta parser, check rule names, collect doc comments, convert and check
-/// the rules, optimize them and generate the code. Every failure throws `vorn_meta::Failure`
+/// run the front end over them (see Note [front end stages]) and, beside its checks, collect
+/// the doc comments and generate the code. Every failure throws `vorn_base::Failure`
 /// with the run's one message: "error parsing \n" and the rendered syntax error (meta rule
 /// names shown in their display forms), "grammar error\n\n" and every error of a failing check,
 /// or a source or generation failure.

@@ -6,14 +6,14 @@
 #include <string>
 #include <system_error>
 
+#include "base/failure.hpp"
 #include "cli/finish.hpp"
 #include "cli/input_file.hpp"
 #include "cli/option_scanner.hpp"
 #include "cli/pending_file.hpp"
 #include "cli/usage_error.hpp"
-#include "cli/visible_message.hpp"
 #include "fmt/format.hpp"
-#include "meta/failure.hpp"
+#include "report/visible_message.hpp"
 
 namespace vorn_cli {
 
@@ -112,7 +112,7 @@ bool format_file(const FmtCommand& command, const std::string& file) {
         const bool changed = formatted != original;
         if (command.check) {
             if (changed) {
-                std::cout << visible_message(name) << '\n';
+                std::cout << vorn_report::visible_message(name) << '\n';
             }
             return !changed;
         }
@@ -122,8 +122,8 @@ bool format_file(const FmtCommand& command, const std::string& file) {
             rewrite(file, formatted);
         }
         return true;
-    } catch (const vorn_meta::Failure& failure) {
-        std::cerr << "error: " << visible_message(failure.what()) << '\n';
+    } catch (const vorn_base::Failure& failure) {
+        std::cerr << "error: " << vorn_report::visible_message(failure.what()) << '\n';
         return false;
     }
 }

@@ -10,8 +10,8 @@
 #include "cli/generate_options.hpp"
 #include "cli/output_directories.hpp"
 #include "cli/pending_file.hpp"
-#include "cli/visible_message.hpp"
 #include "meta/warnings.hpp"
+#include "report/visible_message.hpp"
 
 namespace vorn_cli {
 
@@ -124,7 +124,7 @@ void run_generate(const std::vector<std::string_view>& arguments) {
     }
     directories.keep();
     if (!parser.warnings.empty()) {
-        std::cerr << "warning: " << visible_message(parser.warnings) << '\n';
+        std::cerr << "warning: " << vorn_report::visible_message(parser.warnings) << '\n';
     }
     // See Note [leaving the trees to the system].
     finish(0);

@@ -13,7 +13,7 @@ namespace vorn_cli {
 
 /// Runs `vorn generate` with the arguments after the command's name: writes the parser's files
 /// and ends the process with status 0. Throws `UsageError` for a bad command
-/// line and `vorn_meta::Failure` for a failed run, which then leaves no file behind.
+/// line and `vorn_base::Failure` for a failed run, which then leaves no file behind.
 [[noreturn]] void run_generate(const std::vector<std::string_view>& arguments);
 
 }  // namespace vorn_cli

@@ -5,9 +5,9 @@
 #include <system_error>
 #include <utility>
 
+#include "base/failure.hpp"
 #include "cli/usage_error.hpp"
 #include "generator/parser_names.hpp"
-#include "meta/failure.hpp"
 
 namespace vorn_cli {
 
@@ -208,7 +208,7 @@ GenerateCommand parse_generate_command(const std::vector<std::string_view>& argu
     set_outputs(command, given);
     check_distinct_outputs(command, given.out.has_value());
     if (command.grammar.sources.empty()) {
-        throw vorn_meta::Failure(
+        throw vorn_base::Failure(
             "a grammar file needs to be provided with the --grammar PATH or --grammar-inline "
             "\"GRAMMAR CONTENTS\" option");
     }

@@ -43,7 +43,7 @@ struct GenerateCommand {
 /// Reads the arguments that follow `vorn generate` (see Note [generate arguments]). Throws
 /// `UsageError` for an unknown, repeated, malformed, empty or missing option, a `--name` that is no
 /// usable identifier or clashes with a name the generated code uses, a bad `--namespace`, and two
-/// outputs naming the same file; throws `vorn_meta::Failure` when no grammar source is given.
+/// outputs naming the same file; throws `vorn_base::Failure` when no grammar source is given.
 [[nodiscard]] GenerateCommand parse_generate_command(
     const std::vector<std::string_view>& arguments);
 

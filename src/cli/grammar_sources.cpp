@@ -9,9 +9,9 @@
 #include <string>
 #include <system_error>
 
+#include "base/failure.hpp"
 #include "cli/file_error.hpp"
 #include "cli/input_file.hpp"
-#include "meta/failure.hpp"
 #include "meta/parser/parser.hpp"
 #include "vorn/detail/quoted_text.hpp"
 #include "vorn/detail/utf8.hpp"
@@ -24,7 +24,7 @@ namespace {
 
 [[noreturn]] void cannot_open(const std::filesystem::path& path, std::string_view shown,
                               const std::string& reason) {
-    throw vorn_meta::Failure(file_error(path, shown, reason));
+    throw vorn_base::Failure(file_error(path, shown, reason));
 }
 
 // The message for `text`, read from `path`, that is not UTF-8 from byte `bad` on.
@@ -35,7 +35,7 @@ namespace {
     const Error error = Error::new_from_pos(Variant::custom("input is not valid UTF-8"),
                                             vorn::Position::new_internal(text, bad))
                             .with_path(std::string(shown));
-    throw vorn_meta::Failure(
+    throw vorn_base::Failure(
         file_error_at(path, "stream did not contain valid UTF-8", error.format()));
 }
 
@@ -115,7 +115,7 @@ LoadedGrammar load_grammar(const std::vector<GrammarSource>& sources,
             resolved = root / "src" / source.value;
         }
         if (!file_name_of(resolved)) {
-            throw vorn_meta::Failure("grammar option should point to a file");
+            throw vorn_base::Failure("grammar option should point to a file");
         }
         // See Note [file errors]: the path as given, unless it resolved against a manifest
         // directory, where the path read says more.

@@ -47,7 +47,7 @@ struct LoadedGrammar {
 std::filesystem::path manifest_root(const std::optional<std::string>& manifest_dir);
 
 /// The whole content of the file at `path`, which must be valid UTF-8. Throws
-/// `vorn_meta::Failure` with `file_error` when it cannot be read, and for text that is not
+/// `vorn_base::Failure` with `file_error` when it cannot be read, and for text that is not
 /// UTF-8 with the place of its first bad byte in place of the path line.
 std::string read_file(const std::filesystem::path& path, std::string_view shown);
 
@@ -55,7 +55,7 @@ std::string read_file(const std::filesystem::path& path, std::string_view shown)
 /// (once). A file path resolves as root/path if that exists, else as
 /// root/src/path (an absolute path stays as it is). A UTF-8 byte order mark at the start of a
 /// file is dropped, so lines and columns in that file count from after it. Throws
-/// `vorn_meta::Failure` for a path without a file name ("grammar option should point to a file") or
+/// `vorn_base::Failure` for a path without a file name ("grammar option should point to a file") or
 /// a file that cannot be read.
 LoadedGrammar load_grammar(const std::vector<GrammarSource>& sources,
                            const std::filesystem::path& root);

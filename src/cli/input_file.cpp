@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "base/failure.hpp"
 #include "cli/file_error.hpp"
-#include "meta/failure.hpp"
 
 namespace vorn_cli {
 
@@ -44,7 +44,7 @@ int read_all(int fd, std::size_t size_hint, std::string& text) {
 std::string read_input_file(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        throw vorn_meta::Failure(file_error(path, path, std::strerror(errno)));
+        throw vorn_base::Failure(file_error(path, path, std::strerror(errno)));
     }
     struct stat info {};
     const std::size_t size_hint = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
@@ -54,7 +54,7 @@ std::string read_input_file(const std::string& path) {
     const int error = read_all(fd, size_hint, text);
     ::close(fd);
     if (error != 0) {
-        throw vorn_meta::Failure(file_error(path, path, std::strerror(error)));
+        throw vorn_base::Failure(file_error(path, path, std::strerror(error)));
     }
     return text;
 }
@@ -63,7 +63,7 @@ std::string read_standard_input() {
     std::string text;
     const int error = read_all(STDIN_FILENO, 0, text);
     if (error != 0) {
-        throw vorn_meta::Failure(std::string("cannot read the standard input: ") +
+        throw vorn_base::Failure(std::string("cannot read the standard input: ") +
                                  std::strerror(error));
     }
     return text;

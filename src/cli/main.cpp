@@ -9,17 +9,17 @@
 #include <string_view>
 #include <vector>
 
+#include "base/failure.hpp"
+#include "base/large_stack.hpp"
 #include "cli/check_command.hpp"
 #include "cli/command_options.hpp"
 #include "cli/fmt_command.hpp"
 #include "cli/generate_command.hpp"
 #include "cli/generate_options.hpp"
-#include "cli/large_stack.hpp"
 #include "cli/lsp_command.hpp"
 #include "cli/parse_command.hpp"
 #include "cli/usage_error.hpp"
-#include "cli/visible_message.hpp"
-#include "meta/failure.hpp"
+#include "report/visible_message.hpp"
 
 #ifndef VORN_VERSION
 #define VORN_VERSION "unknown"
@@ -136,22 +136,22 @@ int main(int argc, char** argv) {
             return 0;
         }
         // See Note [running on a large stack].
-        vorn_cli::run_on_large_stack([&] {
+        vorn_base::run_on_large_stack([&] {
             command->run({arguments.begin() + 1, arguments.end()});
         });
         return 0;
     } catch (const vorn_cli::UsageError& e) {
-        std::cerr << "error: " << vorn_cli::visible_message(e.what()) << "\n\n" << usage << '\n';
+        std::cerr << "error: " << vorn_report::visible_message(e.what()) << "\n\n" << usage << '\n';
         return 2;
-    } catch (const vorn_meta::Failure& e) {
-        std::cerr << "error: " << vorn_cli::visible_message(e.what()) << '\n';
+    } catch (const vorn_base::Failure& e) {
+        std::cerr << "error: " << vorn_report::visible_message(e.what()) << '\n';
         return 1;
     } catch (const std::bad_alloc&) {
         std::cerr << "error: out of memory\n";
         return 1;
     } catch (const std::exception& e) {
         // A contract violation inside vorn: a bug, reported as such rather than as a crash.
-        std::cerr << "error: internal error: " << vorn_cli::visible_message(e.what()) << '\n';
+        std::cerr << "error: internal error: " << vorn_report::visible_message(e.what()) << '\n';
         return 1;
     }
 }

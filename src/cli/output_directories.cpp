@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "meta/failure.hpp"
+#include "base/failure.hpp"
 
 namespace vorn_cli {
 
@@ -35,7 +35,7 @@ void OutputDirectories::make_parents(const fs::path& file) {
             if (!error) {
                 continue;  // made meanwhile by someone else: not ours to remove
             }
-            throw vorn_meta::Failure("cannot write " + file.string() + ": " + error.message());
+            throw vorn_base::Failure("cannot write " + file.string() + ": " + error.message());
         }
         made_.push_back(*directory);
     }

@@ -18,7 +18,7 @@ class OutputDirectories {
     /// Removes the directories made, unless kept.
     ~OutputDirectories();
 
-    /// Makes every missing directory above `file`. Throws `vorn_meta::Failure` ("cannot write
+    /// Makes every missing directory above `file`. Throws `vorn_base::Failure` ("cannot write
     /// FILE: REASON") when one cannot be made, for example under a file.
     void make_parents(const std::filesystem::path& file);
 

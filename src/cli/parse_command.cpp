@@ -7,15 +7,15 @@
 #include <optional>
 #include <string>
 
+#include "base/failure.hpp"
 #include "cli/command_options.hpp"
-#include "cli/error_detail.hpp"
 #include "cli/finish.hpp"
 #include "cli/grammar_sources.hpp"
 #include "cli/input_file.hpp"
-#include "cli/pair_output.hpp"
-#include "cli/visible_message.hpp"
-#include "meta/failure.hpp"
 #include "meta/front_end.hpp"
+#include "report/error_detail.hpp"
+#include "report/pair_output.hpp"
+#include "report/visible_message.hpp"
 #include "vm/interpreter.hpp"
 #include "vorn/settings.hpp"
 
@@ -39,7 +39,7 @@ vorn_vm::Rule find_rule(const vorn_vm::Interpreter& interpreter, const std::stri
     if (rules.size() > listed_rules) {
         message += ", and " + std::to_string(rules.size() - listed_rules) + " more";
     }
-    throw vorn_meta::Failure(message + ")");
+    throw vorn_base::Failure(message + ")");
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ void run_parse(const std::vector<std::string_view>& arguments) {
     // errors, which name their rules through it.
     const LoadedGrammar grammar =
         load_grammar(command.grammar.sources, manifest_root(command.grammar.manifest_dir));
-    const vorn_meta::CheckedGrammar checked =
+    const vorn_meta::FrontEndResult checked =
         vorn_meta::check_grammar(grammar.text, grammar.sources);
     const vorn_vm::Interpreter interpreter(checked.rules, checked.used_builtins, command.forms);
     const vorn_vm::Rule rule = find_rule(interpreter, command.rule);
@@ -82,17 +82,17 @@ void run_parse(const std::vector<std::string_view>& arguments) {
     const vorn_vm::ParseResult result = interpreter.parse(rule, input);
     if (!result) {
         const vorn_vm::Error& error = result.error();
-        std::string text =
-            visible_message(error.with_path(command.input.value_or("<stdin>")).format());
+        std::string text = vorn_report::visible_message(
+            error.with_path(command.input.value_or("<stdin>")).format());
         text += '\n';
         if (command.detail) {
             text += '\n';
-            text += describe_attempts(error.parse_attempts(), input);
+            text += vorn_report::describe_attempts(error.parse_attempts(), input);
         }
         std::cerr << text;
         finish(1);
     }
-    write_pairs(*result, command.format, std::cout);
+    vorn_report::write_pairs(*result, command.format, std::cout);
     // See Note [leaving the trees to the system].
     finish(0);
 }

@@ -12,7 +12,7 @@ namespace vorn_cli {
 /// process with status 0; a failed one prints the rendered error, named after the input file
 /// (`<stdin>` for standard input), with `--detail` what the parse tried (Note [error detail]),
 /// and ends it with status 1. Throws `UsageError` for a bad command line and
-/// `vorn_meta::Failure` for a bad grammar, a rule the grammar does not have, or a file that
+/// `vorn_base::Failure` for a bad grammar, a rule the grammar does not have, or a file that
 /// cannot be read.
 [[noreturn]] void run_parse(const std::vector<std::string_view>& arguments);
 

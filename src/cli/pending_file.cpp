@@ -8,7 +8,7 @@
 #include <system_error>
 #include <utility>
 
-#include "meta/failure.hpp"
+#include "base/failure.hpp"
 
 namespace vorn_cli {
 
@@ -74,7 +74,7 @@ void PendingFile::remove_target() noexcept {
 }
 
 void PendingFile::fail(const std::string& reason) const {
-    throw vorn_meta::Failure("cannot write " + target_.string() + ": " + reason);
+    throw vorn_base::Failure("cannot write " + target_.string() + ": " + reason);
 }
 
 void PendingFile::discard() noexcept {

@@ -14,7 +14,7 @@ namespace vorn_cli {
 // the file system cannot allocate ahead, the write goes on as usual.
 
 /// A file written next to its destination and renamed into place once everything succeeded,
-/// so that a failed run leaves no partial output. Every failure throws `vorn_meta::Failure`
+/// so that a failed run leaves no partial output. Every failure throws `vorn_base::Failure`
 /// ("cannot write PATH: REASON"). Movable, not copyable; the temporary file is removed when
 /// the object is destroyed uncommitted.
 class PendingFile {

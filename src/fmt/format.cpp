@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "base/depth_guard.hpp"
+#include "base/failure.hpp"
 #include "fmt/comments.hpp"
-#include "meta/depth_guard.hpp"
-#include "meta/failure.hpp"
 #include "meta/front_end.hpp"
 #include "meta/parser/parser.hpp"
 #include "meta/source_names.hpp"
@@ -249,7 +249,7 @@ class GrammarWriter {
     // The alternatives of an `expression` pair, as the caller's group breaks them: one per
     // line, each after a `|`, when it is broken; a sequence in a group of its own.
     void expression_in_group(const Pair& expression) {
-        const vorn_meta::DepthGuard guard;
+        const vorn_base::DepthGuard guard;
         std::vector<Pair> items;
         for (const Pair& pair : expression.into_inner()) {
             items.push_back(pair);
@@ -425,21 +425,19 @@ class GrammarWriter {
 };
 
 std::string format_with_names(std::string_view text, const vorn_meta::SourceNames& sources) {
-    auto parsed = vorn_meta::parser::parse(Rule::grammar_rules, text);
-    if (!parsed) {
-        // The syntax error (invalid UTF-8 among them) as the front end reports it
-        // (`vorn_meta::parse_grammar`), without the name checks that follow there: a grammar
-        // with an undefined rule still formats.
-        const auto renamed = parsed.error().renamed_rules(
-            [](Rule rule) { return std::string(vorn_meta::parser::rename_meta_rule(rule)); });
-        throw vorn_meta::Failure("error parsing \n" +
-                                 vorn_meta::in_source(renamed, text, sources).format());
+    // The front end up to conversion, which finds what the meta parser lets through (a bad
+    // escape, a count out of range), and without the name checks: a grammar with an undefined
+    // rule still formats.
+    vorn_meta::FrontEndOptions options;
+    options.sources = sources;
+    options.check_names = false;
+    options.last = vorn_meta::LastStage::convert;
+    const vorn_meta::FrontEndResult grammar = vorn_meta::run_front_end(text, options);
+    if (grammar.rejection) {
+        throw vorn_base::Failure(grammar.rejection->message);
     }
-    // Conversion finds what the meta parser lets through (a bad escape, a count out of range).
-    const vorn_meta::ParsedGrammar grammar{*parsed, {}};
-    static_cast<void>(vorn_meta::position_rules(grammar, text, sources));
     GrammarWriter writer(text);
-    writer.grammar(*parsed);
+    writer.grammar(*grammar.pairs);
     return writer.print();
 }
 

@@ -15,7 +15,7 @@ inline constexpr std::size_t line_width = 100;
 /// doc comments and comments, in the same order, spaced and broken over lines one way. Strings,
 /// characters, numbers and doc comments keep their text exactly; line breaks are `\n`; the
 /// result ends with one line break unless it is empty. Formatting the result again gives it
-/// back. Throws `vorn_meta::Failure` with the front end's message (as `vorn check` prints it)
+/// back. Throws `vorn_base::Failure` with the front end's message (as `vorn check` prints it)
 /// for a grammar that does not parse; a grammar that parses but fails the later checks (an
 /// undefined rule, left recursion) is formatted all the same.
 [[nodiscard]] std::string format_grammar(std::string_view text);

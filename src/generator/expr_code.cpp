@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/depth_guard.hpp"
 #include "generator/cpp_forms.hpp"
 #include "generator/fast_forms.hpp"
 #include "generator/identifiers.hpp"
 #include "generator/literals.hpp"
 #include "lower/program.hpp"
-#include "meta/depth_guard.hpp"
 #include "vorn/internal_error.hpp"
 #include "vorn/modes.hpp"
 
@@ -52,7 +52,7 @@ class NodeCode {
         if (made_[index]) {
             return *made_[index];
         }
-        const vorn_meta::DepthGuard guard;
+        const vorn_base::DepthGuard guard;
         Doc made = form(program_.nodes[index]);
         made_[index] = made;
         return made;

@@ -70,7 +70,7 @@ using ExprContext = vorn_lower::Context;
 class FastForms;
 
 /// The code of node `node` of `program`, the tables it refers to named in `tables` (see Note
-/// [fast forms in code]). See Note [expression code]. Throws `vorn_meta::Failure` when the
+/// [fast forms in code]). See Note [expression code]. Throws `vorn_base::Failure` when the
 /// nodes are nested too deeply for the thread's stack.
 [[nodiscard]] Doc node_doc(const vorn_lower::Program& program, std::uint32_t node,
                            FastForms& tables);
@@ -79,7 +79,7 @@ class FastForms;
 [[nodiscard]] const vorn_lower::Lowering& lowering_or_plain(const vorn_lower::Lowering* lowering);
 
 /// The code of `expr` in `context`, lowered by `lowering` (the plain forms outside any grammar
-/// without one). See Note [expression code]. Throws `vorn_meta::Failure` when the tree is
+/// without one). See Note [expression code]. Throws `vorn_base::Failure` when the tree is
 /// nested too deeply for the thread's stack.
 [[nodiscard]] Doc expr_doc(const vorn_meta::optimizer::OptimizedExpr& expr, ExprContext context,
                            const vorn_lower::Lowering* lowering = nullptr);

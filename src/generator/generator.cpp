@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/chunks.hpp"
 #include "generator/builtins.hpp"
 #include "generator/code_writer.hpp"
 #include "generator/comment_text.hpp"
@@ -19,7 +20,6 @@
 #include "generator/rule_code.hpp"
 #include "generator/skip_code.hpp"
 #include "lower/program.hpp"
-#include "meta/chunks.hpp"
 #include "vorn/unicode.hpp"
 
 namespace vorn_generator {
@@ -310,12 +310,12 @@ void generate_rule_functions(CodeWriter& out, const GenerateInput& input, const 
     // joins the file as soon as it is ready, while later chunks are still being laid out; see
     // Note [rules in parallel chunks].
     const std::size_t chunks =
-        vorn_meta::chunk_count(input.rules.size(), vorn_meta::min_rules_per_thread);
+        vorn_base::chunk_count(input.rules.size(), vorn_base::min_rules_per_thread);
     const std::size_t width = out.width();
     const std::size_t indentation = out.indentation();
     bool reserved = false;
-    vorn_meta::take_chunks(
-        input.rules.size(), vorn_meta::min_rules_per_thread,
+    vorn_base::take_chunks(
+        input.rules.size(), vorn_base::min_rules_per_thread,
         [&input, width, indentation, &lowering](std::size_t begin, std::size_t end) {
             CodeWriter chunk(width, indentation);
             for (std::size_t i = begin; i < end; ++i) {
@@ -494,9 +494,9 @@ GeneratedCode generate(const GenerateInput& input) {
     // The header (a frame around the grammar texts and the rule names) is written on a thread
     // of its own while this one writes the rule functions of the source, but only where the
     // source fans out over threads too: for a small grammar a thread costs more than it saves.
-    if (vorn_meta::chunk_count(input.rules.size(), vorn_meta::min_rules_per_thread) > 1) {
+    if (vorn_base::chunk_count(input.rules.size(), vorn_base::min_rules_per_thread) > 1) {
         std::future<std::string> header =
-            vorn_meta::start_task([&input] { return header_text(input); });
+            vorn_base::start_task([&input] { return header_text(input); });
         code.source = source_text(input);
         code.header = header.get();
     } else {

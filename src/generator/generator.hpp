@@ -32,7 +32,7 @@ struct GenerateInput {
 };
 
 /// The generated header and source. Deterministic: the same input gives the same bytes. Throws
-/// `vorn_meta::Failure` when two rule names map to one C++ identifier.
+/// `vorn_base::Failure` when two rule names map to one C++ identifier.
 GeneratedCode generate(const GenerateInput& input);
 
 }  // namespace vorn_generator

@@ -4,8 +4,8 @@
 #include <array>
 #include <map>
 
+#include "base/failure.hpp"
 #include "generator/macro_names.hpp"
-#include "meta/failure.hpp"
 
 namespace vorn_generator {
 
@@ -119,7 +119,7 @@ void check_cpp_identifiers(const std::vector<std::string>& names) {
             std::string message = "rule " + *owner->second;
             message += " and rule " + name;
             message += " both map to the C++ name " + id;
-            throw vorn_meta::Failure(message);
+            throw vorn_base::Failure(message);
         }
     }
 }

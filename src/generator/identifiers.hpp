@@ -62,7 +62,7 @@ namespace vorn_generator {
 /// starts with `_` and an upper-case letter.
 [[nodiscard]] bool is_reserved_identifier(std::string_view name) noexcept;
 
-/// Throws `vorn_meta::Failure` with "rule {} and rule {} both map to the C++ name {}" for the
+/// Throws `vorn_base::Failure` with "rule {} and rule {} both map to the C++ name {}" for the
 /// first two of `names` (in list order) that differ but have the same C++ identifier. See Note
 /// [rule identifiers].
 void check_cpp_identifiers(const std::vector<std::string>& names);

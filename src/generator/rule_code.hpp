@@ -39,7 +39,7 @@ namespace vorn_generator {
 // its type, not two.
 
 /// The member function of `rule`, lowered by `lowering`, its grammar's (Note [the program]);
-/// without one, in the plain forms. See Note [rule functions]. Throws `vorn_meta::Failure`
+/// without one, in the plain forms. See Note [rule functions]. Throws `vorn_base::Failure`
 /// when the expression is nested too deeply for the thread's stack.
 [[nodiscard]] Doc rule_doc(const vorn_meta::optimizer::OptimizedRule& rule,
                            const vorn_lower::Lowering* lowering = nullptr);

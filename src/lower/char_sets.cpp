@@ -3,10 +3,10 @@
 #include <string>
 #include <utility>
 
+#include "base/depth_guard.hpp"
 #include "lower/rule_shape.hpp"
 #include "lower/skip_shape.hpp"
 #include "meta/builtins.hpp"
-#include "meta/depth_guard.hpp"
 
 namespace vorn_lower {
 
@@ -29,7 +29,7 @@ bool is_ascii(char32_t c) {
 // at a call that adds something.
 template <typename Leaf>
 bool for_each_alternative(const OptimizedExpr& expr, const RuleTable& rules, const Leaf& leaf) {
-    const vorn_meta::DepthGuard guard;
+    const vorn_base::DepthGuard guard;
     if (const auto* choice = expr.get_if<OptimizedExpr::Choice>()) {
         for (const OptimizedExpr* alternative :
              vorn_meta::optimizer::choice_alternatives(*choice)) {
@@ -184,7 +184,7 @@ bool add_run_alternatives(const OptimizedExpr& expr, const RuleTable& rules,
 namespace {
 
 bool terminals_only(const OptimizedExpr& expr, Context context, const RuleTable& rules, int calls) {
-    const vorn_meta::DepthGuard guard;
+    const vorn_base::DepthGuard guard;
     if (expr.is<OptimizedExpr::Literal>() || expr.is<OptimizedExpr::InsensitiveLiteral>() ||
         expr.is<OptimizedExpr::CharRange>() || expr.is<OptimizedExpr::SkipUntil>()) {
         return true;

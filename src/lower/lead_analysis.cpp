@@ -6,10 +6,10 @@
 #include <utility>
 #include <variant>
 
+#include "base/depth_guard.hpp"
 #include "lower/rule_shape.hpp"
 #include "lower/skip_shape.hpp"
 #include "meta/builtins.hpp"
-#include "meta/depth_guard.hpp"
 #include "vorn/unicode.hpp"
 
 namespace vorn_lower {
@@ -284,7 +284,7 @@ class ExprLeads {
         : context_(context), skip_(skip), resolve_(resolve) {}
 
     Lead of(const OptimizedExpr& expr) const {
-        const vorn_meta::DepthGuard guard;
+        const vorn_base::DepthGuard guard;
         return std::visit([this](const auto& node) { return this->form(node); }, expr.value());
     }
 

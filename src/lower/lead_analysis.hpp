@@ -128,12 +128,12 @@ struct Lead {
 class LeadAnalysis {
   public:
     /// The analysis of the grammar of `rules` (optimized, in any order). Throws
-    /// `vorn_meta::Failure` for a grammar nested too deeply for this thread's stack, as the
+    /// `vorn_base::Failure` for a grammar nested too deeply for this thread's stack, as the
     /// generator does.
     explicit LeadAnalysis(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules);
 
     /// The lead of `expr` lowered in `context` (the context of the rule body it stands in).
-    /// The rules it calls are those of the grammar analysed. Throws `vorn_meta::Failure` for an
+    /// The rules it calls are those of the grammar analysed. Throws `vorn_base::Failure` for an
     /// expression nested too deeply for this thread's stack.
     [[nodiscard]] Lead lead(const vorn_meta::optimizer::OptimizedExpr& expr, Context context) const;
 

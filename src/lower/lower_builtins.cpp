@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.hpp"
 #include "lower/program.hpp"
 #include "meta/builtins.hpp"
-#include "meta/failure.hpp"
 #include "vorn/internal_error.hpp"
 
 namespace vorn_lower {
@@ -17,7 +17,7 @@ namespace {
 
 std::uint32_t add(Program& program, Op op, std::uint32_t first = 0, std::uint32_t last = 0) {
     if (program.nodes.size() >= no_node - 1) {
-        throw vorn_meta::Failure("grammar is too large to lower");
+        throw vorn_base::Failure("grammar is too large to lower");
     }
     Node node;
     node.op = op;
@@ -93,7 +93,7 @@ std::uint32_t lower_builtin(Program& program, const std::string& name) {
     const std::optional<std::size_t> property = vorn_meta::find_unicode_property(name);
     if (!property) {
         // The front end lets no other name through.
-        throw vorn_meta::Failure("rule " + name + " is undefined");
+        throw vorn_base::Failure("rule " + name + " is undefined");
     }
     const std::uint32_t node = add(program, Op::CharBy);
     program.nodes[node].index = static_cast<std::uint32_t>(*property);

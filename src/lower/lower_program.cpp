@@ -6,12 +6,12 @@
 #include <variant>
 #include <vector>
 
+#include "base/depth_guard.hpp"
+#include "base/failure.hpp"
 #include "lower/guards.hpp"
 #include "lower/program.hpp"
 #include "lower/rule_shape.hpp"
 #include "lower/skip_shape.hpp"
-#include "meta/depth_guard.hpp"
-#include "meta/failure.hpp"
 #include "vorn/internal_error.hpp"
 #include "vorn/literal_set.hpp"
 
@@ -29,7 +29,7 @@ class Builder {
 
     std::uint32_t add(const Node& node) {
         if (program_.nodes.size() >= no_node - 1) {
-            throw vorn_meta::Failure("grammar is too large to lower");
+            throw vorn_base::Failure("grammar is too large to lower");
         }
         program_.nodes.push_back(node);
         return static_cast<std::uint32_t>(program_.nodes.size() - 1);
@@ -101,7 +101,7 @@ class ExprLowering {
         : lowering_(lowering), program_(program), build_(program), context_(context) {}
 
     std::uint32_t lower(const OptimizedExpr& expr) {
-        const vorn_meta::DepthGuard guard;
+        const vorn_base::DepthGuard guard;
         if (fast()) {
             if (const std::optional<std::uint32_t> node = fast_form(expr)) {
                 return *node;

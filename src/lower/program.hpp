@@ -166,7 +166,7 @@ class Lowering {
     [[nodiscard]] Forms forms() const noexcept { return fast_ ? Forms::Fast : Forms::Plain; }
 
     /// Adds the nodes of `expr` in `context` to `program`; returns the top one. Throws
-    /// `vorn_meta::Failure` for an expression nested too deeply for the thread's stack, or
+    /// `vorn_base::Failure` for an expression nested too deeply for the thread's stack, or
     /// too large for 32-bit indices.
     std::uint32_t expression(Program& program, const vorn_meta::optimizer::OptimizedExpr& expr,
                              Context context) const;
@@ -199,12 +199,12 @@ std::vector<std::string> rule_names(const std::vector<vorn_meta::optimizer::Opti
 
 /// A checked grammar's whole program in `forms`: every rule a routine, in definition order,
 /// then the built-ins `used_builtins` (those it calls without defining them) and any other it
-/// calls, and the skip function. Throws `vorn_meta::Failure` as `Lowering::expression` does.
+/// calls, and the skip function. Throws `vorn_base::Failure` as `Lowering::expression` does.
 Program lower(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
               const std::vector<std::string>& used_builtins, Forms forms);
 
 /// Adds the nodes of the built-in `name` to `program` (see Note [the built-in table]); returns
-/// the top one. Throws `vorn_meta::Failure` for a name that is no built-in.
+/// the top one. Throws `vorn_base::Failure` for a name that is no built-in.
 std::uint32_t lower_builtin(Program& program, const std::string& name);
 
 }  // namespace vorn_lower

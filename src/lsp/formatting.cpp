@@ -1,8 +1,8 @@
 #include <string>
 
+#include "base/failure.hpp"
 #include "fmt/format.hpp"
 #include "lsp/features.hpp"
-#include "meta/failure.hpp"
 
 namespace vorn_lsp {
 
@@ -10,7 +10,7 @@ Json formatting(const Document& document) {
     std::string formatted;
     try {
         formatted = vorn_fmt::format_grammar(document.text());
-    } catch (const vorn_meta::Failure&) {
+    } catch (const vorn_base::Failure&) {
         return Json::array();  // the diagnostics show why
     }
     if (formatted == document.text()) {

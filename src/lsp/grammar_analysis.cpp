@@ -4,8 +4,9 @@
 #include <exception>
 #include <utility>
 
+#include "base/failure.hpp"
 #include "meta/docs.hpp"
-#include "meta/grammar_problems.hpp"
+#include "meta/front_end.hpp"
 #include "meta/parser/parser.hpp"
 #include "meta/validator.hpp"
 #include "text/utf16.hpp"
@@ -159,18 +160,23 @@ std::optional<NameUse> GrammarAnalysis::name_at(std::size_t offset) const {
 
 GrammarAnalysis analyze_grammar(std::string_view text) {
     GrammarAnalysis analysis;
-    const vorn_meta::GrammarProblems problems = vorn_meta::find_problems(text);
-    if (problems.failure) {
-        analysis.problems.push_back({{0, 0}, *problems.failure, Severity::Error});
+    // The front end up to its checks: an editor shows what is wrong, and needs no optimized
+    // rules.
+    vorn_meta::FrontEndOptions options;
+    options.last = vorn_meta::LastStage::check;
+    const vorn_meta::FrontEndResult grammar = vorn_meta::run_front_end(text, options);
+    if (grammar.rejection) {
+        if (grammar.rejection->errors.empty()) {
+            analysis.problems.push_back({{0, 0}, grammar.rejection->message, Severity::Error});
+        }
+        add_problems(text, grammar.rejection->errors, Severity::Error, analysis.problems);
     }
-    add_problems(text, problems.errors, Severity::Error, analysis.problems);
-    add_problems(text, problems.warnings, Severity::Warning, analysis.problems);
-    auto parsed = vorn_meta::parser::parse(Rule::grammar_rules, text);
-    if (parsed) {
+    add_problems(text, grammar.warnings, Severity::Warning, analysis.problems);
+    if (grammar.pairs) {
         try {
-            read_pairs(*parsed, analysis);
+            read_pairs(*grammar.pairs, analysis);
             analysis.exact = true;
-        } catch (const vorn_meta::Failure&) {
+        } catch (const vorn_base::Failure&) {
             // Too deep to walk: the problems say so already.
             analysis.rules.clear();
             analysis.calls.clear();

@@ -5,11 +5,11 @@
 namespace vorn_meta::ast {
 
 Expr::Variant Expr::copy_value(const Expr& other) {
-    return (DepthGuard(), other.value());
+    return (vorn_base::DepthGuard(), other.value());
 }
 
 bool operator==(const Expr& a, const Expr& b) {
-    const DepthGuard guard;
+    const vorn_base::DepthGuard guard;
     return a.value() == b.value();
 }
 

@@ -13,8 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/depth_guard.hpp"
 #include "meta/box.hpp"
-#include "meta/depth_guard.hpp"
 #include "meta/expr_nodes.hpp"
 #include "meta/variant_tree.hpp"
 
@@ -124,7 +124,7 @@ class Expr : public nodes::VariantTree<
 
 template <class F>
 Expr Expr::map_top_down(F&& f) && {
-    const DepthGuard guard;
+    const vorn_base::DepthGuard guard;
     Expr mapped = f(std::move(*this));
     nodes::for_each_child(mapped.value(),
                           [&f](Box<Expr>& child) { *child = std::move(*child).map_top_down(f); });
@@ -133,7 +133,7 @@ Expr Expr::map_top_down(F&& f) && {
 
 template <class F>
 Expr Expr::map_bottom_up(F&& f) && {
-    const DepthGuard guard;
+    const vorn_base::DepthGuard guard;
     nodes::for_each_child(value(),
                           [&f](Box<Expr>& child) { *child = std::move(*child).map_bottom_up(f); });
     return f(std::move(*this));

@@ -1,12 +1,14 @@
 #include "meta/front_end.hpp"
 
+#include <future>
 #include <utility>
 
-#include "meta/chunks.hpp"
-#include "meta/failure.hpp"
+#include "base/chunks.hpp"
+#include "base/failure.hpp"
 #include "meta/optimizer/optimizer.hpp"
-#include "meta/unwrap_or_report.hpp"
+#include "meta/report.hpp"
 #include "meta/validator.hpp"
+#include "meta/warnings.hpp"
 
 namespace vorn_meta {
 
@@ -14,77 +16,138 @@ namespace vorn_meta {
 // The expression checks (`validate_ast`) only read the positioned rules, and conversion,
 // optimization and generation never look at their outcome: they are tree rewrites that hold
 // for any rules the meta parser accepts, left-recursive or not (see Note [choices through
-// rules]). So for a large grammar the checks run on a thread of their own beside those stages,
-// and the run waits for them before it uses what they made. A failed check is still the run's
+// rules]). So for a large grammar the checks run on a thread of their own beside those stages
+// (and beside the caller's `beside_checks`, where `vorn generate` generates the code), and the
+// run waits for them before it returns what they made. A failed check is still the run's
 // error: it is reported in place of the later stages' result, or of whatever a later stage
-// threw, just as if the checks had run first. So a caller runs the later stages between
-// `start_checks` and `PendingChecks::wait`, calls `wait_and_rethrow` when one of them throws,
-// and reports nothing of their own before `wait` has returned.
-// Small grammars are checked by `start_checks` itself, on the calling thread.
+// threw, just as if the checks had run first. Small grammars are checked on the calling thread
+// before the later stages start, which then do not run when a check fails.
 
-ParsedGrammar parse_grammar(std::string_view text, const SourceNames& sources) {
-    using parser::grammar::Rule;
+namespace {
 
+using parser::grammar::Rule;
+
+// The expression checks of a grammar's rules, which may still be running.
+class PendingChecks {
+  public:
+    // Starts the checks of `rules`, which must stay as they are until `wait` returns: on the
+    // calling thread for a small grammar, on a thread of their own for a large one.
+    explicit PendingChecks(const std::vector<parser::ParserRule>& rules) {
+        const auto check = [&rules] { return validator::validate_ast(rules); };
+        if (vorn_base::chunk_count(rules.size(), vorn_base::min_rules_per_thread) > 1) {
+            running_ = vorn_base::start_task(check);
+        } else {
+            errors_ = check();
+        }
+    }
+
+    // The errors the checks found so far: all of them once `wait` has returned.
+    [[nodiscard]] const parser::Errors& found() const noexcept { return errors_; }
+
+    // Waits for the checks to end and returns every error they found. Throws
+    // `vorn_base::Failure` when the checks could not finish (too deep for their stack).
+    const parser::Errors& wait() {
+        if (running_.valid()) {
+            errors_ = running_.get();
+        }
+        return errors_;
+    }
+
+  private:
+    std::future<parser::Errors> running_;
+    parser::Errors errors_;
+};
+
+Rejection rejection_of(parser::Errors errors, std::string_view text, const SourceNames& sources) {
+    std::string message = report(errors, text, sources);
+    return {std::move(errors), std::move(message)};
+}
+
+// The stages after conversion: the checks, and beside them the optimizer and the caller's work.
+void check_and_optimize(std::string_view text, const FrontEndOptions& options,
+                        FrontEndResult& result) {
+    PendingChecks checks(result.positioned_rules);
+    if (options.last == LastStage::optimize && checks.found().empty()) {
+        try {
+            result.rules = optimizer::optimize(parser::convert_rules(result.positioned_rules));
+            if (options.beside_checks) {
+                options.beside_checks(result);
+            }
+        } catch (const vorn_base::Failure& failure) {
+            // A failed check is the run's error, whatever came after it.
+            const parser::Errors& errors = checks.wait();
+            result.rejection = errors.empty() ? Rejection{{}, failure.what()}
+                                              : rejection_of(errors, text, options.sources);
+            return;
+        } catch (...) {
+            const parser::Errors& errors = checks.wait();
+            if (errors.empty()) {
+                throw;
+            }
+            result.rejection = rejection_of(errors, text, options.sources);
+            return;
+        }
+    }
+    const parser::Errors& errors = checks.wait();
+    if (!errors.empty()) {
+        result.rejection = rejection_of(errors, text, options.sources);
+    }
+}
+
+// Every stage in order, up to the first that fails, which leaves its rejection in `result`;
+// what has no place is thrown as `vorn_base::Failure`.
+void run_stages(std::string_view text, const FrontEndOptions& options, FrontEndResult& result) {
+    const SourceNames& sources = options.sources;
     auto parsed = parser::parse(Rule::grammar_rules, text);
     if (!parsed) {
-        const auto renamed = parsed.error().renamed_rules(
+        auto renamed = parsed.error().renamed_rules(
             [](Rule rule) { return std::string(parser::rename_meta_rule(rule)); });
-        throw Failure("error parsing \n" + in_source(renamed, text, sources).format());
+        std::string message = "error parsing \n" + in_source(renamed, text, sources).format();
+        result.rejection = Rejection{{std::move(renamed)}, std::move(message)};
+        return;
     }
-    std::vector<std::string> used_builtins =
-        unwrap_or_report(validator::validate_pairs(*parsed), text, sources);
-    return {std::move(*parsed), std::move(used_builtins)};
-}
-
-std::vector<parser::ParserRule> position_rules(const ParsedGrammar& parsed, std::string_view text,
-                                               const SourceNames& sources) {
-    return unwrap_or_report(parser::consume_rules_with_spans(parsed.pairs), text, sources);
-}
-
-void PendingChecks::wait() {
-    if (running_.valid()) {
-        running_.get();
-    }
-}
-
-void PendingChecks::wait_and_rethrow() {
-    wait();  // a failed check is the run's error, whatever came after it
-    throw;
-}
-
-PendingChecks start_checks(const std::vector<parser::ParserRule>& rules, std::string_view text,
-                           const SourceNames& sources) {
-    const auto check = [&rules, text, sources] {
-        const parser::Errors errors = validator::validate_ast(rules);
-        if (!errors.empty()) {
-            throw Failure(report(errors, text, sources));
+    const parser::Pairs& pairs = result.pairs.emplace(std::move(*parsed));
+    if (options.check_names) {
+        auto used_builtins = validator::validate_pairs(pairs);
+        if (!used_builtins) {
+            result.rejection = rejection_of(std::move(used_builtins).error(), text, sources);
+            return;
         }
-    };
-    // See Note [checks beside the later stages].
-    if (chunk_count(rules.size(), min_rules_per_thread) > 1) {
-        return PendingChecks(start_task(check));
+        result.used_builtins = std::move(used_builtins).value();
     }
-    check();
-    return PendingChecks();
+    auto rules = parser::consume_rules_with_spans(pairs);
+    if (!rules) {
+        result.rejection = rejection_of(std::move(rules).error(), text, sources);
+        return;
+    }
+    result.positioned_rules = std::move(rules).value();
+    if (options.last == LastStage::convert) {
+        return;
+    }
+    result.warnings = grammar_warnings(text, result.positioned_rules);
+    check_and_optimize(text, options, result);
 }
 
-std::vector<optimizer::OptimizedRule> optimize_rules(const std::vector<parser::ParserRule>& rules) {
-    return optimizer::optimize(parser::convert_rules(rules));
-}
+}  // namespace
 
-CheckedGrammar check_grammar(std::string_view text, const SourceNames& sources) {
-    ParsedGrammar parsed = parse_grammar(text, sources);
-    CheckedGrammar grammar;
-    grammar.used_builtins = std::move(parsed.used_builtins);
-    grammar.positioned_rules = position_rules(parsed, text, sources);
-    PendingChecks checks = start_checks(grammar.positioned_rules, text, sources);
+FrontEndResult run_front_end(std::string_view text, const FrontEndOptions& options) {
+    FrontEndResult result;
     try {
-        grammar.rules = optimize_rules(grammar.positioned_rules);
-    } catch (...) {
-        checks.wait_and_rethrow();
+        run_stages(text, options, result);
+    } catch (const vorn_base::Failure& failure) {
+        result.rejection = Rejection{{}, failure.what()};
     }
-    checks.wait();
-    return grammar;
+    return result;
+}
+
+FrontEndResult check_grammar(std::string_view text, const SourceNames& sources) {
+    FrontEndOptions options;
+    options.sources = sources;
+    FrontEndResult result = run_front_end(text, options);
+    if (result.rejection) {
+        throw vorn_base::Failure(result.rejection->message);
+    }
+    return result;
 }
 
 }  // namespace vorn_meta

@@ -1,10 +1,10 @@
 #ifndef VORN_META_FRONT_END_HPP
 #define VORN_META_FRONT_END_HPP
 
-#include <future>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "meta/optimizer/optimized_expr.hpp"
@@ -14,89 +14,93 @@
 namespace vorn_meta {
 
 // Note [front end stages]
-// The front end is a row of stages, each a function that returns what the next one reads:
+// The front end is one row of stages, run by `run_front_end` alone, each reading what the one
+// before it made:
 //
-//     parse_grammar   the meta parser's pairs, the rule names checked, the built-ins used
-//     position_rules  the rules converted from the pairs, with positions
-//     start_checks    the expression checks of those rules, perhaps still running
-//     optimize_rules  the optimized rules
-//     wait            (on the checks) the checks' outcome
+//     parse       the meta parser's pairs
+//     names       the rule names checked, the built-ins used
+//     convert     the rules converted from the pairs, with positions
+//     check       their warnings, and the expression checks, perhaps still running
+//     optimize    the optimized rules
+//     beside      the caller's own work beside the checks (`vorn generate` generates here)
+//     wait        (on the checks) the checks' outcome
 //
-// Its callers run them in this order and may do their own work between them: `vorn generate`
-// reads the doc comments from the pairs (`docs::consume`) and generates code between
-// `optimize_rules` and `wait`. Every failure throws `Failure` with the run's one message:
-// "error parsing \n" and the rendered syntax error (meta rule names in their display forms),
-// or "grammar error\n\n" and every error of the failing check. When the text is several
-// sources joined, `sources` describes them and each error is shown in the source it lies in,
-// named by its path (see `in_source`). The text must outlive everything the stages return:
-// pairs and positioned rules refer into it. `check_grammar` runs every stage.
+// The run stops at the first stage that fails and returns what it has, with the failure as a
+// value (`Rejection`): its errors at their places and the run's one message, "error parsing
+// \n" and the rendered syntax error (meta rule names in their display forms), "grammar
+// error\n\n" and every error of the failing stage, or the text of a failure with no place (a
+// grammar nested too deeply for the thread's stack). When the text is several sources joined,
+// `FrontEndOptions::sources` describes them and each error of the message is shown in the
+// source it lies in, named by its path (see `in_source`). The command, the interpreter, the
+// language server, the formatter and the playground's engine each adapt that value; none runs
+// the stages itself.
 
-/// A grammar as the meta parser read it, its rule names checked.
-struct ParsedGrammar {
-    /// The meta parser's top-level pairs, referring into the grammar text.
-    parser::Pairs pairs;
-    /// The built-ins the grammar calls without defining them, each once.
-    std::vector<std::string> used_builtins;
+/// What ended a front-end run early (see Note [front end stages]).
+struct Rejection {
+    /// The errors of the stage that failed, each at its place in the grammar text (not yet
+    /// moved into their sources): the syntax error (one, its meta rules named as in messages),
+    /// the rule-name errors, the error of the rule that failed to convert, or every finding of
+    /// the expression checks. Empty for a failure that has no place.
+    parser::Errors errors;
+    /// The run's one message, exactly as `vorn check` shows it after "error: ".
+    std::string message;
 };
 
-/// The first stage (see Note [front end stages]): parses `text` with the meta parser and checks
-/// the rule names.
-[[nodiscard]] ParsedGrammar parse_grammar(std::string_view text, const SourceNames& sources = {});
+struct FrontEndResult;
 
-/// The rules of `parsed` converted from its pairs, with positions (see Note [front end stages]).
-/// `text` and `sources` are those `parsed` was read from.
-[[nodiscard]] std::vector<parser::ParserRule> position_rules(const ParsedGrammar& parsed,
-                                                             std::string_view text,
-                                                             const SourceNames& sources = {});
-
-/// The expression checks of a grammar's rules, which may still be running beside the later
-/// stages (see Note [checks beside the later stages]).
-class PendingChecks {
-  public:
-    /// Checks that have all passed.
-    PendingChecks() = default;
-    /// Checks running in `running`.
-    explicit PendingChecks(std::future<void> running) : running_(std::move(running)) {}
-
-    /// Waits for the checks to end. Throws `Failure` with every error of the failing check, if
-    /// one failed; then, and on every later call, returns at once.
-    void wait();
-
-    /// For a handler of what a later stage threw: waits for the checks and throws the failure
-    /// of a failed check in its place, or else rethrows it. Call only while an exception is
-    /// handled.
-    [[noreturn]] void wait_and_rethrow();
-
-  private:
-    std::future<void> running_;
+/// The last stage a run goes through (see Note [front end stages]).
+enum class LastStage : unsigned char {
+    convert,   ///< stop once the rules are converted (the formatter's question: does it read?)
+    check,     ///< stop once the checks are done (an editor's question: what is wrong?)
+    optimize,  ///< go on to the optimized rules and the work beside the checks
 };
 
-/// Starts the expression checks of `rules` (see Note [front end stages]): on the calling thread
-/// for a small grammar, so that a failed check throws here, and on a thread of their own for a
-/// large one, whose failure `wait` throws. `rules` must stay as it is until `wait` returns: the
-/// checks read it. `text` and `sources` are those the rules were read from.
-[[nodiscard]] PendingChecks start_checks(const std::vector<parser::ParserRule>& rules,
-                                         std::string_view text, const SourceNames& sources = {});
+/// How `run_front_end` runs.
+struct FrontEndOptions {
+    /// The sources the text joins, which the message names (see `in_source`); none for one
+    /// unnamed text.
+    SourceNames sources;
+    /// Check the rule names (and find the built-ins used). Off for a tool that reads a grammar
+    /// whose names may still be wrong (the formatter).
+    bool check_names = true;
+    /// Where the run stops when nothing fails before.
+    LastStage last = LastStage::optimize;
+    /// Work run with the optimized rules while the checks of a large grammar may still run
+    /// (see Note [checks beside the later stages]); for `LastStage::optimize` only. It may take
+    /// (move) what it reads out of the result. A `vorn_base::Failure` it throws ends the run as
+    /// a failure with no place; anything else it throws is passed on, unless a check failed:
+    /// a failed check is the run's outcome, whatever came after it.
+    std::function<void(FrontEndResult&)> beside_checks;
+};
 
-/// The optimized rules of `rules`, in definition order (see Note [front end stages]). Sound for
-/// any rules `position_rules` returns, checked or not.
-[[nodiscard]] std::vector<optimizer::OptimizedRule> optimize_rules(
-    const std::vector<parser::ParserRule>& rules);
-
-/// A grammar that passed every check, with what the later stages read.
-struct CheckedGrammar {
+/// What a front-end run made, stage by stage (see Note [front end stages]): every field up to
+/// the stage that failed or the last stage run. Refers into the grammar text, which must
+/// outlive it.
+struct FrontEndResult {
+    /// The meta parser's top-level pairs; none when the text did not parse.
+    std::optional<parser::Pairs> pairs;
     /// The built-ins the grammar calls without defining them, each once.
     std::vector<std::string> used_builtins;
     /// The rules as converted from the grammar text, with positions.
     std::vector<parser::ParserRule> positioned_rules;
+    /// What the converted grammar most likely got wrong without being unsound
+    /// (`grammar_warnings`).
+    parser::Errors warnings;
     /// The optimized rules, in definition order.
     std::vector<optimizer::OptimizedRule> rules;
+    /// What ended the run early; none when every stage passed.
+    std::optional<Rejection> rejection;
 };
 
-/// The whole front end over `text`: every stage in order (see Note [front end stages]), the
-/// checks of a large grammar beside the optimizer. `text` must outlive the result (positioned
-/// rules refer into it).
-[[nodiscard]] CheckedGrammar check_grammar(std::string_view text, const SourceNames& sources = {});
+/// Runs the front end over `text` (see Note [front end stages]), the checks of a large grammar
+/// beside the optimizer and `options.beside_checks`. Throws only what `beside_checks` throws
+/// (but `vorn_base::Failure`) and `std::bad_alloc`.
+[[nodiscard]] FrontEndResult run_front_end(std::string_view text,
+                                           const FrontEndOptions& options = {});
+
+/// The whole front end over `text` for a grammar that must be sound: `run_front_end`'s result,
+/// or `vorn_base::Failure` with the rejection's message. `text` must outlive the result.
+[[nodiscard]] FrontEndResult check_grammar(std::string_view text, const SourceNames& sources = {});
 
 }  // namespace vorn_meta
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "meta/chunks.hpp"
+#include "base/chunks.hpp"
 #include "meta/validator/expansion_limit.hpp"
 #include "meta/validator/findings.hpp"
 #include "meta/validator/left_recursion.hpp"
@@ -82,8 +82,8 @@ Errors validate_ast(const std::vector<ParserRule>& rules) {
     if (rules.size() >= parallel_rules) {
         for (std::size_t i = 0; i < check_count; ++i) {
             if (checks[i].own_thread) {
-                started[i] =
-                    start_task([&rules, &context, i] { return checks[i].run(rules, context); });
+                started[i] = vorn_base::start_task(
+                    [&rules, &context, i] { return checks[i].run(rules, context); });
             }
         }
     }

@@ -7,7 +7,7 @@
 #include <utility>
 #include <variant>
 
-#include "meta/unwrap_or_report.hpp"
+#include "meta/report.hpp"
 #include "vorn/position.hpp"
 #include "vorn/span.hpp"
 

@@ -32,7 +32,7 @@ Interpreter::Interpreter(const std::vector<vorn_meta::optimizer::OptimizedRule>&
 }
 
 Interpreter Interpreter::from_grammar(std::string_view text, vorn_lower::Forms forms) {
-    const vorn_meta::CheckedGrammar checked = vorn_meta::check_grammar(text);
+    const vorn_meta::FrontEndResult checked = vorn_meta::check_grammar(text);
     return Interpreter(checked.rules, checked.used_builtins, forms);
 }
 

@@ -42,14 +42,14 @@ class Interpreter {
     /// The grammar of a checked grammar's optimized rules, where `used_builtins` are the
     /// built-ins it calls without defining them (what `vorn_meta::check_grammar` gives), run
     /// in `forms` (both give the same outcomes: see Note [fast and plain forms]). Throws
-    /// `vorn_meta::Failure` for a grammar nested too deeply to prepare on this thread's stack (the
+    /// `vorn_base::Failure` for a grammar nested too deeply to prepare on this thread's stack (the
     /// generator fails on it too), or when the name table has no room for its rules.
     Interpreter(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
                 const std::vector<std::string>& used_builtins,
                 vorn_lower::Forms forms = vorn_lower::Forms::Fast);
 
     /// The grammar of `text`, through the whole front end, run in `forms`. Throws
-    /// `vorn_meta::Failure` with the front end's message for a grammar it rejects, or as the
+    /// `vorn_base::Failure` with the front end's message for a grammar it rejects, or as the
     /// constructor does.
     [[nodiscard]] static Interpreter from_grammar(
         std::string_view text, vorn_lower::Forms forms = vorn_lower::Forms::Fast);

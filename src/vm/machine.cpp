@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/failure.hpp"
 #include "lower/skip_shape.hpp"
-#include "meta/failure.hpp"
 #include "vm/handlers.hpp"
 #include "vm/machine.hpp"
 #include "vorn/unicode.hpp"
@@ -140,7 +140,7 @@ class Linker {
     std::uint32_t call_of(const std::string& name) const {
         const auto routine = routines_.find(name);
         if (routine == routines_.end()) {
-            throw vorn_meta::Failure("rule " + name + " is undefined");
+            throw vorn_base::Failure("rule " + name + " is undefined");
         }
         return routine->second;
     }
@@ -160,7 +160,7 @@ class Linker {
             if (++steps > lowered_.routines.size()) {
                 // Rules that are nothing but calls of each other: left recursion, which the
                 // front end rejects.
-                throw vorn_meta::Failure("rule " + lowered_.texts[node.index] +
+                throw vorn_base::Failure("rule " + lowered_.texts[node.index] +
                                          " calls itself without consuming input");
             }
             index = call_of(lowered_.texts[node.index]);

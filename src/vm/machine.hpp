@@ -46,7 +46,7 @@ struct Program {
 };
 
 /// Links `lowered`, the whole program of a grammar whose rules `names` holds in the order of
-/// `rule_names` (see Note [interpreted forms]). Throws `vorn_meta::Failure` for rules that
+/// `rule_names` (see Note [interpreted forms]). Throws `vorn_base::Failure` for rules that
 /// are nothing but calls of each other.
 std::unique_ptr<Program> link(const vorn_lower::Program& lowered,
                               const std::vector<std::string>& rule_names, const RuleNames& names);

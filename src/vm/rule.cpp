@@ -8,7 +8,7 @@
 #include <mutex>
 #include <ostream>
 
-#include "meta/failure.hpp"
+#include "base/failure.hpp"
 #include "vorn/write_text.hpp"
 
 namespace vorn_vm {
@@ -78,7 +78,7 @@ RuleNames::RuleNames(const std::vector<std::string>& names) {
     const std::lock_guard<std::mutex> guard(shared.lock);
     const std::size_t first = find_gap(shared, names.size());
     if (first == slot_count) {
-        throw vorn_meta::Failure(
+        throw vorn_base::Failure(
             "too many interpreted rules at once: at most 65536 rules can "
             "be loaded together");
     }

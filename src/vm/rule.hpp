@@ -50,7 +50,7 @@ std::ostream& operator<<(std::ostream& out, Rule rule);
 class RuleNames {
   public:
     /// Takes `names.size()` consecutive slots and stores the names in them. Throws
-    /// `vorn_meta::Failure` when the table has no run that long left.
+    /// `vorn_base::Failure` when the table has no run that long left.
     explicit RuleNames(const std::vector<std::string>& names);
     /// Takes over `other`'s slots; `other` holds none afterwards.
     RuleNames(RuleNames&& other) noexcept;

@@ -1,18 +1,17 @@
 #include "wasm/engine.hpp"
 
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
-#include "cli/error_detail.hpp"
-#include "cli/visible_message.hpp"
+#include "base/failure.hpp"
 #include "meta/docs.hpp"
-#include "meta/failure.hpp"
 #include "meta/front_end.hpp"
 #include "meta/parser/parser.hpp"
-#include "meta/unwrap_or_report.hpp"
-#include "meta/validator.hpp"
-#include "meta/warnings.hpp"
+#include "report/error_detail.hpp"
+#include "report/visible_message.hpp"
 #include "text/utf16.hpp"
 #include "vm/interpreter.hpp"
 #include "vorn/attempts_error.hpp"
@@ -42,7 +41,7 @@ void append_grammar_error(std::string& out, const GrammarErrors::value_type& err
                           const Utf16Offsets& offsets) {
     out += '{';
     append_json_key(out, "message");
-    append_json_string(out, vorn_cli::visible_message(error.message()));
+    append_json_string(out, vorn_report::visible_message(error.message()));
     out += ',';
     append_line_col(out, "line", "column", error.line_col().start);
     out += ',';
@@ -60,7 +59,7 @@ void append_grammar_error(std::string& out, const GrammarErrors::value_type& err
 void append_unplaced_error(std::string& out, std::string_view message) {
     out += '{';
     append_json_key(out, "message");
-    append_json_string(out, vorn_cli::visible_message(message));
+    append_json_string(out, vorn_report::visible_message(message));
     out +=
         ",\"line\":null,\"column\":null,\"endLine\":null,\"endColumn\":null,"
         "\"offset\":null,\"endOffset\":null}";
@@ -76,21 +75,6 @@ void append_grammar_errors(std::string& out, const GrammarErrors& errors,
     out += ']';
 }
 
-// A stage's errors, which end the check: thrown as `meta::Failure` is, with the errors kept.
-struct Rejected {
-    GrammarErrors errors;
-    std::string message;
-};
-
-template <class T>
-T value_or_reject(vorn::Result<T, GrammarErrors> result, std::string_view text) {
-    if (!result) {
-        std::string message = meta::report(result.error(), text);
-        throw Rejected{std::move(result).error(), std::move(message)};
-    }
-    return std::move(result).value();
-}
-
 // `lines` split at its line feeds.
 std::vector<std::string_view> split_lines(std::string_view lines) {
     std::vector<std::string_view> out;
@@ -99,6 +83,40 @@ std::vector<std::string_view> split_lines(std::string_view lines) {
         out.push_back(lines.substr(0, end));
         lines = end == std::string_view::npos ? std::string_view() : lines.substr(end + 1);
     }
+    return out;
+}
+
+// What `check` answers for a grammar that checks: its rules and warnings.
+std::string checked_json(const meta::FrontEndResult& checked, const Utf16Offsets& offsets) {
+    const meta::docs::DocComment docs = meta::docs::consume(*checked.pairs);
+    std::string out = "{\"ok\":true,\"rules\":[";
+    for (std::size_t i = 0; i < checked.positioned_rules.size(); ++i) {
+        const meta::parser::ParserRule& rule = checked.positioned_rules[i];
+        out += i == 0 ? "{" : ",{";
+        append_json_key(out, "name");
+        append_json_string(out, rule.name);
+        out += ',';
+        append_json_key(out, "kind");
+        append_json_string(out, meta::ast::rule_type_names(rule.ty).name);
+        out += ",\"docs\":[";
+        const auto doc = docs.line_docs.find(rule.name);
+        if (doc != docs.line_docs.end()) {
+            const std::vector<std::string_view> lines = split_lines(doc->second);
+            for (std::size_t k = 0; k < lines.size(); ++k) {
+                out += k == 0 ? "" : ",";
+                append_json_string(out, lines[k]);
+            }
+        }
+        out += "],";
+        append_line_col(out, "line", "column", rule.span.start_pos().line_col());
+        out += ',';
+        append_json_key(out, "offset");
+        append_json_number(out, offsets.at(rule.span.start()));
+        out += '}';
+    }
+    out += "],\"warnings\":";
+    append_grammar_errors(out, checked.warnings, offsets);
+    out += '}';
     return out;
 }
 
@@ -234,7 +252,7 @@ struct Engine::Loaded {
     std::string check_json;
     // For a grammar that does not check: `"grammarErrors":[...],"text":...`.
     std::string rejection_json;
-    meta::CheckedGrammar grammar;
+    meta::FrontEndResult grammar;
     std::optional<vorn_vm::Interpreter> interpreter;
 };
 
@@ -267,80 +285,39 @@ const Engine::Loaded& Engine::load(std::string_view grammar) {
     loaded->text = std::string(grammar);
     const std::string_view text = loaded->text;
     const Utf16Offsets offsets(text);
-    std::string errors;
-    std::string message;
-    try {
-        using meta::parser::grammar::Rule;
-        auto parsed = meta::parser::parse(Rule::grammar_rules, text);
-        if (!parsed) {
-            auto renamed = parsed.error().renamed_rules(
-                [](Rule rule) { return std::string(meta::parser::rename_meta_rule(rule)); });
-            std::string rendered = "error parsing \n" + renamed.format();
-            throw Rejected{{std::move(renamed)}, std::move(rendered)};
+    loaded->grammar = meta::run_front_end(text);
+    const meta::FrontEndResult& checked = loaded->grammar;
+    std::optional<meta::Rejection> rejection = checked.rejection;
+    if (!rejection) {
+        try {
+            loaded->interpreter.emplace(checked.rules, checked.used_builtins);
+            loaded->check_json = checked_json(checked, offsets);
+            loaded_ = std::move(loaded);
+            return *loaded_;
+        } catch (const vorn_base::Failure& failure) {
+            rejection = meta::Rejection{{}, failure.what()};
         }
-        meta::CheckedGrammar& checked = loaded->grammar;
-        checked.used_builtins = value_or_reject(meta::validator::validate_pairs(*parsed), text);
-        checked.positioned_rules =
-            value_or_reject(meta::parser::consume_rules_with_spans(*parsed), text);
-        const GrammarErrors failed = meta::validator::validate_ast(checked.positioned_rules);
-        if (!failed.empty()) {
-            throw Rejected{failed, meta::report(failed, text)};
-        }
-        checked.rules = meta::optimize_rules(checked.positioned_rules);
-        loaded->interpreter.emplace(checked.rules, checked.used_builtins);
-
-        const meta::docs::DocComment docs = meta::docs::consume(*parsed);
-        std::string& out = loaded->check_json;
-        out = "{\"ok\":true,\"rules\":[";
-        for (std::size_t i = 0; i < checked.positioned_rules.size(); ++i) {
-            const meta::parser::ParserRule& rule = checked.positioned_rules[i];
-            out += i == 0 ? "{" : ",{";
-            append_json_key(out, "name");
-            append_json_string(out, rule.name);
-            out += ',';
-            append_json_key(out, "kind");
-            append_json_string(out, meta::ast::rule_type_names(rule.ty).name);
-            out += ",\"docs\":[";
-            const auto doc = docs.line_docs.find(rule.name);
-            if (doc != docs.line_docs.end()) {
-                const std::vector<std::string_view> lines = split_lines(doc->second);
-                for (std::size_t k = 0; k < lines.size(); ++k) {
-                    out += k == 0 ? "" : ",";
-                    append_json_string(out, lines[k]);
-                }
-            }
-            out += "],";
-            append_line_col(out, "line", "column", rule.span.start_pos().line_col());
-            out += ',';
-            append_json_key(out, "offset");
-            append_json_number(out, offsets.at(rule.span.start()));
-            out += '}';
-        }
-        out += "],\"warnings\":";
-        append_grammar_errors(out, meta::grammar_warnings(text, checked.positioned_rules), offsets);
-        out += '}';
-        loaded_ = std::move(loaded);
-        return *loaded_;
-    } catch (const Rejected& rejected) {
-        append_grammar_errors(errors, rejected.errors, offsets);
-        message = rejected.message;
-    } catch (const meta::Failure& failure) {
-        errors = "[";
-        append_unplaced_error(errors, failure.what());
-        errors += ']';
-        message = failure.what();
     }
+    std::string errors;
+    if (rejection->errors.empty()) {
+        errors = "[";
+        append_unplaced_error(errors, rejection->message);
+        errors += ']';
+    } else {
+        append_grammar_errors(errors, rejection->errors, offsets);
+    }
+    const std::string message = rejection->message;
     loaded->interpreter.reset();
-    loaded->grammar = meta::CheckedGrammar();
-    std::string& rejection = loaded->rejection_json;
-    append_json_key(rejection, "grammarErrors");
-    rejection += errors;
-    rejection += ',';
-    append_json_key(rejection, "text");
-    append_json_string(rejection, "error: " + vorn_cli::visible_message(message));
+    loaded->grammar = meta::FrontEndResult();
+    std::string& rejection_json = loaded->rejection_json;
+    append_json_key(rejection_json, "grammarErrors");
+    rejection_json += errors;
+    rejection_json += ',';
+    append_json_key(rejection_json, "text");
+    append_json_string(rejection_json, "error: " + vorn_report::visible_message(message));
     loaded->check_json = "{\"ok\":false,\"errors\":" + errors + ",";
     append_json_key(loaded->check_json, "text");
-    append_json_string(loaded->check_json, "error: " + vorn_cli::visible_message(message));
+    append_json_string(loaded->check_json, "error: " + vorn_report::visible_message(message));
     loaded->check_json += '}';
     loaded_ = std::move(loaded);
     return *loaded_;
@@ -361,7 +338,8 @@ std::string Engine::parse(std::string_view grammar, std::string_view rule_name,
     std::string out = "{\"ok\":false,\"error\":{";
     if (!rule) {
         append_json_key(out, "message");
-        append_json_string(out, vorn_cli::visible_message(no_rule_message(interpreter, rule_name)));
+        append_json_string(out,
+                           vorn_report::visible_message(no_rule_message(interpreter, rule_name)));
         out +=
             ",\"line\":null,\"column\":null,\"offset\":null,\"positives\":[],"
             "\"negatives\":[]}}";
@@ -382,8 +360,8 @@ std::string Engine::parse(std::string_view grammar, std::string_view rule_name,
         options.error_detail ? vorn::error::from_attempts(error, input) : error;
     append_json_key(out, "message");
     append_json_string(
-        out, vorn_cli::visible_message(options.path ? shown.with_path(*options.path).format()
-                                                    : shown.format()));
+        out, vorn_report::visible_message(options.path ? shown.with_path(*options.path).format()
+                                                       : shown.format()));
     out += ',';
     append_line_col(out, "line", "column", shown.line_col().start);
     out += ',';
@@ -394,7 +372,7 @@ std::string Engine::parse(std::string_view grammar, std::string_view rule_name,
     if (options.error_detail) {
         out += ',';
         append_json_key(out, "detail");
-        append_json_string(out, vorn_cli::describe_attempts(error.parse_attempts(), input));
+        append_json_string(out, vorn_report::describe_attempts(error.parse_attempts(), input));
     }
     out += "}}";
     return out;

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/failure.hpp"
 #include "cli/usage_error.hpp"
-#include "meta/failure.hpp"
 
 namespace {
 
@@ -108,7 +108,7 @@ TEST(GenerateOptions, NoGrammarIsTheRunsFailure) {
     try {
         static_cast<void>(parse_generate_command({"--name", "P", "--out", "p"}));
         FAIL();
-    } catch (const vorn_meta::Failure& e) {
+    } catch (const vorn_base::Failure& e) {
         EXPECT_STREQ(e.what(),
                      "a grammar file needs to be provided with the --grammar PATH or "
                      "--grammar-inline \"GRAMMAR CONTENTS\" option");

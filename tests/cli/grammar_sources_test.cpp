@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "meta/failure.hpp"
+#include "base/failure.hpp"
 
 namespace {
 
@@ -45,7 +45,7 @@ class GrammarSources : public ::testing::Test {
     std::string failure(const std::vector<GrammarSource>& sources) {
         try {
             static_cast<void>(vorn_cli::load_grammar(sources, root_));
-        } catch (const vorn_meta::Failure& e) {
+        } catch (const vorn_base::Failure& e) {
             return e.what();
         }
         return "no failure";

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/failure.hpp"
 #include "format_checks.hpp"
-#include "meta/failure.hpp"
 #include "meta/front_end.hpp"
 
 namespace {
@@ -23,7 +23,7 @@ template <class F>
 std::string failure_of(F&& f) {
     try {
         static_cast<void>(f());
-    } catch (const vorn_meta::Failure& failure) {
+    } catch (const vorn_base::Failure& failure) {
         return failure.what();
     }
     return "";

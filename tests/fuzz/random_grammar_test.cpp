@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/failure.hpp"
 #include "byte_source.hpp"
-#include "meta/failure.hpp"
 #include "meta/front_end.hpp"
 
 namespace {
@@ -25,7 +25,7 @@ bool accepted(const std::string& text) {
     try {
         static_cast<void>(vorn_meta::check_grammar(text));
         return true;
-    } catch (const vorn_meta::Failure&) {
+    } catch (const vorn_base::Failure&) {
         return false;
     }
 }

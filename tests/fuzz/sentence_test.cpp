@@ -53,7 +53,7 @@ const Case cases[] = {
 
 TEST(Sentence, SimpleGrammarsAcceptWhatIsWritten) {
     for (const Case& c : cases) {
-        const vorn_meta::CheckedGrammar grammar = vorn_meta::check_grammar(c.grammar);
+        const vorn_meta::FrontEndResult grammar = vorn_meta::check_grammar(c.grammar);
         const vorn_vm::Interpreter vm(grammar.rules, grammar.used_builtins);
         const std::string_view start = grammar.rules.front().name;
         for (std::uint64_t seed = 0; seed < seeds; ++seed) {
@@ -67,7 +67,7 @@ TEST(Sentence, SimpleGrammarsAcceptWhatIsWritten) {
 }
 
 TEST(Sentence, WritesImplicitWhitespaceAndCommentsSometimes) {
-    const vorn_meta::CheckedGrammar grammar = vorn_meta::check_grammar(
+    const vorn_meta::FrontEndResult grammar = vorn_meta::check_grammar(
         "a = { \"x\" ~ (\",\" ~ \"x\")* }\nw = @{ \"x\" ~ \"y\"* }\nWHITESPACE = _{ \" \" }\n"
         "COMMENT = _{ \"#\" }");
     bool whitespace = false;
@@ -87,7 +87,7 @@ TEST(Sentence, WritesImplicitWhitespaceAndCommentsSometimes) {
 }
 
 TEST(Sentence, StartsThatAreNoRulesGiveNothing) {
-    const vorn_meta::CheckedGrammar grammar = vorn_meta::check_grammar("a = { \"x\" ~ EOI }");
+    const vorn_meta::FrontEndResult grammar = vorn_meta::check_grammar("a = { \"x\" ~ EOI }");
     SeededBytes bytes(1);
     EXPECT_EQ(vorn_fuzz::write_sentence(grammar.rules, "EOI", bytes), "");
     EXPECT_EQ(vorn_fuzz::write_sentence(grammar.rules, "missing", bytes), "");
@@ -95,7 +95,7 @@ TEST(Sentence, StartsThatAreNoRulesGiveNothing) {
 
 TEST(Sentence, RecursionWithoutAnEndStaysSmall) {
     // No finite sentence, and stack reads that double the text at every level.
-    const vorn_meta::CheckedGrammar grammar = vorn_meta::check_grammar(
+    const vorn_meta::FrontEndResult grammar = vorn_meta::check_grammar(
         "a = { PUSH(\"ab\" ~ PEEK_ALL) ~ PEEK_ALL ~ PUSH(PEEK_ALL) ~ \"(\" ~ a }");
     for (std::uint64_t seed = 0; seed < 4; ++seed) {
         SeededBytes bytes(seed);

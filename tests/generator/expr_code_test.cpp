@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "base/depth_guard.hpp"
+#include "base/failure.hpp"
 #include "emit_test_support.hpp"
 #include "generator/expr_code.hpp"
-#include "meta/depth_guard.hpp"
-#include "meta/failure.hpp"
 
 namespace {
 
@@ -241,8 +241,8 @@ TEST(ExprCode, TooDeepNestingFails) {
     try {
         static_cast<void>(generate_expr(deep));
         ADD_FAILURE() << "no failure";
-    } catch (const vorn_meta::Failure& failure) {
-        EXPECT_STREQ(failure.what(), vorn_meta::too_deep_message);
+    } catch (const vorn_base::Failure& failure) {
+        EXPECT_STREQ(failure.what(), vorn_base::too_deep_message);
     }
 }
 

@@ -6,12 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "meta/consume_rules.hpp"
+#include "base/failure.hpp"
 #include "meta/docs.hpp"
-#include "meta/failure.hpp"
+#include "meta/front_end.hpp"
 #include "meta/optimizer/optimizer.hpp"
 #include "meta/parser/parser.hpp"
-#include "meta/validator.hpp"
 
 namespace {
 
@@ -21,10 +20,9 @@ using vorn_generator::GenerateInput;
 // The generated files for `grammar`, run through the same stages as `vorn generate`.
 GeneratedCode generate(std::string_view grammar, bool header_only = false,
                        std::vector<std::string> file_names = {}) {
-    const auto pairs =
-        vorn_meta::parser::parse(vorn_meta::parser::grammar::Rule::grammar_rules, grammar);
-    if (!pairs) {
-        ADD_FAILURE() << pairs.error();
+    const vorn_meta::FrontEndResult front_end = vorn_meta::run_front_end(grammar);
+    if (front_end.rejection) {
+        ADD_FAILURE() << front_end.rejection->message;
         return {};
     }
     GenerateInput input;
@@ -35,9 +33,9 @@ GeneratedCode generate(std::string_view grammar, bool header_only = false,
     for (std::size_t i = 0; i < file_names.size(); ++i) {
         input.grammar_texts.emplace_back(grammar);
     }
-    input.used_builtins = vorn_meta::validator::validate_pairs(*pairs).value();
-    input.docs = vorn_meta::docs::consume(*pairs);
-    input.rules = vorn_meta::optimizer::optimize(vorn_meta::parser::consume_rules(*pairs).value());
+    input.used_builtins = front_end.used_builtins;
+    input.docs = vorn_meta::docs::consume(*front_end.pairs);
+    input.rules = front_end.rules;
     input.header_include = "demo.hpp";
     return vorn_generator::generate(input);
 }
@@ -155,7 +153,7 @@ TEST(Generate, CollidingNamesFail) {
     try {
         static_cast<void>(generate("char = { \"a\" }\nchar_ = { \"b\" }\n"));
         FAIL();
-    } catch (const vorn_meta::Failure& e) {
+    } catch (const vorn_base::Failure& e) {
         EXPECT_STREQ(e.what(), "rule char and rule char_ both map to the C++ name char_");
     }
 }

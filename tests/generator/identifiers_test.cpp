@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.hpp"
 #include "emit_test_support.hpp"
 #include "generator/identifiers.hpp"
-#include "meta/failure.hpp"
 
 namespace {
 
@@ -112,7 +112,7 @@ TEST(CheckCppIdentifiers, AcceptsDistinctIdentifiers) {
 std::string failure_of(const std::vector<std::string>& names) {
     try {
         check_cpp_identifiers(names);
-    } catch (const vorn_meta::Failure& failure) {
+    } catch (const vorn_base::Failure& failure) {
         return failure.what();
     }
     return "";
@@ -140,7 +140,7 @@ TEST(CheckCppIdentifiers, ChecksTheNamesOfRules) {
     try {
         check_cpp_identifiers(rules);
         ADD_FAILURE() << "no failure";
-    } catch (const vorn_meta::Failure& failure) {
+    } catch (const vorn_base::Failure& failure) {
         EXPECT_STREQ(failure.what(),
                      "rule hidden_ and rule hidden both map to the C++ name hidden_");
     }

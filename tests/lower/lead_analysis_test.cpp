@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/depth_guard.hpp"
+#include "base/failure.hpp"
 #include "lead_test_support.hpp"
-#include "meta/depth_guard.hpp"
-#include "meta/failure.hpp"
 
 namespace {
 
@@ -212,8 +212,8 @@ TEST(LeadAnalysis, LongChainsAndTooDeepNesting) {
     try {
         const LeadAnalysis deep(rules);
         ADD_FAILURE() << "no failure";
-    } catch (const vorn_meta::Failure& failure) {
-        EXPECT_STREQ(failure.what(), vorn_meta::too_deep_message);
+    } catch (const vorn_base::Failure& failure) {
+        EXPECT_STREQ(failure.what(), vorn_base::too_deep_message);
     }
 }
 

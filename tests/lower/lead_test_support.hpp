@@ -78,7 +78,7 @@ struct AnalysedGrammar {
     }
 
     std::string text;
-    vorn_meta::CheckedGrammar checked;
+    vorn_meta::FrontEndResult checked;
     vorn_lower::LeadAnalysis analysis;
 };
 

@@ -45,7 +45,7 @@ struct Lowered {
         return node(0);
     }
 
-    vorn_meta::CheckedGrammar checked;
+    vorn_meta::FrontEndResult checked;
     Program program;
 };
 

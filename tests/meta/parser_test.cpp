@@ -15,13 +15,12 @@
 #include <variant>
 #include <vector>
 
+#include "base/depth_guard.hpp"
+#include "base/failure.hpp"
 #include "meta/ast.hpp"
-#include "meta/consume_rules.hpp"
-#include "meta/depth_guard.hpp"
-#include "meta/failure.hpp"
 #include "meta/parser/escapes.hpp"
 #include "meta/parser/parser.hpp"
-#include "meta/unwrap_or_report.hpp"
+#include "meta/report.hpp"
 #include "meta/validator.hpp"
 
 namespace {
@@ -34,7 +33,6 @@ using parser::ParserNode;
 using parser::ParserRule;
 using parser::grammar::Rule;
 using vorn_meta::Box;
-using vorn_meta::Failure;
 
 // --- Helpers ------------------------------------------------------------------------------
 
@@ -334,7 +332,7 @@ TEST(ConsumeRulesWithSpans, EscapesThatAreNoScalarValueEndTheRun) {
         try {
             static_cast<void>(parser::consume_rules_with_spans(pairs));
             ADD_FAILURE() << row.name << ": no failure";
-        } catch (const Failure& failure) {
+        } catch (const vorn_base::Failure& failure) {
             EXPECT_STREQ(failure.what(), row.message) << row.name;
         }
     }
@@ -480,77 +478,48 @@ TEST(ConsumeRulesWithSpans, DeepChainsConvert) {
         const std::function<void()> recursive_steps[] = {
             [&] { static_cast<void>(parser::convert_node(rules[0].node)); },
             [&] { static_cast<void>(ParserNode(rules[0].node)); },
-            [&] { static_cast<void>(parser::consume_rules(pairs)); },
+            [&] { static_cast<void>(vorn_meta::validator::validate_ast(rules)); },
+            [&] { static_cast<void>(parser::convert_rules(rules)); },
         };
         for (const auto& step : recursive_steps) {
             try {
                 step();
-            } catch (const Failure& failure) {
-                EXPECT_STREQ(failure.what(), vorn_meta::too_deep_message) << row.name;
+            } catch (const vorn_base::Failure& failure) {
+                EXPECT_STREQ(failure.what(), vorn_base::too_deep_message) << row.name;
             }
         }
     }
 }
 
-// --- Rules without positions, after validation --------------------------------------------
+// --- Rules without positions ------------------------------------------------------------
 
-TEST(ConsumeRules, ConvertsValidGrammars) {
+TEST(ConvertRules, ConvertsValidGrammars) {
     const std::string text = "a = { \"x\" ~ b* }\nb = @{ 'a'..'z' }";
-    auto rules = parser::consume_rules(parse(text));
-    ASSERT_TRUE(rules.has_value());
-    EXPECT_EQ(rules.value(),
+    EXPECT_EQ(parser::convert_rules(rules_of(text)),
               (std::vector<ast::Rule>{
                   {"a", ast::RuleType::Normal, seq(lit("x"), un<ast::Repeat>(id("b")))},
                   {"b", ast::RuleType::Atomic, ast::CharRange{"a", "z"}},
               }));
 }
 
-TEST(ConsumeRules, ReportsEveryValidationError) {
-    const std::string text = "a = { a }\nb = { b ~ \"x\" }\nc = { \"\"* }";
-    const Pairs pairs = parse(text);
-    const Errors expected = vorn_meta::validator::validate_ast(rules_of(text));
-    ASSERT_GE(expected.size(), 3u);
-    auto result = parser::consume_rules(pairs);
-    ASSERT_FALSE(result.has_value());
-    ASSERT_EQ(result.error().size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(result.error()[i].format(), expected[i].format());
-    }
-}
-
-TEST(ConsumeRules, ConversionErrorsComeBeforeValidation) {
-    const std::string text = "a = { a }\nb = { c{0} }";
-    auto result = parser::consume_rules(parse(text));
-    ASSERT_FALSE(result.has_value());
-    ASSERT_EQ(result.error().size(), 1u);
-    EXPECT_EQ(result.error()[0].message(), "cannot repeat 0 times");
-}
-
 // --- The error funnel ---------------------------------------------------------------------
 
-TEST(UnwrapOrReport, ReturnsTheValue) {
-    EXPECT_EQ(vorn_meta::unwrap_or_report(vorn::Result<int, Errors>::ok(7)), 7);
-}
-
-TEST(UnwrapOrReport, RendersOneConversionError) {
+TEST(Report, RendersOneConversionError) {
     const std::string text = "a = { b{0} }";
-    try {
-        static_cast<void>(vorn_meta::unwrap_or_report(parser::consume_rules(parse(text))));
-        FAIL() << "no failure";
-    } catch (const Failure& failure) {
-        EXPECT_STREQ(failure.what(),
-                     "grammar error\n"
-                     "\n"
-                     " --> 1:9\n"
-                     "  |\n"
-                     "1 | a = { b{0} }\n"
-                     "  |         ^\n"
-                     "  |\n"
-                     "  = cannot repeat 0 times");
-    }
+    auto converted = parser::consume_rules_with_spans(parse(text));
+    ASSERT_FALSE(converted.has_value());
+    EXPECT_EQ(vorn_meta::report(converted.error(), text),
+              "grammar error\n"
+              "\n"
+              " --> 1:9\n"
+              "  |\n"
+              "1 | a = { b{0} }\n"
+              "  |         ^\n"
+              "  |\n"
+              "  = cannot repeat 0 times");
 }
 
-TEST(UnwrapOrReport, SeparatesErrorsByBlankLines) {
+TEST(Report, SeparatesErrorsByBlankLines) {
     const std::string text = "ab";
     const auto at = [&text](std::size_t start, const char* message) {
         return vorn::error::Error<Rule>::new_from_span(

@@ -73,7 +73,7 @@ TEST_P(DifferentialFamily, AgreesWithTheInterpreter) {
     Grammar g;
     g.name = "family" + std::to_string(GetParam());
     g.text = m.text;
-    const vorn_meta::CheckedGrammar checked = vorn_meta::check_grammar(m.text);
+    const vorn_meta::FrontEndResult checked = vorn_meta::check_grammar(m.text);
     ASSERT_FALSE(checked.rules.empty());
     g.main_rule = checked.rules.front().name;
     // Sentences of every rule, each from bytes of its own; the pieces are the characters they

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "meta/failure.hpp"
+#include "base/failure.hpp"
 #include "meta/validator.hpp"
 #include "vm/interpreter.hpp"
 #include "vorn/settings.hpp"
@@ -96,7 +96,7 @@ TEST(Interpreter, BadGrammarsFailWithTheFrontEndsMessage) {
     try {
         static_cast<void>(Interpreter::from_grammar("a = { b }"));
         FAIL() << "expected a failure";
-    } catch (const vorn_meta::Failure& failure) {
+    } catch (const vorn_base::Failure& failure) {
         EXPECT_NE(std::string(failure.what()).find("rule b is undefined"), std::string::npos)
             << failure.what();
     }
@@ -123,7 +123,7 @@ TEST(RuleNames, SlotsAreSharedAndGivenBack) {
     std::optional<vorn_vm::RuleNames> first(std::in_place, many);
     EXPECT_EQ(rule_name(first->rule(39999)), "r");
     // 65,536 slots: a second run of 40,000 does not fit while the first is held.
-    EXPECT_THROW(vorn_vm::RuleNames{many}, vorn_meta::Failure);
+    EXPECT_THROW(vorn_vm::RuleNames{many}, vorn_base::Failure);
     const Rule stale = first->rule(0);
     first.reset();
     EXPECT_EQ(rule_name(stale), "");

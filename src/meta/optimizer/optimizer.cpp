@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "meta/chunks.hpp"
+#include "base/chunks.hpp"
 #include "meta/optimizer/concatenator.hpp"
 #include "meta/optimizer/conversion.hpp"
 #include "meta/optimizer/factorizer.hpp"
@@ -87,8 +87,8 @@ std::vector<OptimizedRule> optimize(std::vector<ast::Rule> rules) {
     const RuleMap rule_map = skipper_bodies(rules);
     // Each rule is rewritten on its own, reading only `rule_map`: the rules go through in
     // chunks, in parallel (see Note [rules in parallel chunks]).
-    std::vector<std::vector<OptimizedRule>> chunks = map_chunks(
-        rules.size(), min_rules_per_thread,
+    std::vector<std::vector<OptimizedRule>> chunks = vorn_base::map_chunks(
+        rules.size(), vorn_base::min_rules_per_thread,
         [&rules, &rule_map](std::size_t begin, std::size_t end) {
             std::vector<OptimizedRule> chunk;
             chunk.reserve(end - begin);
@@ -108,13 +108,14 @@ std::vector<OptimizedRule> optimize(std::vector<ast::Rule> rules) {
     // before any is changed, and keeps nothing of them, so no copy is needed; restoring reads
     // only what it gathered, so the rules go through in parallel again.
     const Restorer restorer(optimized);
-    static_cast<void>(map_chunks(optimized.size(), min_rules_per_thread,
-                                 [&restorer, &optimized](std::size_t begin, std::size_t end) {
-                                     for (std::size_t i = begin; i < end; ++i) {
-                                         optimized[i] = restorer.restore(std::move(optimized[i]));
-                                     }
-                                     return true;
-                                 }));
+    static_cast<void>(
+        vorn_base::map_chunks(optimized.size(), vorn_base::min_rules_per_thread,
+                              [&restorer, &optimized](std::size_t begin, std::size_t end) {
+                                  for (std::size_t i = begin; i < end; ++i) {
+                                      optimized[i] = restorer.restore(std::move(optimized[i]));
+                                  }
+                                  return true;
+                              }));
     return optimized;
 }
 

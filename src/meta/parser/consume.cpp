@@ -24,8 +24,8 @@
 #include <utility>
 #include <vector>
 
-#include "meta/depth_guard.hpp"
-#include "meta/failure.hpp"
+#include "base/depth_guard.hpp"
+#include "base/failure.hpp"
 #include "meta/parser/escapes.hpp"
 #include "meta/parser/parser.hpp"
 #include "vorn/internal_error.hpp"
@@ -123,7 +123,7 @@ vorn::Result<std::int32_t, Errors> read_bound(const Pair& integer) {
 std::string unquote(const Pair& literal, const char* message) {
     std::optional<std::string> text = unescape(literal.as_str());
     if (!text || text->size() < 2) {
-        throw Failure(message);
+        throw vorn_base::Failure(message);
     }
     // Both quotes are single bytes.
     return text->substr(1, text->size() - 2);
@@ -254,7 +254,7 @@ NodeResult fold_postfix(ParserNode node, const Pair& postfix) {
 // the operand (a parenthesized expression or a terminal) and postfix operators. Prefix runs
 // are not recursed over, so a long run of `!` or `&` cannot deepen the stack.
 NodeResult consume_term(Pairs pairs) {
-    const DepthGuard guard;
+    const vorn_base::DepthGuard guard;
     Pair pair = take(pairs);
     if (const std::optional<Pair> after = pairs.peek();
         after && after->as_rule() == Rule::assignment_operator) {
@@ -316,7 +316,7 @@ NodeResult consume_term(Pairs pairs) {
 // failure is the result, as an operator-precedence fold calling the same conversions would
 // give.
 vorn::Result<ParserNode, Errors> consume_expr(const Pairs& pairs) {
-    const DepthGuard guard;
+    const vorn_base::DepthGuard guard;
     Pairs rest = pairs;
     // A leading `|` means nothing.
     if (const std::optional<Pair> first = rest.peek();

@@ -10,9 +10,9 @@
 #include <variant>
 #include <vector>
 
+#include "base/depth_guard.hpp"
 #include "meta/ast.hpp"
 #include "meta/box.hpp"
-#include "meta/depth_guard.hpp"
 #include "meta/expr_nodes.hpp"
 #include "meta/parser/grammar.hpp"
 #include "vorn/error.hpp"
@@ -96,7 +96,7 @@ class ParserNode {
   private:
     template <class F, class T>
     void visit_top_down(F& f, std::vector<T>& out) const {
-        const DepthGuard guard;
+        const vorn_base::DepthGuard guard;
         if (auto value = f(*this)) {
             out.push_back(std::move(*value));
         }

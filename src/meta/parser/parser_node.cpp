@@ -2,14 +2,14 @@
 
 #include <utility>
 
-#include "meta/depth_guard.hpp"
+#include "base/depth_guard.hpp"
 #include "meta/parser/parser.hpp"
 #include "meta/variant_tree.hpp"
 
 namespace vorn_meta::parser {
 
 ParserNode::ParserNode(const ParserNode& other)
-    : expr((DepthGuard(), other.expr)), span(other.span) {}
+    : expr((vorn_base::DepthGuard(), other.expr)), span(other.span) {}
 
 ParserNode& ParserNode::operator=(const ParserNode& other) {
     if (this != &other) {

@@ -6,8 +6,8 @@
 #include <variant>
 #include <vector>
 
-#include "meta/chunks.hpp"
-#include "meta/depth_guard.hpp"
+#include "base/chunks.hpp"
+#include "base/depth_guard.hpp"
 #include "meta/parser/parser.hpp"
 
 namespace vorn_meta::parser {
@@ -15,15 +15,16 @@ namespace vorn_meta::parser {
 std::vector<ast::Rule> convert_rules(const std::vector<ParserRule>& rules) {
     // Each rule converts on its own: in chunks, in parallel (see Note [rules in parallel
     // chunks]).
-    std::vector<std::vector<ast::Rule>> chunks = map_chunks(
-        rules.size(), min_rules_per_thread, [&rules](std::size_t begin, std::size_t end) {
-            std::vector<ast::Rule> chunk;
-            chunk.reserve(end - begin);
-            for (std::size_t i = begin; i < end; ++i) {
-                chunk.push_back(convert_rule(rules[i]));
-            }
-            return chunk;
-        });
+    std::vector<std::vector<ast::Rule>> chunks =
+        vorn_base::map_chunks(rules.size(), vorn_base::min_rules_per_thread,
+                              [&rules](std::size_t begin, std::size_t end) {
+                                  std::vector<ast::Rule> chunk;
+                                  chunk.reserve(end - begin);
+                                  for (std::size_t i = begin; i < end; ++i) {
+                                      chunk.push_back(convert_rule(rules[i]));
+                                  }
+                                  return chunk;
+                              });
     std::vector<ast::Rule> converted;
     converted.reserve(rules.size());
     for (std::vector<ast::Rule>& chunk : chunks) {
@@ -37,7 +38,7 @@ ast::Rule convert_rule(const ParserRule& rule) {
 }
 
 ast::Expr convert_node(const ParserNode& node) {
-    const DepthGuard guard;
+    const vorn_base::DepthGuard guard;
     return std::visit(
         [](const auto& variant) -> ast::Expr {
             using T = std::decay_t<decltype(variant)>;

@@ -4,7 +4,7 @@
 #include <string>
 #include <variant>
 
-#include "meta/depth_guard.hpp"
+#include "base/depth_guard.hpp"
 #include "meta/validator/findings.hpp"
 
 namespace vorn_meta::validator {
@@ -54,7 +54,7 @@ struct Expansion {
 };
 
 Expansion expansion(const ParserNode& node) {
-    const DepthGuard guard;
+    const vorn_base::DepthGuard guard;
     Expansion result;
     std::uint64_t children = 0;
     std::uint64_t operand = 0;

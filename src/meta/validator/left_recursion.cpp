@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "meta/depth_guard.hpp"
+#include "base/depth_guard.hpp"
 #include "meta/validator/components.hpp"
 #include "meta/validator/findings.hpp"
 
@@ -136,7 +136,7 @@ class LeftRecursion {
 
     // The references the search meets in `node`, part of rule `rule`'s body, in order.
     void collect(const ParserNode& node, std::size_t rule, std::vector<Edge>& out) const {
-        const DepthGuard guard;
+        const vorn_base::DepthGuard guard;
         std::visit(
             [&](const auto& expr) {
                 using T = std::decay_t<decltype(expr)>;

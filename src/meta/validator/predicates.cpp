@@ -5,8 +5,8 @@
 #include <type_traits>
 #include <variant>
 
-#include "meta/chunks.hpp"
-#include "meta/depth_guard.hpp"
+#include "base/chunks.hpp"
+#include "base/depth_guard.hpp"
 
 namespace vorn_meta::validator {
 
@@ -57,7 +57,7 @@ template <bool Progress>
 void followable_calls(const ParserNode& node,
                       const std::unordered_map<std::string_view, std::size_t>& index,
                       std::vector<std::size_t>& out) {
-    const DepthGuard guard;
+    const vorn_base::DepthGuard guard;
     const ParserExpr& expr = node.expr;
     if (const auto* identifier = std::get_if<parser::Identifier>(&expr)) {
         const auto found = index.find(identifier->name);
@@ -88,7 +88,7 @@ Context::Context(RuleMap rules) : rules_(std::move(rules)) {
     }
     // The two predicates' tables are independent: for a large grammar, built side by side.
     if (names_.size() >= parallel_rules) {
-        std::future<void> failing = start_task([this] { build<false>(failing_); });
+        std::future<void> failing = vorn_base::start_task([this] { build<false>(failing_); });
         build<true>(progress_);
         failing.get();
     } else {
@@ -236,7 +236,7 @@ bool Context::query(Predicate& p, const ParserExpr& expr, const Trace& trace) {
 // in `held`, for a built-in and for an unknown name).
 template <bool Progress>
 bool Context::evaluate(const ParserExpr& expr, Held held, const std::vector<char>& values) const {
-    const DepthGuard guard;
+    const vorn_base::DepthGuard guard;
     return std::visit(
         [&](const auto& node) -> bool {
             using T = std::decay_t<decltype(node)>;

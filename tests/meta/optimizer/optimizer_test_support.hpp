@@ -10,27 +10,26 @@
 #include <vector>
 
 #include "meta/ast.hpp"
-#include "meta/consume_rules.hpp"
+#include "meta/front_end.hpp"
 #include "meta/optimizer/optimized_expr.hpp"
 #include "meta/parser/parser.hpp"
-#include "meta/unwrap_or_report.hpp"
 
 namespace optimizer_test {
 
 namespace ast = vorn_meta::ast;
 using vorn_meta::optimizer::OptimizedExpr;
 
-/// The rules of `text`, which must be a grammar the front end accepts.
+/// The rules of `text`, which must be a grammar the front end accepts but for its rule names
+/// (the passes' cases call rules they leave undefined).
 inline std::vector<ast::Rule> rules_of(const std::string& text) {
-    auto pairs = vorn_meta::parser::parse(vorn_meta::parser::grammar::Rule::grammar_rules, text);
-    if (!pairs) {
-        throw std::runtime_error("not a grammar:\n" + pairs.error().format());
+    vorn_meta::FrontEndOptions options;
+    options.check_names = false;
+    options.last = vorn_meta::LastStage::check;
+    const vorn_meta::FrontEndResult grammar = vorn_meta::run_front_end(text, options);
+    if (grammar.rejection) {
+        throw std::runtime_error(grammar.rejection->message);
     }
-    auto rules = vorn_meta::parser::consume_rules(pairs.value());
-    if (!rules) {
-        throw std::runtime_error(vorn_meta::report(rules.error()));
-    }
-    return std::move(rules).value();
+    return vorn_meta::parser::convert_rules(grammar.positioned_rules);
 }
 
 /// The first rule of `text`.

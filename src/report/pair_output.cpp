@@ -1,4 +1,4 @@
-#include "cli/pair_output.hpp"
+#include "report/pair_output.hpp"
 
 #include <charconv>
 #include <cstdint>
@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/output_buffer.hpp"
+#include "report/output_buffer.hpp"
 #include "vorn/detail/quoted_text.hpp"
 #include "vorn/detail/utf8.hpp"
 
-namespace vorn_cli {
+namespace vorn_report {
 
 namespace {
 
@@ -209,4 +209,4 @@ void write_pairs(const vorn_vm::Pairs& pairs, PairFormat format, std::ostream& o
     }
 }
 
-}  // namespace vorn_cli
+}  // namespace vorn_report

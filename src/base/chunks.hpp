@@ -1,5 +1,5 @@
-#ifndef VORN_META_CHUNKS_HPP
-#define VORN_META_CHUNKS_HPP
+#ifndef VORN_BASE_CHUNKS_HPP
+#define VORN_BASE_CHUNKS_HPP
 
 #include <algorithm>
 #include <cstddef>
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace vorn_meta {
+namespace vorn_base {
 
 // Note [rules in parallel chunks]
 // The stages that treat each rule on its own (conversion, the optimizer's rewrites and its
@@ -91,6 +91,6 @@ template <class Work>
     return results;
 }
 
-}  // namespace vorn_meta
+}  // namespace vorn_base
 
 #endif

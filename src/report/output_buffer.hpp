@@ -1,11 +1,11 @@
-#ifndef VORN_CLI_OUTPUT_BUFFER_HPP
-#define VORN_CLI_OUTPUT_BUFFER_HPP
+#ifndef VORN_REPORT_OUTPUT_BUFFER_HPP
+#define VORN_REPORT_OUTPUT_BUFFER_HPP
 
 #include <cstddef>
 #include <ostream>
 #include <string>
 
-namespace vorn_cli {
+namespace vorn_report {
 
 /// Output gathered in memory and handed to a stream in large pieces, so that writing a large
 /// tree costs a few stream calls rather than one per item. Items are appended to `text()`;
@@ -46,6 +46,6 @@ class OutputBuffer {
     std::string text_;
 };
 
-}  // namespace vorn_cli
+}  // namespace vorn_report
 
 #endif

@@ -1,4 +1,4 @@
-#include "cli/large_stack.hpp"
+#include "base/large_stack.hpp"
 
 #include <cstddef>
 #include <exception>
@@ -8,7 +8,7 @@
 #define VORN_CLI_HAVE_PTHREAD 1
 #endif
 
-namespace vorn_cli {
+namespace vorn_base {
 
 // Note [running on a large stack]
 // Every command runs on a thread with a 256 MiB stack. Grammar trees can be deep (a rule of
@@ -65,4 +65,4 @@ void run_on_large_stack(const std::function<void()>& work) {
     work();
 }
 
-}  // namespace vorn_cli
+}  // namespace vorn_base

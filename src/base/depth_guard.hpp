@@ -1,13 +1,13 @@
-#ifndef VORN_META_DEPTH_GUARD_HPP
-#define VORN_META_DEPTH_GUARD_HPP
+#ifndef VORN_BASE_DEPTH_GUARD_HPP
+#define VORN_BASE_DEPTH_GUARD_HPP
 
 #include <cstddef>
 #include <cstdint>
 
-#include "meta/failure.hpp"
+#include "base/failure.hpp"
 #include "vorn/detail/stack_bounds.hpp"
 
-namespace vorn_meta {
+namespace vorn_base {
 
 // Note [deep grammars]
 // Grammar trees can be deep without any nesting in the text: a rule body of 100,000 terms
@@ -79,6 +79,6 @@ class DepthGuard {
 #endif
 };
 
-}  // namespace vorn_meta
+}  // namespace vorn_base
 
 #endif

@@ -1,4 +1,4 @@
-#include "cli/visible_message.hpp"
+#include "report/visible_message.hpp"
 
 #include <cstddef>
 #include <vector>
@@ -6,7 +6,7 @@
 #include "vorn/detail/quoted_text.hpp"
 #include "vorn/detail/utf8.hpp"
 
-namespace vorn_cli {
+namespace vorn_report {
 
 namespace {
 
@@ -139,4 +139,4 @@ std::string visible_message(std::string_view text) {
     return out;
 }
 
-}  // namespace vorn_cli
+}  // namespace vorn_report

@@ -1,10 +1,10 @@
-#ifndef VORN_CLI_VISIBLE_MESSAGE_HPP
-#define VORN_CLI_VISIBLE_MESSAGE_HPP
+#ifndef VORN_REPORT_VISIBLE_MESSAGE_HPP
+#define VORN_REPORT_VISIBLE_MESSAGE_HPP
 
 #include <string>
 #include <string_view>
 
-namespace vorn_cli {
+namespace vorn_report {
 
 // Note [escaped excerpts]
 // A rendered error shows a line of the input or the grammar, and under it a line of marks
@@ -27,6 +27,6 @@ namespace vorn_cli {
 /// excerpts]).
 [[nodiscard]] std::string visible_message(std::string_view text);
 
-}  // namespace vorn_cli
+}  // namespace vorn_report
 
 #endif

@@ -1,10 +1,10 @@
-#ifndef VORN_META_FAILURE_HPP
-#define VORN_META_FAILURE_HPP
+#ifndef VORN_BASE_FAILURE_HPP
+#define VORN_BASE_FAILURE_HPP
 
 #include <stdexcept>
 #include <string>
 
-namespace vorn_meta {
+namespace vorn_base {
 
 /// Ends a run of the grammar pipeline: `what()` is the run's one message, exactly as the user
 /// sees it (for example "grammar error\n\n" and the rendered errors, or "incorrect string
@@ -15,6 +15,6 @@ class Failure : public std::runtime_error {
     explicit Failure(const std::string& message) : std::runtime_error(message) {}
 };
 
-}  // namespace vorn_meta
+}  // namespace vorn_base
 
 #endif

@@ -1,4 +1,4 @@
-#include "meta/unwrap_or_report.hpp"
+#include "meta/report.hpp"
 
 #include <string>
 

@@ -1,12 +1,12 @@
-#ifndef VORN_CLI_PAIR_OUTPUT_HPP
-#define VORN_CLI_PAIR_OUTPUT_HPP
+#ifndef VORN_REPORT_PAIR_OUTPUT_HPP
+#define VORN_REPORT_PAIR_OUTPUT_HPP
 
 #include <cstddef>
 #include <iosfwd>
 
 #include "vm/interpreter.hpp"
 
-namespace vorn_cli {
+namespace vorn_report {
 
 /// How `vorn parse` prints the pairs of a successful parse.
 enum class PairFormat : unsigned char {
@@ -70,6 +70,6 @@ inline constexpr std::size_t tree_text_limit = 60;
 /// How many levels of pairs the tree form indents (see Note [tree form]).
 inline constexpr std::size_t tree_indent_levels = 64;
 
-}  // namespace vorn_cli
+}  // namespace vorn_report
 
 #endif

@@ -1,5 +1,5 @@
-#ifndef VORN_CLI_ERROR_DETAIL_HPP
-#define VORN_CLI_ERROR_DETAIL_HPP
+#ifndef VORN_REPORT_ERROR_DETAIL_HPP
+#define VORN_REPORT_ERROR_DETAIL_HPP
 
 #include <optional>
 #include <string>
@@ -8,7 +8,7 @@
 #include "vm/interpreter.hpp"
 #include "vorn/parse_attempts.hpp"
 
-namespace vorn_cli {
+namespace vorn_report {
 
 // Note [error detail]
 // With `--detail`, a failed parse is followed by what the parse tried at the farthest
@@ -33,6 +33,6 @@ namespace vorn_cli {
 [[nodiscard]] std::string describe_attempts(
     const std::optional<vorn::ParseAttempts<vorn_vm::Rule>>& attempts, std::string_view input);
 
-}  // namespace vorn_cli
+}  // namespace vorn_report
 
 #endif

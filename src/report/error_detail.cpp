@@ -1,4 +1,4 @@
-#include "cli/error_detail.hpp"
+#include "report/error_detail.hpp"
 
 #include <cstddef>
 #include <string>
@@ -8,7 +8,7 @@
 #include "vorn/error.hpp"
 #include "vorn/position.hpp"
 
-namespace vorn_cli {
+namespace vorn_report {
 
 namespace {
 
@@ -76,4 +76,4 @@ std::string describe_attempts(const std::optional<vorn::ParseAttempts<vorn_vm::R
     return out;
 }
 
-}  // namespace vorn_cli
+}  // namespace vorn_report
