@@ -123,7 +123,7 @@ bool format_file(const FmtCommand& command, const std::string& file) {
         }
         return true;
     } catch (const vorn_base::Failure& failure) {
-        std::cerr << "error: " << vorn_report::visible_message(failure.what()) << '\n';
+        std::cerr << "error: " << vorn_report::visible_message(failure.message()) << '\n';
         return false;
     }
 }

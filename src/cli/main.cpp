@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
         std::cerr << "error: " << vorn_report::visible_message(e.what()) << "\n\n" << usage << '\n';
         return 2;
     } catch (const vorn_base::Failure& e) {
-        std::cerr << "error: " << vorn_report::visible_message(e.what()) << '\n';
+        std::cerr << "error: " << vorn_report::visible_message(e.message()) << '\n';
         return 1;
     } catch (const std::bad_alloc&) {
         std::cerr << "error: out of memory\n";

@@ -76,7 +76,7 @@ void check_and_optimize(std::string_view text, const FrontEndOptions& options,
         } catch (const vorn_base::Failure& failure) {
             // A failed check is the run's error, whatever came after it.
             const parser::Errors& errors = checks.wait();
-            result.rejection = errors.empty() ? Rejection{{}, failure.what()}
+            result.rejection = errors.empty() ? Rejection{{}, failure.message()}
                                               : rejection_of(errors, text, options.sources);
             return;
         } catch (...) {
@@ -135,7 +135,7 @@ FrontEndResult run_front_end(std::string_view text, const FrontEndOptions& optio
     try {
         run_stages(text, options, result);
     } catch (const vorn_base::Failure& failure) {
-        result.rejection = Rejection{{}, failure.what()};
+        result.rejection = Rejection{{}, failure.message()};
     }
     return result;
 }

@@ -295,7 +295,7 @@ const Engine::Loaded& Engine::load(std::string_view grammar) {
             loaded_ = std::move(loaded);
             return *loaded_;
         } catch (const vorn_base::Failure& failure) {
-            rejection = meta::Rejection{{}, failure.what()};
+            rejection = meta::Rejection{{}, failure.message()};
         }
     }
     std::string errors;

@@ -16,6 +16,7 @@ TEST_F(Cli, ControlCharactersFromInputsAndGrammarsPrintEscaped) {
     write("esc.txt", "\x1B\tz");
     write("esc.vorn", "a = { \"\x1B\" ~ b }\n");
     write("c1.vorn", "a = { \"\xC2\x9B\" ~ \"\x7F\" }\n");
+    write("nul.vorn", std::string("a = { \"x\" \0 }\n", 15));
     struct Row {
         const char* name;
         Args args;
@@ -30,6 +31,13 @@ TEST_F(Cli, ControlCharactersFromInputsAndGrammarsPrintEscaped) {
         args.insert(args.end(), more.begin(), more.end());
         return parse(args);
     };
+    const std::string nul_excerpt =
+        " --> nul.vorn:1:11\n"
+        "  |\n"
+        "1 | a = { \"x\" \\u{00} }\n"
+        "  |           ^---\n"
+        "  |\n"
+        "  = expected `{`, `}`, `~`, `|`, `?`, `*`, or `+`\n";
     const std::vector<Row> rows = {
         {"a C1 control in the tree", with_any({}), "", 0, "a 1:1-1:4 \"a\\u{9b}\\u{1b}\"\n", ""},
         {"a C1 control in JSON", with_any({"--format=json"}), "", 0,
@@ -63,6 +71,10 @@ TEST_F(Cli, ControlCharactersFromInputsAndGrammarsPrintEscaped) {
          "  |       ^----------^\n"
          "  |\n"
          "  = expression inside repetition cannot fail and will repeat infinitely\n"},
+        {"a NUL byte in a grammar: the whole message, the byte escaped", check({"nul.vorn"}), "", 1,
+         "", "error: error parsing \n" + nul_excerpt},
+        {"a NUL byte in a grammar to format", fmt({"nul.vorn"}), "", 1, "",
+         "error: error parsing \n" + nul_excerpt},
         {"the grammar's line in a syntax error", check({"--grammar-inline", "a = { \"\x1B\" ~ }"}),
          "", 1, "",
          "error: error parsing \n"
