@@ -369,18 +369,24 @@ class ParserState : private detail::ParserCore {
     /// is).
     template <std::size_t N>
     bool repeat_until(const std::string_view (&stops)[N]) {
+        return repeat_until(stops, N);
+    }
+
+    /// `repeat_until` of the `count` strings at `stops`, a list known only at run time: what
+    /// the overload above runs, and what a grammar interpreter calls.
+    bool repeat_until(const std::string_view* stops, std::size_t count) {
         if (VORN_LIKELY(fast_paths_)) {
             if (!enter()) {
                 return false;
             }
-            static_cast<void>(position_.skip_until(stops, N));
+            static_cast<void>(position_.skip_until(stops, count));
             return true;
         }
-        return repeat([&stops](ParserState& state) {
-            return state.sequence([&stops](ParserState& inner) {
-                return inner.lookahead(false, [&stops](ParserState& look) {
-                    for (const std::string_view stop : stops) {
-                        if (look.match_string(stop)) {
+        return repeat([stops, count](ParserState& state) {
+            return state.sequence([stops, count](ParserState& inner) {
+                return inner.lookahead(false, [stops, count](ParserState& look) {
+                    for (std::size_t i = 0; i < count; ++i) {
+                        if (look.match_string(stops[i])) {
                             return true;
                         }
                     }

@@ -13,6 +13,7 @@
 #include "meta/depth_guard.hpp"
 #include "vorn/internal_error.hpp"
 #include "vorn/modes.hpp"
+#include "vorn/unicode.hpp"
 
 namespace vorn_generator {
 
@@ -61,21 +62,21 @@ class NodeCode {
   private:
     std::vector<Doc> children(const vorn_lower::Node& node) {
         std::vector<Doc> docs;
-        docs.reserve(node.size);
-        for (std::uint32_t i = 0; i < node.size; ++i) {
+        docs.reserve(node.chain_size());
+        for (std::uint32_t i = 0; i < node.chain_size(); ++i) {
             docs.push_back(code(program_.children_of(node)[i]));
         }
         return docs;
     }
 
-    const std::string& text(const vorn_lower::Node& node) const {
-        return program_.texts[node.index];
+    const std::string& text(const vorn_lower::Node& node) const { return program_.text_of(node); }
+
+    Doc set(const vorn_lower::Node& node) {
+        return tables_.byte_set(program_.sets[node.set_index()]);
     }
 
-    Doc set(const vorn_lower::Node& node) { return tables_.byte_set(program_.sets[node.index]); }
-
     Doc strings(const vorn_lower::Node& node, bool as_set) {
-        return tables_.strings(program_.string_lists[node.index], as_set);
+        return tables_.strings(program_.string_lists[node.strings_index()], as_set);
     }
 
     // `(state.atomic_fast_paths() ? ⟨fast⟩ : ⟨own⟩)`: a form of atomic context in code lowered
@@ -91,45 +92,45 @@ class NodeCode {
     // `(!state.fails_at(⟨symbols⟩) && ⟨code⟩)`, or `(state.fails_at(⟨symbols⟩) || ⟨code⟩)` where
     // the result of the untried code is true.
     Doc guarded(const vorn_lower::Node& node) {
-        Doc tried = code(node.first);
-        const std::string fails = tables_.next_symbols(program_.symbol_sets[node.index]);
-        return Doc::concat_of(node.flag != 0 ? Doc::text({"(state.fails_at(", fails, ") ||"})
+        Doc tried = code(node.child());
+        const std::string fails = tables_.next_symbols(program_.symbol_sets[node.symbols_index()]);
+        return Doc::concat_of(node.untried() ? Doc::text({"(state.fails_at(", fails, ") ||"})
                                              : Doc::text({"(!state.fails_at(", fails, ") &&"}),
                               Doc::nest(Doc::concat_of(Doc::line(), std::move(tried))), Doc(")"));
     }
 
     Doc with_child(std::string_view callee, const vorn_lower::Node& node) {
-        return call_with_closure(callee, {}, code(node.first));
+        return call_with_closure(callee, {}, code(node.child()));
     }
 
     Doc form(const vorn_lower::Node& node) {
-        switch (node.op) {
+        switch (node.op()) {
             case Op::String:
                 return call("state.match_string", {string_literal(text(node))});
             case Op::Insensitive:
                 return call("state.match_insensitive", {string_literal(text(node))});
             case Op::Range:
-                return call("state.match_range",
-                            {char32_literal_of(node.first), char32_literal_of(node.last)});
+                return call("state.match_range", {char32_literal_of(node.range_first()),
+                                                  char32_literal_of(node.range_last())});
             case Op::Call:
                 if (needs_escape(text(node))) {
                     return Doc::text({"visible::", cpp_identifier(text(node)), "(state)"});
                 }
                 return Doc::text({"visible::", text(node), "(state)"});
             case Op::PeekSlice: {
-                Doc end = node.flag != 0
-                              ? Doc("::std::optional<::std::int32_t>(" +
-                                    integer_literal(static_cast<std::int32_t>(node.last)) + ")")
-                              : Doc("::std::nullopt");
+                const std::optional<std::int32_t> end = node.slice_end();
+                Doc end_code =
+                    end ? Doc("::std::optional<::std::int32_t>(" + integer_literal(*end) + ")")
+                        : Doc("::std::nullopt");
                 return call("state.stack_match_peek_slice",
-                            {integer_literal(static_cast<std::int32_t>(node.first)), std::move(end),
+                            {integer_literal(node.slice_start()), std::move(end_code),
                              "::vorn::MatchDir::BottomToTop"});
             }
             case Op::SkipUntil:
-                return skip_until(program_.string_lists[node.index]);
+                return skip_until(program_.string_lists[node.strings_index()]);
             case Op::Lookahead:
-                return call_with_closure("state.lookahead", {node.flag != 0 ? "true" : "false"},
-                                         code(node.first));
+                return call_with_closure("state.lookahead", {node.positive() ? "true" : "false"},
+                                         code(node.child()));
             case Op::Guard:
                 return guarded(node);
             case Op::Sequence:
@@ -154,12 +155,12 @@ class NodeCode {
                 return with_child("state.restore_on_err", node);
             case Op::Rule:
                 return call_with_closure("state.rule", {"Rule::" + cpp_identifier(text(node))},
-                                         code(node.first));
+                                         code(node.child()));
             case Op::Atomic:
             case Op::BareAtomic:
                 return call_with_closure(
-                    node.op == Op::Atomic ? "state.atomic" : "state.bare_atomic",
-                    {atomicity_code(static_cast<vorn::Atomicity>(node.flag))}, code(node.first));
+                    node.op() == Op::Atomic ? "state.atomic" : "state.bare_atomic",
+                    {atomicity_code(node.atomicity())}, code(node.child()));
             case Op::Skip:
                 return implicit_skip();
             case Op::MatchSet:
@@ -173,9 +174,9 @@ class NodeCode {
             case Op::RepeatSetOr:
             case Op::RepeatNotSetOr: {
                 Doc members = set(node);
-                return call_with_closure(
-                    node.op == Op::RepeatSetOr ? "state.repeat_set_or" : "state.repeat_not_set_or",
-                    {std::move(members)}, code(node.first));
+                return call_with_closure(node.op() == Op::RepeatSetOr ? "state.repeat_set_or"
+                                                                      : "state.repeat_not_set_or",
+                                         {std::move(members)}, code(node.child()));
             }
             case Op::RepeatUntil:
                 return call("state.repeat_until", {strings(node, false)});
@@ -183,8 +184,32 @@ class NodeCode {
                 Doc fast = code(program_.children_of(node)[0]);
                 return atomic_or_own(std::move(fast), code(program_.children_of(node)[1]));
             }
-            default:
-                // The skip function and the built-ins have code of their own.
+            case Op::CharBy:
+                return call("state.match_char_by",
+                            {"::vorn::unicode::" +
+                             std::string(vorn::unicode::unicode_property_names()[node.property()])});
+            case Op::Any:
+                return Doc("state.skip(1)");
+            case Op::StartOfInput:
+                return Doc("state.start_of_input()");
+            case Op::EndOfInput:
+                return Doc("state.end_of_input()");
+            case Op::Peek:
+                return Doc("state.stack_peek()");
+            case Op::PeekAll:
+                return Doc("state.stack_match_peek()");
+            case Op::Pop:
+                return Doc("state.stack_pop()");
+            case Op::PopAll:
+                return Doc("state.stack_match_pop()");
+            case Op::Drop:
+                return Doc("state.stack_drop()");
+            case Op::SkipFunction:
+            case Op::SkipSet:
+            case Op::SkipLiterals:
+            case Op::SkipComments:
+            case Op::SkipQuiet:
+                // Statements of the skip function, which skip_code.cpp prints.
                 break;
         }
         vorn::detail::throw_unreachable();

@@ -19,6 +19,7 @@
 #include "generator/rule_code.hpp"
 #include "generator/skip_code.hpp"
 #include "lower/program.hpp"
+#include "meta/builtins.hpp"
 #include "meta/chunks.hpp"
 #include "vorn/unicode.hpp"
 
@@ -78,11 +79,6 @@ std::string guard_of(const GenerateInput& input) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     return guard;
-}
-
-bool uses_eoi(const GenerateInput& input) {
-    return std::find(input.used_builtins.begin(), input.used_builtins.end(), "EOI") !=
-           input.used_builtins.end();
 }
 
 // Note [generated includes]
@@ -162,19 +158,21 @@ void generate_include(CodeWriter& out, const GenerateInput& input) {
     }
 }
 
-// `enum class Rule` with the grammar's and the rules' doc comments, `EOI` first when the grammar
-// uses it.
-void generate_rule_enumeration(CodeWriter& out, const GenerateInput& input, bool eoi) {
-    const std::size_t variants = input.rules.size() + (eoi ? 1 : 0);
+// `enum class Rule` with the grammar's and the rules' doc comments, in the order of `names`
+// (`vorn_lower::rule_names`): the built-ins with a pair of their own first.
+void generate_rule_enumeration(CodeWriter& out, const GenerateInput& input,
+                               const std::vector<std::string>& names) {
     if (!input.docs.grammar_doc.empty()) {
         generate_doc_lines(out, input.docs.grammar_doc);
     }
     out.line(std::string("enum class Rule : ") +
-             (variants > 256 ? "::std::uint16_t" : "::std::uint8_t") + " {");
+             (names.size() > 256 ? "::std::uint16_t" : "::std::uint8_t") + " {");
     out.indent();
-    if (eoi) {
+    const std::size_t builtins = names.size() - input.rules.size();
+    for (std::size_t i = 0; i < builtins; ++i) {
+        // `EOI`, the one built-in with a pair of its own.
         out.line("/// End-of-input");
-        out.line("EOI,");
+        out.line(cpp_identifier(names[i]) + ",");
     }
     for (const OptimizedRule& rule : input.rules) {
         const auto doc = input.docs.line_docs.find(rule.name);
@@ -188,18 +186,14 @@ void generate_rule_enumeration(CodeWriter& out, const GenerateInput& input, bool
 }
 
 // `rule_name`: each rule's name as the grammar writes it.
-void generate_rule_name(CodeWriter& out, const GenerateInput& input, bool eoi) {
+void generate_rule_name(CodeWriter& out, const std::vector<std::string>& names) {
     out.line("/// The rule's name as the grammar writes it.");
     out.line("constexpr ::std::string_view rule_name(Rule rule) noexcept {");
     out.indent();
     out.line("switch (rule) {");
     out.indent();
-    if (eoi) {
-        out.line("case Rule::EOI: return \"EOI\";");
-    }
-    for (const OptimizedRule& rule : input.rules) {
-        out.line("case Rule::" + cpp_identifier(rule.name) + ": return " +
-                 string_literal(rule.name) + ";");
+    for (const std::string& name : names) {
+        out.line("case Rule::" + cpp_identifier(name) + ": return " + string_literal(name) + ";");
     }
     out.dedent();
     out.line("}");
@@ -242,10 +236,10 @@ void generate_all_rules(CodeWriter& out, const GenerateInput& input) {
 
 // The rule enumeration with its doc comments, `rule_name`, `operator<<` and `all_rules`.
 void generate_enum(CodeWriter& out, const GenerateInput& input) {
-    const bool eoi = uses_eoi(input);
-    generate_rule_enumeration(out, input, eoi);
+    const std::vector<std::string> names = vorn_lower::rule_names(input.rules, input.used_builtins);
+    generate_rule_enumeration(out, input, names);
     out.blank_line();
-    generate_rule_name(out, input, eoi);
+    generate_rule_name(out, names);
     out.blank_line();
     generate_rule_output(out);
     out.blank_line();
@@ -342,12 +336,13 @@ void generate_rule_functions(CodeWriter& out, const GenerateInput& input, const 
         }
         first = false;
     };
-    for (const BuiltinRule& builtin : generate_builtin_rules()) {
+    for (std::size_t i = 0; i < vorn_meta::builtin_count; ++i) {
+        const std::string_view name = vorn_meta::builtin_name(i);
         const bool used = std::find(input.used_builtins.begin(), input.used_builtins.end(),
-                                    builtin.name) != input.used_builtins.end();
-        if (used && !defined(input, builtin.name)) {
+                                    name) != input.used_builtins.end();
+        if (used && !defined(input, name)) {
             separate();
-            out.write(builtin.code);
+            out.write(builtin_doc(name));
         }
     }
     out.dedent();
@@ -356,18 +351,18 @@ void generate_rule_functions(CodeWriter& out, const GenerateInput& input, const 
     out.line("};");
 }
 
-// The dispatch from each `Rule` to its rule function, `EOI` last when the grammar uses it.
+// The dispatch from each `Rule` to its rule function: the grammar's rules, then the built-ins
+// with a pair of their own, which come first in `names` (`vorn_lower::rule_names`).
 void generate_patterns(CodeWriter& out, const GenerateInput& input) {
-    for (const OptimizedRule& rule : input.rules) {
-        const std::string id = cpp_identifier(rule.name);
+    const std::vector<std::string> names = vorn_lower::rule_names(input.rules, input.used_builtins);
+    const std::size_t builtins = names.size() - input.rules.size();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string id = cpp_identifier(names[(i + builtins) % names.size()]);
         std::string line = "case Rule::" + id;
         line += ": return rules::visible::";
         line += id;
         line += "(state);";
         out.line(line);
-    }
-    if (uses_eoi(input)) {
-        out.line("case Rule::EOI: return rules::visible::EOI(state);");
     }
 }
 
