@@ -259,12 +259,4 @@ Doc expr_doc(const vorn_meta::optimizer::OptimizedExpr& expr, ExprContext contex
     return node_doc(program, root, tables);
 }
 
-std::string generate_expr(const vorn_meta::optimizer::OptimizedExpr& expr) {
-    return render(expr_doc(expr, ExprContext::NonAtomic));
-}
-
-std::string generate_expr_atomic(const vorn_meta::optimizer::OptimizedExpr& expr) {
-    return render(expr_doc(expr, ExprContext::Atomic));
-}
-
 }  // namespace vorn_generator

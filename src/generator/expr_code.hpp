@@ -84,12 +84,6 @@ class FastForms;
 [[nodiscard]] Doc expr_doc(const vorn_meta::optimizer::OptimizedExpr& expr, ExprContext context,
                            const vorn_lower::Lowering* lowering = nullptr);
 
-/// The code of `expr` outside atomic context, laid out at the left margin.
-[[nodiscard]] std::string generate_expr(const vorn_meta::optimizer::OptimizedExpr& expr);
-
-/// The code of `expr` in atomic context, laid out at the left margin.
-[[nodiscard]] std::string generate_expr_atomic(const vorn_meta::optimizer::OptimizedExpr& expr);
-
 }  // namespace vorn_generator
 
 #endif

@@ -123,8 +123,4 @@ Doc skip_doc(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
     });
 }
 
-std::string generate_skip(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules) {
-    return render(skip_doc(rules, nullptr));
-}
-
 }  // namespace vorn_generator

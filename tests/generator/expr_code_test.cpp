@@ -7,16 +7,16 @@
 #include <optional>
 #include <string>
 
+#include "code_test_support.hpp"
 #include "emit_test_support.hpp"
-#include "generator/expr_code.hpp"
 #include "meta/depth_guard.hpp"
 #include "meta/failure.hpp"
 
 namespace {
 
 using namespace emit_test;
-using vorn_generator::generate_expr;
-using vorn_generator::generate_expr_atomic;
+using code_test::generate_expr;
+using code_test::generate_expr_atomic;
 
 struct FormRow {
     const char* name;

@@ -5,13 +5,13 @@
 
 #include <string>
 
+#include "code_test_support.hpp"
 #include "emit_test_support.hpp"
-#include "generator/rule_code.hpp"
 
 namespace {
 
 using namespace emit_test;
-using vorn_generator::generate_rule;
+using code_test::generate_rule;
 
 std::string head(const std::string& id) {
     return "static bool " + id + "(::vorn::ParserState<Rule>& state) { return ";
