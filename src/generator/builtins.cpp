@@ -6,7 +6,7 @@
 #include "generator/cpp_forms.hpp"
 #include "generator/expr_code.hpp"
 #include "generator/fast_forms.hpp"
-#include "lower/builtins.hpp"
+#include "lower/lower_builtins.hpp"
 #include "lower/program.hpp"
 
 namespace vorn_generator {

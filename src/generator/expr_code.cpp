@@ -185,9 +185,10 @@ class NodeCode {
                 return atomic_or_own(std::move(fast), code(program_.children_of(node)[1]));
             }
             case Op::CharBy:
-                return call("state.match_char_by",
-                            {"::vorn::unicode::" +
-                             std::string(vorn::unicode::unicode_property_names()[node.property()])});
+                return call(
+                    "state.match_char_by",
+                    {"::vorn::unicode::" +
+                     std::string(vorn::unicode::unicode_property_names()[node.property()])});
             case Op::Any:
                 return Doc("state.skip(1)");
             case Op::StartOfInput:

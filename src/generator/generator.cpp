@@ -338,8 +338,8 @@ void generate_rule_functions(CodeWriter& out, const GenerateInput& input, const 
     };
     for (std::size_t i = 0; i < vorn_meta::builtin_count; ++i) {
         const std::string_view name = vorn_meta::builtin_name(i);
-        const bool used = std::find(input.used_builtins.begin(), input.used_builtins.end(),
-                                    name) != input.used_builtins.end();
+        const bool used = std::find(input.used_builtins.begin(), input.used_builtins.end(), name) !=
+                          input.used_builtins.end();
         if (used && !defined(input, name)) {
             separate();
             out.write(builtin_doc(name));

@@ -59,17 +59,15 @@ Doc fast_skip(const vorn_lower::Program& program, std::uint32_t node, FastForms&
             round.emplace_back(whitespace);
         }
         round.push_back(block("if (state.fails_at(" + start + ") || !visible::" +
-                                  program.text_of(program.nodes[fast.second_child()]) +
-                                  "(state))",
+                                  program.text_of(program.nodes[fast.second_child()]) + "(state))",
                               {Doc("return true;")}));
         return block("if (state.fast_paths())", {block("for (;;)", std::move(round))});
     }
     // `SkipQuiet`. The whitespace's fast form, where there is one, is defined though not taken.
     static_cast<void>(whitespace_statement(program, fast.child(), tables));
-    return block(
-        "if (state.fails_at(" + tables.next_symbols(program.symbol_sets[fast.symbols_index()]) +
-            "))",
-        {Doc("return true;")});
+    return block("if (state.fails_at(" +
+                     tables.next_symbols(program.symbol_sets[fast.symbols_index()]) + "))",
+                 {Doc("return true;")});
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "lower/builtins.hpp"
+#include "lower/lower_builtins.hpp"
 #include "lower/rule_shape.hpp"
 #include "lower/skip_shape.hpp"
 #include "meta/depth_guard.hpp"

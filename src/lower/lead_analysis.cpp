@@ -6,7 +6,7 @@
 #include <utility>
 #include <variant>
 
-#include "lower/builtins.hpp"
+#include "lower/lower_builtins.hpp"
 #include "lower/rule_shape.hpp"
 #include "lower/skip_shape.hpp"
 #include "meta/depth_guard.hpp"

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "lower/builtins.hpp"
+#include "lower/lower_builtins.hpp"
 #include "meta/builtins.hpp"
 #include "meta/failure.hpp"
 #include "vorn/internal_error.hpp"

@@ -6,8 +6,8 @@
 #include <variant>
 #include <vector>
 
-#include "lower/builtins.hpp"
 #include "lower/guards.hpp"
+#include "lower/lower_builtins.hpp"
 #include "lower/program.hpp"
 #include "lower/rule_shape.hpp"
 #include "lower/skip_shape.hpp"
@@ -367,7 +367,8 @@ std::uint32_t Lowering::rule(Program& program, const OptimizedRule& rule) const 
         if (wrapper->kind == Wrapper::Kind::Rule) {
             node = build.rule(rule.name, node);
         } else {
-            node = build.add(Node::atomic(bare ? Op::BareAtomic : Op::Atomic, wrapper->atomicity, node));
+            node = build.add(
+                Node::atomic(bare ? Op::BareAtomic : Op::Atomic, wrapper->atomicity, node));
         }
         bare = false;
     }

@@ -7,9 +7,13 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "lower/skip_shape.hpp"
+#include "lower/symbol_set.hpp"
+#include "vorn/byte_set.hpp"
 #include "vorn/modes.hpp"
 
 namespace vorn_lower {
@@ -81,11 +85,11 @@ enum class Operand : std::uint8_t {
 
 /// Which children a node has.
 enum class Arity : std::uint8_t {
-    Leaf,     ///< none
-    One,      ///< `Node::child`, run
-    Aside,    ///< `Node::child`, `no_node` for none, never run (a definition the code needs)
-    Chain,    ///< a slice of the program's children: `Program::children_of`
-    Pair,     ///< `Node::child` and `Node::second_child`, each `no_node` for none
+    Leaf,   ///< none
+    One,    ///< `Node::child`, run
+    Aside,  ///< `Node::child`, `no_node` for none, never run (a definition the code needs)
+    Chain,  ///< a slice of the program's children: `Program::children_of`
+    Pair,   ///< `Node::child` and `Node::second_child`, each `no_node` for none
 };
 
 /// What an operation takes.
@@ -467,6 +471,71 @@ class Node {
     std::uint32_t last_ = 0;   // a code point, a slice's end or a second child
     std::uint32_t size_ = 0;   // a chain's length
     std::uint32_t index_ = 0;  // an index into one of the program's tables
+};
+
+/// A routine of a whole grammar's program: a rule or a built-in, by name.
+struct Routine {
+    std::string name;    ///< as calls name it
+    std::uint32_t root;  ///< the node of its function
+};
+
+/// A lowered grammar or part of one (see Note [the program]).
+struct Program {
+    std::vector<Node> nodes;                             ///< every node
+    std::vector<std::uint32_t> children;                 ///< the children of chains
+    std::vector<std::string> texts;                      ///< literals and names
+    std::vector<std::vector<std::string>> string_lists;  ///< lists of strings
+    std::vector<std::vector<vorn::SetMember>> sets;      ///< sets of characters
+    std::vector<SymbolSet> symbol_sets;                  ///< sets of next symbols
+    /// A whole grammar's rules in definition order, then the built-ins it calls.
+    std::vector<Routine> routines;
+    std::uint32_t skip = no_node;  ///< a whole grammar's `SkipFunction`
+
+    /// The children of chain `node`.
+    [[nodiscard]] const std::uint32_t* children_of(const Node& node) const noexcept {
+        return children.data() + node.chain_begin();
+    }
+
+    /// The text of `node`, which has one.
+    [[nodiscard]] const std::string& text_of(const Node& node) const noexcept {
+        return texts[node.text_index()];
+    }
+};
+
+/// Adds nodes and their table entries to a program: the one way lowering makes nodes. Every
+/// adding function returns the new node's index and throws `vorn_meta::Failure` when the
+/// program would outgrow its 32-bit indices.
+class ProgramBuilder {
+  public:
+    /// A builder adding to `program`, which must outlive it.
+    explicit ProgramBuilder(Program& program) noexcept : program_(program) {}
+
+    /// Adds `node`, made by one of `Node`'s constructors.
+    std::uint32_t add(const Node& node);
+
+    /// An operation of no operand and no children (`Node::leaf`).
+    std::uint32_t leaf(Op op) { return add(Node::leaf(op)); }
+
+    /// An operation on the text `value` (`Node::text`).
+    std::uint32_t text(Op op, std::string_view value);
+
+    /// `rule(r, child)`, `r` the rule named `name`.
+    std::uint32_t rule(std::string_view name, std::uint32_t child);
+
+    /// A chain `op` of `children` (`Node::chain`).
+    std::uint32_t chain(Op op, const std::vector<std::uint32_t>& children);
+
+    /// An operation on the set of `members` (`Node::set`).
+    std::uint32_t set(Op op, std::vector<vorn::SetMember> members, std::uint32_t child = no_node);
+
+    /// An operation on the list `strings` (`Node::strings`).
+    std::uint32_t strings(Op op, std::vector<std::string> strings);
+
+    /// Adds `symbols` to the program's table of symbol sets; returns its index.
+    std::uint32_t symbol_set(const SymbolSet& symbols);
+
+  private:
+    Program& program_;
 };
 
 }  // namespace vorn_lower

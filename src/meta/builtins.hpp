@@ -114,7 +114,8 @@ inline constexpr std::size_t builtin_count =
     if (index < vorn::unicode::CATEGORY_PROPERTY_NAMES.size()) {
         return vorn::unicode::CATEGORY_PROPERTY_NAMES[index];
     }
-    return vorn::unicode::SCRIPT_PROPERTY_NAMES[index - vorn::unicode::CATEGORY_PROPERTY_NAMES.size()];
+    return vorn::unicode::SCRIPT_PROPERTY_NAMES[index -
+                                                vorn::unicode::CATEGORY_PROPERTY_NAMES.size()];
 }
 
 /// The fixed built-in called `name`, or nullptr. Usable in constant expressions.

@@ -31,7 +31,8 @@ struct Lowered {
             if (routine.name == rule) {
                 const vorn_lower::Node* at = &node(routine.root);
                 for (;;) {
-                    if (at->op() == Op::Rule || at->op() == Op::Atomic || at->op() == Op::BareAtomic) {
+                    if (at->op() == Op::Rule || at->op() == Op::Atomic ||
+                        at->op() == Op::BareAtomic) {
                         at = &node(at->child());
                     } else if (at->op() == Op::Choice && at->chain_size() == 1) {
                         at = &node(program.children_of(*at)[0]);
@@ -72,7 +73,8 @@ TEST(Program, PicksTheOperationsOfEachForm) {
     const Lowered search("r = @{ (!(\"ab\" | \"cd\") ~ ANY)+ }", Forms::Fast);
     const vorn_lower::Node& first = search.node(search.program.children_of(search.body("r"))[1]);
     ASSERT_EQ(first.op(), Op::RepeatUntil);
-    EXPECT_EQ(search.program.string_lists[first.strings_index()], (std::vector<std::string>{"ab", "cd"}));
+    EXPECT_EQ(search.program.string_lists[first.strings_index()],
+              (std::vector<std::string>{"ab", "cd"}));
     const Lowered guarded("r = { (\"ab\" ~ \"c\")? }", Forms::Fast);
     EXPECT_EQ(guarded.node(guarded.body("r").child()).op(), Op::Guard);
 }
@@ -134,7 +136,8 @@ TEST(Program, LowersTheSkipFunctionsParts) {
         ASSERT_EQ(function.op(), Op::SkipFunction) << row.label;
         EXPECT_EQ(function.child() != no_node, row.loop) << row.label;
         EXPECT_EQ(function.second_child() == no_node ? Op::Call
-                                                 : lowered.node(function.second_child()).op(), row.fast)
+                                                     : lowered.node(function.second_child()).op(),
+                  row.fast)
             << row.label;
     }
 }

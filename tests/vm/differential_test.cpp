@@ -398,9 +398,9 @@ TEST(Differential, Builtins) {
     for (int byte = 0; byte < 0x80; ++byte) {
         g.seeds.emplace_back(1, static_cast<char>(byte));
     }
-    g.seeds.insert(g.seeds.end(), {"", "\r\n", "\n\r", "1a", "12", "1\r\n", "\u00e9",
-                                   "\u0391", "\u05d0", "\u0661", "\u4e2d", "\U0001f600",
-                                   "\U00010400", "1\u00e9", "1\u4e2d"});
+    g.seeds.insert(g.seeds.end(),
+                   {"", "\r\n", "\n\r", "1a", "12", "1\r\n", "\u00e9", "\u0391", "\u05d0", "\u0661",
+                    "\u4e2d", "\U0001f600", "\U00010400", "1\u00e9", "1\u4e2d"});
     g.pieces = {"1", "a", "Z", "\r", "\n", " ", "\u00e9", "\u4e2d"};
     g.inputs = 300;
     g.all_truncations_up_to = 8;

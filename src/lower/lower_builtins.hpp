@@ -1,11 +1,11 @@
-#ifndef VORN_LOWER_BUILTINS_HPP
-#define VORN_LOWER_BUILTINS_HPP
+#ifndef VORN_LOWER_LOWER_BUILTINS_HPP
+#define VORN_LOWER_LOWER_BUILTINS_HPP
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "lower/program.hpp"
+#include "lower/operations.hpp"
 
 namespace vorn_lower {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "lower/program.hpp"
+#include "lower/operations.hpp"
 #include "meta/failure.hpp"
 
 namespace vorn_lower {
