@@ -99,19 +99,23 @@ class NodeCode {
                               Doc::nest(Doc::concat_of(Doc::line(), std::move(tried))), Doc(")"));
     }
 
-    Doc with_child(std::string_view callee, const vorn_lower::Node& node) {
-        return call_with_closure(callee, {}, code(node.child()));
+    // `state.⟨member⟩`, the member of the parser state `node` calls (Note [the program]).
+    static std::string callee(const vorn_lower::Node& node) {
+        return "state." + std::string(vorn_lower::op_info(node.op()).callee);
+    }
+
+    Doc with_child(const vorn_lower::Node& node) {
+        return call_with_closure(callee(node), {}, code(node.child()));
     }
 
     Doc form(const vorn_lower::Node& node) {
         switch (node.op()) {
             case Op::String:
-                return call("state.match_string", {string_literal(text(node))});
             case Op::Insensitive:
-                return call("state.match_insensitive", {string_literal(text(node))});
+                return call(callee(node), {string_literal(text(node))});
             case Op::Range:
-                return call("state.match_range", {char32_literal_of(node.range_first()),
-                                                  char32_literal_of(node.range_last())});
+                return call(callee(node), {char32_literal_of(node.range_first()),
+                                           char32_literal_of(node.range_last())});
             case Op::Call:
                 if (needs_escape(text(node))) {
                     return Doc::text({"visible::", cpp_identifier(text(node)), "(state)"});
@@ -122,89 +126,71 @@ class NodeCode {
                 Doc end_code =
                     end ? Doc("::std::optional<::std::int32_t>(" + integer_literal(*end) + ")")
                         : Doc("::std::nullopt");
-                return call("state.stack_match_peek_slice",
-                            {integer_literal(node.slice_start()), std::move(end_code),
-                             "::vorn::MatchDir::BottomToTop"});
+                return call(callee(node), {integer_literal(node.slice_start()), std::move(end_code),
+                                           "::vorn::MatchDir::BottomToTop"});
             }
             case Op::SkipUntil:
                 return skip_until(program_.string_lists[node.strings_index()]);
             case Op::Lookahead:
-                return call_with_closure("state.lookahead", {node.positive() ? "true" : "false"},
+                return call_with_closure(callee(node), {node.positive() ? "true" : "false"},
                                          code(node.child()));
             case Op::Guard:
                 return guarded(node);
             case Op::Sequence:
-                return call_with_closure("state.sequence", {}, and_chain(children(node)));
             case Op::BareSequence:
-                return call_with_closure("state.bare_sequence", {}, and_chain(children(node)));
+                return call_with_closure(callee(node), {}, and_chain(children(node)));
             case Op::And:
                 return and_chain(children(node));
             case Op::Choice:
                 return or_chain(children(node));
             case Op::Optional:
-                return with_child("state.optional", node);
             case Op::BareOptional:
-                return with_child("state.bare_optional", node);
             case Op::Repeat:
-                return with_child("state.repeat", node);
             case Op::BareRepeat:
-                return with_child("state.bare_repeat", node);
             case Op::Push:
-                return with_child("state.stack_push", node);
             case Op::RestoreOnErr:
-                return with_child("state.restore_on_err", node);
+                return with_child(node);
             case Op::Rule:
-                return call_with_closure("state.rule", {"Rule::" + cpp_identifier(text(node))},
+                return call_with_closure(callee(node), {"Rule::" + cpp_identifier(text(node))},
                                          code(node.child()));
             case Op::Atomic:
             case Op::BareAtomic:
-                return call_with_closure(
-                    node.op() == Op::Atomic ? "state.atomic" : "state.bare_atomic",
-                    {atomicity_code(node.atomicity())}, code(node.child()));
+                return call_with_closure(callee(node), {atomicity_code(node.atomicity())},
+                                         code(node.child()));
             case Op::Skip:
                 return implicit_skip();
             case Op::MatchSet:
-                return call("state.match_set", {set(node)});
-            case Op::MatchLiterals:
-                return call("state.match_literals", {strings(node, true)});
             case Op::RepeatSet:
-                return call("state.repeat_set", {set(node)});
             case Op::RepeatNotSet:
-                return call("state.repeat_not_set", {set(node)});
+                return call(callee(node), {set(node)});
+            case Op::MatchLiterals:
+                return call(callee(node), {strings(node, true)});
             case Op::RepeatSetOr:
             case Op::RepeatNotSetOr: {
                 Doc members = set(node);
-                return call_with_closure(node.op() == Op::RepeatSetOr ? "state.repeat_set_or"
-                                                                      : "state.repeat_not_set_or",
-                                         {std::move(members)}, code(node.child()));
+                return call_with_closure(callee(node), {std::move(members)}, code(node.child()));
             }
             case Op::RepeatUntil:
-                return call("state.repeat_until", {strings(node, false)});
+                return call(callee(node), {strings(node, false)});
             case Op::AtomicOr: {
                 Doc fast = code(program_.children_of(node)[0]);
                 return atomic_or_own(std::move(fast), code(program_.children_of(node)[1]));
             }
             case Op::CharBy:
                 return call(
-                    "state.match_char_by",
+                    callee(node),
                     {"::vorn::unicode::" +
                      std::string(vorn::unicode::unicode_property_names()[node.property()])});
             case Op::Any:
-                return Doc("state.skip(1)");
+                return call(callee(node), {"1"});
             case Op::StartOfInput:
-                return Doc("state.start_of_input()");
             case Op::EndOfInput:
-                return Doc("state.end_of_input()");
             case Op::Peek:
-                return Doc("state.stack_peek()");
             case Op::PeekAll:
-                return Doc("state.stack_match_peek()");
             case Op::Pop:
-                return Doc("state.stack_pop()");
             case Op::PopAll:
-                return Doc("state.stack_match_pop()");
             case Op::Drop:
-                return Doc("state.stack_drop()");
+                return Doc(callee(node) + "()");
             case Op::SkipFunction:
             case Op::SkipSet:
             case Op::SkipLiterals:

@@ -36,11 +36,10 @@ std::string whitespace_statement(const vorn_lower::Program& program, std::uint32
         return {};
     }
     const vorn_lower::Node& fast = program.nodes[node];
-    if (fast.op() == Op::SkipSet) {
-        return "state.skip_set(" + tables.byte_set(program.sets[fast.set_index()]) + ");";
-    }
-    return "state.skip_literals(" +
-           tables.strings(program.string_lists[fast.strings_index()], true) + ");";
+    const std::string table =
+        fast.op() == Op::SkipSet ? tables.byte_set(program.sets[fast.set_index()])
+                                 : tables.strings(program.string_lists[fast.strings_index()], true);
+    return "state." + std::string(vorn_lower::op_info(fast.op()).callee) + "(" + table + ");";
 }
 
 // The fast path `node` of the skip, before the plain loop, with its definitions in `tables`.
