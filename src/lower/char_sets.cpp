@@ -235,61 +235,17 @@ namespace {
 // Whether a built-in's node `node` is made of terminals alone (see Note [bare combinators] in
 // the runtime): no pair, no stack.
 bool terminal_node(const Program& program, const Node& node) {
-    switch (node.op()) {
-        case Op::String:
-        case Op::Range:
-        case Op::CharBy:
-        case Op::Any:
-        case Op::StartOfInput:
-            return true;
-        case Op::Choice:
-            for (std::uint32_t i = 0; i < node.chain_size(); ++i) {
-                if (!terminal_node(program, program.nodes[program.children_of(node)[i]])) {
-                    return false;
-                }
+    if (node.op() == Op::Choice) {
+        for (std::uint32_t i = 0; i < node.chain_size(); ++i) {
+            if (!terminal_node(program, program.nodes[program.children_of(node)[i]])) {
+                return false;
             }
-            return true;
-        case Op::Insensitive:
-        case Op::Call:
-        case Op::PeekSlice:
-        case Op::SkipUntil:
-        case Op::Lookahead:
-        case Op::Sequence:
-        case Op::And:
-        case Op::Optional:
-        case Op::Repeat:
-        case Op::Push:
-        case Op::RestoreOnErr:
-        case Op::Rule:
-        case Op::Atomic:
-        case Op::Skip:
-        case Op::MatchSet:
-        case Op::MatchLiterals:
-        case Op::RepeatSet:
-        case Op::RepeatNotSet:
-        case Op::RepeatSetOr:
-        case Op::RepeatNotSetOr:
-        case Op::RepeatUntil:
-        case Op::Guard:
-        case Op::BareSequence:
-        case Op::BareOptional:
-        case Op::BareRepeat:
-        case Op::BareAtomic:
-        case Op::AtomicOr:
-        case Op::SkipFunction:
-        case Op::SkipSet:
-        case Op::SkipLiterals:
-        case Op::SkipComments:
-        case Op::SkipQuiet:
-        case Op::EndOfInput:
-        case Op::Peek:
-        case Op::PeekAll:
-        case Op::Pop:
-        case Op::PopAll:
-        case Op::Drop:
-            return false;
+        }
+        return true;
     }
-    return false;
+    const Op op = node.op();
+    return op == Op::String || op == Op::Range || op == Op::CharBy || op == Op::Any ||
+           op == Op::StartOfInput;
 }
 
 bool terminals_only(const OptimizedExpr& expr, Context context, const RuleTable& rules, int calls) {

@@ -142,85 +142,54 @@ Lead property_lead(bool (*holds)(char32_t) noexcept) {
 // lowered to (Note [the built-in table]); unknown for any other.
 Lead builtin_lead(const Program& program, std::uint32_t index) {
     const Node& node = program.nodes[index];
-    switch (node.op()) {
-        case Op::Any:
-            return terminal(SymbolSet::all_bytes(), SymbolSet::all_bytes());
-        case Op::EndOfInput: {
-            Lead lead = with_parts(SymbolSet::of(end_symbol), SymbolSet());
-            lead.fails_known = SymbolSet::all_bytes();
-            lead.passes_known = SymbolSet::of(end_symbol);
-            lead.succeeds_known = SymbolSet::of(end_symbol);
-            return lead;
-        }
-        case Op::Rule: {
-            // A pair of its own around a terminal: its failure is recorded as the rule outside
-            // atomic state.
-            Lead lead = builtin_lead(program, node.child());
-            lead.if_non_atomic = {program.text_of(node)};
-            return lead;
-        }
-        case Op::StartOfInput:
-        case Op::Drop:
-            return anywhere(true);
-        case Op::Peek:
-        case Op::PeekAll:
-        case Op::Pop:
-        case Op::PopAll:
-            // The stack may hold empty texts.
-            return anywhere(false);
-        case Op::Range:
-            return one_char(range_start(node.range_first(), node.range_last()));
-        case Op::String:
-            return literal_lead(program.text_of(node));
-        case Op::CharBy:
-            return property_lead(vorn::detail::unicode_tables::predicates[node.property()]);
-        case Op::Choice: {
-            // A choice of terminals, each consuming wherever it succeeds and failing recording
-            // nothing: a terminal of them all.
-            SymbolSet may_start;
-            SymbolSet succeeds;
-            for (std::uint32_t i = 0; i < node.chain_size(); ++i) {
-                const Lead alternative = builtin_lead(program, program.children_of(node)[i]);
-                if (alternative.may_be_empty() || !alternative.if_non_atomic.empty()) {
-                    return Lead::unknown();
-                }
-                may_start |= alternative.may_start;
-                succeeds |= alternative.succeeds_known;
+    const Op op = node.op();
+    if (op == Op::Any) {
+        return terminal(SymbolSet::all_bytes(), SymbolSet::all_bytes());
+    }
+    if (op == Op::EndOfInput) {
+        Lead lead = with_parts(SymbolSet::of(end_symbol), SymbolSet());
+        lead.fails_known = SymbolSet::all_bytes();
+        lead.passes_known = SymbolSet::of(end_symbol);
+        lead.succeeds_known = SymbolSet::of(end_symbol);
+        return lead;
+    }
+    if (op == Op::Rule) {
+        // A pair of its own around a terminal: its failure is recorded as the rule outside
+        // atomic state.
+        Lead lead = builtin_lead(program, node.child());
+        lead.if_non_atomic = {program.text_of(node)};
+        return lead;
+    }
+    if (op == Op::StartOfInput || op == Op::Drop) {
+        return anywhere(true);
+    }
+    if (op == Op::Peek || op == Op::PeekAll || op == Op::Pop || op == Op::PopAll) {
+        // The stack may hold empty texts.
+        return anywhere(false);
+    }
+    if (op == Op::Range) {
+        return one_char(range_start(node.range_first(), node.range_last()));
+    }
+    if (op == Op::String) {
+        return literal_lead(program.text_of(node));
+    }
+    if (op == Op::CharBy) {
+        return property_lead(vorn::detail::unicode_tables::predicates[node.property()]);
+    }
+    if (op == Op::Choice) {
+        // A choice of terminals, each consuming wherever it succeeds and failing recording
+        // nothing: a terminal of them all.
+        SymbolSet may_start;
+        SymbolSet succeeds;
+        for (std::uint32_t i = 0; i < node.chain_size(); ++i) {
+            const Lead alternative = builtin_lead(program, program.children_of(node)[i]);
+            if (alternative.may_be_empty() || !alternative.if_non_atomic.empty()) {
+                return Lead::unknown();
             }
-            return terminal(may_start, succeeds);
+            may_start |= alternative.may_start;
+            succeeds |= alternative.succeeds_known;
         }
-        case Op::Insensitive:
-        case Op::Call:
-        case Op::PeekSlice:
-        case Op::SkipUntil:
-        case Op::Lookahead:
-        case Op::Sequence:
-        case Op::And:
-        case Op::Optional:
-        case Op::Repeat:
-        case Op::Push:
-        case Op::RestoreOnErr:
-        case Op::Atomic:
-        case Op::Skip:
-        case Op::MatchSet:
-        case Op::MatchLiterals:
-        case Op::RepeatSet:
-        case Op::RepeatNotSet:
-        case Op::RepeatSetOr:
-        case Op::RepeatNotSetOr:
-        case Op::RepeatUntil:
-        case Op::Guard:
-        case Op::BareSequence:
-        case Op::BareOptional:
-        case Op::BareRepeat:
-        case Op::BareAtomic:
-        case Op::AtomicOr:
-        case Op::SkipFunction:
-        case Op::SkipSet:
-        case Op::SkipLiterals:
-        case Op::SkipComments:
-        case Op::SkipQuiet:
-            break;
+        return terminal(may_start, succeeds);
     }
     return Lead::unknown();
 }
