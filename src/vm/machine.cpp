@@ -24,7 +24,7 @@ using vorn_lower::Op;
 
 // A list of `N` strings as an array and the literal set of them, which refers to the array.
 template <std::size_t N>
-struct StringArray final : StringTable {
+struct StringArray final : LiteralTable {
     struct Items {
         std::string_view at[N];
     };
@@ -46,10 +46,10 @@ struct StringArray final : StringTable {
     vorn::LiteralSet literal_set;
 };
 
-using MakeTable = std::unique_ptr<StringTable> (*)(const std::vector<std::string_view>&);
+using MakeTable = std::unique_ptr<LiteralTable> (*)(const std::vector<std::string_view>&);
 
 template <std::size_t N>
-std::unique_ptr<StringTable> make_array(const std::vector<std::string_view>& from) {
+std::unique_ptr<LiteralTable> make_array(const std::vector<std::string_view>& from) {
     return std::make_unique<StringArray<N>>(from);
 }
 
@@ -171,14 +171,14 @@ class Linker {
     // The literal set of list `index`: an array of its strings made for it.
     const vorn::LiteralSet* literal_set(std::uint32_t index) {
         const std::vector<std::string_view>& list = strings(index);
-        std::unique_ptr<StringTable> made = list.size() >= 1 && list.size() <= makers.size()
+        std::unique_ptr<LiteralTable> made = list.size() >= 1 && list.size() <= makers.size()
                                                 ? makers[list.size() - 1](list)
                                                 : nullptr;
         if (made == nullptr) {
             // The lowering makes no choice of literals longer than a literal set holds.
             throw vorn_meta::Failure("too many literals for one set");
         }
-        return program_->string_tables.emplace_back(std::move(made))->set;
+        return program_->literal_tables.emplace_back(std::move(made))->set;
     }
 
     // The fields of `node` from `from`, as its operation's row of the table says (Note [the

@@ -39,7 +39,7 @@ struct Program {
     std::deque<std::vector<vorn::SetMember>> set_members;     ///< what `sets` are made of
     std::deque<vorn::ByteSet> sets;                           ///< what `set`s point to
     std::deque<vorn::NextSymbols> symbol_sets;                ///< what `symbols` point to
-    std::vector<std::unique_ptr<StringTable>> string_tables;  ///< what `table`s point to
+    std::vector<std::unique_ptr<LiteralTable>> literal_tables;  ///< what `literals` point into
     /// The node of each rule, in the order of `vorn_lower::rule_names` (`EOI` first when
     /// called).
     std::vector<const Node*> rule_nodes;

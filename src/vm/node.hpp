@@ -15,8 +15,8 @@ namespace vorn_vm {
 
 /// The literal set of a choice of literals, with the array of strings it refers to, which the
 /// set's own type leaves to its maker.
-struct StringTable {
-    virtual ~StringTable() = default;
+struct LiteralTable {
+    virtual ~LiteralTable() = default;
     const vorn::LiteralSet* set = nullptr;  ///< the set
 };
 
