@@ -172,8 +172,8 @@ class Linker {
     const vorn::LiteralSet* literal_set(std::uint32_t index) {
         const std::vector<std::string_view>& list = strings(index);
         std::unique_ptr<LiteralTable> made = list.size() >= 1 && list.size() <= makers.size()
-                                                ? makers[list.size() - 1](list)
-                                                : nullptr;
+                                                 ? makers[list.size() - 1](list)
+                                                 : nullptr;
         if (made == nullptr) {
             // The lowering makes no choice of literals longer than a literal set holds.
             throw vorn_meta::Failure("too many literals for one set");
