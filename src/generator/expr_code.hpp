@@ -58,6 +58,8 @@ namespace vorn_generator {
 // call per node, so these forms are decided there, once for the generator and the
 // interpreter: lowering makes a sequence's one chain, the skips and the two tries of a
 // repetition, and in the fast forms the fast operations and guards (Note [fast forms in code]).
+// The built-ins are printed by the same printer from their own nodes (Note [built-in rules]),
+// and the member of the parser state each operation calls is its row of `op_table`.
 // A node that is the child of several, the operand of a repetition, is printed once and its
 // code shared. Lowering and printing recurse, one level per level of nesting in the grammar
 // text (the long chains that the optimizer makes are flattened in loops), under a `DepthGuard`.

@@ -18,10 +18,10 @@
 #include "generator/literals.hpp"
 #include "generator/rule_code.hpp"
 #include "generator/skip_code.hpp"
+#include "lower/lower_builtins.hpp"
 #include "lower/program.hpp"
 #include "meta/builtins.hpp"
 #include "meta/chunks.hpp"
-#include "vorn/unicode.hpp"
 
 namespace vorn_generator {
 
@@ -94,12 +94,12 @@ bool defined(const GenerateInput& input, std::string_view name) {
                        [name](const OptimizedRule& rule) { return rule.name == name; });
 }
 
-// True if the parser calls a Unicode property built-in (one the grammar does not define).
+// True if the parser calls a Unicode property built-in (one the grammar does not define): one
+// whose code is a `match_char_by`.
 bool uses_unicode(const GenerateInput& input) {
-    const auto& properties = vorn::unicode::unicode_property_names();
     for (const std::string& name : input.used_builtins) {
-        const bool property =
-            std::find(properties.begin(), properties.end(), name) != properties.end();
+        const vorn_lower::Node* builtin = vorn_lower::builtin_node(name);
+        const bool property = builtin != nullptr && builtin->op() == vorn_lower::Op::CharBy;
         if (property && !defined(input, name)) {
             return true;
         }
