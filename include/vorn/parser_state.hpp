@@ -178,6 +178,10 @@ class ParserState : private detail::ParserCore {
     template <std::size_t N>
     bool repeat_until(const std::string_view (&stops)[N]);
 
+    /// `repeat_until` of the `count` strings at `stops`, a list known only at run time: what
+    /// the overload above runs, and what a grammar interpreter calls.
+    bool repeat_until(const std::string_view* stops, std::size_t count);
+
     /// `sequence(f)`, `f` made of terminals alone (see Note [bare combinators]).
     template <class F>
     VORN_ALWAYS_INLINE bool bare_sequence(F&& f);

@@ -13,6 +13,7 @@
 #include "lower/program.hpp"
 #include "vorn/internal_error.hpp"
 #include "vorn/modes.hpp"
+#include "vorn/unicode.hpp"
 
 namespace vorn_generator {
 
@@ -61,21 +62,21 @@ class NodeCode {
   private:
     std::vector<Doc> children(const vorn_lower::Node& node) {
         std::vector<Doc> docs;
-        docs.reserve(node.size);
-        for (std::uint32_t i = 0; i < node.size; ++i) {
+        docs.reserve(node.chain_size());
+        for (std::uint32_t i = 0; i < node.chain_size(); ++i) {
             docs.push_back(code(program_.children_of(node)[i]));
         }
         return docs;
     }
 
-    const std::string& text(const vorn_lower::Node& node) const {
-        return program_.texts[node.index];
+    const std::string& text(const vorn_lower::Node& node) const { return program_.text_of(node); }
+
+    Doc set(const vorn_lower::Node& node) {
+        return tables_.byte_set(program_.sets[node.set_index()]);
     }
 
-    Doc set(const vorn_lower::Node& node) { return tables_.byte_set(program_.sets[node.index]); }
-
     Doc strings(const vorn_lower::Node& node, bool as_set) {
-        return tables_.strings(program_.string_lists[node.index], as_set);
+        return tables_.strings(program_.string_lists[node.strings_index()], as_set);
     }
 
     // `(state.atomic_fast_paths() ? ⟨fast⟩ : ⟨own⟩)`: a form of atomic context in code lowered
@@ -91,100 +92,111 @@ class NodeCode {
     // `(!state.fails_at(⟨symbols⟩) && ⟨code⟩)`, or `(state.fails_at(⟨symbols⟩) || ⟨code⟩)` where
     // the result of the untried code is true.
     Doc guarded(const vorn_lower::Node& node) {
-        Doc tried = code(node.first);
-        const std::string fails = tables_.next_symbols(program_.symbol_sets[node.index]);
-        return Doc::concat_of(node.flag != 0 ? Doc::text({"(state.fails_at(", fails, ") ||"})
+        Doc tried = code(node.child());
+        const std::string fails = tables_.next_symbols(program_.symbol_sets[node.symbols_index()]);
+        return Doc::concat_of(node.untried() ? Doc::text({"(state.fails_at(", fails, ") ||"})
                                              : Doc::text({"(!state.fails_at(", fails, ") &&"}),
                               Doc::nest(Doc::concat_of(Doc::line(), std::move(tried))), Doc(")"));
     }
 
-    Doc with_child(std::string_view callee, const vorn_lower::Node& node) {
-        return call_with_closure(callee, {}, code(node.first));
+    // `state.⟨member⟩`, the member of the parser state `node` calls (Note [the program]).
+    static std::string callee(const vorn_lower::Node& node) {
+        return "state." + std::string(vorn_lower::op_info(node.op()).callee);
+    }
+
+    Doc with_child(const vorn_lower::Node& node) {
+        return call_with_closure(callee(node), {}, code(node.child()));
     }
 
     Doc form(const vorn_lower::Node& node) {
-        switch (node.op) {
+        switch (node.op()) {
             case Op::String:
-                return call("state.match_string", {string_literal(text(node))});
             case Op::Insensitive:
-                return call("state.match_insensitive", {string_literal(text(node))});
+                return call(callee(node), {string_literal(text(node))});
             case Op::Range:
-                return call("state.match_range",
-                            {char32_literal_of(node.first), char32_literal_of(node.last)});
+                return call(callee(node), {char32_literal_of(node.range_first()),
+                                           char32_literal_of(node.range_last())});
             case Op::Call:
                 if (needs_escape(text(node))) {
                     return Doc::text({"visible::", cpp_identifier(text(node)), "(state)"});
                 }
                 return Doc::text({"visible::", text(node), "(state)"});
             case Op::PeekSlice: {
-                Doc end = node.flag != 0
-                              ? Doc("::std::optional<::std::int32_t>(" +
-                                    integer_literal(static_cast<std::int32_t>(node.last)) + ")")
-                              : Doc("::std::nullopt");
-                return call("state.stack_match_peek_slice",
-                            {integer_literal(static_cast<std::int32_t>(node.first)), std::move(end),
-                             "::vorn::MatchDir::BottomToTop"});
+                const std::optional<std::int32_t> end = node.slice_end();
+                Doc end_code =
+                    end ? Doc("::std::optional<::std::int32_t>(" + integer_literal(*end) + ")")
+                        : Doc("::std::nullopt");
+                return call(callee(node), {integer_literal(node.slice_start()), std::move(end_code),
+                                           "::vorn::MatchDir::BottomToTop"});
             }
             case Op::SkipUntil:
-                return skip_until(program_.string_lists[node.index]);
+                return skip_until(program_.string_lists[node.strings_index()]);
             case Op::Lookahead:
-                return call_with_closure("state.lookahead", {node.flag != 0 ? "true" : "false"},
-                                         code(node.first));
+                return call_with_closure(callee(node), {node.positive() ? "true" : "false"},
+                                         code(node.child()));
             case Op::Guard:
                 return guarded(node);
             case Op::Sequence:
-                return call_with_closure("state.sequence", {}, and_chain(children(node)));
             case Op::BareSequence:
-                return call_with_closure("state.bare_sequence", {}, and_chain(children(node)));
+                return call_with_closure(callee(node), {}, and_chain(children(node)));
             case Op::And:
                 return and_chain(children(node));
             case Op::Choice:
                 return or_chain(children(node));
             case Op::Optional:
-                return with_child("state.optional", node);
             case Op::BareOptional:
-                return with_child("state.bare_optional", node);
             case Op::Repeat:
-                return with_child("state.repeat", node);
             case Op::BareRepeat:
-                return with_child("state.bare_repeat", node);
             case Op::Push:
-                return with_child("state.stack_push", node);
             case Op::RestoreOnErr:
-                return with_child("state.restore_on_err", node);
+                return with_child(node);
             case Op::Rule:
-                return call_with_closure("state.rule", {"Rule::" + cpp_identifier(text(node))},
-                                         code(node.first));
+                return call_with_closure(callee(node), {"Rule::" + cpp_identifier(text(node))},
+                                         code(node.child()));
             case Op::Atomic:
             case Op::BareAtomic:
-                return call_with_closure(
-                    node.op == Op::Atomic ? "state.atomic" : "state.bare_atomic",
-                    {atomicity_code(static_cast<vorn::Atomicity>(node.flag))}, code(node.first));
+                return call_with_closure(callee(node), {atomicity_code(node.atomicity())},
+                                         code(node.child()));
             case Op::Skip:
                 return implicit_skip();
             case Op::MatchSet:
-                return call("state.match_set", {set(node)});
-            case Op::MatchLiterals:
-                return call("state.match_literals", {strings(node, true)});
             case Op::RepeatSet:
-                return call("state.repeat_set", {set(node)});
             case Op::RepeatNotSet:
-                return call("state.repeat_not_set", {set(node)});
+                return call(callee(node), {set(node)});
+            case Op::MatchLiterals:
+                return call(callee(node), {strings(node, true)});
             case Op::RepeatSetOr:
             case Op::RepeatNotSetOr: {
                 Doc members = set(node);
-                return call_with_closure(
-                    node.op == Op::RepeatSetOr ? "state.repeat_set_or" : "state.repeat_not_set_or",
-                    {std::move(members)}, code(node.first));
+                return call_with_closure(callee(node), {std::move(members)}, code(node.child()));
             }
             case Op::RepeatUntil:
-                return call("state.repeat_until", {strings(node, false)});
+                return call(callee(node), {strings(node, false)});
             case Op::AtomicOr: {
                 Doc fast = code(program_.children_of(node)[0]);
                 return atomic_or_own(std::move(fast), code(program_.children_of(node)[1]));
             }
-            default:
-                // The skip function and the built-ins have code of their own.
+            case Op::CharBy:
+                return call(
+                    callee(node),
+                    {"::vorn::unicode::" +
+                     std::string(vorn::unicode::unicode_property_names()[node.property()])});
+            case Op::Any:
+                return call(callee(node), {"1"});
+            case Op::StartOfInput:
+            case Op::EndOfInput:
+            case Op::Peek:
+            case Op::PeekAll:
+            case Op::Pop:
+            case Op::PopAll:
+            case Op::Drop:
+                return Doc(callee(node) + "()");
+            case Op::SkipFunction:
+            case Op::SkipSet:
+            case Op::SkipLiterals:
+            case Op::SkipComments:
+            case Op::SkipQuiet:
+                // Statements of the skip function, which skip_code.cpp prints.
                 break;
         }
         vorn::detail::throw_unreachable();
@@ -232,14 +244,6 @@ Doc expr_doc(const vorn_meta::optimizer::OptimizedExpr& expr, ExprContext contex
     const std::uint32_t root = lowering_or_plain(lowering).expression(program, expr, context);
     FastForms tables;
     return node_doc(program, root, tables);
-}
-
-std::string generate_expr(const vorn_meta::optimizer::OptimizedExpr& expr) {
-    return render(expr_doc(expr, ExprContext::NonAtomic));
-}
-
-std::string generate_expr_atomic(const vorn_meta::optimizer::OptimizedExpr& expr) {
-    return render(expr_doc(expr, ExprContext::Atomic));
 }
 
 }  // namespace vorn_generator

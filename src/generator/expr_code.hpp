@@ -58,6 +58,8 @@ namespace vorn_generator {
 // call per node, so these forms are decided there, once for the generator and the
 // interpreter: lowering makes a sequence's one chain, the skips and the two tries of a
 // repetition, and in the fast forms the fast operations and guards (Note [fast forms in code]).
+// The built-ins are printed by the same printer from their own nodes (Note [built-in rules]),
+// and the member of the parser state each operation calls is its row of `op_table`.
 // A node that is the child of several, the operand of a repetition, is printed once and its
 // code shared. Lowering and printing recurse, one level per level of nesting in the grammar
 // text (the long chains that the optimizer makes are flattened in loops), under a `DepthGuard`.
@@ -83,12 +85,6 @@ class FastForms;
 /// nested too deeply for the thread's stack.
 [[nodiscard]] Doc expr_doc(const vorn_meta::optimizer::OptimizedExpr& expr, ExprContext context,
                            const vorn_lower::Lowering* lowering = nullptr);
-
-/// The code of `expr` outside atomic context, laid out at the left margin.
-[[nodiscard]] std::string generate_expr(const vorn_meta::optimizer::OptimizedExpr& expr);
-
-/// The code of `expr` in atomic context, laid out at the left margin.
-[[nodiscard]] std::string generate_expr_atomic(const vorn_meta::optimizer::OptimizedExpr& expr);
 
 }  // namespace vorn_generator
 

@@ -38,14 +38,6 @@ namespace vorn_generator {
 // the fast forms use where is the lowering's (Note [the program] in src/lower): each rule
 // function is lowered on its own, with its own tables, and printed node by node.
 
-/// The fast forms' lowering of a whole grammar: made once, then read by the code of every rule
-/// (from several threads at once).
-struct FastGrammar : vorn_lower::Lowering {
-    /// The grammar of `rules`, which must outlive it.
-    explicit FastGrammar(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules)
-        : Lowering(rules, vorn_lower::Forms::Fast) {}
-};
-
 /// The definitions the code of one rule function refers to, each named once, made while its
 /// code is made.
 class FastForms {

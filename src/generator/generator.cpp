@@ -19,8 +19,10 @@
 #include "generator/literals.hpp"
 #include "generator/rule_code.hpp"
 #include "generator/skip_code.hpp"
+#include "lower/lower_builtins.hpp"
 #include "lower/program.hpp"
-#include "vorn/unicode.hpp"
+#include "meta/builtins.hpp"
+#include "base/chunks.hpp"
 
 namespace vorn_generator {
 
@@ -80,11 +82,6 @@ std::string guard_of(const GenerateInput& input) {
     return guard;
 }
 
-bool uses_eoi(const GenerateInput& input) {
-    return std::find(input.used_builtins.begin(), input.used_builtins.end(), "EOI") !=
-           input.used_builtins.end();
-}
-
 // Note [generated includes]
 // A generated header includes the runtime headers its parser needs and no more: `vorn/state.hpp`
 // (the parse entry point, `Pairs`, `Error`, `Result`), `vorn/unicode.hpp` only when the grammar
@@ -98,12 +95,12 @@ bool defined(const GenerateInput& input, std::string_view name) {
                        [name](const OptimizedRule& rule) { return rule.name == name; });
 }
 
-// True if the parser calls a Unicode property built-in (one the grammar does not define).
+// True if the parser calls a Unicode property built-in (one the grammar does not define): one
+// whose code is a `match_char_by`.
 bool uses_unicode(const GenerateInput& input) {
-    const auto& properties = vorn::unicode::unicode_property_names();
     for (const std::string& name : input.used_builtins) {
-        const bool property =
-            std::find(properties.begin(), properties.end(), name) != properties.end();
+        const vorn_lower::Node* builtin = vorn_lower::builtin_node(name);
+        const bool property = builtin != nullptr && builtin->op() == vorn_lower::Op::CharBy;
         if (property && !defined(input, name)) {
             return true;
         }
@@ -162,19 +159,21 @@ void generate_include(CodeWriter& out, const GenerateInput& input) {
     }
 }
 
-// `enum class Rule` with the grammar's and the rules' doc comments, `EOI` first when the grammar
-// uses it.
-void generate_rule_enumeration(CodeWriter& out, const GenerateInput& input, bool eoi) {
-    const std::size_t variants = input.rules.size() + (eoi ? 1 : 0);
+// `enum class Rule` with the grammar's and the rules' doc comments, in the order of `names`
+// (`vorn_lower::rule_names`): the built-ins with a pair of their own first.
+void generate_rule_enumeration(CodeWriter& out, const GenerateInput& input,
+                               const std::vector<std::string>& names) {
     if (!input.docs.grammar_doc.empty()) {
         generate_doc_lines(out, input.docs.grammar_doc);
     }
     out.line(std::string("enum class Rule : ") +
-             (variants > 256 ? "::std::uint16_t" : "::std::uint8_t") + " {");
+             (names.size() > 256 ? "::std::uint16_t" : "::std::uint8_t") + " {");
     out.indent();
-    if (eoi) {
+    const std::size_t builtins = names.size() - input.rules.size();
+    for (std::size_t i = 0; i < builtins; ++i) {
+        // `EOI`, the one built-in with a pair of its own.
         out.line("/// End-of-input");
-        out.line("EOI,");
+        out.line(cpp_identifier(names[i]) + ",");
     }
     for (const OptimizedRule& rule : input.rules) {
         const auto doc = input.docs.line_docs.find(rule.name);
@@ -188,18 +187,14 @@ void generate_rule_enumeration(CodeWriter& out, const GenerateInput& input, bool
 }
 
 // `rule_name`: each rule's name as the grammar writes it.
-void generate_rule_name(CodeWriter& out, const GenerateInput& input, bool eoi) {
+void generate_rule_name(CodeWriter& out, const std::vector<std::string>& names) {
     out.line("/// The rule's name as the grammar writes it.");
     out.line("constexpr ::std::string_view rule_name(Rule rule) noexcept {");
     out.indent();
     out.line("switch (rule) {");
     out.indent();
-    if (eoi) {
-        out.line("case Rule::EOI: return \"EOI\";");
-    }
-    for (const OptimizedRule& rule : input.rules) {
-        out.line("case Rule::" + cpp_identifier(rule.name) + ": return " +
-                 string_literal(rule.name) + ";");
+    for (const std::string& name : names) {
+        out.line("case Rule::" + cpp_identifier(name) + ": return " + string_literal(name) + ";");
     }
     out.dedent();
     out.line("}");
@@ -242,10 +237,10 @@ void generate_all_rules(CodeWriter& out, const GenerateInput& input) {
 
 // The rule enumeration with its doc comments, `rule_name`, `operator<<` and `all_rules`.
 void generate_enum(CodeWriter& out, const GenerateInput& input) {
-    const bool eoi = uses_eoi(input);
-    generate_rule_enumeration(out, input, eoi);
+    const std::vector<std::string> names = vorn_lower::rule_names(input.rules, input.used_builtins);
+    generate_rule_enumeration(out, input, names);
     out.blank_line();
-    generate_rule_name(out, input, eoi);
+    generate_rule_name(out, names);
     out.blank_line();
     generate_rule_output(out);
     out.blank_line();
@@ -342,12 +337,13 @@ void generate_rule_functions(CodeWriter& out, const GenerateInput& input, const 
         }
         first = false;
     };
-    for (const BuiltinRule& builtin : generate_builtin_rules()) {
-        const bool used = std::find(input.used_builtins.begin(), input.used_builtins.end(),
-                                    builtin.name) != input.used_builtins.end();
-        if (used && !defined(input, builtin.name)) {
+    for (std::size_t i = 0; i < vorn_meta::builtin_count; ++i) {
+        const std::string_view name = vorn_meta::builtin_name(i);
+        const bool used = std::find(input.used_builtins.begin(), input.used_builtins.end(), name) !=
+                          input.used_builtins.end();
+        if (used && !defined(input, name)) {
             separate();
-            out.write(builtin.code);
+            out.write(builtin_doc(name));
         }
     }
     out.dedent();
@@ -356,18 +352,18 @@ void generate_rule_functions(CodeWriter& out, const GenerateInput& input, const 
     out.line("};");
 }
 
-// The dispatch from each `Rule` to its rule function, `EOI` last when the grammar uses it.
+// The dispatch from each `Rule` to its rule function: the grammar's rules, then the built-ins
+// with a pair of their own, which come first in `names` (`vorn_lower::rule_names`).
 void generate_patterns(CodeWriter& out, const GenerateInput& input) {
-    for (const OptimizedRule& rule : input.rules) {
-        const std::string id = cpp_identifier(rule.name);
+    const std::vector<std::string> names = vorn_lower::rule_names(input.rules, input.used_builtins);
+    const std::size_t builtins = names.size() - input.rules.size();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string id = cpp_identifier(names[(i + builtins) % names.size()]);
         std::string line = "case Rule::" + id;
         line += ": return rules::visible::";
         line += id;
         line += "(state);";
         out.line(line);
-    }
-    if (uses_eoi(input)) {
-        out.line("case Rule::EOI: return rules::visible::EOI(state);");
     }
 }
 

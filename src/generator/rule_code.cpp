@@ -19,8 +19,4 @@ Doc rule_doc(const vorn_meta::optimizer::OptimizedRule& rule,
     return member_function(cpp_identifier(rule.name), std::move(code), tables.take_locals());
 }
 
-std::string generate_rule(const vorn_meta::optimizer::OptimizedRule& rule) {
-    return render(rule_doc(rule));
-}
-
 }  // namespace vorn_generator

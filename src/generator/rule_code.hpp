@@ -44,9 +44,6 @@ namespace vorn_generator {
 [[nodiscard]] Doc rule_doc(const vorn_meta::optimizer::OptimizedRule& rule,
                            const vorn_lower::Lowering* lowering = nullptr);
 
-/// The member function of `rule`, laid out at the left margin.
-[[nodiscard]] std::string generate_rule(const vorn_meta::optimizer::OptimizedRule& rule);
-
 }  // namespace vorn_generator
 
 #endif

@@ -36,40 +36,37 @@ std::string whitespace_statement(const vorn_lower::Program& program, std::uint32
         return {};
     }
     const vorn_lower::Node& fast = program.nodes[node];
-    if (fast.op == Op::SkipSet) {
-        return "state.skip_set(" + tables.byte_set(program.sets[fast.index]) + ");";
-    }
-    return "state.skip_literals(" + tables.strings(program.string_lists[fast.index], true) + ");";
+    const std::string table =
+        fast.op() == Op::SkipSet ? tables.byte_set(program.sets[fast.set_index()])
+                                 : tables.strings(program.string_lists[fast.strings_index()], true);
+    return "state." + std::string(vorn_lower::op_info(fast.op()).callee) + "(" + table + ");";
 }
 
 // The fast path `node` of the skip, before the plain loop, with its definitions in `tables`.
 // See Note [the fast skip].
 Doc fast_skip(const vorn_lower::Program& program, std::uint32_t node, FastForms& tables) {
     const vorn_lower::Node& fast = program.nodes[node];
-    switch (fast.op) {
-        case Op::SkipSet:
-        case Op::SkipLiterals:
-            return block("if (state.fast_paths())",
-                         {Doc("return " + whitespace_statement(program, node, tables))});
-        case Op::SkipComments: {
-            const std::string whitespace = whitespace_statement(program, fast.first, tables);
-            const std::string start = tables.next_symbols(program.symbol_sets[fast.index]);
-            std::vector<Doc> round;
-            if (!whitespace.empty()) {
-                round.emplace_back(whitespace);
-            }
-            round.push_back(block("if (state.fails_at(" + start + ") || !visible::" +
-                                      program.texts[program.nodes[fast.last].index] + "(state))",
-                                  {Doc("return true;")}));
-            return block("if (state.fast_paths())", {block("for (;;)", std::move(round))});
-        }
-        default:
-            // The whitespace's fast form, where there is one, is defined though not taken.
-            static_cast<void>(whitespace_statement(program, fast.first, tables));
-            return block(
-                "if (state.fails_at(" + tables.next_symbols(program.symbol_sets[fast.index]) + "))",
-                {Doc("return true;")});
+    if (fast.op() == Op::SkipSet || fast.op() == Op::SkipLiterals) {
+        return block("if (state.fast_paths())",
+                     {Doc("return " + whitespace_statement(program, node, tables))});
     }
+    if (fast.op() == Op::SkipComments) {
+        const std::string whitespace = whitespace_statement(program, fast.child(), tables);
+        const std::string start = tables.next_symbols(program.symbol_sets[fast.symbols_index()]);
+        std::vector<Doc> round;
+        if (!whitespace.empty()) {
+            round.emplace_back(whitespace);
+        }
+        round.push_back(block("if (state.fails_at(" + start + ") || !visible::" +
+                                  program.text_of(program.nodes[fast.second_child()]) + "(state))",
+                              {Doc("return true;")}));
+        return block("if (state.fast_paths())", {block("for (;;)", std::move(round))});
+    }
+    // `SkipQuiet`. The whitespace's fast form, where there is one, is defined though not taken.
+    static_cast<void>(whitespace_statement(program, fast.child(), tables));
+    return block("if (state.fails_at(" +
+                     tables.next_symbols(program.symbol_sets[fast.symbols_index()]) + "))",
+                 {Doc("return true;")});
 }
 
 }  // namespace
@@ -82,7 +79,7 @@ Doc skip_doc(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
     }
     vorn_lower::Program program;
     const vorn_lower::Node function = program.nodes[lowering->skip_function(program)];
-    if (function.first == no_node) {
+    if (function.child() == no_node) {
         return Doc::group(Doc::concat({
             "static bool skip(::vorn::ParserState<Rule>&) {",
             Doc::nest(Doc::line() + "return true;"),
@@ -92,10 +89,11 @@ Doc skip_doc(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
     }
     FastForms tables;
     Doc fast_path;
-    if (function.last != no_node) {
-        fast_path = Doc::concat({Doc::hardline(), fast_skip(program, function.last, tables)});
+    if (function.second_child() != no_node) {
+        fast_path =
+            Doc::concat({Doc::hardline(), fast_skip(program, function.second_child(), tables)});
     }
-    Doc loop = node_doc(program, function.first, tables);
+    Doc loop = node_doc(program, function.child(), tables);
     std::vector<Doc> head;
     for (Doc& local : tables.take_locals()) {
         head.push_back(Doc::hardline());
@@ -120,10 +118,6 @@ Doc skip_doc(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
         Doc::hardline(),
         "}",
     });
-}
-
-std::string generate_skip(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules) {
-    return render(skip_doc(rules, nullptr));
 }
 
 }  // namespace vorn_generator

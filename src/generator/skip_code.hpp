@@ -58,10 +58,6 @@ namespace vorn_generator {
 [[nodiscard]] Doc skip_doc(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
                            const vorn_lower::Lowering* lowering = nullptr);
 
-/// `skip_doc(rules)` laid out at the left margin.
-[[nodiscard]] std::string generate_skip(
-    const std::vector<vorn_meta::optimizer::OptimizedRule>& rules);
-
 }  // namespace vorn_generator
 
 #endif

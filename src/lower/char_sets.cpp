@@ -3,10 +3,10 @@
 #include <string>
 #include <utility>
 
-#include "base/depth_guard.hpp"
+#include "lower/lower_builtins.hpp"
 #include "lower/rule_shape.hpp"
 #include "lower/skip_shape.hpp"
-#include "meta/builtins.hpp"
+#include "base/depth_guard.hpp"
 
 namespace vorn_lower {
 
@@ -47,14 +47,49 @@ bool for_each_alternative(const OptimizedExpr& expr, const RuleTable& rules, con
     return leaf(expr);
 }
 
-// The built-in `expr` calls, or nullptr: a leaf's identifier is never a rule's.
-const vorn_meta::FixedBuiltin* builtin_of(const OptimizedExpr& expr) {
+// The node of the built-in `expr` calls, or nullptr: a leaf's identifier is never a rule's.
+// What a built-in matches is read off its nodes (Note [the built-in table]).
+const Node* builtin_of(const OptimizedExpr& expr) {
     const auto* identifier = expr.get_if<OptimizedExpr::Identifier>();
-    return identifier == nullptr ? nullptr : vorn_meta::find_fixed_builtin(identifier->name);
+    return identifier == nullptr ? nullptr : builtin_node(identifier->name);
 }
 
-bool is_newline(const vorn_meta::FixedBuiltin* builtin) {
-    return builtin != nullptr && builtin->kind == vorn_meta::BuiltinKind::Newline;
+// The alternatives of built-in node `node` (itself where it is no choice), or nothing where
+// one of them is not of operation `op`.
+std::optional<std::vector<const Node*>> builtin_alternatives(const Node* node, Op op) {
+    if (node == nullptr) {
+        return std::nullopt;
+    }
+    const Program& program = builtin_program();
+    std::vector<const Node*> alternatives;
+    if (node->op() == Op::Choice) {
+        for (std::uint32_t i = 0; i < node->chain_size(); ++i) {
+            alternatives.push_back(&program.nodes[program.children_of(*node)[i]]);
+        }
+    } else {
+        alternatives.push_back(node);
+    }
+    for (const Node* alternative : alternatives) {
+        if (alternative->op() != op) {
+            return std::nullopt;
+        }
+    }
+    return alternatives;
+}
+
+// The literals of a built-in that is a choice of literals (`NEWLINE`), in order; nothing for
+// any other.
+std::optional<std::vector<std::string>> builtin_literals(const OptimizedExpr& expr) {
+    const std::optional<std::vector<const Node*>> alternatives =
+        builtin_alternatives(builtin_of(expr), Op::String);
+    if (!alternatives) {
+        return std::nullopt;
+    }
+    std::vector<std::string> literals;
+    for (const Node* alternative : *alternatives) {
+        literals.push_back(builtin_program().text_of(*alternative));
+    }
+    return literals;
 }
 
 // A leaf that matches one ASCII character, its members appended to `members`; false for any
@@ -85,13 +120,19 @@ bool add_member(const OptimizedExpr& expr, std::vector<vorn::SetMember>& members
         members.push_back(vorn::SetMember::range(first, last));
         return true;
     }
-    const vorn_meta::FixedBuiltin* builtin = builtin_of(expr);
-    if (builtin == nullptr || builtin->kind != vorn_meta::BuiltinKind::CharClass) {
+    // A built-in that is a range or a choice of ranges (the ASCII classes).
+    const std::optional<std::vector<const Node*>> ranges =
+        builtin_alternatives(builtin_of(expr), Op::Range);
+    if (!ranges) {
         return false;
     }
-    for (std::size_t i = 0; i < builtin->range_count; ++i) {
-        members.push_back(
-            vorn::SetMember::range(builtin->ranges[i].first, builtin->ranges[i].second));
+    for (const Node* range : *ranges) {
+        if (range->range_first() > range->range_last() || !is_ascii(range->range_last())) {
+            return false;
+        }
+    }
+    for (const Node* range : *ranges) {
+        members.push_back(vorn::SetMember::range(range->range_first(), range->range_last()));
     }
     return true;
 }
@@ -133,8 +174,11 @@ const OptimizedExpr* not_then_any(const OptimizedExpr& expr, const RuleTable& ru
     }
     const auto* predicate = elements[0]->get_if<OptimizedExpr::NegativePredicate>();
     const auto* any = elements[1]->get_if<OptimizedExpr::Identifier>();
-    if (predicate == nullptr || any == nullptr || any->name != "ANY" ||
-        rules.find(any->name) != nullptr) {
+    if (predicate == nullptr || any == nullptr || rules.find(any->name) != nullptr) {
+        return nullptr;
+    }
+    const Node* builtin = builtin_node(any->name);
+    if (builtin == nullptr || builtin->op() != Op::Any) {
         return nullptr;
     }
     return &*predicate->expr;
@@ -165,12 +209,17 @@ bool add_run_alternatives(const OptimizedExpr& expr, const RuleTable& rules,
             longer.push_back(literal->value);
             return true;
         }
-        if (is_newline(builtin_of(leaf))) {
-            for (const std::string_view newline : vorn_meta::newline_alternatives) {
-                if (newline.size() == 1) {
-                    members.push_back(vorn::SetMember::literal(newline[0]));
+        if (const std::optional<std::vector<std::string>> literals = builtin_literals(leaf)) {
+            for (const std::string& literal : *literals) {
+                if (literal.size() != 1 || !is_ascii(static_cast<unsigned char>(literal[0]))) {
+                    for (const char c : literal) {
+                        if (!is_ascii(static_cast<unsigned char>(c))) {
+                            return false;
+                        }
+                    }
+                    longer.push_back(literal);
                 } else {
-                    longer.emplace_back(newline);
+                    members.push_back(vorn::SetMember::literal(literal[0]));
                 }
             }
             return true;
@@ -182,6 +231,22 @@ bool add_run_alternatives(const OptimizedExpr& expr, const RuleTable& rules,
 }  // namespace
 
 namespace {
+
+// Whether a built-in's node `node` is made of terminals alone (see Note [bare combinators] in
+// the runtime): no pair, no stack.
+bool terminal_node(const Program& program, const Node& node) {
+    if (node.op() == Op::Choice) {
+        for (std::uint32_t i = 0; i < node.chain_size(); ++i) {
+            if (!terminal_node(program, program.nodes[program.children_of(node)[i]])) {
+                return false;
+            }
+        }
+        return true;
+    }
+    const Op op = node.op();
+    return op == Op::String || op == Op::Range || op == Op::CharBy || op == Op::Any ||
+           op == Op::StartOfInput;
+}
 
 bool terminals_only(const OptimizedExpr& expr, Context context, const RuleTable& rules, int calls) {
     const vorn_base::DepthGuard guard;
@@ -197,19 +262,8 @@ bool terminals_only(const OptimizedExpr& expr, Context context, const RuleTable&
                    rule_shape(rule->ty, rule->name).wrappers.empty() &&
                    terminals_only(rule->expr, Context::Atomic, rules, calls + 1);
         }
-        if (const vorn_meta::FixedBuiltin* builtin =
-                vorn_meta::find_fixed_builtin(identifier->name)) {
-            switch (builtin->kind) {
-                case vorn_meta::BuiltinKind::Any:
-                case vorn_meta::BuiltinKind::StartOfInput:
-                case vorn_meta::BuiltinKind::CharClass:
-                case vorn_meta::BuiltinKind::Newline:
-                    return true;
-                default:
-                    return false;
-            }
-        }
-        return vorn_meta::find_unicode_property(identifier->name).has_value();
+        const Node* builtin = builtin_node(identifier->name);
+        return builtin != nullptr && terminal_node(builtin_program(), *builtin);
     }
     if (const auto* sequence = expr.get_if<OptimizedExpr::Sequence>()) {
         const std::vector<const OptimizedExpr*> elements =
@@ -263,9 +317,8 @@ std::optional<std::vector<std::string>> literal_choice(const OptimizedExpr& expr
             literals.push_back(literal->value);
             return !literal->value.empty();
         }
-        if (is_newline(builtin_of(leaf))) {
-            literals.insert(literals.end(), vorn_meta::newline_alternatives.begin(),
-                            vorn_meta::newline_alternatives.end());
+        if (std::optional<std::vector<std::string>> builtin = builtin_literals(leaf)) {
+            literals.insert(literals.end(), builtin->begin(), builtin->end());
             return true;
         }
         return false;

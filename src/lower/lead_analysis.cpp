@@ -6,10 +6,10 @@
 #include <utility>
 #include <variant>
 
-#include "base/depth_guard.hpp"
+#include "lower/lower_builtins.hpp"
 #include "lower/rule_shape.hpp"
 #include "lower/skip_shape.hpp"
-#include "meta/builtins.hpp"
+#include "base/depth_guard.hpp"
 #include "vorn/unicode.hpp"
 
 namespace vorn_lower {
@@ -124,48 +124,6 @@ Lead insensitive_lead(const std::string& text) {
 
 // ---- built-ins ----------------------------------------------------------------------------
 
-Lead fixed_builtin_lead(const vorn_meta::FixedBuiltin& builtin) {
-    using vorn_meta::BuiltinKind;
-    switch (builtin.kind) {
-        case BuiltinKind::Any:
-            return terminal(SymbolSet::all_bytes(), SymbolSet::all_bytes());
-        case BuiltinKind::EndOfInput: {
-            // A rule of its own: its failure is recorded as `EOI` outside atomic state.
-            Lead lead = with_parts(SymbolSet::of(end_symbol), SymbolSet());
-            lead.fails_known = SymbolSet::all_bytes();
-            lead.if_non_atomic = {"EOI"};
-            lead.passes_known = SymbolSet::of(end_symbol);
-            lead.succeeds_known = SymbolSet::of(end_symbol);
-            return lead;
-        }
-        case BuiltinKind::StartOfInput:
-        case BuiltinKind::Drop:
-            return anywhere(true);
-        case BuiltinKind::Peek:
-        case BuiltinKind::PeekAll:
-        case BuiltinKind::Pop:
-        case BuiltinKind::PopAll:
-            // The stack may hold empty texts.
-            return anywhere(false);
-        case BuiltinKind::CharClass: {
-            SymbolSet set;
-            for (std::size_t i = 0; i < builtin.range_count; ++i) {
-                set |= range_start(builtin.ranges[i].first, builtin.ranges[i].second);
-            }
-            return one_char(set);
-        }
-        case BuiltinKind::Newline: {
-            SymbolSet set;
-            for (const std::string_view text : vorn_meta::newline_alternatives) {
-                set.insert(static_cast<unsigned char>(text[0]));
-            }
-            // One of the alternatives is the first byte alone.
-            return terminal(set, set);
-        }
-    }
-    return Lead::unknown();
-}
-
 // A Unicode property matches one well-formed character: an ASCII byte the property holds for,
 // or a multi-byte character, whose lead byte is one of 0xC2 to 0xF4.
 Lead property_lead(bool (*holds)(char32_t) noexcept) {
@@ -178,6 +136,62 @@ Lead property_lead(bool (*holds)(char32_t) noexcept) {
     const SymbolSet ascii = set;
     set.insert_range(0xC2, 0xF4);
     return terminal(set, ascii);
+}
+
+// The lead of node `index` of the built-ins' program, read off the operations built-ins are
+// lowered to (Note [the built-in table]); unknown for any other.
+Lead builtin_lead(const Program& program, std::uint32_t index) {
+    const Node& node = program.nodes[index];
+    const Op op = node.op();
+    if (op == Op::Any) {
+        return terminal(SymbolSet::all_bytes(), SymbolSet::all_bytes());
+    }
+    if (op == Op::EndOfInput) {
+        Lead lead = with_parts(SymbolSet::of(end_symbol), SymbolSet());
+        lead.fails_known = SymbolSet::all_bytes();
+        lead.passes_known = SymbolSet::of(end_symbol);
+        lead.succeeds_known = SymbolSet::of(end_symbol);
+        return lead;
+    }
+    if (op == Op::Rule) {
+        // A pair of its own around a terminal: its failure is recorded as the rule outside
+        // atomic state.
+        Lead lead = builtin_lead(program, node.child());
+        lead.if_non_atomic = {program.text_of(node)};
+        return lead;
+    }
+    if (op == Op::StartOfInput || op == Op::Drop) {
+        return anywhere(true);
+    }
+    if (op == Op::Peek || op == Op::PeekAll || op == Op::Pop || op == Op::PopAll) {
+        // The stack may hold empty texts.
+        return anywhere(false);
+    }
+    if (op == Op::Range) {
+        return one_char(range_start(node.range_first(), node.range_last()));
+    }
+    if (op == Op::String) {
+        return literal_lead(program.text_of(node));
+    }
+    if (op == Op::CharBy) {
+        return property_lead(vorn::detail::unicode_tables::predicates[node.property()]);
+    }
+    if (op == Op::Choice) {
+        // A choice of terminals, each consuming wherever it succeeds and failing recording
+        // nothing: a terminal of them all.
+        SymbolSet may_start;
+        SymbolSet succeeds;
+        for (std::uint32_t i = 0; i < node.chain_size(); ++i) {
+            const Lead alternative = builtin_lead(program, program.children_of(node)[i]);
+            if (alternative.may_be_empty() || !alternative.if_non_atomic.empty()) {
+                return Lead::unknown();
+            }
+            may_start |= alternative.may_start;
+            succeeds |= alternative.succeeds_known;
+        }
+        return terminal(may_start, succeeds);
+    }
+    return Lead::unknown();
 }
 
 // ---- rules ----------------------------------------------------------------------------------
@@ -532,13 +546,9 @@ class RuleLeads {
 // The leads of every built-in, by name.
 std::map<std::string, Lead, std::less<>> builtin_leads() {
     std::map<std::string, Lead, std::less<>> leads;
-    for (const vorn_meta::FixedBuiltin& builtin : vorn_meta::fixed_builtins) {
-        leads.emplace(std::string(builtin.name), fixed_builtin_lead(builtin));
-    }
-    const auto& names = vorn::unicode::unicode_property_names();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        leads.emplace(std::string(names[i]),
-                      property_lead(vorn::detail::unicode_tables::predicates[i]));
+    const Program& program = builtin_program();
+    for (const Routine& routine : program.routines) {
+        leads.emplace(routine.name, builtin_lead(program, routine.root));
     }
     return leads;
 }
@@ -551,11 +561,10 @@ std::map<std::string, Lead, std::less<>> builtin_leads() {
 // without a pair that call each other in a cycle record nothing.
 std::map<std::string, bool, std::less<>> recording_names(const std::vector<OptimizedRule>& rules) {
     std::map<std::string, bool, std::less<>> recording;
-    for (const vorn_meta::FixedBuiltin& builtin : vorn_meta::fixed_builtins) {
-        recording[std::string(builtin.name)] = builtin.kind == vorn_meta::BuiltinKind::EndOfInput;
-    }
-    for (const std::string_view name : vorn::unicode::unicode_property_names()) {
-        recording[std::string(name)] = false;
+    // A built-in with a pair of its own (`EOI`) records; the others call no rule.
+    const Program& builtins = builtin_program();
+    for (const Routine& routine : builtins.routines) {
+        recording[routine.name] = builtins.nodes[routine.root].op() == Op::Rule;
     }
     std::map<std::string, std::vector<std::string>, std::less<>> callers;
     for (const OptimizedRule& rule : rules) {

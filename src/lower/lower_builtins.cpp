@@ -1,13 +1,14 @@
-// The built-ins of a whole grammar's program, in the forms of the generator's built-in table
-// (Note [the built-in table]).
+// The built-ins as nodes of the program (Note [the built-in table]): the one place that decides
+// what each kind of built-in does.
 
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
-#include "base/failure.hpp"
-#include "lower/program.hpp"
+#include "lower/lower_builtins.hpp"
 #include "meta/builtins.hpp"
 #include "vorn/internal_error.hpp"
 
@@ -15,89 +16,92 @@ namespace vorn_lower {
 
 namespace {
 
-std::uint32_t add(Program& program, Op op, std::uint32_t first = 0, std::uint32_t last = 0) {
-    if (program.nodes.size() >= no_node - 1) {
-        throw vorn_base::Failure("grammar is too large to lower");
-    }
-    Node node;
-    node.op = op;
-    node.first = first;
-    node.last = last;
-    program.nodes.push_back(node);
-    return static_cast<std::uint32_t>(program.nodes.size() - 1);
-}
-
-std::uint32_t with_text(Program& program, Op op, std::string_view text, std::uint32_t child = 0) {
-    const std::uint32_t node = add(program, op, child);
-    program.nodes[node].index = static_cast<std::uint32_t>(program.texts.size());
-    program.texts.emplace_back(text);
-    return node;
-}
-
-std::uint32_t choice(Program& program, const std::vector<std::uint32_t>& alternatives) {
-    const std::uint32_t node =
-        add(program, Op::Choice, static_cast<std::uint32_t>(program.children.size()));
-    program.nodes[node].size = static_cast<std::uint32_t>(alternatives.size());
-    program.children.insert(program.children.end(), alternatives.begin(), alternatives.end());
-    return node;
-}
-
-std::uint32_t fixed_builtin(Program& program, const vorn_meta::FixedBuiltin& entry) {
+std::uint32_t fixed_builtin(ProgramBuilder& build, const vorn_meta::FixedBuiltin& entry) {
     using vorn_meta::BuiltinKind;
     switch (entry.kind) {
         case BuiltinKind::Any:
-            return add(program, Op::Any);
+            return build.leaf(Op::Any);
         case BuiltinKind::EndOfInput:
-            return with_text(program, Op::Rule, entry.name, add(program, Op::EndOfInput));
+            return build.rule(entry.name, build.leaf(Op::EndOfInput));
         case BuiltinKind::StartOfInput:
-            return add(program, Op::StartOfInput);
+            return build.leaf(Op::StartOfInput);
         case BuiltinKind::Peek:
-            return add(program, Op::Peek);
+            return build.leaf(Op::Peek);
         case BuiltinKind::PeekAll:
-            return add(program, Op::PeekAll);
+            return build.leaf(Op::PeekAll);
         case BuiltinKind::Pop:
-            return add(program, Op::Pop);
+            return build.leaf(Op::Pop);
         case BuiltinKind::PopAll:
-            return add(program, Op::PopAll);
+            return build.leaf(Op::PopAll);
         case BuiltinKind::Drop:
-            return add(program, Op::Drop);
+            return build.leaf(Op::Drop);
         case BuiltinKind::CharClass: {
-            if (entry.range_count == 1) {
-                return add(program, Op::Range, entry.ranges[0].first, entry.ranges[0].second);
-            }
             std::vector<std::uint32_t> alternatives;
             for (std::size_t i = 0; i < entry.range_count; ++i) {
                 alternatives.push_back(
-                    add(program, Op::Range, entry.ranges[i].first, entry.ranges[i].second));
+                    build.add(Node::range(entry.ranges[i].first, entry.ranges[i].second)));
             }
-            return choice(program, alternatives);
+            return alternatives.size() == 1 ? alternatives.front()
+                                            : build.chain(Op::Choice, alternatives);
         }
         case BuiltinKind::Newline: {
             std::vector<std::uint32_t> alternatives;
             alternatives.reserve(std::size(vorn_meta::newline_alternatives));
             for (const std::string_view text : vorn_meta::newline_alternatives) {
-                alternatives.push_back(with_text(program, Op::String, text));
+                alternatives.push_back(build.text(Op::String, text));
             }
-            return choice(program, alternatives);
+            return build.chain(Op::Choice, alternatives);
         }
     }
     vorn::detail::throw_unreachable();
 }
 
+// Every built-in lowered, and where each one's node is.
+struct Builtins {
+    Program program;
+    std::unordered_map<std::string_view, std::uint32_t> roots;
+
+    Builtins() {
+        program.routines.reserve(vorn_meta::builtin_count);
+        for (std::size_t i = 0; i < vorn_meta::builtin_count; ++i) {
+            const std::string_view name = vorn_meta::builtin_name(i);
+            program.routines.push_back(Routine{std::string(name), lower_builtin(program, name)});
+        }
+        // The names point into the constant tables, not into the routines.
+        for (std::size_t i = 0; i < vorn_meta::builtin_count; ++i) {
+            roots.emplace(vorn_meta::builtin_name(i), program.routines[i].root);
+        }
+    }
+};
+
+const Builtins& builtins() {
+    static const Builtins made;
+    return made;
+}
+
 }  // namespace
 
-std::uint32_t lower_builtin(Program& program, const std::string& name) {
+std::uint32_t lower_builtin(Program& program, std::string_view name) {
+    ProgramBuilder build(program);
     if (const vorn_meta::FixedBuiltin* entry = vorn_meta::find_fixed_builtin(name)) {
-        return fixed_builtin(program, *entry);
+        return fixed_builtin(build, *entry);
     }
     const std::optional<std::size_t> property = vorn_meta::find_unicode_property(name);
     if (!property) {
         // The front end lets no other name through.
-        throw vorn_base::Failure("rule " + name + " is undefined");
+        throw vorn_base::Failure("rule " + std::string(name) + " is undefined");
     }
-    const std::uint32_t node = add(program, Op::CharBy);
-    program.nodes[node].index = static_cast<std::uint32_t>(*property);
-    return node;
+    return build.add(Node::char_by(static_cast<std::uint32_t>(*property)));
+}
+
+const Program& builtin_program() {
+    return builtins().program;
+}
+
+const Node* builtin_node(std::string_view name) {
+    const Builtins& all = builtins();
+    const auto found = all.roots.find(name);
+    return found == all.roots.end() ? nullptr : &all.program.nodes[found->second];
 }
 
 }  // namespace vorn_lower

@@ -9,9 +9,13 @@
 #include "base/depth_guard.hpp"
 #include "base/failure.hpp"
 #include "lower/guards.hpp"
+#include "lower/lower_builtins.hpp"
 #include "lower/program.hpp"
 #include "lower/rule_shape.hpp"
 #include "lower/skip_shape.hpp"
+#include "meta/builtins.hpp"
+#include "base/depth_guard.hpp"
+#include "base/failure.hpp"
 #include "vorn/internal_error.hpp"
 #include "vorn/literal_set.hpp"
 
@@ -21,77 +25,6 @@ namespace {
 
 using vorn_meta::optimizer::OptimizedExpr;
 using vorn_meta::optimizer::OptimizedRule;
-
-// Adds nodes and table entries to a program.
-class Builder {
-  public:
-    explicit Builder(Program& program) : program_(program) {}
-
-    std::uint32_t add(const Node& node) {
-        if (program_.nodes.size() >= no_node - 1) {
-            throw vorn_base::Failure("grammar is too large to lower");
-        }
-        program_.nodes.push_back(node);
-        return static_cast<std::uint32_t>(program_.nodes.size() - 1);
-    }
-
-    static Node node(Op op, std::uint32_t first = 0, std::uint8_t flag = 0) {
-        Node made;
-        made.op = op;
-        made.first = first;
-        made.flag = flag;
-        return made;
-    }
-
-    std::uint32_t with_child(Op op, std::uint32_t child, std::uint8_t flag = 0) {
-        return add(node(op, child, flag));
-    }
-
-    std::uint32_t leaf(Op op) { return add(node(op)); }
-
-    std::uint32_t chain(Op op, const std::vector<std::uint32_t>& children) {
-        Node made = node(op, static_cast<std::uint32_t>(program_.children.size()));
-        made.size = static_cast<std::uint32_t>(children.size());
-        program_.children.insert(program_.children.end(), children.begin(), children.end());
-        return add(made);
-    }
-
-    std::uint32_t text(Op op, std::string value, std::uint32_t child = 0) {
-        Node made = node(op, child);
-        made.index = static_cast<std::uint32_t>(program_.texts.size());
-        program_.texts.push_back(std::move(value));
-        return add(made);
-    }
-
-    std::uint32_t range(char32_t first, char32_t last) {
-        Node made = node(Op::Range, first);
-        made.last = last;
-        return add(made);
-    }
-
-    std::uint32_t set(Op op, std::vector<vorn::SetMember> members, std::uint32_t child = 0) {
-        Node made = node(op, child);
-        made.index = static_cast<std::uint32_t>(program_.sets.size());
-        program_.sets.push_back(std::move(members));
-        return add(made);
-    }
-
-    std::uint32_t strings(Op op, std::vector<std::string> strings) {
-        Node made = node(op);
-        made.index = static_cast<std::uint32_t>(program_.string_lists.size());
-        program_.string_lists.push_back(std::move(strings));
-        return add(made);
-    }
-
-    std::uint32_t symbols(Node made, const SymbolSet& symbols) {
-        made.index = static_cast<std::uint32_t>(program_.symbol_sets.size());
-        program_.symbol_sets.push_back(symbols);
-        return add(made);
-    }
-
-  private:
-    Program& program_;
-};
 
 // Lowers expressions in one context into one program. Every recursive step opens a
 // `DepthGuard`, so that a grammar too deep for the stack is refused, not overflowed.
@@ -136,7 +69,7 @@ class ExprLowering {
         if (!fails) {
             return node;
         }
-        return build_.symbols(Builder::node(Op::Guard, node, untried ? 1 : 0), *fails);
+        return build_.add(Node::guard(build_.symbol_set(*fails), node, untried));
     }
 
     std::uint32_t guarded(const OptimizedExpr& expr) { return guarded(lower(expr), expr); }
@@ -204,8 +137,8 @@ class ExprLowering {
     }
 
     std::uint32_t form(const OptimizedExpr::CharRange& node) {
-        return build_.range(vorn_meta::nodes::range_bound(node.start),
-                            vorn_meta::nodes::range_bound(node.end));
+        return build_.add(Node::range(vorn_meta::nodes::range_bound(node.start),
+                                      vorn_meta::nodes::range_bound(node.end)));
     }
 
     std::uint32_t form(const OptimizedExpr::Identifier& node) {
@@ -213,18 +146,19 @@ class ExprLowering {
     }
 
     std::uint32_t form(const OptimizedExpr::PeekSlice& node) {
-        Node slice =
-            Builder::node(Op::PeekSlice, static_cast<std::uint32_t>(node.start), node.end ? 1 : 0);
-        slice.last = node.end ? static_cast<std::uint32_t>(*node.end) : 0;
-        return build_.add(slice);
+        std::optional<std::int32_t> end;
+        if (node.end) {
+            end = static_cast<std::int32_t>(*node.end);
+        }
+        return build_.add(Node::peek_slice(static_cast<std::int32_t>(node.start), end));
     }
 
     std::uint32_t form(const OptimizedExpr::PositivePredicate& node) {
-        return guarded(build_.with_child(Op::Lookahead, lower(*node.expr), 1), *node.expr);
+        return guarded(build_.add(Node::lookahead(true, lower(*node.expr))), *node.expr);
     }
 
     std::uint32_t form(const OptimizedExpr::NegativePredicate& node) {
-        return guarded(build_.with_child(Op::Lookahead, lower(*node.expr), 0), *node.expr, true);
+        return guarded(build_.add(Node::lookahead(false, lower(*node.expr))), *node.expr, true);
     }
 
     std::uint32_t form(const OptimizedExpr::Sequence& node) {
@@ -302,21 +236,22 @@ class ExprLowering {
     }
 
     std::uint32_t form(const OptimizedExpr::Optional& node) {
-        return build_.with_child(bare(*node.expr) ? Op::BareOptional : Op::Optional,
-                                 guarded(*node.expr));
+        return build_.add(Node::with_child(bare(*node.expr) ? Op::BareOptional : Op::Optional,
+                                           guarded(*node.expr)));
     }
 
     std::uint32_t form(const OptimizedExpr::Repeat& node) {
         const std::uint32_t inner = guarded(*node.expr);
         if (repeat_shape(context_) == RepeatShape::Plain) {
-            return build_.with_child(bare(*node.expr) ? Op::BareRepeat : Op::Repeat, inner);
+            return build_.add(
+                Node::with_child(bare(*node.expr) ? Op::BareRepeat : Op::Repeat, inner));
         }
         // sequence(optional(inner && repeat(sequence(skip && inner)))), Note [expression
         // shapes].
         const std::uint32_t further = build_.chain(Op::Sequence, {skip(), inner});
-        const std::uint32_t rest = build_.with_child(Op::Repeat, further);
+        const std::uint32_t rest = build_.add(Node::with_child(Op::Repeat, further));
         const std::uint32_t first =
-            build_.with_child(Op::Optional, build_.chain(Op::And, {inner, rest}));
+            build_.add(Node::with_child(Op::Optional, build_.chain(Op::And, {inner, rest})));
         return build_.chain(Op::Sequence, {first});
     }
 
@@ -325,18 +260,18 @@ class ExprLowering {
     }
 
     std::uint32_t form(const OptimizedExpr::Push& node) {
-        return build_.with_child(Op::Push, lower(*node.expr));
+        return build_.add(Node::with_child(Op::Push, lower(*node.expr)));
     }
 
     std::uint32_t form(const OptimizedExpr::RestoreOnErr& node) {
-        return build_.with_child(Op::RestoreOnErr, lower(*node.expr));
+        return build_.add(Node::with_child(Op::RestoreOnErr, lower(*node.expr)));
     }
 
     std::uint32_t skip() { return build_.leaf(Op::Skip); }
 
     const Lowering& lowering_;
     Program& program_;
-    Builder build_;
+    ProgramBuilder build_;
     Context context_;
 };
 
@@ -354,9 +289,9 @@ std::optional<std::vector<std::string>> whitespace_literals(const RuleTable& tab
 }
 
 // The skip loop of `shape`, which is not `None`. See Note [the skip loop].
-std::uint32_t skip_loop(Builder& build, SkipShape shape) {
+std::uint32_t skip_loop(ProgramBuilder& build, SkipShape shape) {
     const auto repeat_rule = [&build](std::string_view name) {
-        return build.with_child(Op::Repeat, build.text(Op::Call, std::string(name)));
+        return build.add(Node::with_child(Op::Repeat, build.text(Op::Call, name)));
     };
     switch (shape) {
         case SkipShape::None:
@@ -367,9 +302,9 @@ std::uint32_t skip_loop(Builder& build, SkipShape shape) {
             return repeat_rule(comment_rule);
         case SkipShape::Both: {
             const std::uint32_t spaces = repeat_rule(whitespace_rule);
-            const std::uint32_t comment = build.text(Op::Call, std::string(comment_rule));
-            const std::uint32_t then_spaces = build.with_child(
-                Op::Repeat, build.chain(Op::Sequence, {comment, repeat_rule(whitespace_rule)}));
+            const std::uint32_t comment = build.text(Op::Call, comment_rule);
+            const std::uint32_t then_spaces = build.add(Node::with_child(
+                Op::Repeat, build.chain(Op::Sequence, {comment, repeat_rule(whitespace_rule)})));
             return build.chain(Op::Sequence, {spaces, then_spaces});
         }
     }
@@ -378,7 +313,7 @@ std::uint32_t skip_loop(Builder& build, SkipShape shape) {
 
 // The fast path of the skip, before the plain loop; `no_node` where the grammar's skip has
 // none. See Note [the fast skip].
-std::uint32_t fast_skip(Builder& build, SkipShape shape, const Lowering& lowering) {
+std::uint32_t fast_skip(ProgramBuilder& build, SkipShape shape, const Lowering& lowering) {
     const RuleTable& table = lowering.table();
     const LeadAnalysis& leads = *lowering.leads();
     // The whitespace loop: over bytes, else over literals, else none.
@@ -395,16 +330,16 @@ std::uint32_t fast_skip(Builder& build, SkipShape shape, const Lowering& lowerin
         if (shape == SkipShape::WhitespaceOnly) {
             return *whitespace;
         }
-        Node loop = Builder::node(Op::SkipComments, *whitespace);
-        loop.last = build.text(Op::Call, std::string(comment_rule));
-        return build.symbols(loop, comment.may_start.complement());
+        const std::uint32_t call = build.text(Op::Call, comment_rule);
+        return build.add(Node::skip_comments(build.symbol_set(comment.may_start.complement()),
+                                             *whitespace, call));
     }
     const SymbolSet quiet = leads.skip_start().complement();
     if (quiet.none()) {
         return no_node;
     }
     // The whitespace's fast form goes with it, not taken: the generated code defines its table.
-    return build.symbols(Builder::node(Op::SkipQuiet, whitespace.value_or(no_node)), quiet);
+    return build.add(Node::skip_quiet(build.symbol_set(quiet), whitespace.value_or(no_node)));
 }
 
 }  // namespace
@@ -429,13 +364,13 @@ std::uint32_t Lowering::rule(Program& program, const OptimizedRule& rule) const 
     // rule: a silent rule's body skips unless the state is atomic.
     bool bare = fast_ && calls_no_rule(rule.expr, table_) &&
                 made_of_terminals(rule.expr, shape.body, table_);
-    Builder build(program);
+    ProgramBuilder build(program);
     for (auto wrapper = shape.wrappers.rbegin(); wrapper != shape.wrappers.rend(); ++wrapper) {
         if (wrapper->kind == Wrapper::Kind::Rule) {
-            node = build.text(Op::Rule, rule.name, node);
+            node = build.rule(rule.name, node);
         } else {
-            node = build.with_child(bare ? Op::BareAtomic : Op::Atomic, node,
-                                    static_cast<std::uint8_t>(wrapper->atomicity));
+            node = build.add(
+                Node::atomic(bare ? Op::BareAtomic : Op::Atomic, wrapper->atomicity, node));
         }
         bare = false;
     }
@@ -443,25 +378,30 @@ std::uint32_t Lowering::rule(Program& program, const OptimizedRule& rule) const 
 }
 
 std::uint32_t Lowering::skip_function(Program& program) const {
-    Builder build(program);
+    ProgramBuilder build(program);
     const SkipShape shape = skip_shape(rules_);
-    Node function = Builder::node(Op::SkipFunction, no_node, static_cast<std::uint8_t>(shape));
-    function.last = no_node;
+    std::uint32_t loop = no_node;
+    std::uint32_t fast = no_node;
     if (shape != SkipShape::None) {
-        function.first = skip_loop(build, shape);
+        loop = skip_loop(build, shape);
         if (fast_) {
-            function.last = fast_skip(build, shape, *this);
+            fast = fast_skip(build, shape, *this);
         }
     }
-    return build.add(function);
+    return build.add(Node::skip_function(shape, loop, fast));
 }
 
 std::vector<std::string> rule_names(const std::vector<OptimizedRule>& rules,
                                     const std::vector<std::string>& used_builtins) {
     std::vector<std::string> names;
     names.reserve(rules.size() + 1);
-    if (std::find(used_builtins.begin(), used_builtins.end(), "EOI") != used_builtins.end()) {
-        names.emplace_back("EOI");
+    // The built-ins with a pair of their own, in table order.
+    for (std::size_t i = 0; i < vorn_meta::builtin_count; ++i) {
+        const std::string_view name = vorn_meta::builtin_name(i);
+        if (builtin_node(name)->op() == Op::Rule &&
+            std::find(used_builtins.begin(), used_builtins.end(), name) != used_builtins.end()) {
+            names.emplace_back(name);
+        }
     }
     for (const OptimizedRule& rule : rules) {
         names.push_back(rule.name);
@@ -491,8 +431,8 @@ Program lower(const std::vector<OptimizedRule>& rules,
     // Any other built-in called; a built-in calls none.
     const std::size_t lowered = program.nodes.size();
     for (std::size_t i = 0; i < lowered; ++i) {
-        if (program.nodes[i].op == Op::Call) {
-            add_builtin(std::string(program.texts[program.nodes[i].index]));
+        if (program.nodes[i].op() == Op::Call) {
+            add_builtin(std::string(program.text_of(program.nodes[i])));
         }
     }
     return program;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -15,10 +16,16 @@ namespace vorn_meta {
 // The rules a grammar may call without defining them are listed here once: the validator
 // reads which names they are (and which of them a rule may not be named), the generator the
 // body it emits for each, the interpreter how it runs each, and the fuzzers what they may
-// call. The 19 fixed ones come first, in the order a generated parser lists their functions
+// call. The fixed ones come first, in the order a generated parser lists their functions
 // (so the order is part of the generated code); then one rule per name of
 // `vorn::unicode::unicode_property_names()`, in that order. The ASCII classes carry their
-// ranges, so that the generated code and the interpreter match the same characters.
+// ranges. What each kind of built-in does is decided once, where it is lowered to the
+// program's nodes (src/lower/lower_builtins.cpp): the generator prints those nodes as it
+// prints a rule's, the interpreter runs them, and the next-symbol analysis and the character
+// sets of the fast forms read them, so all of them match the same characters. Only what a
+// built-in is called and how an editor describes it (src/lsp/builtin_docs.cpp) are kept
+// elsewhere: a new ASCII class is one row here, a new kind a row, an enumerator, its
+// lowering and its description.
 
 /// What a fixed built-in does.
 enum class BuiltinKind {
@@ -60,7 +67,7 @@ struct FixedBuiltin {
 };
 
 /// The fixed built-ins, in table order. See Note [the built-in table].
-inline constexpr std::array<FixedBuiltin, 19> fixed_builtins = {{
+inline constexpr FixedBuiltin fixed_builtins[] = {
     {"ANY", BuiltinKind::Any, true},
     {"EOI", BuiltinKind::EndOfInput, true},
     {"SOI", BuiltinKind::StartOfInput, true},
@@ -80,13 +87,36 @@ inline constexpr std::array<FixedBuiltin, 19> fixed_builtins = {{
     {"ASCII_ALPHANUMERIC", {{{U'a', U'z'}, {U'A', U'Z'}, {U'0', U'9'}}}, 3},
     {"ASCII", {{{U'\0', U'\177'}}}, 1},
     {"NEWLINE", BuiltinKind::Newline, false},
-}};
+};
 
 /// What `NEWLINE` matches, in the order tried.
 inline constexpr std::array<std::string_view, 3> newline_alternatives = {"\n", "\r\n", "\r"};
 
 /// The names a rule may not be given that are no built-in: `PUSH` and `_`.
 inline constexpr std::array<std::string_view, 2> reserved_names = {"_", "PUSH"};
+
+/// The number of built-ins: the fixed ones, then one per Unicode property.
+inline constexpr std::size_t builtin_count =
+    std::size(fixed_builtins) + vorn::unicode::BINARY_PROPERTY_NAMES.size() +
+    vorn::unicode::CATEGORY_PROPERTY_NAMES.size() + vorn::unicode::SCRIPT_PROPERTY_NAMES.size();
+
+/// The name of built-in `index`, below `builtin_count`, in table order (see Note [the built-in
+/// table]). Usable in constant expressions.
+[[nodiscard]] constexpr std::string_view builtin_name(std::size_t index) noexcept {
+    if (index < std::size(fixed_builtins)) {
+        return fixed_builtins[index].name;
+    }
+    index -= std::size(fixed_builtins);
+    if (index < vorn::unicode::BINARY_PROPERTY_NAMES.size()) {
+        return vorn::unicode::BINARY_PROPERTY_NAMES[index];
+    }
+    index -= vorn::unicode::BINARY_PROPERTY_NAMES.size();
+    if (index < vorn::unicode::CATEGORY_PROPERTY_NAMES.size()) {
+        return vorn::unicode::CATEGORY_PROPERTY_NAMES[index];
+    }
+    return vorn::unicode::SCRIPT_PROPERTY_NAMES[index -
+                                                vorn::unicode::CATEGORY_PROPERTY_NAMES.size()];
+}
 
 /// The fixed built-in called `name`, or nullptr. Usable in constant expressions.
 [[nodiscard]] constexpr const FixedBuiltin* find_fixed_builtin(std::string_view name) noexcept {

@@ -18,8 +18,9 @@ namespace vorn_meta::validator {
 /// "POP_ALL", "PUSH", "SOI" (see Note [the built-in table]). Built once, thread-safely.
 const std::unordered_set<std::string_view>& vorn_keywords();
 
-/// Names that count as defined without a rule: the 19 fixed built-ins and every Unicode
-/// property name (see Note [the built-in table]). Built once, thread-safely.
+/// Names that count as defined without a rule: the fixed built-ins and every Unicode property
+/// name, `vorn_meta::builtin_count` in all (see Note [the built-in table]). Built once,
+/// thread-safely.
 const std::unordered_set<std::string_view>& builtins();
 
 /// Checks the rule names of the meta parser's top-level pairs. Returns the names the grammar

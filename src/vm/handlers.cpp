@@ -196,31 +196,9 @@ bool repeat_not_set_or(const Node& node, State& state) {
                                    [&node](State& inner) { return run(*node.child, inner); });
 }
 
-// `repeat_until` of `N` strings, as generated.
-template <std::size_t N>
+// `repeat_until` through the state's own entry, as generated code runs it.
 bool repeat_until(const Node& node, State& state) {
-    return state.repeat_until(*static_cast<const std::string_view(*)[N]>(node.table->array));
-}
-
-// `repeat_until` of more strings than there are handlers for: its two paths, spelled out.
-bool repeat_until_any(const Node& node, State& state) {
-    const std::string_view* const stops = node.table->strings;
-    const std::size_t count = node.table->size;
-    if (state.fast_paths()) {
-        return state.within_depth_limit() && state.skip_until(stops, count);
-    }
-    return state.repeat([stops, count](State& outer) {
-        return outer.sequence([stops, count](State& inner) {
-            return inner.lookahead(false, [stops, count](State& look) {
-                for (std::size_t i = 0; i < count; ++i) {
-                    if (look.match_string(stops[i])) {
-                        return true;
-                    }
-                }
-                return false;
-            }) && inner.skip(1);
-        });
-    });
+    return state.repeat_until(node.strings, node.size);
 }
 
 // The bare combinators (Note [bare combinators] in the runtime) and the atomic-or form.
@@ -324,10 +302,21 @@ Node::Handler string_handler(const Node& node) {
     }
 }
 
-template <std::size_t... N>
-Node::Handler repeat_until_handler(std::size_t size, std::index_sequence<N...>) {
-    static constexpr Node::Handler handlers[] = {repeat_until<N + 1>...};
-    return size >= 1 && size <= sizeof...(N) ? handlers[size - 1] : repeat_until_any;
+// The skip function's handler for its fast path `fast` (`Call` for none).
+Node::Handler skip_handler(Op fast) {
+    if (fast == Op::SkipSet) {
+        return skip_by_set;
+    }
+    if (fast == Op::SkipLiterals) {
+        return skip_by_literals;
+    }
+    if (fast == Op::SkipComments) {
+        return skip_comments;
+    }
+    if (fast == Op::SkipQuiet) {
+        return skip_quiet;
+    }
+    return skip_plain;
 }
 
 }  // namespace
@@ -395,8 +384,7 @@ Node::Handler handler(vorn_lower::Op op, vorn_lower::Op fast, const Node& node) 
         case Op::RepeatNotSetOr:
             return repeat_not_set_or;
         case Op::RepeatUntil:
-            return repeat_until_handler(node.table->size,
-                                        std::make_index_sequence<repeat_until_sizes>());
+            return repeat_until;
         case Op::Guard:
             return guard;
         case Op::BareSequence:
@@ -410,18 +398,7 @@ Node::Handler handler(vorn_lower::Op op, vorn_lower::Op fast, const Node& node) 
         case Op::AtomicOr:
             return atomic_or;
         case Op::SkipFunction:
-            switch (fast) {
-                case Op::SkipSet:
-                    return skip_by_set;
-                case Op::SkipLiterals:
-                    return skip_by_literals;
-                case Op::SkipComments:
-                    return skip_comments;
-                case Op::SkipQuiet:
-                    return skip_quiet;
-                default:
-                    return skip_plain;
-            }
+            return skip_handler(fast);
         case Op::SkipSet:
             return skip_set;
         case Op::SkipLiterals:

@@ -8,10 +8,6 @@
 
 namespace vorn_vm {
 
-/// The most strings a `RepeatUntil` node runs through the state's own `repeat_until`, whose
-/// count is a template argument; longer lists run its two paths spelled out.
-inline constexpr std::size_t repeat_until_sizes = 16;
-
 /// The handler of a node that does `op`, its other fields linked (see Note [interpreter
 /// dispatch]); for a `SkipFunction`, `fast` is the op of its fast path (`Call` for none).
 Node::Handler handler(vorn_lower::Op op, vorn_lower::Op fast, const Node& node);

@@ -22,21 +22,16 @@ namespace {
 using vorn_lower::no_node;
 using vorn_lower::Op;
 
-// A list of `N` strings as an array, the literal set of them made where asked for.
+// A list of `N` strings as an array and the literal set of them, which refers to the array.
 template <std::size_t N>
-struct StringArray final : StringTable {
+struct StringArray final : LiteralTable {
     struct Items {
         std::string_view at[N];
     };
 
-    StringArray(const std::vector<std::string_view>& from, bool as_set) : items(copied(from)) {
-        strings = items.at;
-        size = N;
-        array = &items.at;
-        if (as_set) {
-            literal_set.emplace(items.at);
-            set = &*literal_set;
-        }
+    explicit StringArray(const std::vector<std::string_view>& from)
+        : items(copied(from)), literal_set(items.at) {
+        set = &literal_set;
     }
 
     static Items copied(const std::vector<std::string_view>& from) {
@@ -48,24 +43,14 @@ struct StringArray final : StringTable {
     }
 
     Items items;
-    std::optional<vorn::LiteralSet> literal_set;
+    vorn::LiteralSet literal_set;
 };
 
-// A list of strings longer than any array type made for it: no array, no set.
-struct StringList final : StringTable {
-    explicit StringList(std::vector<std::string_view> from) : items(std::move(from)) {
-        strings = items.data();
-        size = items.size();
-    }
-
-    std::vector<std::string_view> items;
-};
-
-using MakeTable = std::unique_ptr<StringTable> (*)(const std::vector<std::string_view>&, bool);
+using MakeTable = std::unique_ptr<LiteralTable> (*)(const std::vector<std::string_view>&);
 
 template <std::size_t N>
-std::unique_ptr<StringTable> make_array(const std::vector<std::string_view>& from, bool as_set) {
-    return std::make_unique<StringArray<N>>(from, as_set);
+std::unique_ptr<LiteralTable> make_array(const std::vector<std::string_view>& from) {
+    return std::make_unique<StringArray<N>>(from);
 }
 
 template <std::size_t... N>
@@ -89,8 +74,7 @@ class Linker {
             routines_.emplace(routine.name, routine.root);
         }
         skips_ = lowered.skip != no_node &&
-                 static_cast<vorn_lower::SkipShape>(lowered.nodes[lowered.skip].flag) !=
-                     vorn_lower::SkipShape::None;
+                 lowered.nodes[lowered.skip].skip_shape() != vorn_lower::SkipShape::None;
     }
 
     std::unique_ptr<Program> run(const std::vector<std::string>& rule_names) {
@@ -102,15 +86,15 @@ class Linker {
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             const vorn_lower::Node& from = nodes[i];
             Node& node = program_->nodes[i];
-            node.flag = from.flag;
-            node.first = from.first;
-            node.last = from.last;
-            node.size = from.size;
-            Op fast = Op::Call;
             const std::size_t start = children.size();
-            fill(from, node, children, fast);
+            Op fast = Op::Call;
+            if (from.op() == Op::SkipFunction) {
+                link_skip(from, node, children, fast);
+            } else {
+                fill(from, node, children);
+            }
             slices[i] = {start, children.size() - start};
-            node.run = handler(from.op, fast, node);
+            node.run = handler(from.op(), fast, node);
         }
         std::vector<const Node*>& linked = program_->linked;
         linked.reserve(children.size());
@@ -118,7 +102,7 @@ class Linker {
             linked.push_back(child == no_node ? nullptr : &program_->nodes[child]);
         }
         for (std::size_t i = 0; i < nodes.size(); ++i) {
-            if (has_children(nodes[i].op)) {
+            if (slices[i].second != 0) {
                 program_->nodes[i].children = linked.data() + slices[i].first;
                 program_->nodes[i].size = static_cast<std::uint32_t>(slices[i].second);
             }
@@ -130,11 +114,6 @@ class Linker {
     }
 
   private:
-    static bool has_children(Op op) {
-        return op == Op::Sequence || op == Op::And || op == Op::Choice || op == Op::BareSequence ||
-               op == Op::AtomicOr || op == Op::SkipFunction;
-    }
-
     // The node of the routine `name`: a rule the grammar defines wins over a built-in of the
     // same name, as in generated code (the lowering makes no built-in of such a name).
     std::uint32_t call_of(const std::string& name) const {
@@ -151,19 +130,19 @@ class Linker {
         std::size_t steps = 0;
         for (;;) {
             const vorn_lower::Node& node = lowered_.nodes[index];
-            if (node.op == Op::Skip) {
+            if (node.op() == Op::Skip) {
                 return skips_ ? lowered_.skip : no_node;
             }
-            if (node.op != Op::Call) {
+            if (node.op() != Op::Call) {
                 return index;
             }
             if (++steps > lowered_.routines.size()) {
                 // Rules that are nothing but calls of each other: left recursion, which the
                 // front end rejects.
-                throw vorn_base::Failure("rule " + lowered_.texts[node.index] +
+                throw vorn_base::Failure("rule " + lowered_.text_of(node) +
                                          " calls itself without consuming input");
             }
-            index = call_of(lowered_.texts[node.index]);
+            index = call_of(lowered_.text_of(node));
         }
     }
 
@@ -189,113 +168,111 @@ class Linker {
         return program_->string_lists.emplace_back(std::move(list));
     }
 
-    const StringTable* table(std::uint32_t index, bool as_set) {
+    // The literal set of list `index`: an array of its strings made for it.
+    const vorn::LiteralSet* literal_set(std::uint32_t index) {
         const std::vector<std::string_view>& list = strings(index);
-        std::unique_ptr<StringTable> made = list.size() >= 1 && list.size() <= makers.size()
-                                                ? makers[list.size() - 1](list, as_set)
-                                                : std::make_unique<StringList>(list);
-        return program_->string_tables.emplace_back(std::move(made)).get();
+        std::unique_ptr<LiteralTable> made = list.size() >= 1 && list.size() <= makers.size()
+                                                 ? makers[list.size() - 1](list)
+                                                 : nullptr;
+        if (made == nullptr) {
+            // The lowering makes no choice of literals longer than a literal set holds.
+            throw vorn_base::Failure("too many literals for one set");
+        }
+        return program_->literal_tables.emplace_back(std::move(made))->set;
     }
 
-    // The fields of `node` from `from`; the children of a chain go to `children`.
-    void fill(const vorn_lower::Node& from, Node& node, std::vector<std::uint32_t>& children,
-              Op& fast) {
-        switch (from.op) {
-            case Op::String:
-            case Op::Insensitive: {
-                const std::string& kept = program_->texts.emplace_back(lowered_.texts[from.index]);
-                node.text = kept.data();
-                node.size = static_cast<std::uint32_t>(kept.size());
-                return;
-            }
-            case Op::CharBy:
-                node.predicate = vorn::detail::unicode_tables::predicates[from.index];
-                return;
-            case Op::SkipUntil: {
-                const std::vector<std::string_view>& list = strings(from.index);
+    // The fields of `node` from `from`, as its operation's row of the table says (Note [the
+    // program]); the children of a chain go to `children`.
+    void fill(const vorn_lower::Node& from, Node& node, std::vector<std::uint32_t>& children) {
+        const vorn_lower::OpInfo& info = vorn_lower::op_info(from.op());
+        switch (info.operand) {
+            case vorn_lower::Operand::None:
+                break;
+            case vorn_lower::Operand::Text:
+                if (from.op() == Op::Rule) {
+                    node.rule = names_.rule(enumerators_.at(lowered_.text_of(from)));
+                } else if (from.op() != Op::Call) {
+                    const std::string& kept = program_->texts.emplace_back(lowered_.text_of(from));
+                    node.text = kept.data();
+                    node.size = static_cast<std::uint32_t>(kept.size());
+                }
+                break;
+            case vorn_lower::Operand::Range:
+                node.first = from.range_first();
+                node.last = from.range_last();
+                break;
+            case vorn_lower::Operand::Slice:
+                node.first = static_cast<std::uint32_t>(from.slice_start());
+                node.flag = from.slice_end() ? 1 : 0;
+                node.last = static_cast<std::uint32_t>(from.slice_end().value_or(0));
+                break;
+            case vorn_lower::Operand::Property:
+                node.predicate = vorn::detail::unicode_tables::predicates[from.property()];
+                break;
+            case vorn_lower::Operand::Strings: {
+                const std::vector<std::string_view>& list = strings(from.strings_index());
                 node.strings = list.empty() ? nullptr : list.data();
                 node.size = static_cast<std::uint32_t>(list.size());
-                return;
+                break;
             }
-            case Op::MatchLiterals:
-            case Op::SkipLiterals:
-                node.literals = table(from.index, true)->set;
-                return;
-            case Op::RepeatUntil:
-                node.table = table(from.index, false);
-                return;
-            case Op::MatchSet:
-            case Op::RepeatSet:
-            case Op::RepeatNotSet:
-            case Op::SkipSet:
-                node.set = byte_set(from.index);
-                return;
-            case Op::RepeatSetOr:
-            case Op::RepeatNotSetOr:
-                node.set = byte_set(from.index);
-                node.child = child(from.first);
-                return;
-            case Op::Guard:
-                node.symbols = symbols(from.index);
-                node.child = child(from.first);
-                return;
-            case Op::Rule:
-                node.rule = names_.rule(enumerators_.at(lowered_.texts[from.index]));
-                node.child = child(from.first);
-                return;
-            case Op::Lookahead:
-            case Op::Optional:
-            case Op::Repeat:
-            case Op::Push:
-            case Op::RestoreOnErr:
-            case Op::Atomic:
-            case Op::BareOptional:
-            case Op::BareRepeat:
-            case Op::BareAtomic:
-                node.child = child(from.first);
-                return;
-            case Op::Sequence:
-            case Op::And:
-            case Op::Choice:
-            case Op::BareSequence:
-            case Op::AtomicOr:
-                for (std::uint32_t i = 0; i < from.size; ++i) {
+            case vorn_lower::Operand::Literals:
+                node.literals = literal_set(from.strings_index());
+                break;
+            case vorn_lower::Operand::Set:
+                node.set = byte_set(from.set_index());
+                break;
+            case vorn_lower::Operand::Symbols:
+                node.symbols = symbols(from.symbols_index());
+                break;
+            case vorn_lower::Operand::Polarity:
+                node.flag = from.positive() ? 1 : 0;
+                break;
+            case vorn_lower::Operand::Atomicity:
+                node.flag = static_cast<std::uint8_t>(from.atomicity());
+                break;
+            case vorn_lower::Operand::Shape:
+                break;
+        }
+        switch (info.arity) {
+            case vorn_lower::Arity::Leaf:
+            case vorn_lower::Arity::Aside:
+                break;
+            case vorn_lower::Arity::One:
+                node.child = child(from.child());
+                break;
+            case vorn_lower::Arity::Chain:
+                for (std::uint32_t i = 0; i < from.chain_size(); ++i) {
                     const std::uint32_t at = resolve(lowered_.children_of(from)[i]);
                     if (at != no_node) {
                         children.push_back(at);
                     }
                 }
-                return;
-            case Op::SkipFunction:
-                link_skip(from, node, children, fast);
-                return;
-            case Op::SkipComments:
-                node.symbols = symbols(from.index);
-                children.push_back(from.first);
-                children.push_back(resolve(from.last));
-                return;
-            case Op::SkipQuiet:
-                node.symbols = symbols(from.index);
-                return;
-            default:
-                return;
+                break;
+            case vorn_lower::Arity::Pair:
+                // A `SkipComments`: the whitespace's fast form, if any, and the comment.
+                children.push_back(from.child());
+                children.push_back(resolve(from.second_child()));
+                break;
+        }
+        if (from.op() == Op::Guard) {
+            node.flag = from.untried() ? 1 : 0;
         }
     }
 
     // The skip function with its fast path folded in: the fast path's fields are its own, and
-    // its handler is the fast path's.
+    // its handler is the fast path's, `fast`.
     void link_skip(const vorn_lower::Node& from, Node& node, std::vector<std::uint32_t>& children,
                    Op& fast) {
-        if (from.first == no_node) {
+        if (from.child() == no_node) {
             return;
         }
-        node.child = child(from.first);
-        if (from.last == no_node) {
+        node.child = child(from.child());
+        if (from.second_child() == no_node) {
             return;
         }
-        const vorn_lower::Node& path = lowered_.nodes[from.last];
-        fast = path.op;
-        fill(path, node, children, fast);
+        const vorn_lower::Node& path = lowered_.nodes[from.second_child()];
+        fast = path.op();
+        fill(path, node, children);
     }
 
     const vorn_lower::Program& lowered_;

@@ -35,11 +35,11 @@ struct Program {
     std::vector<Node> nodes;          ///< every node, as the lowered program's
     std::vector<const Node*> linked;  ///< the children of chains
     std::deque<std::string> texts;    ///< what literal nodes point into
-    std::deque<std::vector<std::string_view>> string_lists;   ///< what `strings` point into
-    std::deque<std::vector<vorn::SetMember>> set_members;     ///< what `sets` are made of
-    std::deque<vorn::ByteSet> sets;                           ///< what `set`s point to
-    std::deque<vorn::NextSymbols> symbol_sets;                ///< what `symbols` point to
-    std::vector<std::unique_ptr<StringTable>> string_tables;  ///< what `table`s point to
+    std::deque<std::vector<std::string_view>> string_lists;     ///< what `strings` point into
+    std::deque<std::vector<vorn::SetMember>> set_members;       ///< what `sets` are made of
+    std::deque<vorn::ByteSet> sets;                             ///< what `set`s point to
+    std::deque<vorn::NextSymbols> symbol_sets;                  ///< what `symbols` point to
+    std::vector<std::unique_ptr<LiteralTable>> literal_tables;  ///< what `literals` point into
     /// The node of each rule, in the order of `vorn_lower::rule_names` (`EOI` first when
     /// called).
     std::vector<const Node*> rule_nodes;

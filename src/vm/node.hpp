@@ -13,30 +13,29 @@
 
 namespace vorn_vm {
 
-/// A list of strings as an array of `std::string_view`s, for the operations that take one by
-/// reference, and the `vorn::LiteralSet` made of it where one is needed.
-struct StringTable {
-    virtual ~StringTable() = default;
-    const std::string_view* strings = nullptr;  ///< the first string
-    std::size_t size = 0;                       ///< the number of strings
-    /// The array, a `const std::string_view(*)[size]`, where the size has a type of its own.
-    const void* array = nullptr;
-    const vorn::LiteralSet* set = nullptr;  ///< the set, where made
+/// The literal set of a choice of literals, with the array of strings it refers to, which the
+/// set's own type leaves to its maker.
+struct LiteralTable {
+    virtual ~LiteralTable() = default;
+    const vorn::LiteralSet* set = nullptr;  ///< the set
 };
 
-/// A node that runs. Which fields mean what depends on the lowered node's `op`, as there
-/// (`vorn_lower::Node`), with the tables as pointers: `text` a literal, `strings` a list of
-/// `size` strings, `table` such a list as an array, `set`, `literals` and `symbols` the runtime's
-/// tables, `child` the child and `children` those of a chain; `rule` is a `Rule` node's rule.
+/// A node that runs. Which fields mean what depends on the lowered node's operation, its row of
+/// `vorn_lower::op_table`, with the tables as pointers: `text` a literal, `strings` a list of
+/// `size` strings, `set`, `literals` and `symbols` the runtime's tables, `predicate` a Unicode
+/// property, `first` and `last` a range's code points or a slice's bounds, `flag` the operand's
+/// flag (a lookahead's polarity, an atomicity, a guard's untried result, a slice's end), `child`
+/// the child and `children` those of a chain; `rule` is a `Rule` node's rule. Plain fields, as
+/// the handlers read them on every node.
 struct Node {
     /// How a node runs: `run(node, state)` is the node's emitted call.
     using Handler = bool (*)(const Node&, vorn::ParserState<Rule>&);
 
     Handler run = nullptr;    ///< the handler
-    std::uint8_t flag = 0;    ///< as the lowered node's
+    std::uint8_t flag = 0;    ///< the operand's flag
     Rule rule{};              ///< a `Rule` node's rule
-    std::uint32_t first = 0;  ///< as the lowered node's
-    std::uint32_t last = 0;   ///< as the lowered node's
+    std::uint32_t first = 0;  ///< a range's first code point, a slice's start
+    std::uint32_t last = 0;   ///< a range's last code point, a slice's end
     std::uint32_t size = 0;   ///< the length of `text` or `strings`, the number of `children`
     union {
         const char* text;                      ///< a literal
@@ -45,7 +44,6 @@ struct Node {
         const vorn::ByteSet* set;              ///< a set of characters
         const vorn::LiteralSet* literals;      ///< a choice of literals
         const vorn::NextSymbols* symbols;      ///< a set of next symbols
-        const StringTable* table;              ///< a list of strings as an array
     };
     const Node* child = nullptr;            ///< the child
     const Node* const* children = nullptr;  ///< the children of a chain

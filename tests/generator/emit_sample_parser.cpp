@@ -30,6 +30,7 @@
 //
 // Usage: emit_sample_parser OUTPUT
 
+#include <cstddef>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -43,6 +44,7 @@
 #include "generator/identifiers.hpp"
 #include "generator/rule_code.hpp"
 #include "generator/skip_code.hpp"
+#include "meta/builtins.hpp"
 
 namespace {
 
@@ -149,8 +151,8 @@ std::string emit(const std::vector<OptimizedRule>& rules) {
         out.write(rule_doc(rule));
         out.blank_line();
     }
-    for (const auto& builtin : generate_builtin_rules()) {
-        out.write(builtin.code);
+    for (std::size_t i = 0; i < vorn_meta::builtin_count; ++i) {
+        out.write(builtin_doc(vorn_meta::builtin_name(i)));
     }
     out.dedent();
     out.line("};");

@@ -9,14 +9,14 @@
 
 #include "base/depth_guard.hpp"
 #include "base/failure.hpp"
+#include "code_test_support.hpp"
 #include "emit_test_support.hpp"
-#include "generator/expr_code.hpp"
 
 namespace {
 
 using namespace emit_test;
-using vorn_generator::generate_expr;
-using vorn_generator::generate_expr_atomic;
+using code_test::generate_expr;
+using code_test::generate_expr_atomic;
 
 struct FormRow {
     const char* name;

@@ -32,7 +32,7 @@ struct FastRow {
 };
 
 std::string fast_code(const std::vector<OptimizedRule>& rules) {
-    const vorn_generator::FastGrammar grammar(rules);
+    const vorn_lower::Lowering grammar(rules, vorn_lower::Forms::Fast);
     return one_line(
         vorn_generator::render(vorn_generator::rule_doc(rules.front(), &grammar), 0, wide));
 }
@@ -186,7 +186,7 @@ TEST(FastForms, SkipFunction) {
          false},
     };
     for (const Row& row : rows) {
-        const vorn_generator::FastGrammar grammar(row.rules);
+        const vorn_lower::Lowering grammar(row.rules, vorn_lower::Forms::Fast);
         const std::string code = one_line(
             vorn_generator::render(vorn_generator::skip_doc(row.rules, &grammar), 0, wide));
         EXPECT_EQ(code.find("if (state.fast_paths()) { return state.skip_set(set_0); }") !=

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "code_test_support.hpp"
 #include "emit_test_support.hpp"
-#include "generator/rule_code.hpp"
 #include "lower/rule_shape.hpp"
 
 namespace {
 
 using namespace emit_test;
 using vorn::Atomicity;
-using vorn_generator::generate_rule;
+using code_test::generate_rule;
 using vorn_lower::Context;
 using vorn_lower::Wrapper;
 

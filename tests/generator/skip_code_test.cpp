@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "code_test_support.hpp"
 #include "emit_test_support.hpp"
-#include "generator/skip_code.hpp"
 
 namespace {
 
 using namespace emit_test;
-using vorn_generator::generate_skip;
+using code_test::generate_skip;
 
 std::vector<OptimizedRule> rules_named(std::vector<std::string> names) {
     std::vector<OptimizedRule> rules;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "lead_test_support.hpp"
+#include "meta/builtins.hpp"
 #include "vm/interpreter.hpp"
 #include "vorn/settings.hpp"
 
@@ -250,6 +251,22 @@ TEST(LeadOracle, TestGrammarsAgreeWithTheRuntime) {
         EXPECT_GT(checked.successes, 0U) << test.name;
         EXPECT_GT(checked.known_failures, 0U) << test.name;
     }
+}
+
+// Every built-in of the table, each in a silent rule of its own, so that its rule's lead is the
+// built-in's own, read off its lowered nodes: on every byte, line breaks and characters of
+// several bytes, after a push so that the stack built-ins see a stack.
+TEST(LeadOracle, BuiltinsAgreeWithTheRuntime) {
+    std::string grammar;
+    for (std::size_t i = 0; i < vorn_meta::builtin_count; ++i) {
+        const std::string name(vorn_meta::builtin_name(i));
+        grammar += "alone_" + name + " = _{ " + name + " }\n";
+        grammar += "pushed_" + name + " = _{ PUSH(\"1\") ~ " + name + " }\n";
+    }
+    const Checked checked = check_against_runtime(
+        {"builtins", grammar, {"a1\r\n", "\xC3\xA9\n", "\xE4\xB8\xAD\r", "\xF0\x9F\x98\x80"}});
+    EXPECT_GT(checked.successes, 0U);
+    EXPECT_GT(checked.known_failures, 0U);
 }
 
 }  // namespace

@@ -31,9 +31,10 @@ struct Lowered {
             if (routine.name == rule) {
                 const vorn_lower::Node* at = &node(routine.root);
                 for (;;) {
-                    if (at->op == Op::Rule || at->op == Op::Atomic || at->op == Op::BareAtomic) {
-                        at = &node(at->first);
-                    } else if (at->op == Op::Choice && at->size == 1) {
+                    if (at->op() == Op::Rule || at->op() == Op::Atomic ||
+                        at->op() == Op::BareAtomic) {
+                        at = &node(at->child());
+                    } else if (at->op() == Op::Choice && at->chain_size() == 1) {
                         at = &node(program.children_of(*at)[0]);
                     } else {
                         return *at;
@@ -66,15 +67,16 @@ TEST(Program, PicksTheOperationsOfEachForm) {
         {"a guarded operand", "r = { (\"ab\" ~ \"c\")? }", Op::Optional, Op::Optional},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(Lowered(row.grammar, Forms::Fast).body("r").op, row.fast) << row.label;
-        EXPECT_EQ(Lowered(row.grammar, Forms::Plain).body("r").op, row.plain) << row.label;
+        EXPECT_EQ(Lowered(row.grammar, Forms::Fast).body("r").op(), row.fast) << row.label;
+        EXPECT_EQ(Lowered(row.grammar, Forms::Plain).body("r").op(), row.plain) << row.label;
     }
     const Lowered search("r = @{ (!(\"ab\" | \"cd\") ~ ANY)+ }", Forms::Fast);
     const vorn_lower::Node& first = search.node(search.program.children_of(search.body("r"))[1]);
-    ASSERT_EQ(first.op, Op::RepeatUntil);
-    EXPECT_EQ(search.program.string_lists[first.index], (std::vector<std::string>{"ab", "cd"}));
+    ASSERT_EQ(first.op(), Op::RepeatUntil);
+    EXPECT_EQ(search.program.string_lists[first.strings_index()],
+              (std::vector<std::string>{"ab", "cd"}));
     const Lowered guarded("r = { (\"ab\" ~ \"c\")? }", Forms::Fast);
-    EXPECT_EQ(guarded.node(guarded.body("r").first).op, Op::Guard);
+    EXPECT_EQ(guarded.node(guarded.body("r").child()).op(), Op::Guard);
 }
 
 TEST(Program, ARepetitionSharesItsOperandBetweenItsTries) {
@@ -82,13 +84,13 @@ TEST(Program, ARepetitionSharesItsOperandBetweenItsTries) {
     const Lowered lowered("r = { (\"a\" ~ \"b\")* }\nWHITESPACE = _{ \" \" }", Forms::Plain);
     const Program& program = lowered.program;
     const vorn_lower::Node& optional = lowered.node(program.children_of(lowered.body("r"))[0]);
-    const vorn_lower::Node& both = lowered.node(optional.first);
-    ASSERT_EQ(both.op, Op::And);
+    const vorn_lower::Node& both = lowered.node(optional.child());
+    ASSERT_EQ(both.op(), Op::And);
     const std::uint32_t operand = program.children_of(both)[0];
     const vorn_lower::Node& further =
-        lowered.node(lowered.node(program.children_of(both)[1]).first);
-    ASSERT_EQ(further.size, 2U);
-    EXPECT_EQ(lowered.node(program.children_of(further)[0]).op, Op::Skip);
+        lowered.node(lowered.node(program.children_of(both)[1]).child());
+    ASSERT_EQ(further.chain_size(), 2U);
+    EXPECT_EQ(lowered.node(program.children_of(further)[0]).op(), Op::Skip);
     EXPECT_EQ(program.children_of(further)[1], operand);
 }
 
@@ -104,7 +106,7 @@ TEST(Program, HoldsTheRulesThenTheBuiltInsCalled) {
     EXPECT_NE(std::find(names.begin(), names.end(), "EOI"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "ASCII_DIGIT"), names.end());
     // A silent rule has no wrapper: its routine is its body.
-    EXPECT_EQ(lowered.node(lowered.program.routines[1].root).op, Op::Choice);
+    EXPECT_EQ(lowered.node(lowered.program.routines[1].root).op(), Op::Choice);
 }
 
 TEST(Program, LowersTheSkipFunctionsParts) {
@@ -131,9 +133,11 @@ TEST(Program, LowersTheSkipFunctionsParts) {
     for (const auto& row : rows) {
         const Lowered lowered(row.grammar, row.forms);
         const vorn_lower::Node& function = lowered.node(lowered.program.skip);
-        ASSERT_EQ(function.op, Op::SkipFunction) << row.label;
-        EXPECT_EQ(function.first != no_node, row.loop) << row.label;
-        EXPECT_EQ(function.last == no_node ? Op::Call : lowered.node(function.last).op, row.fast)
+        ASSERT_EQ(function.op(), Op::SkipFunction) << row.label;
+        EXPECT_EQ(function.child() != no_node, row.loop) << row.label;
+        EXPECT_EQ(function.second_child() == no_node ? Op::Call
+                                                     : lowered.node(function.second_child()).op(),
+                  row.fast)
             << row.label;
     }
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "meta/builtins.hpp"
 #include "meta/parser/parser.hpp"
 
 namespace {
@@ -125,7 +126,8 @@ TEST(Validator, NameSets) {
     using vorn_meta::validator::builtins;
     using vorn_meta::validator::vorn_keywords;
     EXPECT_EQ(vorn_keywords().size(), 10U);
-    EXPECT_EQ(builtins().size(), 19U + 259U);
+    // One name per row of the table: no two built-ins share a name.
+    EXPECT_EQ(builtins().size(), vorn_meta::builtin_count);
     EXPECT_TRUE(vorn_keywords().count("PUSH") && !builtins().count("PUSH"));
     EXPECT_TRUE(vorn_keywords().count("_") && !builtins().count("_"));
     EXPECT_TRUE(builtins().count("XID_START") && builtins().count("ZANABAZAR_SQUARE"));

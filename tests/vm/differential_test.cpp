@@ -38,6 +38,8 @@
 #include <utility>
 #include <vector>
 
+#include "BuiltinsFast.hpp"
+#include "BuiltinsPlain.hpp"
 #include "CalculatorFast.hpp"
 #include "CalculatorPlain.hpp"
 #include "CommentOnlyFast.hpp"
@@ -383,6 +385,27 @@ TEST(Differential, MacroNames) {
     g.pieces = {"x", "X", " "};
     g.inputs = 200;
     run_differential(g, DIFF_BOTH_FORMS(macro_names, MacroNames));
+}
+
+// Every built-in, alone and after a push (tests/vm/write_builtins_grammar.cpp): the generated
+// code and the interpreter, both made from the built-ins' lowered nodes, match the same
+// characters: every ASCII byte, the line breaks, and characters of one to four bytes.
+TEST(Differential, Builtins) {
+    Grammar g;
+    g.name = "builtins";
+    g.text = joined(DIFF_GRAMMAR_TEXT(builtins, Builtins));
+    g.main_rule = "alone_ANY";
+    for (int byte = 0; byte < 0x80; ++byte) {
+        g.seeds.emplace_back(1, static_cast<char>(byte));
+    }
+    g.seeds.insert(g.seeds.end(),
+                   {"", "\r\n", "\n\r", "1a", "12", "1\r\n", "\u00e9", "\u0391", "\u05d0", "\u0661",
+                    "\u4e2d", "\U0001f600", "\U00010400", "1\u00e9", "1\u4e2d"});
+    g.pieces = {"1", "a", "Z", "\r", "\n", " ", "\u00e9", "\u4e2d"};
+    g.inputs = 300;
+    g.all_truncations_up_to = 8;
+    g.truncations = 4;
+    run_differential(g, DIFF_BOTH_FORMS(builtins, Builtins));
 }
 
 // A JSON grammar's run: its seeds (valid texts, deep nesting, long strings and near misses)

@@ -128,18 +128,23 @@ inline bool ParserState<R>::match_literals(const LiteralSet& set) {
 template <class R>
 template <std::size_t N>
 inline bool ParserState<R>::repeat_until(const std::string_view (&stops)[N]) {
+    return repeat_until(stops, N);
+}
+
+template <class R>
+inline bool ParserState<R>::repeat_until(const std::string_view* stops, std::size_t count) {
     if (VORN_LIKELY(fast_paths_)) {
         if (!enter()) {
             return false;
         }
-        static_cast<void>(position_.skip_until(stops, N));
+        static_cast<void>(position_.skip_until(stops, count));
         return true;
     }
-    return repeat([&stops](ParserState& state) {
-        return state.sequence([&stops](ParserState& inner) {
-            return inner.lookahead(false, [&stops](ParserState& look) {
-                for (const std::string_view stop : stops) {
-                    if (look.match_string(stop)) {
+    return repeat([stops, count](ParserState& state) {
+        return state.sequence([stops, count](ParserState& inner) {
+            return inner.lookahead(false, [stops, count](ParserState& look) {
+                for (std::size_t i = 0; i < count; ++i) {
+                    if (look.match_string(stops[i])) {
                         return true;
                     }
                 }

@@ -33,11 +33,8 @@ const std::unordered_set<std::string_view>& vorn_keywords() {
 const std::unordered_set<std::string_view>& builtins() {
     static const std::unordered_set<std::string_view> names = [] {
         std::unordered_set<std::string_view> set;
-        for (const FixedBuiltin& builtin : fixed_builtins) {
-            set.insert(builtin.name);
-        }
-        for (const std::string_view name : vorn::unicode::unicode_property_names()) {
-            set.insert(name);
+        for (std::size_t i = 0; i < builtin_count; ++i) {
+            set.insert(builtin_name(i));
         }
         return set;
     }();
