@@ -22,7 +22,6 @@
 #include "lower/lower_builtins.hpp"
 #include "lower/program.hpp"
 #include "meta/builtins.hpp"
-#include "base/chunks.hpp"
 
 namespace vorn_generator {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <utility>
 
+#include "base/depth_guard.hpp"
 #include "lower/lower_builtins.hpp"
 #include "lower/rule_shape.hpp"
 #include "lower/skip_shape.hpp"
-#include "base/depth_guard.hpp"
 
 namespace vorn_lower {
 

@@ -6,10 +6,10 @@
 #include <utility>
 #include <variant>
 
+#include "base/depth_guard.hpp"
 #include "lower/lower_builtins.hpp"
 #include "lower/rule_shape.hpp"
 #include "lower/skip_shape.hpp"
-#include "base/depth_guard.hpp"
 #include "vorn/unicode.hpp"
 
 namespace vorn_lower {

@@ -14,8 +14,6 @@
 #include "lower/rule_shape.hpp"
 #include "lower/skip_shape.hpp"
 #include "meta/builtins.hpp"
-#include "base/depth_guard.hpp"
-#include "base/failure.hpp"
 #include "vorn/internal_error.hpp"
 #include "vorn/literal_set.hpp"
 

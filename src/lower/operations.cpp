@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "lower/operations.hpp"
 #include "base/failure.hpp"
+#include "lower/operations.hpp"
 
 namespace vorn_lower {
 

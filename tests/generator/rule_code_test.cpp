@@ -16,8 +16,8 @@
 namespace {
 
 using namespace emit_test;
-using vorn::Atomicity;
 using code_test::generate_rule;
+using vorn::Atomicity;
 using vorn_lower::Context;
 using vorn_lower::Wrapper;
 
