@@ -27,7 +27,7 @@ struct DerivedParser {
 /// Runs the whole pipeline for one `vorn generate` command: load and join the grammar sources,
 /// run the front end over them (see Note [front end stages]) and, beside its checks, collect
 /// the doc comments and generate the code. Every failure throws `vorn_base::Failure`
-/// with the run's one message: "error parsing \n" and the rendered syntax error (meta rule
+/// with the run's one message: "error parsing\n" and the rendered syntax error (meta rule
 /// names shown in their display forms), "grammar error\n\n" and every error of a failing check,
 /// or a source or generation failure.
 ///

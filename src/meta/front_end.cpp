@@ -7,6 +7,7 @@
 #include "base/failure.hpp"
 #include "meta/optimizer/optimizer.hpp"
 #include "meta/report.hpp"
+#include "meta/syntax_hints.hpp"
 #include "meta/validator.hpp"
 #include "meta/warnings.hpp"
 
@@ -102,7 +103,11 @@ void run_stages(std::string_view text, const FrontEndOptions& options, FrontEndR
     if (!parsed) {
         auto renamed = parsed.error().renamed_rules(
             [](Rule rule) { return std::string(parser::rename_meta_rule(rule)); });
-        std::string message = "error parsing \n" + in_source(renamed, text, sources).format();
+        // See Note [syntax hints].
+        std::string message = "error parsing\n" + in_source(renamed, text, sources).format();
+        if (const std::optional<std::string> hint = syntax_hint(parsed.error(), text)) {
+            message += "\n  = hint: " + *hint;
+        }
         result.rejection = Rejection{{std::move(renamed)}, std::move(message)};
         return;
     }

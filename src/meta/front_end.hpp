@@ -26,8 +26,9 @@ namespace vorn_meta {
 //     wait        (on the checks) the checks' outcome
 //
 // The run stops at the first stage that fails and returns what it has, with the failure as a
-// value (`Rejection`): its errors at their places and the run's one message, "error parsing
-// \n" and the rendered syntax error (meta rule names in their display forms), "grammar
+// value (`Rejection`): its errors at their places and the run's one message, "error parsing\n"
+// and the rendered syntax error (meta rule names in their display forms), with a line
+// "  = hint: ..." where a habit of other notations explains it (Note [syntax hints]), "grammar
 // error\n\n" and every error of the failing stage, or the text of a failure with no place (a
 // grammar nested too deeply for the thread's stack). When the text is several sources joined,
 // `FrontEndOptions::sources` describes them and each error of the message is shown in the

@@ -47,7 +47,7 @@ TEST_F(Cli, CheckRejectsABadGrammarWithItsMessage) {
     };
     const std::vector<Row> rows = {
         {"syntax error", check({"--grammar-inline", "a = { b ~ }"}),
-         "error parsing \n"
+         "error parsing\n"
          " --> <inline 1>:1:11\n"
          "  |\n"
          "1 | a = { b ~ }\n"

@@ -72,12 +72,12 @@ TEST_F(Cli, ControlCharactersFromInputsAndGrammarsPrintEscaped) {
          "  |\n"
          "  = expression inside repetition cannot fail and will repeat infinitely\n"},
         {"a NUL byte in a grammar: the whole message, the byte escaped", check({"nul.vorn"}), "", 1,
-         "", "error: error parsing \n" + nul_excerpt},
+         "", "error: error parsing\n" + nul_excerpt},
         {"a NUL byte in a grammar to format", fmt({"nul.vorn"}), "", 1, "",
-         "error: error parsing \n" + nul_excerpt},
+         "error: error parsing\n" + nul_excerpt},
         {"the grammar's line in a syntax error", check({"--grammar-inline", "a = { \"\x1B\" ~ }"}),
          "", 1, "",
-         "error: error parsing \n"
+         "error: error parsing\n"
          " --> <inline 1>:1:13\n"
          "  |\n"
          "1 | a = { \"\\u{1b}\" ~ }\n"

@@ -16,7 +16,7 @@ constexpr const char* messy = "a={b|c}\n\n\n\nb = _{ \"x\" }";
 constexpr const char* formatted = "a = { b | c }\n\nb = _{ \"x\" }\n";
 constexpr const char* bad = "a = { b ~ }\n";
 constexpr const char* bad_message =
-    "error: error parsing \n"
+    "error: error parsing\n"
     " --> bad.vorn:1:11\n"
     "  |\n"
     "1 | a = { b ~ }\n"
@@ -117,7 +117,7 @@ TEST_F(Cli, FmtReportsFilesItCannotFormatAndGoesOn) {
          "error: error opening \"missing.vorn\": No such file or directory\n --> missing.vorn\n"},
         {"a directory", "dir", "error: error opening \"dir\": Is a directory\n --> dir\n"},
         {"invalid UTF-8", "latin1.vorn",
-         "error: error parsing \n"
+         "error: error parsing\n"
          " --> latin1.vorn:1:11\n"
          "  |\n"
          "1 | a = { } //\\x{e9}\n"

@@ -173,7 +173,7 @@ TEST_F(Cli, RunFailuresExitOneWithOneMessageAndWriteNothing) {
          "  |\n"
          "  = input is not valid UTF-8"},
         {"syntax error", with({"--grammar-inline", "a = { b ~ }"}),
-         "error parsing \n"
+         "error parsing\n"
          " --> <inline 1>:1:11\n"
          "  |\n"
          "1 | a = { b ~ }\n"
@@ -181,7 +181,7 @@ TEST_F(Cli, RunFailuresExitOneWithOneMessageAndWriteNothing) {
          "  |\n"
          "  = expected term"},
         {"syntax error naming renamed meta rules", with({"--grammar-inline", "= x"}),
-         "error parsing \n"
+         "error parsing\n"
          " --> <inline 1>:1:1\n"
          "  |\n"
          "1 | = x\n"
@@ -189,7 +189,7 @@ TEST_F(Cli, RunFailuresExitOneWithOneMessageAndWriteNothing) {
          "  |\n"
          "  = expected EOI, rule, or //!"},
         {"syntax error naming an operator", with({"--grammar-inline", "a"}),
-         "error parsing \n"
+         "error parsing\n"
          " --> <inline 1>:1:2\n"
          "  |\n"
          "1 | a\n"
@@ -224,7 +224,7 @@ TEST_F(Cli, RunFailuresExitOneWithOneMessageAndWriteNothing) {
          "  = rule d is undefined"},
         {"inline text joined to a file",
          with({"--grammar", "commented.vorn", "--grammar-inline", "b = { \"b\" }\nc = { ~ }"}),
-         "error parsing \n"
+         "error parsing\n"
          " --> <inline 1>:2:7\n"
          "  |\n"
          "2 | c = { ~ }\n"

@@ -73,7 +73,7 @@ TEST_F(Cli, GrammarErrorsNameTheSourceTheyLieIn) {
          "  |\n"
          "  = rule itme is undefined"},
         {"a syntax error in the second file", check({"a.vorn", "syntax.vorn"}),
-         "error parsing \n"
+         "error parsing\n"
          " --> syntax.vorn:1:13\n"
          "  |\n"
          "1 | b = { \"b\" ~ }\n"
@@ -98,7 +98,7 @@ TEST_F(Cli, GrammarErrorsNameTheSourceTheyLieIn) {
          "  |\n"
          "  = rule w is undefined"},
         {"a comment left open before the next file", check({"open.vorn", "a.vorn"}),
-         "error parsing \n"
+         "error parsing\n"
          " --> open.vorn:2:1\n"
          "  |\n"
          "2 | /* open\n"

@@ -71,7 +71,7 @@ TEST(FrontEnd, RejectionsHoldTheErrorsTheMessageRenders) {
         EXPECT_EQ(thrown, rejection.message);
         if (rejection.message.rfind("error parsing", 0) == 0) {
             EXPECT_FALSE(result.pairs);
-            EXPECT_EQ(rejection.message, "error parsing \n" + rejection.errors[0].format());
+            EXPECT_EQ(rejection.message, "error parsing\n" + rejection.errors[0].format());
         } else {
             EXPECT_TRUE(result.pairs);
             EXPECT_EQ(rejection.message, vorn_meta::report(rejection.errors, row.text));

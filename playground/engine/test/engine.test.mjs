@@ -64,7 +64,7 @@ test('check reports grammar errors with their places and the whole message', () 
       name: 'a syntax error',
       grammar: 'a = { "é" ~ }',
       errors: [['expected term', 1, 13, 1, 13]],
-      text: 'error: error parsing \n --> 1:13\n  |\n1 | a = { "é" ~ }\n  |             ^---\n  |\n  = expected term',
+      text: 'error: error parsing\n --> 1:13\n  |\n1 | a = { "é" ~ }\n  |             ^---\n  |\n  = expected term',
     },
     {
       name: 'an undefined rule after non-ASCII text',
