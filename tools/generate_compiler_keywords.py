@@ -118,7 +118,7 @@ def render(names, compilers):
     ]
     lines += [f'{name} = _{{ "x" }}' for name in names]
     lines += ["", "/// Calls every rule above.", "keywords = {"]
-    lines += [f"    {'  ' if index == 0 else '| '}{name}" for index, name in enumerate(names)]
+    lines += [f"    | {name}" for name in names]
     lines += ["}", ""]
     return "\n".join(lines)
 
