@@ -233,6 +233,10 @@ TEST(LspServer, PublishesEveryProblemAtItsPlace) {
          "a = { 'z'..'a' }\n",
          {{range(0, 6, 0, 14), 2,
            "range 'z'..'a' matches nothing: its first character comes after its last"}}},
+        {"a count whose minimum comes after its maximum",
+         "a = { \"x\"{3, 1} }\n",
+         {{range(0, 9, 0, 15), 2,
+           "repetition {3, 1} repeats exactly 1 time: its minimum comes after its maximum"}}},
         {"no rules", "// nothing\n", {{range(0, 0, 0, 1), 2, "the grammar has no rules"}}},
         {"columns after \xc3\xa9, \xe6\x97\xa5\xe6\x9c\xac and an emoji",
          "a = { \"\xc3\xa9\" ~ b }\nc = { \"\xe6\x97\xa5\xe6\x9c\xac\" ~ d }\n"
