@@ -592,6 +592,100 @@ TEST(LspServer, WorksWhileTheGrammarDoesNotParse) {
               -32803);
 }
 
+// A grammar whose last line has a syntax error, read from its `name = {` lines: rule names
+// also stand where they are no call (a comment, a string, a tag, a block comment).
+TEST(LspServer, FindsRulesWhileTheGrammarDoesNotParse) {
+    const std::string text =
+        "/// Items in brackets.\n"
+        "list = { \"[\" ~ item ~ (\",\" ~ #more = item)* ~ \"]\" }\n"
+        "// item, in a comment\n"
+        "item = @{ \"item\" | ASCII_ALPHA+ | PEEK[..] }\n"
+        "/* A rule put aside:\n"
+        "old = { item } */\n"
+        "broken = { item ~ }\n";
+    LspClient client;
+    client.initialize();
+    const std::string uri = "file:///unparsed.vorn";
+    ASSERT_EQ(client.open(uri, text).size(), 1U);
+    const auto at = [&](int line, int character) {
+        return Json{{"textDocument", {{"uri", uri}}},
+                    {"position", {{"line", line}, {"character", character}}}};
+    };
+    const auto result = [&](const std::string& method, const Json& params) {
+        const Json answer = client.request(method, params);
+        EXPECT_FALSE(answer.contains("error")) << answer.dump();
+        return answer["result"];
+    };
+    const std::vector<Json> item = {range(1, 15, 1, 19), range(1, 37, 1, 41), range(3, 0, 3, 4),
+                                    range(6, 11, 6, 15)};
+    struct Row {
+        const char* name;
+        Json position;
+        Json definition;               // the range, or null
+        std::vector<Json> references;  // with the definitions; none for a null answer
+    };
+    const std::vector<Row> rows = {
+        {"a call", at(1, 16), range(3, 0, 3, 4), item},
+        {"a call after a tag", at(1, 38), range(3, 0, 3, 4), item},
+        {"a call on the line of the error", at(6, 12), range(3, 0, 3, 4), item},
+        {"the definition itself", at(3, 2), range(3, 0, 3, 4), item},
+        {"a rule nothing calls", at(1, 2), range(1, 0, 1, 4), {range(1, 0, 1, 4)}},
+        {"the rule with the error", at(6, 3), range(6, 0, 6, 6), {range(6, 0, 6, 6)}},
+        {"a built-in", at(3, 20), nullptr, {range(3, 19, 3, 30)}},
+        {"inside a string", at(3, 12), nullptr, {}},
+        {"a comment", at(2, 4), nullptr, {}},
+        {"a tag", at(1, 31), nullptr, {}},
+        {"a stack slice", at(3, 35), nullptr, {}},
+        {"a definition inside a block comment", at(5, 1), nullptr, {}},
+    };
+    const auto location = [&](const Json& range) { return Json{{"uri", uri}, {"range", range}}; };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(result("textDocument/definition", row.position),
+                  row.definition.is_null() ? Json(nullptr) : location(row.definition));
+        Json references = row.references.empty() ? Json(nullptr) : Json::array();
+        for (const Json& range : row.references) {
+            references.push_back(location(range));
+        }
+        Json params = row.position;
+        params["context"] = {{"includeDeclaration", true}};
+        EXPECT_EQ(result("textDocument/references", params), references);
+    }
+
+    struct HoverRow {
+        const char* name;
+        Json position;
+        std::string contents;  // the markdown, empty for no hover
+    };
+    const std::vector<HoverRow> hovers = {
+        {"a rule's docs", at(1, 2), "`list`: rule\n\nItems in brackets."},
+        {"a call: its rule's kind", at(6, 12), "`item`: atomic rule"},
+        {"the rule with the error", at(6, 3), "`broken`: rule"},
+        {"a built-in", at(3, 20),
+         "`ASCII_ALPHA`: built-in rule; matches one character in 'a'..'z' | 'A'..'Z'"},
+        {"a definition inside a block comment", at(5, 1), ""},
+    };
+    for (const HoverRow& row : hovers) {
+        SCOPED_TRACE(row.name);
+        const Json hover = result("textDocument/hover", row.position);
+        if (row.contents.empty()) {
+            EXPECT_TRUE(hover.is_null()) << hover.dump();
+        } else {
+            EXPECT_EQ(hover["contents"]["value"], row.contents);
+        }
+    }
+
+    // The symbols are the same definitions, with their kinds.
+    std::vector<std::pair<std::string, std::string>> symbols;
+    for (const Json& symbol :
+         result("textDocument/documentSymbol", {{"textDocument", {{"uri", uri}}}})) {
+        symbols.emplace_back(symbol["name"], symbol["detail"]);
+    }
+    const std::vector<std::pair<std::string, std::string>> expected_symbols = {
+        {"list", "rule"}, {"item", "atomic rule"}, {"broken", "rule"}};
+    EXPECT_EQ(symbols, expected_symbols);
+}
+
 TEST(LspServer, LargeAndDeepDocuments) {
     struct Row {
         const char* name;
