@@ -293,6 +293,27 @@ TEST(LspServer, ChangesAndClosesRepublish) {
     EXPECT_EQ(published["params"]["diagnostics"], Json::array());
 }
 
+// A hover asked for and the markdown it answers.
+struct HoverRow {
+    const char* name;
+    Json position;         // the request's `textDocument` and `position`
+    std::string contents;  // the markdown, empty for no hover
+};
+
+void expect_hovers(LspClient& client, const std::vector<HoverRow>& rows) {
+    for (const HoverRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Json answer = client.request("textDocument/hover", row.position);
+        ASSERT_FALSE(answer.contains("error")) << answer.dump();
+        const Json& hover = answer["result"];
+        if (row.contents.empty()) {
+            EXPECT_TRUE(hover.is_null()) << hover.dump();
+        } else {
+            EXPECT_EQ(hover["contents"]["value"], row.contents);
+        }
+    }
+}
+
 // A grammar with a doc comment and non-ASCII text before the names, in UTF-16 columns:
 // line 1 is `greeting = _{ "😀" ~ name ~ "日本" ~ name }`, its calls of `name` at columns
 // 21 and 35 (the emoji counts two, each of 日本 one).
@@ -363,27 +384,14 @@ TEST_F(LspFeatures, DefinitionAndReferences) {
 }
 
 TEST_F(LspFeatures, Hover) {
-    struct Row {
-        const char* name;
-        Json position;
-        std::string contents;  // the markdown, empty for no hover
-    };
-    const std::vector<Row> rows = {
+    const std::vector<HoverRow> rows = {
         {"a rule's kind and docs", at(1, 3), "`greeting`: silent rule\n\nSays hello, \xc3\xa9."},
         {"a call", at(1, 36), "`name`: atomic rule"},
         {"a class built-in", at(2, 15),
          "`ASCII_ALPHA`: built-in rule; matches one character in 'a'..'z' | 'A'..'Z'"},
         {"nothing", at(1, 10), ""},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const Json hover = result("textDocument/hover", row.position);
-        if (row.contents.empty()) {
-            EXPECT_TRUE(hover.is_null()) << hover.dump();
-        } else {
-            EXPECT_EQ(hover["contents"]["value"], row.contents);
-        }
-    }
+    expect_hovers(client, rows);
     // The stack's keyword and built-ins.
     const std::string uri = "file:///stack.vorn";
     client.open(uri, "s = { PUSH(\"a\") ~ POP }\n");
@@ -652,11 +660,6 @@ TEST(LspServer, FindsRulesWhileTheGrammarDoesNotParse) {
         EXPECT_EQ(result("textDocument/references", params), references);
     }
 
-    struct HoverRow {
-        const char* name;
-        Json position;
-        std::string contents;  // the markdown, empty for no hover
-    };
     const std::vector<HoverRow> hovers = {
         {"a rule's docs", at(1, 2), "`list`: rule\n\nItems in brackets."},
         {"a call: its rule's kind", at(6, 12), "`item`: atomic rule"},
@@ -665,15 +668,7 @@ TEST(LspServer, FindsRulesWhileTheGrammarDoesNotParse) {
          "`ASCII_ALPHA`: built-in rule; matches one character in 'a'..'z' | 'A'..'Z'"},
         {"a definition inside a block comment", at(5, 1), ""},
     };
-    for (const HoverRow& row : hovers) {
-        SCOPED_TRACE(row.name);
-        const Json hover = result("textDocument/hover", row.position);
-        if (row.contents.empty()) {
-            EXPECT_TRUE(hover.is_null()) << hover.dump();
-        } else {
-            EXPECT_EQ(hover["contents"]["value"], row.contents);
-        }
-    }
+    expect_hovers(client, hovers);
 
     // The symbols are the same definitions, with their kinds.
     std::vector<std::pair<std::string, std::string>> symbols;
