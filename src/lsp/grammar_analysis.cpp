@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "base/failure.hpp"
@@ -184,7 +186,7 @@ class TextScan {
         rule.range = rule.name_range;
         rule.type = type;
         // Docs attach by name, as they do from pairs: only the definition they precede gets them.
-        if (!pending_doc_.empty() && analysis_.find_rule(name) == nullptr) {
+        if (defined_.insert(name).second && !pending_doc_.empty()) {
             pending_doc_.pop_back();
             rule.doc = std::move(pending_doc_);
         }
@@ -256,6 +258,7 @@ class TextScan {
     GrammarAnalysis& analysis_;
     int comment_depth_ = 0;    // the block comments open where the scan is
     std::string pending_doc_;  // the `///` lines since the last definition, each ending in "\n"
+    std::unordered_set<std::string_view> defined_;  // the names of the definitions so far
 };
 
 }  // namespace
