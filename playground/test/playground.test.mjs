@@ -85,7 +85,7 @@ describe('a parse', () => {
       await typeGrammarAndInput(page, LIST_GRAMMAR, 'ab,, cd');
       assert.equal(
         await page.$eval('#result pre.parse-error', (e) => e.textContent),
-        ' --> 1:4\n  |\n1 | ab,, cd\n  |    ^---\n  |\n  = expected item',
+        " --> 1:4\n  |\n1 | ab,, cd\n  |    ^---\n  |\n  = expected 'a'..'z' or 'A'..'Z'",
       );
       assert.equal(await page.$eval('#input .cm-error-pos', (e) => e.textContent), ',');
       assert.match(await page.$eval('#status', (e) => e.textContent), /parse error at 1:4/);
@@ -141,9 +141,9 @@ describe('a parse', () => {
           detail: /^farthest position: 1:4\n[^]*call stacks:\n {2}item \(in list\)/,
         },
         {
-          name: 'error detail off again',
+          name: 'error detail off again: the same error, without the record',
           change: () => page.click('#detail'),
-          message: /= expected item$/,
+          message: /= expected 'a'\.\.'z' or 'A'\.\.'Z'$/,
           detail: null,
         },
         {
@@ -463,12 +463,13 @@ describe('the page', () => {
       { width: 390, height: 844 },
     ));
 
-  test('links the grammar language and explains its limits', () =>
+  test('links the grammar language and explains its options', () =>
     withPage('help', async (page) => {
       const docs = await page.$eval('#docs-link', (e) => e.href);
       assert.match(docs, /\/docs\/grammar\.md$/);
       assert.ok(existsSync(fileURLToPath(docs)), docs);
       for (const [id, pattern] of [
+        ['detail', /vorn parse --detail/],
         ['call-limit', /call limit reached/],
         ['time-limit', /stopped/],
       ]) {

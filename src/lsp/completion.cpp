@@ -72,8 +72,7 @@ Json completion(const Document& document, const Json& params) {
         if (!seen.insert(rule.name).second || !wanted(rule.name)) {
             continue;
         }
-        Json entry = item(rule.name, function_kind,
-                          document.analysis().exact ? rule_kind_name(rule.type) : "rule");
+        Json entry = item(rule.name, function_kind, rule_kind_name(rule.type));
         if (!rule.doc.empty()) {
             entry["documentation"] = {{"kind", "markdown"}, {"value", rule.doc}};
         }

@@ -14,7 +14,7 @@ Json document_symbols(const Document& document) {
     Json symbols = Json::array();
     for (const RuleDefinition& rule : analysis.rules) {
         symbols.push_back({{"name", rule.name},
-                           {"detail", analysis.exact ? rule_kind_name(rule.type) : "rule"},
+                           {"detail", rule_kind_name(rule.type)},
                            {"kind", function_symbol},
                            {"range", document.range(rule.range)},
                            {"selectionRange", document.range(rule.name_range)}});

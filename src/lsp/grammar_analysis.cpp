@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "base/failure.hpp"
@@ -90,45 +93,173 @@ void read_pairs(const vorn_meta::parser::Pairs& pairs, GrammarAnalysis& analysis
     }
 }
 
-// The definitions a scan of the lines finds in a grammar that does not parse: a line that
-// starts, after blanks, with a name, `=`, perhaps a modifier, and `{`.
-void scan_lines(std::string_view text, GrammarAnalysis& analysis) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", at);
-        end = end == std::string_view::npos ? text.size() : end;
-        std::size_t i = at;
-        while (i < end && is_space(text[i])) {
-            ++i;
+// Note [reading a grammar that does not parse]
+// A syntax error leaves the meta parser without pairs, but an editor still wants to find the
+// rules while their text is being typed, so the text is then read by a scan of its own, line by
+// line, which knows only the lexical shape of the language:
+//
+// - A definition is a line that starts, after blanks, with a rule's name, `=`, perhaps a
+//   modifier, and `{`; its kind is the modifier's, its docs the `///` lines since the
+//   definition before, as the meta parser attaches them.
+// - Every other word that could be an identifier is a name used, as a call is in a grammar that
+//   parses: not a word starting with `PUSH` (`PUSH(...)`, `PUSH_LITERAL(...)`), nor `PEEK`
+//   before `[` (a slice), nor a tag's `#name`, nor anything in a string, a character literal or
+//   a comment.
+// - Block comments nest and run over lines, as they do in a parse, so a definition line inside
+//   one defines nothing. A string or character literal ends at its closing quote or at the end
+//   of its line: an unclosed quote is what a line being typed holds most often, and letting it
+//   run on would hide every rule below it.
+//
+// The definitions and names come out in text order, as those read from pairs do, so
+// definitions, references and hovers are answered from either reading in one way.
+
+// Reads a grammar that does not parse: see Note [reading a grammar that does not parse].
+class TextScan {
+  public:
+    TextScan(std::string_view text, GrammarAnalysis& analysis) : text_(text), analysis_(analysis) {}
+
+    void run() {
+        std::size_t at = 0;
+        while (at < text_.size()) {
+            std::size_t end = text_.find_first_of("\r\n", at);
+            end = end == std::string_view::npos ? text_.size() : end;
+            scan_line(at, end);
+            at = end + 1;
         }
-        const std::size_t name_start = i;
-        while (i < end && is_word_char(text[i])) {
-            ++i;
-        }
-        const std::string_view name = text.substr(name_start, i - name_start);
-        while (i < end && is_space(text[i])) {
-            ++i;
-        }
-        if (i < end && text[i] == '=' && is_valid_rule_name(name)) {
-            ++i;
-            while (i < end && is_space(text[i])) {
-                ++i;
-            }
-            if (i < end && vorn_meta::ast::rule_type_of_modifier(text[i]) != RuleType::Normal) {
-                ++i;
-            }
-            while (i < end && is_space(text[i])) {
-                ++i;
-            }
-            if (i < end && text[i] == '{') {
-                const ByteRange name_range{name_start, name_start + name.size()};
-                analysis.rules.push_back(
-                    {std::string(name), name_range, name_range, RuleType::Normal, {}});
-            }
-        }
-        at = end + 1;
     }
-}
+
+  private:
+    bool starts_with(std::size_t at, std::string_view prefix) const noexcept {
+        return text_.substr(at, prefix.size()) == prefix;
+    }
+
+    std::size_t skip_blanks(std::size_t at, std::size_t end) const noexcept {
+        while (at < end && is_space(text_[at])) {
+            ++at;
+        }
+        return at;
+    }
+
+    std::size_t skip_word(std::size_t at, std::size_t end) const noexcept {
+        while (at < end && is_word_char(text_[at])) {
+            ++at;
+        }
+        return at;
+    }
+
+    // The line `[at, end)`: a doc line, or a definition's head then names, or names alone.
+    void scan_line(std::size_t at, std::size_t end) {
+        if (comment_depth_ == 0) {
+            at = skip_blanks(at, end);
+            if (starts_with(at, "///")) {
+                const std::size_t doc = at + 3 < end && is_space(text_[at + 3]) ? at + 4 : at + 3;
+                pending_doc_ += text_.substr(doc, end - doc);
+                pending_doc_ += '\n';
+                return;
+            }
+            at = definition(at, end);
+        }
+        scan_names(at, end);
+    }
+
+    // Takes the definition whose head starts at `at`, if one does, and returns where its body
+    // starts; else returns `at`.
+    std::size_t definition(std::size_t at, std::size_t end) {
+        const std::size_t name_end = skip_word(at, end);
+        const std::string_view name = text_.substr(at, name_end - at);
+        std::size_t i = skip_blanks(name_end, end);
+        if (i == end || text_[i] != '=' || !is_valid_rule_name(name)) {
+            return at;
+        }
+        i = skip_blanks(i + 1, end);
+        RuleType type = RuleType::Normal;
+        if (i < end) {
+            type = vorn_meta::ast::rule_type_of_modifier(text_[i]);
+            i = skip_blanks(type == RuleType::Normal ? i : i + 1, end);
+        }
+        if (i == end || text_[i] != '{') {
+            return at;
+        }
+        RuleDefinition rule;
+        rule.name = std::string(name);
+        rule.name_range = {at, name_end};
+        rule.range = rule.name_range;
+        rule.type = type;
+        // Docs attach by name, as they do from pairs: only the definition they precede gets them.
+        if (defined_.insert(name).second && !pending_doc_.empty()) {
+            pending_doc_.pop_back();
+            rule.doc = std::move(pending_doc_);
+        }
+        pending_doc_.clear();
+        analysis_.rules.push_back(std::move(rule));
+        return i + 1;
+    }
+
+    // The names used in `[at, end)`, past what comments and quotes hide.
+    void scan_names(std::size_t at, std::size_t end) {
+        while (at < end) {
+            if (comment_depth_ > 0) {
+                if (starts_with(at, "/*") || starts_with(at, "*/")) {
+                    comment_depth_ += text_[at] == '/' ? 1 : -1;
+                    at += 2;
+                } else {
+                    ++at;
+                }
+                continue;
+            }
+            const char c = text_[at];
+            if (starts_with(at, "/*")) {
+                comment_depth_ = 1;
+                at += 2;
+            } else if (starts_with(at, "//")) {
+                return;
+            } else if (c == '"' || c == '\'') {
+                at = past_quoted(at, end);
+            } else if (c == '#') {
+                at = skip_word(at + 1, end);
+            } else if (is_word_char(c)) {
+                const std::size_t word_end = skip_word(at, end);
+                if (is_name_use(at, word_end, end)) {
+                    analysis_.calls.push_back(
+                        {std::string(text_.substr(at, word_end - at)), {at, word_end}, false});
+                }
+                at = word_end;
+            } else {
+                ++at;
+            }
+        }
+    }
+
+    // Where the string or character literal opening at `at` ends: past its closing quote, or at
+    // the line's end `end`.
+    std::size_t past_quoted(std::size_t at, std::size_t end) const noexcept {
+        const char quote = text_[at];
+        for (std::size_t i = at + 1; i < end; ++i) {
+            if (text_[i] == '\\') {
+                ++i;
+            } else if (text_[i] == quote) {
+                return i + 1;
+            }
+        }
+        return end;
+    }
+
+    // Whether the word `[at, word_end)` of a line ending at `end` is an identifier in a parse.
+    bool is_name_use(std::size_t at, std::size_t word_end, std::size_t end) const noexcept {
+        const std::string_view word = text_.substr(at, word_end - at);
+        if ((word.front() >= '0' && word.front() <= '9') || word.substr(0, 4) == "PUSH") {
+            return false;
+        }
+        const std::size_t next = skip_blanks(word_end, end);
+        return word != "PEEK" || next == end || text_[next] != '[';
+    }
+
+    std::string_view text_;
+    GrammarAnalysis& analysis_;
+    int comment_depth_ = 0;    // the block comments open where the scan is
+    std::string pending_doc_;  // the `///` lines since the last definition, each ending in "\n"
+    std::unordered_set<std::string_view> defined_;  // the names of the definitions so far
+};
 
 }  // namespace
 
@@ -183,7 +314,7 @@ GrammarAnalysis analyze_grammar(std::string_view text) {
         }
     }
     if (!analysis.exact) {
-        scan_lines(text, analysis);
+        TextScan(text, analysis).run();
     }
     return analysis;
 }

@@ -46,9 +46,11 @@ struct NameUse {
 /// What an editor needs to know about one grammar document.
 ///
 /// With a syntax error the meta parser gives no pairs, so `rules` are then only the definitions
-/// a scan of the lines finds (a name, `=`, perhaps a modifier and `{` at a line's start),
-/// without `range` beyond the name, types and docs, and `calls` is empty: enough for completion
-/// and for finding a rule while the text is being typed. `exact` says which it is.
+/// a scan of the text finds (a name, `=`, perhaps a modifier and `{` at a line's start), each
+/// `range` no more than its name, and `calls` every other word outside strings and comments
+/// that could be a name: enough for completion, definitions, references and hovers while the
+/// text is being typed (see Note [reading a grammar that does not parse]). `exact` says which
+/// it is.
 struct GrammarAnalysis {
     bool exact = false;                 ///< the grammar parsed: `rules` and `calls` are exact
     std::vector<RuleDefinition> rules;  ///< every definition, in text order (even duplicates)

@@ -20,8 +20,7 @@ Json hover(const Document& document, const Json& params) {
     std::string markdown;
     // A grammar's own rule wins over a built-in of its name, as it does in a parse.
     if (const RuleDefinition* rule = document.analysis().find_rule(name)) {
-        markdown =
-            "`" + name + "`: " + (document.analysis().exact ? rule_kind_name(rule->type) : "rule");
+        markdown = "`" + name + "`: " + rule_kind_name(rule->type);
         if (!rule->doc.empty()) {
             markdown += "\n\n" + rule->doc;
         }

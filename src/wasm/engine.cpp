@@ -14,7 +14,7 @@
 #include "report/visible_message.hpp"
 #include "text/utf16.hpp"
 #include "vm/interpreter.hpp"
-#include "vorn/attempts_error.hpp"
+#include "vorn/error.hpp"
 #include "vorn/settings.hpp"
 #include "wasm/json_text.hpp"
 
@@ -120,16 +120,19 @@ std::string checked_json(const meta::FrontEndResult& checked, const Utf16Offsets
     return out;
 }
 
-// Restores the process-wide parse settings when a parse is over, however it ends.
+// Sets the process-wide parse settings as `vorn parse` does (see Note [the error of vorn
+// parse]), and restores them when the parse is over, however it ends.
 class ParseSettings {
   public:
     ParseSettings(bool error_detail, std::size_t call_limit) noexcept {
+        vorn::set_token_errors(true);
         vorn::set_error_detail(error_detail);
         vorn::set_call_limit(call_limit);
     }
     ParseSettings(const ParseSettings&) = delete;
     ParseSettings& operator=(const ParseSettings&) = delete;
     ~ParseSettings() {
+        vorn::set_token_errors(false);
         vorn::set_error_detail(false);
         vorn::set_call_limit(0);
     }
@@ -354,21 +357,19 @@ std::string Engine::parse(std::string_view grammar, std::string_view rule_name,
         out += '}';
         return out;
     }
-    // As `vorn parse` reports it: see Note [the error of vorn parse].
+    // The token-level error, as `vorn parse` reports it: see Note [the error of vorn parse].
     const vorn_vm::Error& error = result.error();
-    const vorn_vm::Error shown =
-        options.error_detail ? vorn::error::from_attempts(error, input) : error;
     append_json_key(out, "message");
     append_json_string(
-        out, vorn_report::visible_message(options.path ? shown.with_path(*options.path).format()
-                                                       : shown.format()));
+        out, vorn_report::visible_message(options.path ? error.with_path(*options.path).format()
+                                                       : error.format()));
     out += ',';
-    append_line_col(out, "line", "column", shown.line_col().start);
+    append_line_col(out, "line", "column", error.line_col().start);
     out += ',';
     append_json_key(out, "offset");
-    append_json_number(out, offsets.at(shown.location().start));
+    append_json_number(out, offsets.at(error.location().start));
     out += ',';
-    append_mismatch(out, shown.variant());
+    append_mismatch(out, error.variant());
     if (options.error_detail) {
         out += ',';
         append_json_key(out, "detail");

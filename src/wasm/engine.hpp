@@ -9,11 +9,11 @@
 
 namespace vorn_wasm {
 
-/// How `Engine::parse` parses.
+/// How `Engine::parse` parses. Its error is always the one `vorn parse` reports by default,
+/// rebuilt from what the parse tried where it stopped (see Note [the error of vorn parse]).
 struct ParseOptions {
-    /// Error detail on: the error is rebuilt from the parse's attempts, as `vorn parse` reports
-    /// it, and the record itself comes with it. Off: the rule-level error of `vorn parse
-    /// --brief`, from a parse that records nothing.
+    /// Error detail on: the record of what the parse tried at the farthest position it reached
+    /// comes with the error, as `vorn parse --detail` prints it after the error.
     bool error_detail = false;
     /// The call limit of the parse; 0 for none.
     std::size_t call_limit = 0;
@@ -48,7 +48,8 @@ class Engine {
     [[nodiscard]] std::string check(std::string_view grammar);
 
     /// Parses `input` from the rule `rule` of `grammar`: `{"ok":true,"pairs":[...]}`, or
-    /// `{"ok":false,"error":{...}}` with the error as `vorn parse` prints it, or
+    /// `{"ok":false,"error":{...}}` with the error as `vorn parse` prints it (with the record
+    /// of `vorn parse --detail` under error detail), or
     /// `{"ok":false,"grammarErrors":[...],"text":...}` for a grammar that does not check.
     [[nodiscard]] std::string parse(std::string_view grammar, std::string_view rule,
                                     std::string_view input, const ParseOptions& options);

@@ -297,6 +297,27 @@ TEST(LspServer, ChangesAndClosesRepublish) {
     EXPECT_EQ(published["params"]["diagnostics"], Json::array());
 }
 
+// A hover asked for and the markdown it answers.
+struct HoverRow {
+    const char* name;
+    Json position;         // the request's `textDocument` and `position`
+    std::string contents;  // the markdown, empty for no hover
+};
+
+void expect_hovers(LspClient& client, const std::vector<HoverRow>& rows) {
+    for (const HoverRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Json answer = client.request("textDocument/hover", row.position);
+        ASSERT_FALSE(answer.contains("error")) << answer.dump();
+        const Json& hover = answer["result"];
+        if (row.contents.empty()) {
+            EXPECT_TRUE(hover.is_null()) << hover.dump();
+        } else {
+            EXPECT_EQ(hover["contents"]["value"], row.contents);
+        }
+    }
+}
+
 // A grammar with a doc comment and non-ASCII text before the names, in UTF-16 columns:
 // line 1 is `greeting = _{ "😀" ~ name ~ "日本" ~ name }`, its calls of `name` at columns
 // 21 and 35 (the emoji counts two, each of 日本 one).
@@ -367,27 +388,14 @@ TEST_F(LspFeatures, DefinitionAndReferences) {
 }
 
 TEST_F(LspFeatures, Hover) {
-    struct Row {
-        const char* name;
-        Json position;
-        std::string contents;  // the markdown, empty for no hover
-    };
-    const std::vector<Row> rows = {
+    const std::vector<HoverRow> rows = {
         {"a rule's kind and docs", at(1, 3), "`greeting`: silent rule\n\nSays hello, \xc3\xa9."},
         {"a call", at(1, 36), "`name`: atomic rule"},
         {"a class built-in", at(2, 15),
          "`ASCII_ALPHA`: built-in rule; matches one character in 'a'..'z' | 'A'..'Z'"},
         {"nothing", at(1, 10), ""},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const Json hover = result("textDocument/hover", row.position);
-        if (row.contents.empty()) {
-            EXPECT_TRUE(hover.is_null()) << hover.dump();
-        } else {
-            EXPECT_EQ(hover["contents"]["value"], row.contents);
-        }
-    }
+    expect_hovers(client, rows);
     // The stack's keyword and built-ins.
     const std::string uri = "file:///stack.vorn";
     client.open(uri, "s = { PUSH(\"a\") ~ POP }\n");
@@ -594,6 +602,87 @@ TEST(LspServer, WorksWhileTheGrammarDoesNotParse) {
                                       {"position", {{"line", 1}, {"character", 0}}},
                                       {"newName", "n"}})),
               -32803);
+}
+
+// A grammar whose last line has a syntax error, read from its `name = {` lines: rule names
+// also stand where they are no call (a comment, a string, a tag, a block comment).
+TEST(LspServer, FindsRulesWhileTheGrammarDoesNotParse) {
+    const std::string text =
+        "/// Items in brackets.\n"
+        "list = { \"[\" ~ item ~ (\",\" ~ #more = item)* ~ \"]\" }\n"
+        "// item, in a comment\n"
+        "item = @{ \"item\" | ASCII_ALPHA+ | PEEK[..] }\n"
+        "/* A rule put aside:\n"
+        "old = { item } */\n"
+        "broken = { item ~ }\n";
+    LspClient client;
+    client.initialize();
+    const std::string uri = "file:///unparsed.vorn";
+    ASSERT_EQ(client.open(uri, text).size(), 1U);
+    const auto at = [&](int line, int character) {
+        return Json{{"textDocument", {{"uri", uri}}},
+                    {"position", {{"line", line}, {"character", character}}}};
+    };
+    const auto result = [&](const std::string& method, const Json& params) {
+        const Json answer = client.request(method, params);
+        EXPECT_FALSE(answer.contains("error")) << answer.dump();
+        return answer["result"];
+    };
+    const std::vector<Json> item = {range(1, 15, 1, 19), range(1, 37, 1, 41), range(3, 0, 3, 4),
+                                    range(6, 11, 6, 15)};
+    struct Row {
+        const char* name;
+        Json position;
+        Json definition;               // the range, or null
+        std::vector<Json> references;  // with the definitions; none for a null answer
+    };
+    const std::vector<Row> rows = {
+        {"a call", at(1, 16), range(3, 0, 3, 4), item},
+        {"a call after a tag", at(1, 38), range(3, 0, 3, 4), item},
+        {"a call on the line of the error", at(6, 12), range(3, 0, 3, 4), item},
+        {"the definition itself", at(3, 2), range(3, 0, 3, 4), item},
+        {"a rule nothing calls", at(1, 2), range(1, 0, 1, 4), {range(1, 0, 1, 4)}},
+        {"the rule with the error", at(6, 3), range(6, 0, 6, 6), {range(6, 0, 6, 6)}},
+        {"a built-in", at(3, 20), nullptr, {range(3, 19, 3, 30)}},
+        {"inside a string", at(3, 12), nullptr, {}},
+        {"a comment", at(2, 4), nullptr, {}},
+        {"a tag", at(1, 31), nullptr, {}},
+        {"a stack slice", at(3, 35), nullptr, {}},
+        {"a definition inside a block comment", at(5, 1), nullptr, {}},
+    };
+    const auto location = [&](const Json& range) { return Json{{"uri", uri}, {"range", range}}; };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(result("textDocument/definition", row.position),
+                  row.definition.is_null() ? Json(nullptr) : location(row.definition));
+        Json references = row.references.empty() ? Json(nullptr) : Json::array();
+        for (const Json& range : row.references) {
+            references.push_back(location(range));
+        }
+        Json params = row.position;
+        params["context"] = {{"includeDeclaration", true}};
+        EXPECT_EQ(result("textDocument/references", params), references);
+    }
+
+    const std::vector<HoverRow> hovers = {
+        {"a rule's docs", at(1, 2), "`list`: rule\n\nItems in brackets."},
+        {"a call: its rule's kind", at(6, 12), "`item`: atomic rule"},
+        {"the rule with the error", at(6, 3), "`broken`: rule"},
+        {"a built-in", at(3, 20),
+         "`ASCII_ALPHA`: built-in rule; matches one character in 'a'..'z' | 'A'..'Z'"},
+        {"a definition inside a block comment", at(5, 1), ""},
+    };
+    expect_hovers(client, hovers);
+
+    // The symbols are the same definitions, with their kinds.
+    std::vector<std::pair<std::string, std::string>> symbols;
+    for (const Json& symbol :
+         result("textDocument/documentSymbol", {{"textDocument", {{"uri", uri}}}})) {
+        symbols.emplace_back(symbol["name"], symbol["detail"]);
+    }
+    const std::vector<std::pair<std::string, std::string>> expected_symbols = {
+        {"list", "rule"}, {"item", "atomic rule"}, {"broken", "rule"}};
+    EXPECT_EQ(symbols, expected_symbols);
 }
 
 TEST(LspServer, LargeAndDeepDocuments) {

@@ -137,23 +137,41 @@ test('parse gives the pair tree with UTF-16 and UTF-8 spans and the matched text
   assert.equal(typeof result.ms, 'number');
 });
 
-// The error messages of `vorn parse`, with detail (its default) and without (`--brief`).
+const iniGrammar = [
+  'file = { SOI ~ (header | pair | NEWLINE)* ~ EOI }',
+  'header = { "[" ~ key ~ "]" }',
+  'pair = { key ~ "=" ~ value }',
+  'key = @{ ASCII_ALPHA+ }',
+  'value = @{ (!NEWLINE ~ ANY)* }',
+  'WHITESPACE = _{ " " }',
+].join('\n');
+
+// The error messages of `vorn parse` by default (the token-level error, where the parse
+// stopped) and, with error detail, of `vorn parse --detail`, which adds the record under it.
 const errorRows = [
+  { name: 'list, default', grammar: listGrammar, rule: 'list', input: '[1, x]', detail: false,
+    message: " --> <stdin>:1:5\n  |\n1 | [1, x]\n  |     ^---\n  |\n  = expected '0'..'9'",
+    line: 1, column: 5, offset: 4, positives: ["'0'..'9'"] },
   { name: 'list, detail', grammar: listGrammar, rule: 'list', input: '[1, x]', detail: true,
     message: " --> <stdin>:1:5\n  |\n1 | [1, x]\n  |     ^---\n  |\n  = expected '0'..'9'",
     line: 1, column: 5, offset: 4, positives: ["'0'..'9'"] },
-  { name: 'list, brief', grammar: listGrammar, rule: 'list', input: '[1, x]', detail: false,
-    message: ' --> <stdin>:1:5\n  |\n1 | [1, x]\n  |     ^---\n  |\n  = expected num',
-    line: 1, column: 5, offset: 4, positives: ['num'] },
+  { name: 'a header left open: where the parse stopped, not where its rule began',
+    grammar: iniGrammar, rule: 'file', input: 'name = vorn\n[broken', detail: false,
+    message: ' --> <stdin>:2:8\n  |\n2 | [broken\n  |        ^---\n  |\n  = expected \'a\'..\'z\', \'A\'..\'Z\', or "]"',
+    line: 2, column: 8, offset: 19, positives: ["'a'..'z'", "'A'..'Z'", '"]"'] },
   { name: 'non-ASCII input, detail', grammar: 'a = { "é日本😀" ~ "x" }', rule: 'a',
     input: 'é日本😀y', detail: true,
     message: ' --> <stdin>:1:5\n  |\n1 | é日本😀y\n  |     ^---\n  |\n  = expected "x"',
     line: 1, column: 5, offset: 5, positives: ['"x"'] },
-  { name: 'non-ASCII input, brief', grammar: listGrammar, rule: 'list', input: '[é]',
+  { name: 'non-ASCII input, default', grammar: listGrammar, rule: 'list', input: '[é]',
     detail: false,
-    message: ' --> <stdin>:1:2\n  |\n1 | [é]\n  |  ^---\n  |\n  = expected num',
-    line: 1, column: 2, offset: 1, positives: ['num'] },
-  { name: 'a negative predicate', grammar: 'a = { !"x" ~ ANY }', rule: 'a', input: 'x',
+    message: ' --> <stdin>:1:2\n  |\n1 | [é]\n  |  ^---\n  |\n  = expected \'0\'..\'9\' or "]"',
+    line: 1, column: 2, offset: 1, positives: ["'0'..'9'", '"]"'] },
+  { name: 'a negative predicate, default', grammar: 'a = { !"x" ~ ANY }', rule: 'a', input: 'x',
+    detail: false,
+    message: ' --> <stdin>:1:1\n  |\n1 | x\n  | ^---\n  |\n  = unexpected "x"; expected a',
+    line: 1, column: 1, offset: 0, positives: ['a'], negatives: ['"x"'] },
+  { name: 'a negative predicate, detail', grammar: 'a = { !"x" ~ ANY }', rule: 'a', input: 'x',
     detail: true,
     message: ' --> <stdin>:1:1\n  |\n1 | x\n  | ^---\n  |\n  = unexpected "x"; expected a',
     line: 1, column: 1, offset: 0, positives: ['a'], negatives: ['"x"'] },
@@ -173,9 +191,11 @@ test('a failed parse gives the error exactly as vorn parse prints it', () => {
     assert.deepEqual(error.negatives, row.negatives ?? [], row.name);
     assert.equal(typeof error.detail, row.detail ? 'string' : 'undefined', row.name);
     if (native) {
+      // `vorn parse` with its default error, and `--detail` printing the record after it.
       const run = spawnSync(cliPath, ['parse', '--grammar-inline', row.grammar, '--rule', row.rule,
-        ...(row.detail ? [] : ['--brief'])], { input: row.input, encoding: 'utf8' });
-      assert.equal(run.stderr, `${row.message}\n`, `${row.name}: vorn parse`);
+        ...(row.detail ? ['--detail'] : [])], { input: row.input, encoding: 'utf8' });
+      assert.equal(run.stderr, row.detail ? `${row.message}\n\n${error.detail}` : `${row.message}\n`,
+        `${row.name}: vorn parse`);
     }
   }
 });
