@@ -32,8 +32,8 @@ async function checkRows(rows) {
 /** The built-in rules the front end knows, from its C++ tables. */
 function builtinNames() {
     const fixed = fs.readFileSync(path.join(repo, 'src', 'meta', 'builtins.hpp'), 'utf8');
-    const table = fixed.slice(fixed.indexOf('fixed_builtins = {{'));
-    const fixedNames = [...table.slice(0, table.indexOf('}};')).matchAll(/\{"([A-Z_]+)"/g)]
+    const table = fixed.slice(fixed.indexOf('fixed_builtins'));
+    const fixedNames = [...table.slice(0, table.indexOf('\n};')).matchAll(/\{"([A-Z_]+)"/g)]
         .map((m) => m[1]);
     const unicode = fs.readFileSync(path.join(repo, 'include', 'vorn', 'unicode.hpp'), 'utf8');
     const unicodeNames = [...new Set(
