@@ -2,7 +2,9 @@
 #define VORN_BASE_DEPTH_GUARD_HPP
 
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
+#include <limits>
 
 #include "base/failure.hpp"
 #include "vorn/detail/stack_bounds.hpp"
@@ -22,45 +24,63 @@ namespace vorn_base {
 inline constexpr const char* too_deep_message =
     "grammar is nested too deeply to process on this thread's stack";
 
-/// Throws `Failure` when the calling thread's stack is nearly exhausted. See Note [deep
-/// grammars].
+/// The most levels of the recursive walks open at once in WebAssembly, where the guards count
+/// levels instead of reading the stack: half of what the walk with the largest frames takes to
+/// overflow a worker's JavaScript stack in Chromium before its code is optimized (some 450
+/// levels); enough for 110 nested parentheses. Flat chains of `~` and `|`, however long, are
+/// walked in loops (see Note [flat chains]) and take a level or two.
+inline constexpr std::size_t wasm_max_levels = 200;
+
+/// Throws `Failure` when the calling thread's stack is nearly exhausted, or when more guards
+/// than the level limit are open on the thread. See Note [deep grammars].
 class DepthGuard {
   public:
+    DepthGuard() {
+        std::size_t& open = levels();
+        if (open >= level_limit() || frame_too_deep()) {
+            throw Failure(too_deep_message);
+        }
+        ++open;
+    }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+    ~DepthGuard() { --levels(); }
+
+#if !defined(__EMSCRIPTEN__)
+    /// Sets the most guards open at once on any thread, besides the stack's own bound, and
+    /// returns the limit before: so tests run the native stages under the WebAssembly build's
+    /// limit (`wasm_max_levels`). Not meant to change while a walk runs.
+    static std::size_t set_level_limit(std::size_t limit) noexcept {
+        return limit_storage().exchange(limit, std::memory_order_relaxed);
+    }
+#endif
+
+  private:
+    static std::size_t& levels() noexcept {
+        thread_local std::size_t open = 0;
+        return open;
+    }
+
 #if defined(__EMSCRIPTEN__)
     // In WebAssembly the frames live on the JavaScript engine's stack, which wasm cannot see:
     // the linear memory's stack holds only what has its address taken, too little in some
     // walks to stand for their depth. So there the guards count the levels they open.
-    DepthGuard() {
-        if (depth() >= max_depth) {
-            throw Failure(too_deep_message);
-        }
-        ++depth();
-    }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-    ~DepthGuard() {
-        --depth();
-    }
-
-  private:
-    // The most levels open at once: half of what the walk with the largest frames takes to
-    // overflow a worker's JavaScript stack in Chromium before its code is optimized (some 450
-    // levels); enough for a sequence or a choice of 200 terms, or 110 nested parentheses.
-    static constexpr std::size_t max_depth = 200;
-
-    static std::size_t& depth() noexcept {
-        thread_local std::size_t open = 0;
-        return open;
-    }
+    static constexpr std::size_t level_limit() noexcept { return wasm_max_levels; }
+    static constexpr bool frame_too_deep() noexcept { return false; }
 #else
-    DepthGuard() {
-        if (vorn::detail::current_frame_address() < limit()) {
-            throw Failure(too_deep_message);
-        }
+    static std::atomic<std::size_t>& limit_storage() noexcept {
+        static std::atomic<std::size_t> limit{std::numeric_limits<std::size_t>::max()};
+        return limit;
+    }
+    static std::size_t level_limit() noexcept {
+        return limit_storage().load(std::memory_order_relaxed);
     }
 
-  private:
-    static std::uintptr_t limit() noexcept {
+    static bool frame_too_deep() noexcept {
+        return vorn::detail::current_frame_address() < stack_limit();
+    }
+
+    static std::uintptr_t stack_limit() noexcept {
         // Keep a quarter of the stack (at most 1 MiB) for the work done between checks and for
         // unwinding.
         thread_local const std::uintptr_t value = [] {

@@ -215,6 +215,30 @@ void for_each_child(Variant& variant, F&& f) {
         variant);
 }
 
+/// The operands of the chain that the binary node `chain` (a `Sequence<Node>` or a
+/// `Choice<Node>`) heads, left to right: its two children, each replaced by its own operands
+/// where it is a node of the same kind, whichever way the chain nests. Found without recursion,
+/// so a walk that handles a chain's operands in a loop needs stack for the grammar's nesting
+/// alone (see Note [flat chains]). `variant_of(const Node&)` gives a node's variant.
+template <class Node, template <class> class Binary, class VariantOf>
+[[nodiscard]] std::vector<const Node*> chain_operands(const Binary<Node>& chain,
+                                                      VariantOf variant_of) {
+    static_assert(is_binary_v<Binary<Node>>);
+    std::vector<const Node*> operands;
+    std::vector<const Node*> pending{&*chain.right, &*chain.left};
+    while (!pending.empty()) {
+        const Node* node = pending.back();
+        pending.pop_back();
+        if (const auto* binary = std::get_if<Binary<Node>>(&variant_of(*node))) {
+            pending.push_back(&*binary->right);
+            pending.push_back(&*binary->left);
+        } else {
+            operands.push_back(node);
+        }
+    }
+    return operands;
+}
+
 }  // namespace vorn_meta::nodes
 
 #endif

@@ -94,16 +94,34 @@ class ParserNode {
     vorn::Span span;  ///< the grammar text it covers
 
   private:
+    // Without recursion: the nodes still to visit wait on a heap stack, the right child below
+    // the left (see Note [flat chains]).
     template <class F, class T>
     void visit_top_down(F& f, std::vector<T>& out) const {
-        const vorn_base::DepthGuard guard;
-        if (auto value = f(*this)) {
-            out.push_back(std::move(*value));
+        std::vector<const ParserNode*> pending{this};
+        std::vector<const ParserNode*> children;
+        while (!pending.empty()) {
+            const ParserNode& node = *pending.back();
+            pending.pop_back();
+            if (auto value = f(node)) {
+                out.push_back(std::move(*value));
+            }
+            children.clear();
+            nodes::for_each_child(node.expr, [&children](const Box<ParserNode>& child) {
+                children.push_back(&*child);
+            });
+            pending.insert(pending.end(), children.rbegin(), children.rend());
         }
-        nodes::for_each_child(
-            expr, [&f, &out](const Box<ParserNode>& child) { child->visit_top_down(f, out); });
     }
 };
+
+/// The operands of the chain of sequences or choices that `chain` heads, left to right (see
+/// `nodes::chain_operands`).
+template <class Binary>
+[[nodiscard]] std::vector<const ParserNode*> chain_operands(const Binary& chain) {
+    return nodes::chain_operands(chain,
+                                 [](const ParserNode& node) -> const ParserExpr& { return node.expr; });
+}
 
 /// A rule with positions: its name, the span of the name, its kind and its body.
 struct ParserRule {

@@ -9,6 +9,7 @@
 #include "base/chunks.hpp"
 #include "base/depth_guard.hpp"
 #include "meta/parser/parser.hpp"
+#include "vorn/internal_error.hpp"
 
 namespace vorn_meta::parser {
 
@@ -37,17 +38,43 @@ ast::Rule convert_rule(const ParserRule& rule) {
     return ast::Rule{rule.name, rule.ty, convert_node(rule.node)};
 }
 
+namespace {
+
+// The chain of `Binary` nodes at `node`, converted link by link along its left spine, where
+// `~` and `|` nest, so that a long chain takes one level of the stack (see Note [flat chains]).
+template <class Binary, class AstBinary>
+ast::Expr convert_chain(const ParserNode& node) {
+    std::vector<const ParserNode*> rights;
+    const ParserNode* first = &node;
+    while (const auto* link = std::get_if<Binary>(&first->expr)) {
+        rights.push_back(&*link->right);
+        first = &*link->left;
+    }
+    ast::Expr converted = convert_node(*first);
+    for (auto right = rights.rbegin(); right != rights.rend(); ++right) {
+        ast::Expr joined = AstBinary{std::move(converted), convert_node(**right)};
+        converted = std::move(joined);
+    }
+    return converted;
+}
+
+}  // namespace
+
 ast::Expr convert_node(const ParserNode& node) {
     const vorn_base::DepthGuard guard;
+    if (std::holds_alternative<Sequence>(node.expr)) {
+        return convert_chain<Sequence, ast::Sequence>(node);
+    }
+    if (std::holds_alternative<Choice>(node.expr)) {
+        return convert_chain<Choice, ast::Choice>(node);
+    }
     return std::visit(
         [](const auto& variant) -> ast::Expr {
             using T = std::decay_t<decltype(variant)>;
             if constexpr (nodes::is_leaf_v<T>) {
                 return variant;
             } else if constexpr (nodes::is_binary_v<T>) {
-                using Binary =
-                    std::conditional_t<std::is_same_v<T, Sequence>, ast::Sequence, ast::Choice>;
-                return Binary{convert_node(*variant.left), convert_node(*variant.right)};
+                vorn::detail::throw_unreachable();  // converted above
             } else if constexpr (std::is_same_v<T, PositivePredicate>) {
                 return ast::PositivePredicate{convert_node(*variant.expr)};
             } else if constexpr (std::is_same_v<T, NegativePredicate>) {

@@ -148,8 +148,10 @@ class LeftRecursion {
                 } else if constexpr (std::is_same_v<T, parser::Sequence>) {
                     collect_sequence(node, rule, out);
                 } else if constexpr (std::is_same_v<T, parser::Choice>) {
-                    collect(*expr.left, rule, out);
-                    collect(*expr.right, rule, out);
+                    // A chain's operands in a loop: see Note [flat chains].
+                    for (const ParserNode* operand : parser::chain_operands(expr)) {
+                        collect(*operand, rule, out);
+                    }
                 } else if constexpr (std::is_same_v<T, parser::PositivePredicate> ||
                                      std::is_same_v<T, parser::NegativePredicate> ||
                                      std::is_same_v<T, parser::Optional> ||
