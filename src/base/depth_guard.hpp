@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <string_view>
 
 #include "base/failure.hpp"
 #include "vorn/detail/stack_bounds.hpp"
@@ -23,6 +25,11 @@ namespace vorn_base {
 /// The message of a grammar too deep for the thread's stack.
 inline constexpr const char* too_deep_message =
     "grammar is nested too deeply to process on this thread's stack";
+
+/// The message of a grammar whose rule `rule` is too deep for the thread's stack.
+[[nodiscard]] inline std::string too_deep_rule_message(std::string_view rule) {
+    return "rule " + std::string(rule) + " is nested too deeply to process on this thread's stack";
+}
 
 /// The most levels of the recursive walks open at once in WebAssembly, where the guards count
 /// levels instead of reading the stack: half of what the walk with the largest frames takes to

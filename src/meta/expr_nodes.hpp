@@ -198,6 +198,13 @@ inline constexpr bool is_binary_v<Sequence<Node>> = true;
 template <class Node>
 inline constexpr bool is_binary_v<Choice<Node>> = true;
 
+/// True if `variant` holds a sequence or a choice, a link of a chain of them.
+template <class Variant>
+[[nodiscard]] bool is_chain_link(const Variant& variant) {
+    return std::visit([](const auto& node) { return is_binary_v<std::decay_t<decltype(node)>>; },
+                      variant);
+}
+
 /// Calls `f` on each child box held by `variant`, in order: the one child of a unary variant,
 /// or the left and then the right child of a binary one. Leaves have none.
 template <class Variant, class F>
