@@ -16,11 +16,26 @@ namespace vorn_base {
 // Note [deep grammars]
 // Grammar trees can be deep without any nesting in the text: a rule body of 100,000 terms
 // joined by `~` becomes a left-nested chain of 100,000 sequences. Destroying an expression is
-// iterative (see Note [iterative destruction]), but copying, comparing and rewriting recurse.
-// Every recursive function over grammar trees opens a `DepthGuard`, one compare of the frame
-// address against the calling thread's stack: when the stack is nearly exhausted the run ends
-// with a `Failure` instead of a crash. Callers that need deeper trees run the pipeline on a thread
-// with a larger stack.
+// iterative (see Note [iterative destruction]), and the stages walk such chains in loops (see
+// Note [flat chains]), but the walks recurse into real nesting. Every recursive function over
+// grammar trees opens a `DepthGuard`, one compare of the frame address against the calling
+// thread's stack and a count of the levels open: when the stack is nearly exhausted, or the
+// count reaches the level limit (`wasm_max_levels` in WebAssembly, none natively unless a test
+// sets one), the run ends with a `Failure` instead of a crash, which the front end turns into
+// an error naming the rule nested most deeply (see Note [naming the deep rule]). Callers that
+// need deeper trees run the pipeline on a thread with a larger stack.
+
+// Note [flat chains]
+// `a | b | c` is a chain of binary choices, `Choice(Choice(a, b), c)` as the conversion folds
+// it, right-nested once the optimizer has rotated it; a keyword list makes one of thousands of
+// links. No stage takes a level of the stack per link: the walks over the positioned rules
+// (the checks, the warnings, the conversion to the plain AST) take a chain's operands in a
+// loop (`nodes::chain_operands`, or a loop down the left spine where the binary nesting is
+// rebuilt as it was), the optimizer's walks and its rendering keep their pending nodes on the
+// heap (see Note [stack-safe walks]), the lowered program holds a chain as one n-ary node,
+// which the generator and the interpreter take in loops, and the formatter reads the meta
+// parser's flat run of terms. So a chain costs a level or two, and the levels go to the
+// grammar's real nesting: parentheses, operators, `PUSH`.
 
 /// The message of a grammar too deep for the thread's stack.
 inline constexpr const char* too_deep_message =

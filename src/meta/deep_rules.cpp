@@ -22,7 +22,8 @@ std::size_t nesting_depth(const parser::ParserNode& node) {
     std::size_t deepest = 0;
     std::vector<std::pair<const parser::ParserNode*, std::size_t>> pending{{&node, 1}};
     while (!pending.empty()) {
-        const auto [at, depth] = pending.back();
+        const parser::ParserNode* at = pending.back().first;
+        const std::size_t depth = pending.back().second;
         pending.pop_back();
         deepest = depth > deepest ? depth : deepest;
         const std::size_t kind = at->expr.index();
