@@ -1,8 +1,8 @@
 #ifndef VORN_BASE_DEPTH_GUARD_HPP
 #define VORN_BASE_DEPTH_GUARD_HPP
 
-#include <cstddef>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -60,7 +60,7 @@ class DepthGuard {
     DepthGuard() {
         std::size_t& open = levels();
         if (open >= level_limit() || frame_too_deep()) {
-            throw Failure(too_deep_message);
+            fail();
         }
         ++open;
     }
@@ -78,6 +78,9 @@ class DepthGuard {
 #endif
 
   private:
+    // Out of line, so that the checks inline into every walk.
+    [[noreturn]] static void fail();
+
     static std::size_t& levels() noexcept {
         thread_local std::size_t open = 0;
         return open;
@@ -87,8 +90,12 @@ class DepthGuard {
     // In WebAssembly the frames live on the JavaScript engine's stack, which wasm cannot see:
     // the linear memory's stack holds only what has its address taken, too little in some
     // walks to stand for their depth. So there the guards count the levels they open.
-    static constexpr std::size_t level_limit() noexcept { return wasm_max_levels; }
-    static constexpr bool frame_too_deep() noexcept { return false; }
+    static constexpr std::size_t level_limit() noexcept {
+        return wasm_max_levels;
+    }
+    static constexpr bool frame_too_deep() noexcept {
+        return false;
+    }
 #else
     static std::atomic<std::size_t>& limit_storage() noexcept {
         static std::atomic<std::size_t> limit{std::numeric_limits<std::size_t>::max()};

@@ -1,6 +1,7 @@
 #ifndef VORN_META_EXPR_NODES_HPP
 #define VORN_META_EXPR_NODES_HPP
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -222,28 +223,49 @@ void for_each_child(Variant& variant, F&& f) {
         variant);
 }
 
-/// The operands of the chain that the binary node `chain` (a `Sequence<Node>` or a
-/// `Choice<Node>`) heads, left to right: its two children, each replaced by its own operands
-/// where it is a node of the same kind, whichever way the chain nests. Found without recursion,
-/// so a walk that handles a chain's operands in a loop needs stack for the grammar's nesting
-/// alone (see Note [flat chains]). `variant_of(const Node&)` gives a node's variant.
-template <class Node, template <class> class Binary, class VariantOf>
-[[nodiscard]] std::vector<const Node*> chain_operands(const Binary<Node>& chain,
-                                                      VariantOf variant_of) {
+namespace detail {
+
+// The pending operands of the chains being walked on this thread, the innermost walk's on top.
+template <class Node>
+std::vector<const Node*>& chain_stack() noexcept {
+    thread_local std::vector<const Node*> pending;
+    return pending;
+}
+
+}  // namespace detail
+
+/// Calls `f(const Node&) -> bool` on the operands of the chain that the binary node `chain` (a
+/// `Sequence<Node>` or a `Choice<Node>`) heads, left to right, until it returns false: its two
+/// children, each replaced by its own operands where it is a node of the same kind, whichever
+/// way the chain nests. Returns whether `f` returned true for every operand. Walks without
+/// recursion, keeping the pending operands on a stack of the thread that walks nested chains
+/// too (`f` may walk one), so a walk that handles a chain's operands here needs stack for the
+/// grammar's nesting alone (see Note [flat chains]). `variant_of(const Node&)` gives a node's
+/// variant. Allocates only when its thread's stack grows.
+template <class Node, template <class> class Binary, class VariantOf, class F>
+bool all_chain_operands(const Binary<Node>& chain, VariantOf variant_of, F&& f) {
     static_assert(is_binary_v<Binary<Node>>);
-    std::vector<const Node*> operands;
-    std::vector<const Node*> pending{&*chain.right, &*chain.left};
-    while (!pending.empty()) {
+    std::vector<const Node*>& pending = detail::chain_stack<Node>();
+    const std::size_t base = pending.size();
+    // Leaves the stack as it was found, also when `f` throws.
+    struct Restore {
+        std::vector<const Node*>& pending;
+        std::size_t base;
+        ~Restore() { pending.resize(base); }
+    } restore{pending, base};
+    pending.push_back(&*chain.right);
+    pending.push_back(&*chain.left);
+    while (pending.size() > base) {
         const Node* node = pending.back();
         pending.pop_back();
         if (const auto* binary = std::get_if<Binary<Node>>(&variant_of(*node))) {
             pending.push_back(&*binary->right);
             pending.push_back(&*binary->left);
-        } else {
-            operands.push_back(node);
+        } else if (!f(*node)) {
+            return false;
         }
     }
-    return operands;
+    return true;
 }
 
 }  // namespace vorn_meta::nodes

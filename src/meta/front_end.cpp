@@ -78,8 +78,9 @@ void check_and_optimize(std::string_view text, const FrontEndOptions& options,
         } catch (const vorn_base::Failure& failure) {
             // A failed check is the run's error, whatever came after it.
             const parser::Errors& errors = checks.wait();
-            result.rejection = errors.empty() ? failure_rejection(failure, text, result, options.sources)
-                                              : rejection_of(errors, text, options.sources);
+            result.rejection = errors.empty()
+                                   ? failure_rejection(failure, text, result, options.sources)
+                                   : rejection_of(errors, text, options.sources);
             return;
         } catch (...) {
             const parser::Errors& errors = checks.wait();

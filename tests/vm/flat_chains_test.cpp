@@ -70,24 +70,28 @@ TEST_F(WasmLevels, LongFlatChainsPassEveryStage) {
          "top = @{ SOI ~ (| " + joined(length, " | ", quoted_keyword) + ") ~ EOI }",
          keyword(length / 2), "k"},
         {"a sequence of literals",
-         "top = { SOI ~ " + joined(length, " ~ ", [](std::size_t i) {
-             return quoted_keyword(i % 10);
-         }) + " ~ EOI }",
+         "top = { SOI ~ " +
+             joined(length, " ~ ", [](std::size_t i) { return quoted_keyword(i % 10); }) +
+             " ~ EOI }",
          digits, digits.substr(1)},
         {"a choice of sequences",
-         "top = { SOI ~ (" + joined(length, " | ", [](std::size_t i) {
-             return quoted_keyword(i) + " ~ \"!\" ~ ASCII_DIGIT";
-         }) + ") ~ EOI }",
+         "top = { SOI ~ (" +
+             joined(length, " | ",
+                    [](std::size_t i) { return quoted_keyword(i) + " ~ \"!\" ~ ASCII_DIGIT"; }) +
+             ") ~ EOI }",
          keyword(7) + "!3", keyword(7) + "!"},
         {"a sequence of choices",
-         "top = { SOI ~ " + joined(length, " ~ ", [](std::size_t i) {
-             return "(\"" + std::to_string(i % 10) + "\" | \"x\")";
-         }) + " ~ EOI }",
+         "top = { SOI ~ " +
+             joined(length, " ~ ",
+                    [](std::size_t i) { return "(\"" + std::to_string(i % 10) + "\" | \"x\")"; }) +
+             " ~ EOI }",
          std::string(length, 'x'), std::string(length - 1, 'x')},
         {"a choice of character ranges and insensitive literals",
-         "top = { SOI ~ (" + joined(length, " | ", [](std::size_t i) {
-             return i % 2 == 0 ? "^" + quoted_keyword(i) : "'a'..'b'";
-         }) + ") ~ EOI }",
+         "top = { SOI ~ (" +
+             joined(
+                 length, " | ",
+                 [](std::size_t i) { return i % 2 == 0 ? "^" + quoted_keyword(i) : "'a'..'b'"; }) +
+             ") ~ EOI }",
          "K2_", "c"},
     };
     for (const Row& row : rows) {

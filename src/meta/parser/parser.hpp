@@ -1,6 +1,8 @@
 #ifndef VORN_META_PARSER_PARSER_HPP
 #define VORN_META_PARSER_PARSER_HPP
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -99,28 +101,42 @@ class ParserNode {
     template <class F, class T>
     void visit_top_down(F& f, std::vector<T>& out) const {
         std::vector<const ParserNode*> pending{this};
-        std::vector<const ParserNode*> children;
         while (!pending.empty()) {
             const ParserNode& node = *pending.back();
             pending.pop_back();
             if (auto value = f(node)) {
                 out.push_back(std::move(*value));
             }
-            children.clear();
-            nodes::for_each_child(node.expr, [&children](const Box<ParserNode>& child) {
-                children.push_back(&*child);
+            std::array<const ParserNode*, 2> children{};
+            std::size_t count = 0;
+            nodes::for_each_child(node.expr, [&children, &count](const Box<ParserNode>& child) {
+                children[count++] = &*child;
             });
-            pending.insert(pending.end(), children.rbegin(), children.rend());
+            while (count > 0) {
+                pending.push_back(children[--count]);
+            }
         }
     }
 };
 
-/// The operands of the chain of sequences or choices that `chain` heads, left to right (see
-/// `nodes::chain_operands`).
-template <class Binary>
-[[nodiscard]] std::vector<const ParserNode*> chain_operands(const Binary& chain) {
-    return nodes::chain_operands(chain,
-                                 [](const ParserNode& node) -> const ParserExpr& { return node.expr; });
+/// Calls `f(const ParserNode&) -> bool` on the operands of the chain of sequences or choices
+/// that `chain` heads, left to right, until it returns false; whether it never did (see
+/// `nodes::all_chain_operands`).
+template <class Binary, class F>
+bool all_chain_operands(const Binary& chain, F&& f) {
+    return nodes::all_chain_operands(
+        chain, [](const ParserNode& node) -> const ParserExpr& { return node.expr; },
+        std::forward<F>(f));
+}
+
+/// Calls `f(const ParserNode&)` on the operands of the chain of sequences or choices that
+/// `chain` heads, left to right (see `nodes::all_chain_operands`).
+template <class Binary, class F>
+void for_each_chain_operand(const Binary& chain, F&& f) {
+    static_cast<void>(all_chain_operands(chain, [&f](const ParserNode& operand) {
+        f(operand);
+        return true;
+    }));
 }
 
 /// A rule with positions: its name, the span of the name, its kind and its body.

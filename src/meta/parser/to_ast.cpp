@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <optional>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -40,21 +41,22 @@ ast::Rule convert_rule(const ParserRule& rule) {
 
 namespace {
 
-// The chain of `Binary` nodes at `node`, converted link by link along its left spine, where
-// `~` and `|` nest, so that a long chain takes one level of the stack (see Note [flat chains]).
+// The chain of `Binary` nodes at `node`, converted link by link down its left spine, where `~`
+// and `|` nest, so that a long chain takes one level of the stack (see Note [flat chains]):
+// each link is made with a placeholder on the left, which the next link, or the chain's first
+// operand, replaces.
 template <class Binary, class AstBinary>
 ast::Expr convert_chain(const ParserNode& node) {
-    std::vector<const ParserNode*> rights;
-    const ParserNode* first = &node;
-    while (const auto* link = std::get_if<Binary>(&first->expr)) {
-        rights.push_back(&*link->right);
-        first = &*link->left;
+    const auto placeholder = [] { return ast::Expr(PeekSlice{0, std::nullopt}); };
+    ast::Expr converted = placeholder();
+    ast::Expr* slot = &converted;
+    const ParserNode* at = &node;
+    while (const auto* link = std::get_if<Binary>(&at->expr)) {
+        *slot = AstBinary{placeholder(), convert_node(*link->right)};
+        slot = &*std::get<AstBinary>(slot->value()).left;
+        at = &*link->left;
     }
-    ast::Expr converted = convert_node(*first);
-    for (auto right = rights.rbegin(); right != rights.rend(); ++right) {
-        ast::Expr joined = AstBinary{std::move(converted), convert_node(**right)};
-        converted = std::move(joined);
-    }
+    *slot = convert_node(*at);
     return converted;
 }
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 #include <variant>
-#include <vector>
 
 #include "base/depth_guard.hpp"
 #include "meta/validator/findings.hpp"
@@ -69,14 +68,15 @@ void keep_largest(Expansion& result, const Expansion& inner) {
 // the operands handled in a loop (see Note [flat chains]).
 template <class Binary>
 Expansion chain_expansion(const Binary& chain) {
-    const std::vector<const ParserNode*> operands = parser::chain_operands(chain);
     Expansion result;
-    result.size = operands.size() - 1;
-    for (const ParserNode* operand : operands) {
-        const Expansion inner = expansion(*operand);
+    std::uint64_t operands = 0;
+    parser::for_each_chain_operand(chain, [&](const ParserNode& operand) {
+        const Expansion inner = expansion(operand);
         result.size = saturated_add(result.size, inner.size);
         keep_largest(result, inner);
-    }
+        ++operands;
+    });
+    result.size = saturated_add(result.size, operands - 1);
     return result;
 }
 

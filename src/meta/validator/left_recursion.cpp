@@ -149,9 +149,8 @@ class LeftRecursion {
                     collect_sequence(node, rule, out);
                 } else if constexpr (std::is_same_v<T, parser::Choice>) {
                     // A chain's operands in a loop: see Note [flat chains].
-                    for (const ParserNode* operand : parser::chain_operands(expr)) {
-                        collect(*operand, rule, out);
-                    }
+                    parser::for_each_chain_operand(
+                        expr, [&](const ParserNode& operand) { collect(operand, rule, out); });
                 } else if constexpr (std::is_same_v<T, parser::PositivePredicate> ||
                                      std::is_same_v<T, parser::NegativePredicate> ||
                                      std::is_same_v<T, parser::Optional> ||

@@ -76,9 +76,9 @@ void followable_calls(const ParserNode& node,
     }
     // A chain's operands in a loop: see Note [flat chains].
     const auto operands = [&](const auto& chain) {
-        for (const ParserNode* operand : parser::chain_operands(chain)) {
-            followable_calls<Progress>(*operand, index, out);
-        }
+        parser::for_each_chain_operand(chain, [&](const ParserNode& operand) {
+            followable_calls<Progress>(operand, index, out);
+        });
     };
     if (const auto* sequence = std::get_if<parser::Sequence>(&expr)) {
         operands(*sequence);
@@ -265,19 +265,13 @@ bool Context::evaluate(const ParserExpr& expr, Held held, const std::vector<char
                        values[found->second] != 0;
             } else if constexpr (std::is_same_v<T, parser::Sequence>) {
                 // A chain's operands in a loop: see Note [flat chains].
-                for (const ParserNode* operand : parser::chain_operands(node)) {
-                    if (!evaluate<Progress>(operand->expr, held, values)) {
-                        return false;
-                    }
-                }
-                return true;
+                return parser::all_chain_operands(node, [&](const ParserNode& operand) {
+                    return evaluate<Progress>(operand.expr, held, values);
+                });
             } else if constexpr (std::is_same_v<T, parser::Choice>) {
-                for (const ParserNode* operand : parser::chain_operands(node)) {
-                    if (evaluate<Progress>(operand->expr, held, values)) {
-                        return true;
-                    }
-                }
-                return false;
+                return !parser::all_chain_operands(node, [&](const ParserNode& operand) {
+                    return !evaluate<Progress>(operand.expr, held, values);
+                });
             } else if constexpr (std::is_same_v<T, parser::Optional> ||
                                  std::is_same_v<T, parser::Repeat> ||
                                  std::is_same_v<T, parser::RepeatMax>) {
