@@ -49,7 +49,7 @@ inline constexpr const char* too_deep_message =
 /// The most levels of the recursive walks open at once in WebAssembly, where the guards count
 /// levels instead of reading the stack: half of what the walk with the largest frames takes to
 /// overflow a worker's JavaScript stack in Chromium before its code is optimized (some 450
-/// levels); enough for 110 nested parentheses. Flat chains of `~` and `|`, however long, are
+/// levels); enough for 99 nested parentheses. Flat chains of `~` and `|`, however long, are
 /// walked in loops (see Note [flat chains]) and take a level or two.
 inline constexpr std::size_t wasm_max_levels = 200;
 
