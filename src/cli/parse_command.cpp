@@ -63,7 +63,16 @@ void run_parse(const std::vector<std::string_view>& arguments) {
         load_grammar(command.grammar.sources, manifest_root(command.grammar.manifest_dir));
     const vorn_meta::FrontEndResult checked =
         vorn_meta::check_grammar(grammar.text, grammar.sources);
-    const vorn_vm::Interpreter interpreter(checked.rules, checked.used_builtins, command.forms);
+    // A grammar too deep to lower names its deepest rule, as the front end's stages do.
+    const vorn_vm::Interpreter interpreter = [&] {
+        try {
+            return vorn_vm::Interpreter(checked.rules, checked.used_builtins, command.forms);
+        } catch (const vorn_base::Failure& failure) {
+            throw vorn_base::Failure(
+                vorn_meta::failure_rejection(failure, grammar.text, checked, grammar.sources)
+                    .message);
+        }
+    }();
     const vorn_vm::Rule rule = find_rule(interpreter, command.rule);
 
     if (!command.input && ::isatty(STDIN_FILENO) == 1) {

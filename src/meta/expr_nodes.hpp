@@ -1,6 +1,7 @@
 #ifndef VORN_META_EXPR_NODES_HPP
 #define VORN_META_EXPR_NODES_HPP
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -198,6 +199,13 @@ inline constexpr bool is_binary_v<Sequence<Node>> = true;
 template <class Node>
 inline constexpr bool is_binary_v<Choice<Node>> = true;
 
+/// True if `variant` holds a sequence or a choice, a link of a chain of them.
+template <class Variant>
+[[nodiscard]] bool is_chain_link(const Variant& variant) {
+    return std::visit([](const auto& node) { return is_binary_v<std::decay_t<decltype(node)>>; },
+                      variant);
+}
+
 /// Calls `f` on each child box held by `variant`, in order: the one child of a unary variant,
 /// or the left and then the right child of a binary one. Leaves have none.
 template <class Variant, class F>
@@ -213,6 +221,51 @@ void for_each_child(Variant& variant, F&& f) {
             }
         },
         variant);
+}
+
+namespace detail {
+
+// The pending operands of the chains being walked on this thread, the innermost walk's on top.
+template <class Node>
+std::vector<const Node*>& chain_stack() noexcept {
+    thread_local std::vector<const Node*> pending;
+    return pending;
+}
+
+}  // namespace detail
+
+/// Calls `f(const Node&) -> bool` on the operands of the chain that the binary node `chain` (a
+/// `Sequence<Node>` or a `Choice<Node>`) heads, left to right, until it returns false: its two
+/// children, each replaced by its own operands where it is a node of the same kind, whichever
+/// way the chain nests. Returns whether `f` returned true for every operand. Walks without
+/// recursion, keeping the pending operands on a stack of the thread that walks nested chains
+/// too (`f` may walk one), so a walk that handles a chain's operands here needs stack for the
+/// grammar's nesting alone (see Note [flat chains]). `variant_of(const Node&)` gives a node's
+/// variant. Allocates only when its thread's stack grows.
+template <class Node, template <class> class Binary, class VariantOf, class F>
+bool all_chain_operands(const Binary<Node>& chain, VariantOf variant_of, F&& f) {
+    static_assert(is_binary_v<Binary<Node>>);
+    std::vector<const Node*>& pending = detail::chain_stack<Node>();
+    const std::size_t base = pending.size();
+    // Leaves the stack as it was found, also when `f` throws.
+    struct Restore {
+        std::vector<const Node*>& pending;
+        std::size_t base;
+        ~Restore() { pending.resize(base); }
+    } restore{pending, base};
+    pending.push_back(&*chain.right);
+    pending.push_back(&*chain.left);
+    while (pending.size() > base) {
+        const Node* node = pending.back();
+        pending.pop_back();
+        if (const auto* binary = std::get_if<Binary<Node>>(&variant_of(*node))) {
+            pending.push_back(&*binary->right);
+            pending.push_back(&*binary->left);
+        } else if (!f(*node)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace vorn_meta::nodes

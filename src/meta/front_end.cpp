@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "base/chunks.hpp"
+#include "base/depth_guard.hpp"
 #include "base/failure.hpp"
+#include "meta/deep_rules.hpp"
 #include "meta/optimizer/optimizer.hpp"
 #include "meta/report.hpp"
 #include "meta/syntax_hints.hpp"
@@ -77,8 +79,9 @@ void check_and_optimize(std::string_view text, const FrontEndOptions& options,
         } catch (const vorn_base::Failure& failure) {
             // A failed check is the run's error, whatever came after it.
             const parser::Errors& errors = checks.wait();
-            result.rejection = errors.empty() ? Rejection{{}, failure.message()}
-                                              : rejection_of(errors, text, options.sources);
+            result.rejection = errors.empty()
+                                   ? failure_rejection(failure, text, result, options.sources)
+                                   : rejection_of(errors, text, options.sources);
             return;
         } catch (...) {
             const parser::Errors& errors = checks.wait();
@@ -140,9 +143,20 @@ FrontEndResult run_front_end(std::string_view text, const FrontEndOptions& optio
     try {
         run_stages(text, options, result);
     } catch (const vorn_base::Failure& failure) {
-        result.rejection = Rejection{{}, failure.message()};
+        result.rejection = failure_rejection(failure, text, result, options.sources);
     }
     return result;
+}
+
+Rejection failure_rejection(const vorn_base::Failure& failure, std::string_view text,
+                            const FrontEndResult& result, const SourceNames& sources) {
+    if (failure.message() == vorn_base::too_deep_message) {
+        parser::Errors errors = too_deep_errors(result.positioned_rules);
+        if (!errors.empty()) {
+            return rejection_of(std::move(errors), text, sources);
+        }
+    }
+    return Rejection{{}, failure.message()};
 }
 
 FrontEndResult check_grammar(std::string_view text, const SourceNames& sources) {

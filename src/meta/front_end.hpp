@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/failure.hpp"
 #include "meta/optimizer/optimized_expr.hpp"
 #include "meta/parser/parser.hpp"
 #include "meta/source_names.hpp"
@@ -98,6 +99,14 @@ struct FrontEndResult {
 /// (but `vorn_base::Failure`) and `std::bad_alloc`.
 [[nodiscard]] FrontEndResult run_front_end(std::string_view text,
                                            const FrontEndOptions& options = {});
+
+/// What ends a run over `text` that `failure` stopped once `result`'s rules were converted (in
+/// the front end, or in a later stage such as the lowering): for a grammar too deep for a
+/// walk's stack, the error that names its most deeply nested rule, at that rule (see Note
+/// [naming the deep rule]); for any other failure, its message with no place.
+[[nodiscard]] Rejection failure_rejection(const vorn_base::Failure& failure, std::string_view text,
+                                          const FrontEndResult& result,
+                                          const SourceNames& sources = {});
 
 /// The whole front end over `text` for a grammar that must be sound: `run_front_end`'s result,
 /// or `vorn_base::Failure` with the rejection's message. `text` must outlive the result.

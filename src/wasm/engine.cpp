@@ -298,7 +298,7 @@ const Engine::Loaded& Engine::load(std::string_view grammar) {
             loaded_ = std::move(loaded);
             return *loaded_;
         } catch (const vorn_base::Failure& failure) {
-            rejection = meta::Rejection{{}, failure.message()};
+            rejection = meta::failure_rejection(failure, text, checked);
         }
     }
     std::string errors;

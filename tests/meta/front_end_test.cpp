@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/depth_guard.hpp"
 #include "base/failure.hpp"
 #include "meta/report.hpp"
 #include "meta/validator.hpp"
@@ -108,6 +109,45 @@ TEST(FrontEnd, WhatHasNoPlaceIsAFailureWithoutErrors) {
             }
         },
         vorn_base::Failure);
+}
+
+// A walk out of stack after the conversion names the most deeply nested rule, at its name; a
+// chain of `~` or `|` nests one level however long. Other failures keep their message.
+TEST(FrontEnd, AGrammarTooDeepNamesItsDeepestRule) {
+    struct Row {
+        const char* name;
+        std::string text;
+        const char* failure;
+        const char* expected;  // in the message; nullptr for a rejection of no place
+    };
+    const Row rows[] = {
+        {"the rule with more operators", "a = { \"a\" }\nb = { !(\"b\")* }\n",
+         vorn_base::too_deep_message,
+         "--> 2:1\n  |\n2 | b = { !(\"b\")* }\n  | ^\n  |\n  = rule b is nested too deeply"},
+        {"a long chain is one level",
+         "a = { \"a\" | \"b\" | \"c\" | \"d\" | \"e\" }\nb = { !\"b\" ~ \"c\" ~ \"d\" }\n",
+         vorn_base::too_deep_message, "= rule b is nested too deeply"},
+        {"the first of equally deep rules", "a = { !\"a\" }\nb = { &\"b\" }\n",
+         vorn_base::too_deep_message, "--> 1:1"},
+        {"another failure", "a = { !\"a\" }\n", "out of names", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        vorn_meta::FrontEndOptions options;
+        options.beside_checks = [&row](vorn_meta::FrontEndResult&) {
+            throw vorn_base::Failure(row.failure);
+        };
+        const vorn_meta::FrontEndResult result = vorn_meta::run_front_end(row.text, options);
+        ASSERT_TRUE(result.rejection);
+        if (row.expected == nullptr) {
+            EXPECT_TRUE(result.rejection->errors.empty());
+            EXPECT_EQ(result.rejection->message, row.failure);
+        } else {
+            EXPECT_EQ(result.rejection->errors.size(), 1u);
+            EXPECT_NE(result.rejection->message.find(row.expected), std::string::npos)
+                << result.rejection->message;
+        }
+    }
 }
 
 // Each option stops the run where its user needs it, and leaves out what it does not ask for.

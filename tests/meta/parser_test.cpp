@@ -434,8 +434,10 @@ TEST(ParserNode, DestroysAMillionDeepChain) {
 // --- Deep input ---------------------------------------------------------------------------
 
 // Rule bodies that make a chain 100,000 nodes deep without any nesting in the text. Their
-// conversion with spans is iterative and must succeed; dropping the spans (and validating)
-// recurses, and must either succeed or end the run with the too-deep failure.
+// conversion with spans is iterative and must succeed. Dropping the spans and validating walk
+// a chain of sequences in loops, and must succeed for it (see Note [flat chains]); for runs of
+// operators, which nest, and for copies, which recurse, they must either succeed or end the
+// run with the too-deep failure.
 TEST(ConsumeRulesWithSpans, DeepChainsConvert) {
     constexpr std::size_t depth = 100000;
     std::string sequence = "b";
@@ -445,10 +447,11 @@ TEST(ConsumeRulesWithSpans, DeepChainsConvert) {
     const struct {
         const char* name;
         std::string body;
+        bool flat;  // a chain, which the walks take in loops
     } rows[] = {
-        {"sequence of terms", sequence},
-        {"run of prefixes", std::string(depth, '!') + "b"},
-        {"run of postfixes", "b" + std::string(depth, '?')},
+        {"sequence of terms", sequence, true},
+        {"run of prefixes", std::string(depth, '!') + "b", false},
+        {"run of postfixes", "b" + std::string(depth, '?'), false},
     };
     for (const auto& row : rows) {
         const std::string text = "a = { " + row.body + " }";
@@ -475,18 +478,26 @@ TEST(ConsumeRulesWithSpans, DeepChainsConvert) {
         EXPECT_EQ(found, depth) << row.name;
         EXPECT_EQ(rules[0].node.span.as_str(), row.body) << row.name;
 
-        const std::function<void()> recursive_steps[] = {
+        const std::function<void()> chain_steps[] = {
             [&] { static_cast<void>(parser::convert_node(rules[0].node)); },
-            [&] { static_cast<void>(ParserNode(rules[0].node)); },
             [&] { static_cast<void>(vorn_meta::validator::validate_ast(rules)); },
             [&] { static_cast<void>(parser::convert_rules(rules)); },
         };
-        for (const auto& step : recursive_steps) {
+        for (const auto& step : chain_steps) {
+            if (row.flat) {
+                EXPECT_NO_THROW(step()) << row.name;
+                continue;
+            }
             try {
                 step();
             } catch (const vorn_base::Failure& failure) {
                 EXPECT_STREQ(failure.what(), vorn_base::too_deep_message) << row.name;
             }
+        }
+        try {
+            static_cast<void>(ParserNode(rules[0].node));
+        } catch (const vorn_base::Failure& failure) {
+            EXPECT_STREQ(failure.what(), vorn_base::too_deep_message) << row.name;
         }
     }
 }

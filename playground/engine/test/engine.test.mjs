@@ -110,13 +110,30 @@ test('a grammar large enough for the checks native builds run on threads checks'
   assert.equal(engine.parse(grammar, 'r1998', '19981999end').ok, true);
 });
 
-test('a grammar too deep to process is an error without a place, not a crash', () => {
-  const chain = 'a = { ' + Array(100000).fill('"x"').join(' ~ ') + ' }';
-  const result = engine.check(chain);
+test('long flat choices and sequences check and parse', () => {
+  const keywords = Array.from({ length: 300 }, (_, i) => `"k${i}_"`).join(' | ');
+  const rows = [
+    { name: 'a choice of 300 keywords', grammar: `top = { SOI ~ k ~ EOI }\nk = { ${keywords} }`,
+      input: 'k299_', broken: 'k300_' },
+    { name: 'a sequence of 100,000 terms',
+      grammar: 'top = { SOI ~ ' + Array(100000).fill('"x"').join(' ~ ') + ' ~ EOI }',
+      input: 'x'.repeat(100000), broken: 'x'.repeat(99999) },
+  ];
+  for (const row of rows) {
+    assert.equal(engine.check(row.grammar).ok, true, row.name);
+    assert.equal(engine.parse(row.grammar, 'top', row.input).ok, true, row.name);
+    assert.equal(engine.parse(row.grammar, 'top', row.broken).ok, false, row.name);
+  }
+});
+
+test('a grammar nested too deeply names its rule, at the rule, not a crash', () => {
+  const grammar = 'a = { "a" }\nnested = { ' + '('.repeat(300) + '"b"' + ')'.repeat(300) + ' }';
+  const result = engine.check(grammar);
   assert.equal(engine.dead, false);
   assert.equal(result.ok, false);
-  assert.match(result.errors[0].message, /nested too deeply/);
-  assert.equal(result.errors[0].offset, null);
+  assert.equal(result.errors[0].message,
+    "rule nested is nested too deeply to process on this thread's stack");
+  assert.deepEqual([result.errors[0].line, result.errors[0].column], [2, 1]);
 });
 
 test('parse gives the pair tree with UTF-16 and UTF-8 spans and the matched texts', () => {

@@ -394,7 +394,18 @@ vorn::Result<std::vector<ParserRule>, Errors> consume_rules_with_spans(const Pai
             ty = ast::rule_type_of_modifier(next.as_str().front());
             take(children);  // `{`
         }
-        NodeResult node = consume_expr(take(children).into_inner());
+        // The rule being converted is the one too deep (see Note [naming the deep rule]).
+        std::optional<NodeResult> converted;
+        try {
+            converted.emplace(consume_expr(take(children).into_inner()));
+        } catch (const vorn_base::Failure& failure) {
+            if (failure.message() != vorn_base::too_deep_message) {
+                throw;
+            }
+            return RulesResult::err(
+                error_at(name.as_span(), vorn_base::too_deep_rule_message(name.as_str())));
+        }
+        NodeResult& node = *converted;
         if (!node) {
             return RulesResult::err(std::move(node).error());
         }

@@ -1,6 +1,8 @@
 #ifndef VORN_META_PARSER_PARSER_HPP
 #define VORN_META_PARSER_PARSER_HPP
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -94,16 +96,48 @@ class ParserNode {
     vorn::Span span;  ///< the grammar text it covers
 
   private:
+    // Without recursion: the nodes still to visit wait on a heap stack, the right child below
+    // the left (see Note [flat chains]).
     template <class F, class T>
     void visit_top_down(F& f, std::vector<T>& out) const {
-        const vorn_base::DepthGuard guard;
-        if (auto value = f(*this)) {
-            out.push_back(std::move(*value));
+        std::vector<const ParserNode*> pending{this};
+        while (!pending.empty()) {
+            const ParserNode& node = *pending.back();
+            pending.pop_back();
+            if (auto value = f(node)) {
+                out.push_back(std::move(*value));
+            }
+            std::array<const ParserNode*, 2> children{};
+            std::size_t count = 0;
+            nodes::for_each_child(node.expr, [&children, &count](const Box<ParserNode>& child) {
+                children[count++] = &*child;
+            });
+            while (count > 0) {
+                pending.push_back(children[--count]);
+            }
         }
-        nodes::for_each_child(
-            expr, [&f, &out](const Box<ParserNode>& child) { child->visit_top_down(f, out); });
     }
 };
+
+/// Calls `f(const ParserNode&) -> bool` on the operands of the chain of sequences or choices
+/// that `chain` heads, left to right, until it returns false; whether it never did (see
+/// `nodes::all_chain_operands`).
+template <class Binary, class F>
+bool all_chain_operands(const Binary& chain, F&& f) {
+    return nodes::all_chain_operands(
+        chain, [](const ParserNode& node) -> const ParserExpr& { return node.expr; },
+        std::forward<F>(f));
+}
+
+/// Calls `f(const ParserNode&)` on the operands of the chain of sequences or choices that
+/// `chain` heads, left to right (see `nodes::all_chain_operands`).
+template <class Binary, class F>
+void for_each_chain_operand(const Binary& chain, F&& f) {
+    static_cast<void>(all_chain_operands(chain, [&f](const ParserNode& operand) {
+        f(operand);
+        return true;
+    }));
+}
 
 /// A rule with positions: its name, the span of the name, its kind and its body.
 struct ParserRule {

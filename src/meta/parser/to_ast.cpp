@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <optional>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "base/chunks.hpp"
 #include "base/depth_guard.hpp"
 #include "meta/parser/parser.hpp"
+#include "vorn/internal_error.hpp"
 
 namespace vorn_meta::parser {
 
@@ -37,17 +39,44 @@ ast::Rule convert_rule(const ParserRule& rule) {
     return ast::Rule{rule.name, rule.ty, convert_node(rule.node)};
 }
 
+namespace {
+
+// The chain of `Binary` nodes at `node`, converted link by link down its left spine, where `~`
+// and `|` nest, so that a long chain takes one level of the stack (see Note [flat chains]):
+// each link is made with a placeholder on the left, which the next link, or the chain's first
+// operand, replaces.
+template <class Binary, class AstBinary>
+ast::Expr convert_chain(const ParserNode& node) {
+    const auto placeholder = [] { return ast::Expr(PeekSlice{0, std::nullopt}); };
+    ast::Expr converted = placeholder();
+    ast::Expr* slot = &converted;
+    const ParserNode* at = &node;
+    while (const auto* link = std::get_if<Binary>(&at->expr)) {
+        *slot = AstBinary{placeholder(), convert_node(*link->right)};
+        slot = &*std::get<AstBinary>(slot->value()).left;
+        at = &*link->left;
+    }
+    *slot = convert_node(*at);
+    return converted;
+}
+
+}  // namespace
+
 ast::Expr convert_node(const ParserNode& node) {
     const vorn_base::DepthGuard guard;
+    if (std::holds_alternative<Sequence>(node.expr)) {
+        return convert_chain<Sequence, ast::Sequence>(node);
+    }
+    if (std::holds_alternative<Choice>(node.expr)) {
+        return convert_chain<Choice, ast::Choice>(node);
+    }
     return std::visit(
         [](const auto& variant) -> ast::Expr {
             using T = std::decay_t<decltype(variant)>;
             if constexpr (nodes::is_leaf_v<T>) {
                 return variant;
             } else if constexpr (nodes::is_binary_v<T>) {
-                using Binary =
-                    std::conditional_t<std::is_same_v<T, Sequence>, ast::Sequence, ast::Choice>;
-                return Binary{convert_node(*variant.left), convert_node(*variant.right)};
+                vorn::detail::throw_unreachable();  // converted above
             } else if constexpr (std::is_same_v<T, PositivePredicate>) {
                 return ast::PositivePredicate{convert_node(*variant.expr)};
             } else if constexpr (std::is_same_v<T, NegativePredicate>) {

@@ -53,8 +53,41 @@ struct Expansion {
     std::uint64_t largest_size = 0;
 };
 
+Expansion expansion(const ParserNode& node);
+
+// Keeps the largest counted repetition of `inner` in `result` if it is larger (the leftmost of
+// equal ones).
+void keep_largest(Expansion& result, const Expansion& inner) {
+    if (inner.largest != nullptr && inner.largest_size > result.largest_size) {
+        result.largest = inner.largest;
+        result.largest_size = inner.largest_size;
+    }
+}
+
+// The expansion of a chain of sequences or choices: its operands' and one node per link,
+// the operands handled in a loop (see Note [flat chains]).
+template <class Binary>
+Expansion chain_expansion(const Binary& chain) {
+    Expansion result;
+    std::uint64_t operands = 0;
+    parser::for_each_chain_operand(chain, [&](const ParserNode& operand) {
+        const Expansion inner = expansion(operand);
+        result.size = saturated_add(result.size, inner.size);
+        keep_largest(result, inner);
+        ++operands;
+    });
+    result.size = saturated_add(result.size, operands - 1);
+    return result;
+}
+
 Expansion expansion(const ParserNode& node) {
     const vorn_base::DepthGuard guard;
+    if (const auto* sequence = std::get_if<parser::Sequence>(&node.expr)) {
+        return chain_expansion(*sequence);
+    }
+    if (const auto* choice = std::get_if<parser::Choice>(&node.expr)) {
+        return chain_expansion(*choice);
+    }
     Expansion result;
     std::uint64_t children = 0;
     std::uint64_t operand = 0;
@@ -62,10 +95,7 @@ Expansion expansion(const ParserNode& node) {
         const Expansion inner = expansion(*child);
         children = saturated_add(children, inner.size);
         operand = inner.size;
-        if (inner.largest != nullptr && inner.largest_size > result.largest_size) {
-            result.largest = inner.largest;
-            result.largest_size = inner.largest_size;
-        }
+        keep_largest(result, inner);
     });
     // The copies, each with the sequence node that chains it and the optional around it.
     const auto copies = [&](std::uint64_t count, std::uint64_t optional_copies) {

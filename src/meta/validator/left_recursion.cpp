@@ -148,8 +148,9 @@ class LeftRecursion {
                 } else if constexpr (std::is_same_v<T, parser::Sequence>) {
                     collect_sequence(node, rule, out);
                 } else if constexpr (std::is_same_v<T, parser::Choice>) {
-                    collect(*expr.left, rule, out);
-                    collect(*expr.right, rule, out);
+                    // A chain's operands in a loop: see Note [flat chains].
+                    parser::for_each_chain_operand(
+                        expr, [&](const ParserNode& operand) { collect(operand, rule, out); });
                 } else if constexpr (std::is_same_v<T, parser::PositivePredicate> ||
                                      std::is_same_v<T, parser::NegativePredicate> ||
                                      std::is_same_v<T, parser::Optional> ||

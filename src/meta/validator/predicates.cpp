@@ -71,7 +71,20 @@ void followable_calls(const ParserNode& node,
                         std::holds_alternative<parser::RepeatMax>(expr) ||
                         std::holds_alternative<parser::NegativePredicate>(expr) ||
                         (Progress && std::holds_alternative<parser::PositivePredicate>(expr));
-    if (!opaque) {
+    if (opaque) {
+        return;
+    }
+    // A chain's operands in a loop: see Note [flat chains].
+    const auto operands = [&](const auto& chain) {
+        parser::for_each_chain_operand(chain, [&](const ParserNode& operand) {
+            followable_calls<Progress>(operand, index, out);
+        });
+    };
+    if (const auto* sequence = std::get_if<parser::Sequence>(&expr)) {
+        operands(*sequence);
+    } else if (const auto* choice = std::get_if<parser::Choice>(&expr)) {
+        operands(*choice);
+    } else {
         nodes::for_each_child(expr, [&](const Box<ParserNode>& child) {
             followable_calls<Progress>(*child, index, out);
         });
@@ -251,11 +264,14 @@ bool Context::evaluate(const ParserExpr& expr, Held held, const std::vector<char
                 return found != index_.end() && !held.contains(found->second) &&
                        values[found->second] != 0;
             } else if constexpr (std::is_same_v<T, parser::Sequence>) {
-                return evaluate<Progress>(node.left->expr, held, values) &&
-                       evaluate<Progress>(node.right->expr, held, values);
+                // A chain's operands in a loop: see Note [flat chains].
+                return parser::all_chain_operands(node, [&](const ParserNode& operand) {
+                    return evaluate<Progress>(operand.expr, held, values);
+                });
             } else if constexpr (std::is_same_v<T, parser::Choice>) {
-                return evaluate<Progress>(node.left->expr, held, values) ||
-                       evaluate<Progress>(node.right->expr, held, values);
+                return !parser::all_chain_operands(node, [&](const ParserNode& operand) {
+                    return !evaluate<Progress>(operand.expr, held, values);
+                });
             } else if constexpr (std::is_same_v<T, parser::Optional> ||
                                  std::is_same_v<T, parser::Repeat> ||
                                  std::is_same_v<T, parser::RepeatMax>) {
