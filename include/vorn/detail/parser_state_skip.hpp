@@ -107,12 +107,14 @@ VORN_ALWAYS_INLINE bool ParserState<R>::implicit_skip_with([[maybe_unused]] W&& 
     }
     // The fast path, see Note [the fast skip].
     if constexpr (std::is_same_v<Fast, fast_skip::WhitespaceBytes>) {
-        static_assert(has_whitespace && !has_comment, "a whitespace loop alone is no skip of COMMENT");
+        static_assert(has_whitespace && !has_comment,
+                      "a whitespace loop alone is no skip of COMMENT");
         if (fast_paths_) {
             return skip_set(fast.set);
         }
     } else if constexpr (std::is_same_v<Fast, fast_skip::WhitespaceLiterals>) {
-        static_assert(has_whitespace && !has_comment, "a whitespace loop alone is no skip of COMMENT");
+        static_assert(has_whitespace && !has_comment,
+                      "a whitespace loop alone is no skip of COMMENT");
         if (fast_paths_) {
             return skip_literals(fast.set);
         }
