@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -270,12 +271,13 @@ auto fast_skip_of([[maybe_unused]] const Node& node) {
     }
 }
 
-// A callable that runs the rule node `rule` where the skip loop calls the rule (`called`),
-// else `vorn::no_skip_rule`.
-template <bool called>
-auto skip_rule([[maybe_unused]] const Node* rule) {
+// A callable that runs rule `index` of the skip node `node` where the skip loop calls the
+// rule (`called`), else `vorn::no_skip_rule`. It reads the rule's node only when it runs, so
+// that a fast path that settles the skip reads nothing it does not need.
+template <bool called, std::size_t index>
+auto skip_rule([[maybe_unused]] const Node& node) {
     if constexpr (called) {
-        return [rule](State& state) { return run(*rule, state); };
+        return [&node](State& state) { return run(*node.children[index], state); };
     } else {
         return vorn::no_skip_rule;
     }
@@ -283,8 +285,8 @@ auto skip_rule([[maybe_unused]] const Node* rule) {
 
 template <bool whitespace, bool comment, SkipPath path>
 bool skip_function(const Node& node, State& state) {
-    return state.implicit_skip_with(skip_rule<whitespace>(node.children[0]),
-                                    skip_rule<comment>(node.children[1]), fast_skip_of<path>(node));
+    return state.implicit_skip_with(skip_rule<whitespace, 0>(node), skip_rule<comment, 1>(node),
+                                    fast_skip_of<path>(node));
 }
 
 bool skip_nothing(const Node&, State&) {

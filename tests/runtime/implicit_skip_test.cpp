@@ -254,20 +254,15 @@ TEST(ImplicitSkipLoop, StopsAfterTheLastRuleThatMatched) {
         std::size_t comments;    // `COMMENT*`
         std::size_t both;        // `WHITESPACE* ~ (COMMENT ~ WHITESPACE*)*`
     } rows[] = {
-        {"", 0, 0, 0},
-        {"  y", 2, 0, 2},
-        {"#c\n#d\ny", 0, 2, 6},
-        {" #c\n  #d", 1, 0, 8},
-        {"#c#d\n y", 0, 4, 6},
-        {"\n\n#", 2, 0, 3},
+        {"", 0, 0, 0},          {"  y", 2, 0, 2},      {"#c\n#d\ny", 0, 2, 6},
+        {" #c\n  #d", 1, 0, 8}, {"#c#d\n y", 0, 4, 6}, {"\n\n#", 2, 0, 3},
     };
     for (const auto& row : rows) {
         for (const vorn::Run how : {vorn::Run::Exact, vorn::Run::Fast}) {
-            SCOPED_TRACE(std::string(row.input) +
-                         (how == vorn::Run::Fast ? ", fast" : ", exact"));
+            SCOPED_TRACE(std::string(row.input) + (how == vorn::Run::Fast ? ", fast" : ", exact"));
             State ws(row.input, how);
-            ASSERT_TRUE(ws.implicit_skip_with(whitespace, no_skip_rule,
-                                              fast_skip::whitespace(blank)));
+            ASSERT_TRUE(
+                ws.implicit_skip_with(whitespace, no_skip_rule, fast_skip::whitespace(blank)));
             EXPECT_EQ(ws.position().pos(), row.whitespace);
             State comments(row.input, how);
             ASSERT_TRUE(comments.implicit_skip_with(no_skip_rule, comment,

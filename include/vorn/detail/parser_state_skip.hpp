@@ -110,7 +110,8 @@ VORN_ALWAYS_INLINE bool ParserState<R>::implicit_skip_with([[maybe_unused]] W&& 
         static_assert(has_whitespace && !has_comment,
                       "a whitespace loop alone is no skip of COMMENT");
         if (fast_paths_) {
-            return skip_set(fast.set);
+            scan(fast.set, true);
+            return true;
         }
     } else if constexpr (std::is_same_v<Fast, fast_skip::WhitespaceLiterals>) {
         static_assert(has_whitespace && !has_comment,
@@ -143,15 +144,15 @@ VORN_ALWAYS_INLINE bool ParserState<R>::implicit_skip_with([[maybe_unused]] W&& 
         static_assert(std::is_same_v<Fast, fast_skip::None>, "a fast path is a fast_skip value");
     }
     // The loop, see Note [the skip loop].
-    return implicit_skip([&](ParserState& state) {
+    return implicit_skip([=](ParserState& state) {
         if constexpr (!has_comment) {
             return state.repeat(whitespace);
         } else if constexpr (!has_whitespace) {
             return state.repeat(comment);
         } else {
-            return state.sequence([&](ParserState& both) {
-                return both.repeat(whitespace) && both.repeat([&](ParserState& rounds) {
-                    return rounds.sequence([&](ParserState& round) {
+            return state.sequence([=](ParserState& both) {
+                return both.repeat(whitespace) && both.repeat([=](ParserState& rounds) {
+                    return rounds.sequence([=](ParserState& round) {
                         return comment(round) && round.repeat(whitespace);
                     });
                 });
