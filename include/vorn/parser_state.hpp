@@ -223,8 +223,10 @@ class ParserState : private detail::ParserCore {
     bool skip_literals(const LiteralSet& set);
 
     /// `WHITESPACE*` on the fast path for a silent `WHITESPACE` that is a choice of the
-    /// characters of `set`: moves past them. Always succeeds.
-    bool skip_set(const ByteSet& set) noexcept;
+    /// characters of `set`: moves past them. Always succeeds. Forced inline, unlike the other
+    /// fast forms, as it is one loop: in the skip's fast path it is the whole skip, and a
+    /// skip function made of a test and that loop inlines into every caller.
+    VORN_ALWAYS_INLINE bool skip_set(const ByteSet& set) noexcept;
 
     // ---- terminals (vorn/detail/parser_state_terminals.hpp) ---------------------------------
 
@@ -381,6 +383,14 @@ class ParserState : private detail::ParserCore {
     // `repeat_set_or` and `repeat_not_set_or`: `body` is the plain alternative choice.
     template <class F, class B>
     bool repeat_scan_or(const ByteSet& set, bool inside, F& rest, B& body);
+
+    // ---- the implicit skip (vorn/detail/parser_state_skip.hpp) -------------------------------
+
+    // The loop of `implicit_skip_with` over copies of its rules, inside `implicit_skip`, on
+    // `state` (see Note [the skip loop]): out of line, so that the skip's fast path, which
+    // settles it wherever the parse takes its fast paths, inlines alone.
+    template <class W, class C>
+    VORN_NOINLINE static inline bool skip_loop(W whitespace, C comment, ParserState& state);
 
     // ---- rules and their attempts (vorn/detail/parser_state_tracking.hpp) -------------------
 

@@ -110,8 +110,7 @@ VORN_ALWAYS_INLINE bool ParserState<R>::implicit_skip_with([[maybe_unused]] W&& 
         static_assert(has_whitespace && !has_comment,
                       "a whitespace loop alone is no skip of COMMENT");
         if (fast_paths_) {
-            scan(fast.set, true);
-            return true;
+            return skip_set(fast.set);
         }
     } else if constexpr (std::is_same_v<Fast, fast_skip::WhitespaceLiterals>) {
         static_assert(has_whitespace && !has_comment,
@@ -144,7 +143,16 @@ VORN_ALWAYS_INLINE bool ParserState<R>::implicit_skip_with([[maybe_unused]] W&& 
         static_assert(std::is_same_v<Fast, fast_skip::None>, "a fast path is a fast_skip value");
     }
     // The loop, see Note [the skip loop].
-    return implicit_skip([=](ParserState& state) {
+    return skip_loop<std::decay_t<W>, std::decay_t<C>>(whitespace, comment, *this);
+}
+
+template <class R>
+template <class W, class C>
+bool ParserState<R>::skip_loop([[maybe_unused]] W whitespace, [[maybe_unused]] C comment,
+                               ParserState& skipping) {
+    constexpr bool has_whitespace = !std::is_same_v<W, NoSkipRule>;
+    constexpr bool has_comment = !std::is_same_v<C, NoSkipRule>;
+    return skipping.implicit_skip([=](ParserState& state) {
         if constexpr (!has_comment) {
             return state.repeat(whitespace);
         } else if constexpr (!has_whitespace) {
@@ -169,7 +177,7 @@ inline bool ParserState<R>::skip_literals(const LiteralSet& set) {
 }
 
 template <class R>
-inline bool ParserState<R>::skip_set(const ByteSet& set) noexcept {
+VORN_ALWAYS_INLINE bool ParserState<R>::skip_set(const ByteSet& set) noexcept {
     scan(set, true);
     return true;
 }
