@@ -201,12 +201,13 @@ class ParserState : private detail::ParserCore {
     // ---- the implicit skip (vorn/detail/parser_state_skip.hpp) -------------------------------
 
     /// The implicit skip between terms of a grammar whose rule `WHITESPACE` is `whitespace` and
-    /// whose `COMMENT` is `comment`: each a rule function or another callable as the
-    /// combinators take, or `no_skip_rule` where the grammar does not define the rule (not
-    /// both). In atomic state (`Atomic` or `CompoundAtomic`) succeeds at once; otherwise takes
-    /// the fast path `fast` (a `fast_skip` value, Note [the fast skip]) where it applies, and
-    /// else runs the skip loop (Note [the skip loop]) inside `implicit_skip`. Succeeds unless
-    /// a limit is reached (the loop's `repeat` and `sequence` are counted).
+    /// whose `COMMENT` is `comment`: each a callable as the combinators take, which the loop
+    /// copies and calls as `const` (a captureless closure, as generated code passes, costs
+    /// nothing and is called directly), or `no_skip_rule` where the grammar does not define
+    /// the rule (not both). In atomic state (`Atomic` or `CompoundAtomic`) succeeds at once;
+    /// otherwise takes the fast path `fast` (a `fast_skip` value, Note [the fast skip]) where it
+    /// applies, and else runs the skip loop (Note [the skip loop]) inside `implicit_skip`. Succeeds
+    /// unless a limit is reached (the loop's `repeat` and `sequence` are counted).
     template <class W, class C, class Fast = fast_skip::None>
     VORN_ALWAYS_INLINE bool implicit_skip_with(W&& whitespace, C&& comment,
                                                const Fast& fast = Fast{});

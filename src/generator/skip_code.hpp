@@ -38,7 +38,8 @@ namespace vorn_generator {
 //
 // The rules go in as closures, as every callable of generated code does (Note [shapes of
 // emitted code]): each is a type of its own, so the runtime's template is made for this skip
-// alone and, with the closures, inlined into it as the combinators are. Which rules the loop
+// alone, calls the rules directly and inlines its fast path here (Note [the skip loop] in the
+// runtime says what stays out of line). Which rules the loop
 // calls (`vorn_lower::SkipShape`) and the fast path are lowered once with the rest of the
 // grammar (`SkipFunction` in Note [the program]), for this code and for the interpreter, which
 // calls the same entry.

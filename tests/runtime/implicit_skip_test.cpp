@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "state_outcome.hpp"
 #include "test_rules.hpp"
 #include "vorn/byte_set.hpp"
 #include "vorn/implicit_skip.hpp"
@@ -25,6 +26,7 @@ namespace {
 using vorn::Atomicity;
 using vorn::no_skip_rule;
 using vorn::SetMember;
+using vorn_test::Outcome;
 using vorn_test::Rule;
 using State = vorn::ParserState<Rule>;
 using Op = std::function<bool(State&)>;
@@ -155,63 +157,19 @@ const std::vector<std::string> inputs = {
     "", "y", "  y", " \n y", "#c\ny", "  #c\n #d\n\n y", "#c", "# unterminated", " #c \n#\n z",
 };
 
-// Everything a run of `skip ~ "y"` as rule `a` shows.
-struct Outcome {
-    bool ok;
-    std::size_t pos;
-    std::vector<Rule> pos_attempts;
-    std::size_t attempt_pos;
-    std::size_t calls;
-    std::vector<vorn::ParsingToken> expected;
-    std::vector<vorn::ParsingToken> unexpected;
-    std::vector<bool> expected_in_skip;
-    std::vector<bool> unexpected_in_skip;
-    std::size_t max_position;
-
-    friend bool operator==(const Outcome& a, const Outcome& b) {
-        return a.ok == b.ok && a.pos == b.pos && a.pos_attempts == b.pos_attempts &&
-               a.attempt_pos == b.attempt_pos && a.calls == b.calls && a.expected == b.expected &&
-               a.unexpected == b.unexpected && a.expected_in_skip == b.expected_in_skip &&
-               a.unexpected_in_skip == b.unexpected_in_skip && a.max_position == b.max_position;
-    }
-};
-
-Outcome run(const Op& skip, const std::string& input, Atomicity atomicity) {
-    State state(input, vorn::Run::Fast);
+// What a run of `skip ~ "y"` as rule `a` shows.
+Outcome run(const Op& skip, const std::string& input, Atomicity atomicity,
+            vorn::Run how = vorn::Run::Fast) {
+    State state(input, how);
     const bool ok = state.atomic(atomicity, [&skip](State& s) {
         return s.rule(Rule::a, [&skip](State& t) {
             return t.sequence([&skip](State& u) { return skip(u) && u.match_string("y"); });
         });
     });
-    return {ok,
-            state.position().pos(),
-            state.pos_attempts(),
-            state.attempt_pos(),
-            state.call_tracker().count(),
-            state.parse_attempts().expected_tokens(),
-            state.parse_attempts().unexpected_tokens(),
-            state.parse_attempts().expected_in_skip(),
-            state.parse_attempts().unexpected_in_skip(),
-            state.parse_attempts().max_position()};
+    return Outcome::of(state, ok);
 }
 
-struct Mode {
-    const char* name;
-    bool detail;
-    std::size_t call_limit;
-};
-
-class ImplicitSkip : public ::testing::TestWithParam<Mode> {
-  protected:
-    void SetUp() override {
-        vorn::set_error_detail(GetParam().detail);
-        vorn::set_call_limit(GetParam().call_limit);
-    }
-    void TearDown() override {
-        vorn::set_error_detail(false);
-        vorn::set_call_limit(0);
-    }
-};
+using ImplicitSkip = vorn_test::ModeTest;
 
 TEST_P(ImplicitSkip, GivesWhatTheLoopWrittenOutGives) {
     for (const Case& c : cases()) {
@@ -219,15 +177,15 @@ TEST_P(ImplicitSkip, GivesWhatTheLoopWrittenOutGives) {
             for (const Atomicity atomicity : {Atomicity::NonAtomic, Atomicity::CompoundAtomic}) {
                 SCOPED_TRACE(std::string(c.name) + " on \"" + input + "\", atomicity " +
                              std::to_string(static_cast<int>(atomicity)));
-                EXPECT_EQ(run(c.skip, input, atomicity), run(c.written, input, atomicity));
+                const vorn::Run how = GetParam().run;
+                EXPECT_EQ(run(c.skip, input, atomicity, how),
+                          run(c.written, input, atomicity, how));
             }
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ImplicitSkip,
-                         ::testing::Values(Mode{"fast", false, 0}, Mode{"detail", true, 0},
-                                           Mode{"call_limit", false, 1000}),
+INSTANTIATE_TEST_SUITE_P(Modes, ImplicitSkip, ::testing::ValuesIn(vorn_test::modes()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A small call limit stops the skip where it stops the loop written out.

@@ -44,6 +44,16 @@ namespace vorn {
 // call counts come out the same. A grammar with neither rule has nothing to call it with: its
 // skip function just succeeds. The loop runs inside `implicit_skip`, which marks what it
 // tries as the skip's in the record of attempts.
+//
+// The test of the atomicity and the fast path inline into the caller; the loop, which runs
+// only where the fast path does not settle the skip, is a function of its own (`skip_loop`,
+// made once per pair of rule callables), over copies of the callables: captureless closures
+// in generated code, which cost nothing to copy and keep the function the caller's own. So a
+// generated skip function is a test or two and a loop over bytes where the fast path takes
+// it, small enough to inline into every caller as the skip functions that spelled the loop
+// out did after the compiler split them, and an interpreter's handler needs no frame on its
+// fast path. `skip_set` is forced inline for the same reason; the other fast forms are left
+// to the compiler, as the terminals are.
 
 // Note [the fast skip]
 // While the parse takes its fast paths (Note [fast paths]), the skip takes a fast path before
