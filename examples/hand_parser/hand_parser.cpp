@@ -48,21 +48,11 @@ using State = vorn::ParserState<Rule>;
 
 struct rules {
     struct hidden {
-        // Implicit whitespace and comments between the elements of non-atomic sequences.
+        // Implicit whitespace and comments between the elements of non-atomic sequences:
+        // the runtime's loop over WHITESPACE and COMMENT.
         static bool skip(State& state) {
-            if (state.atomicity() == vorn::Atomicity::NonAtomic) {
-                return state.sequence([](auto& state) {
-                    return state.repeat([](auto& state) { return visible::WHITESPACE(state); }) &&
-                           state.repeat([](auto& state) {
-                               return state.sequence([](auto& state) {
-                                   return visible::COMMENT(state) && state.repeat([](auto& state) {
-                                       return visible::WHITESPACE(state);
-                                   });
-                               });
-                           });
-                });
-            }
-            return true;
+            return state.implicit_skip_with([](State& state) { return visible::WHITESPACE(state); },
+                                            [](State& state) { return visible::COMMENT(state); });
         }
     };
 

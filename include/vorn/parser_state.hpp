@@ -18,6 +18,7 @@
 #include "vorn/detail/config.hpp"
 #include "vorn/detail/parser_core.hpp"
 #include "vorn/detail/stack_bounds.hpp"
+#include "vorn/implicit_skip.hpp"
 #include "vorn/internal_error.hpp"
 #include "vorn/literal_set.hpp"
 #include "vorn/modes.hpp"
@@ -54,7 +55,8 @@ namespace vorn {
 ///
 /// This header declares the whole class; the longer member bodies follow it in
 /// `vorn/detail/parser_state_*.hpp`, one header per concern (the combinators, the fast forms,
-/// the terminals, the bookkeeping of rule attempts), which this header includes at its end.
+/// the implicit skip, the terminals, the bookkeeping of rule attempts), which this header includes
+/// at its end.
 template <class R>
 class ParserState : private detail::ParserCore {
   public:
@@ -107,13 +109,6 @@ class ParserState : private detail::ParserCore {
     /// whatever the outcome; no tokens are made inside.
     template <class F>
     VORN_ALWAYS_INLINE bool lookahead(bool is_positive, F&& f);
-
-    /// Runs `f` as the implicit skip between terms (the repetition of `WHITESPACE` and
-    /// `COMMENT`). Changes nothing but, with error detail on, marks the terminals tried inside
-    /// as the skip's in the record (`ParseAttempts::expected_in_skip`), so that an error can
-    /// leave out what only the skip could have matched.
-    template <class F>
-    VORN_ALWAYS_INLINE bool implicit_skip(F&& f);
 
     /// Runs `f`; on failure puts the stack back as it was on entry (undoing pushes and pops).
     /// Position and token queue are left to `f`. On success `f`'s changes stay.
@@ -199,17 +194,40 @@ class ParserState : private detail::ParserCore {
     template <class F>
     VORN_ALWAYS_INLINE bool bare_atomic(Atomicity a, F&& f);
 
+    /// True iff the parse takes its fast paths and the next symbol is in `fails`: the symbols
+    /// at which an expression certainly fails, so that a fast run need not try it. Never moves.
+    bool fails_at(const NextSymbols& fails) const noexcept;
+
+    // ---- the implicit skip (vorn/detail/parser_state_skip.hpp) -------------------------------
+
+    /// The implicit skip between terms of a grammar whose rule `WHITESPACE` is `whitespace` and
+    /// whose `COMMENT` is `comment`: each a callable as the combinators take, which the loop
+    /// copies and calls as `const` (a captureless closure, as generated code passes, costs
+    /// nothing and is called directly), or `no_skip_rule` where the grammar does not define
+    /// the rule (not both). In atomic state (`Atomic` or `CompoundAtomic`) succeeds at once;
+    /// otherwise takes the fast path `fast` (a `fast_skip` value, Note [the fast skip]) where it
+    /// applies, and else runs the skip loop (Note [the skip loop]) inside `implicit_skip`. Succeeds
+    /// unless a limit is reached (the loop's `repeat` and `sequence` are counted).
+    template <class W, class C, class Fast = fast_skip::None>
+    VORN_ALWAYS_INLINE bool implicit_skip_with(W&& whitespace, C&& comment,
+                                               const Fast& fast = Fast{});
+
+    /// Runs `f` as the implicit skip between terms (what `implicit_skip_with` runs its loop
+    /// in). Changes nothing but, with error detail on, marks the terminals tried inside as the
+    /// skip's in the record (`ParseAttempts::expected_in_skip`), so that an error can leave out
+    /// what only the skip could have matched.
+    template <class F>
+    VORN_ALWAYS_INLINE bool implicit_skip(F&& f);
+
     /// `WHITESPACE*` on the fast path for a silent `WHITESPACE` that is the choice of `set`'s
     /// literals: `match_literals` until it fails. Always succeeds.
     bool skip_literals(const LiteralSet& set);
 
-    /// The implicit skip of a grammar whose `WHITESPACE` is a silent choice of the characters
-    /// of `set`, on the fast path: moves past them. Always succeeds.
-    bool skip_set(const ByteSet& set) noexcept;
-
-    /// True iff the parse takes its fast paths and the next symbol is in `fails`: the symbols
-    /// at which an expression certainly fails, so that a fast run need not try it. Never moves.
-    bool fails_at(const NextSymbols& fails) const noexcept;
+    /// `WHITESPACE*` on the fast path for a silent `WHITESPACE` that is a choice of the
+    /// characters of `set`: moves past them. Always succeeds. Forced inline, unlike the other
+    /// fast forms, as it is one loop: in the skip's fast path it is the whole skip, and a
+    /// skip function made of a test and that loop inlines into every caller.
+    VORN_ALWAYS_INLINE bool skip_set(const ByteSet& set) noexcept;
 
     // ---- terminals (vorn/detail/parser_state_terminals.hpp) ---------------------------------
 
@@ -367,6 +385,14 @@ class ParserState : private detail::ParserCore {
     template <class F, class B>
     bool repeat_scan_or(const ByteSet& set, bool inside, F& rest, B& body);
 
+    // ---- the implicit skip (vorn/detail/parser_state_skip.hpp) -------------------------------
+
+    // The loop of `implicit_skip_with` over copies of its rules, inside `implicit_skip`, on
+    // `state` (see Note [the skip loop]): out of line, so that the skip's fast path, which
+    // settles it wherever the parse takes its fast paths, inlines alone.
+    template <class W, class C>
+    VORN_NOINLINE static inline bool skip_loop(W whitespace, C comment, ParserState& state);
+
     // ---- rules and their attempts (vorn/detail/parser_state_tracking.hpp) -------------------
 
     // What the three steps of `rule` pass on from one to the next.
@@ -414,6 +440,7 @@ class ParserState : private detail::ParserCore {
 // `inline` declaration after a `noinline` one.
 #include "vorn/detail/parser_state_combinators.hpp"
 #include "vorn/detail/parser_state_fast.hpp"
+#include "vorn/detail/parser_state_skip.hpp"
 #include "vorn/detail/parser_state_terminals.hpp"
 #include "vorn/detail/parser_state_tracking.hpp"
 

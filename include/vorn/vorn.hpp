@@ -9,6 +9,7 @@
 /// | vorn/span.hpp                 | `Span`, `LinesSpan`, `Lines`                           |
 /// | vorn/modes.hpp                | `Atomicity`, `Lookahead`, `MatchDir`                   |
 /// | vorn/parser_state.hpp         | `ParserState`: every combinator, terminal, stack op    |
+/// | vorn/implicit_skip.hpp        | `no_skip_rule`, `fast_skip`: the implicit skip's parts |
 /// | vorn/stack.hpp                | `Stack`: the PUSH/POP stack with snapshots             |
 /// | vorn/queueable_token.hpp      | `QueueableToken`: one entry of the token queue         |
 /// | vorn/token_queue.hpp          | `TokenQueue`: the token queue of a parse               |
@@ -28,6 +29,7 @@
 #include "vorn/attempts_error.hpp"
 #include "vorn/call_limit_tracker.hpp"
 #include "vorn/error.hpp"
+#include "vorn/implicit_skip.hpp"
 #include "vorn/internal_error.hpp"
 #include "vorn/iterators/flat_pairs.hpp"
 #include "vorn/iterators/line_index.hpp"

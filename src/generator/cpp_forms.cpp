@@ -51,6 +51,23 @@ Doc call(std::string_view callee, std::vector<Doc> arguments) {
                           closing_paren);
 }
 
+Doc call_listed(std::string_view callee, std::vector<Doc> arguments) {
+    static const Doc comma = Doc::pinned(Doc(","));
+    std::vector<Doc> inside;
+    inside.reserve(arguments.size() * 3);
+    for (Doc& argument : arguments) {
+        if (!inside.empty()) {
+            inside.push_back(comma);
+            inside.push_back(line());
+        } else {
+            inside.push_back(Doc::softline());
+        }
+        inside.push_back(std::move(argument));
+    }
+    return Doc::group(Doc::concat_of(Doc::text({callee, "("}),
+                                     Doc::nest(Doc::concat(std::move(inside))), Doc(")")));
+}
+
 Doc call_with_closure(std::string_view callee, std::vector<Doc> arguments, Doc body) {
     static const Doc comma = Doc::pinned(Doc(", "));
     static const Doc closing_paren = Doc::pinned(Doc(")"));

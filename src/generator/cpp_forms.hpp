@@ -26,7 +26,9 @@ namespace vorn_generator {
 //   parenthesised choice, so neither chain ever needs further parentheses;
 // - a call whose last argument is a closure keeps its arguments on the line of the call and
 //   lets the closure break, as `state.rule(Rule::a, [](::vorn::ParserState<Rule>& state) {`
-//   does.
+//   does;
+// - a call of several closures, the skip function's, puts each argument on a line of its own
+//   where they do not fit on one.
 
 /// The parameter type of every rule function: the parser state over the generated `Rule`.
 inline constexpr std::string_view state_parameter = "::vorn::ParserState<Rule>& state";
@@ -37,6 +39,10 @@ inline constexpr std::string_view state_parameter = "::vorn::ParserState<Rule>& 
 /// `⟨callee⟩(⟨arguments⟩)`, the arguments separated by `, ` and broken across lines, aligned
 /// after the parenthesis, only when they do not fit.
 [[nodiscard]] Doc call(std::string_view callee, std::vector<Doc> arguments);
+
+/// `⟨callee⟩(⟨arguments⟩)` on one line when it fits, else with the arguments one per line,
+/// indented, after the parenthesis.
+[[nodiscard]] Doc call_listed(std::string_view callee, std::vector<Doc> arguments);
 
 /// `⟨callee⟩(⟨arguments⟩, [](::vorn::ParserState<Rule>& state) { return ⟨body⟩; })`: the
 /// closure last, with the arguments before it kept on the line of the call.

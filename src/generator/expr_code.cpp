@@ -196,7 +196,7 @@ class NodeCode {
             case Op::SkipLiterals:
             case Op::SkipComments:
             case Op::SkipQuiet:
-                // Statements of the skip function, which skip_code.cpp prints.
+                // The skip function and its fast paths, which skip_code.cpp prints.
                 break;
         }
         vorn::detail::throw_unreachable();

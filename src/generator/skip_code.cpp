@@ -6,9 +6,11 @@
 #include <utility>
 
 #include "generator/cpp_forms.hpp"
-#include "generator/expr_code.hpp"
 #include "generator/fast_forms.hpp"
+#include "generator/identifiers.hpp"
 #include "lower/program.hpp"
+#include "lower/skip_shape.hpp"
+#include "vorn/internal_error.hpp"
 
 namespace vorn_generator {
 
@@ -17,56 +19,44 @@ namespace {
 using vorn_lower::no_node;
 using vorn_lower::Op;
 
-// `{ ⟨statements⟩ }` after `head`, each statement a line of its own.
-Doc block(std::string_view head, std::vector<Doc> statements) {
-    std::vector<Doc> inside;
-    for (Doc& statement : statements) {
-        inside.push_back(Doc::hardline());
-        inside.push_back(std::move(statement));
+// The closure calling the rule `name` where the skip loop calls it, else `::vorn::no_skip_rule`.
+Doc skip_rule(bool called, std::string_view name) {
+    if (!called) {
+        return Doc("::vorn::no_skip_rule");
     }
-    return Doc::concat(
-        {std::string(head), " {", Doc::nest(Doc::concat(std::move(inside))), Doc::hardline(), "}"});
+    return closure(Doc::text({"visible::", cpp_identifier(name), "(state)"}));
 }
 
-// The statement of the whitespace's fast form `node`, with its table named in `tables`; empty
-// for none.
-std::string whitespace_statement(const vorn_lower::Program& program, std::uint32_t node,
-                                 FastForms& tables) {
-    if (node == no_node) {
-        return {};
+// The name of the table of the whitespace's fast form `node`, defined in `tables`.
+std::string whitespace_table(const vorn_lower::Program& program, const vorn_lower::Node& node,
+                             FastForms& tables) {
+    if (node.op() == Op::SkipSet) {
+        return tables.byte_set(program.sets[node.set_index()]);
     }
-    const vorn_lower::Node& fast = program.nodes[node];
-    const std::string table =
-        fast.op() == Op::SkipSet ? tables.byte_set(program.sets[fast.set_index()])
-                                 : tables.strings(program.string_lists[fast.strings_index()], true);
-    return "state." + std::string(vorn_lower::op_info(fast.op()).callee) + "(" + table + ");";
+    return tables.strings(program.string_lists[node.strings_index()], true);
 }
 
-// The fast path `node` of the skip, before the plain loop, with its definitions in `tables`.
-// See Note [the fast skip].
-Doc fast_skip(const vorn_lower::Program& program, std::uint32_t node, FastForms& tables) {
-    const vorn_lower::Node& fast = program.nodes[node];
-    if (fast.op() == Op::SkipSet || fast.op() == Op::SkipLiterals) {
-        return block("if (state.fast_paths())",
-                     {Doc("return " + whitespace_statement(program, node, tables))});
+// The fast path `node` of the skip as a `::vorn::fast_skip` value, with its tables defined in
+// `tables` in the order the value names them. See Note [the fast skip] in the runtime.
+Doc fast_path(const vorn_lower::Program& program, const vorn_lower::Node& node, FastForms& tables) {
+    if (node.op() == Op::SkipSet || node.op() == Op::SkipLiterals) {
+        return call("::vorn::fast_skip::whitespace", {whitespace_table(program, node, tables)});
     }
-    if (fast.op() == Op::SkipComments) {
-        const std::string whitespace = whitespace_statement(program, fast.child(), tables);
-        const std::string start = tables.next_symbols(program.symbol_sets[fast.symbols_index()]);
-        std::vector<Doc> round;
-        if (!whitespace.empty()) {
-            round.emplace_back(whitespace);
-        }
-        round.push_back(block("if (state.fails_at(" + start + ") || !visible::" +
-                                  program.text_of(program.nodes[fast.second_child()]) + "(state))",
-                              {Doc("return true;")}));
-        return block("if (state.fast_paths())", {block("for (;;)", std::move(round))});
+    if (node.op() == Op::SkipComments && node.child() == no_node) {
+        return call("::vorn::fast_skip::comments",
+                    {tables.next_symbols(program.symbol_sets[node.symbols_index()])});
     }
-    // `SkipQuiet`. The whitespace's fast form, where there is one, is defined though not taken.
-    static_cast<void>(whitespace_statement(program, fast.child(), tables));
-    return block("if (state.fails_at(" +
-                     tables.next_symbols(program.symbol_sets[fast.symbols_index()]) + "))",
-                 {Doc("return true;")});
+    if (node.op() == Op::SkipComments) {
+        Doc whitespace(whitespace_table(program, program.nodes[node.child()], tables));
+        return call("::vorn::fast_skip::whitespace_and_comments",
+                    {std::move(whitespace),
+                     tables.next_symbols(program.symbol_sets[node.symbols_index()])});
+    }
+    if (node.op() == Op::SkipQuiet) {
+        return call("::vorn::fast_skip::nothing_at",
+                    {tables.next_symbols(program.symbol_sets[node.symbols_index()])});
+    }
+    vorn::detail::throw_unreachable();
 }
 
 }  // namespace
@@ -79,7 +69,8 @@ Doc skip_doc(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
     }
     vorn_lower::Program program;
     const vorn_lower::Node function = program.nodes[lowering->skip_function(program)];
-    if (function.child() == no_node) {
+    const vorn_lower::SkipShape shape = function.skip_shape();
+    if (shape == vorn_lower::SkipShape::None) {
         return Doc::group(Doc::concat({
             "static bool skip(::vorn::ParserState<Rule>&) {",
             Doc::nest(Doc::line() + "return true;"),
@@ -87,37 +78,15 @@ Doc skip_doc(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
             "}",
         }));
     }
+    std::vector<Doc> arguments;
+    arguments.push_back(skip_rule(skips_whitespace(shape), vorn_lower::whitespace_rule));
+    arguments.push_back(skip_rule(skips_comments(shape), vorn_lower::comment_rule));
     FastForms tables;
-    Doc fast_path;
-    if (function.second_child() != no_node) {
-        fast_path =
-            Doc::concat({Doc::hardline(), fast_skip(program, function.second_child(), tables)});
+    if (function.child() != no_node) {
+        arguments.push_back(fast_path(program, program.nodes[function.child()], tables));
     }
-    Doc loop = node_doc(program, function.child(), tables);
-    std::vector<Doc> head;
-    for (Doc& local : tables.take_locals()) {
-        head.push_back(Doc::hardline());
-        head.push_back(std::move(local));
-    }
-    return Doc::concat({
-        "static bool skip(",
-        std::string(state_parameter),
-        ") {",
-        Doc::nest(Doc::concat({
-            Doc::concat(std::move(head)),
-            Doc::hardline(),
-            "if (state.atomicity() == ::vorn::Atomicity::NonAtomic) {",
-            Doc::nest(
-                Doc::concat({fast_path, Doc::hardline(), "return ",
-                             call_with_closure("state.implicit_skip", {}, std::move(loop)), ";"})),
-            Doc::hardline(),
-            "}",
-            Doc::hardline(),
-            "return true;",
-        })),
-        Doc::hardline(),
-        "}",
-    });
+    return member_function("skip", call_listed("state.implicit_skip_with", std::move(arguments)),
+                           tables.take_locals());
 }
 
 }  // namespace vorn_generator

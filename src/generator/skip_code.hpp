@@ -13,48 +13,43 @@ namespace vorn_generator {
 // Note [the skip function]
 // Rule code calls `hidden::skip(state)` wherever implicit whitespace may stand. The grammar
 // decides what that is by defining rules named exactly `WHITESPACE` and `COMMENT` (their types
-// and whether anything calls them play no part), and `skip` gets one of four bodies, one per
-// loop of Note [the skip loop]:
+// and whether anything calls them play no part). With neither rule, `skip` is
+// `return true;`, and the parameter goes unnamed, since nothing reads it. Otherwise it is one
+// call of the runtime's implicit skip, which holds the loop (Note [the skip loop] in the
+// runtime), with a closure of each rule the loop calls and `::vorn::no_skip_rule` for the
+// other:
 //
-// - neither rule: `return true;`, and the parameter goes unnamed, since nothing reads it;
-// - otherwise, nothing is skipped unless the state is non-atomic:
-//       if (state.atomicity() == ::vorn::Atomicity::NonAtomic) {
-//           return ⟨loop⟩;
-//       }
-//       return true;
-//   where ⟨loop⟩ is
-//   `state.repeat([](::vorn::ParserState<Rule>& state) { return visible::WHITESPACE(state); })`
-//   with `WHITESPACE` alone, likewise with `COMMENT` alone, and with both
-//   `WHITESPACE* ~ (COMMENT ~ WHITESPACE*)*`: a `sequence` of the whitespace loop and a loop of
-//   `sequence`s, each a comment and the whitespace after it.
+//     static bool skip(::vorn::ParserState<Rule>& state) {
+//         return state.implicit_skip_with(
+//             [](::vorn::ParserState<Rule>& state) { return visible::WHITESPACE(state); },
+//             [](::vorn::ParserState<Rule>& state) { return visible::COMMENT(state); });
+//     }
 //
-// Every body ends in repetitions, so `skip` always succeeds and only ever advances.
-
-// Note [the fast skip]
-// In the fast forms, the skip takes a fast path before the plain loop while the parse takes its
-// fast paths (Note [fast paths] in the runtime), in one of these shapes:
+// In the fast forms, a fast path follows as a third argument where the grammar's skip has one
+// (Note [the fast skip] in the runtime), a `::vorn::fast_skip` value over the tables it tests,
+// which are `static constexpr` locals before the `return`, as in rule functions (Note [fast
+// forms in code]):
 //
-// - where `WHITESPACE*` moves past runs of bytes (a silent choice of ASCII literals whose every
-//   byte is an alternative of its own, see `vorn_lower::byte_run`) and there is no `COMMENT`:
-//   one loop over those bytes, `state.skip_set(set_0)`;
-// - where `WHITESPACE` is a silent choice of literals otherwise, with no `COMMENT`: a loop of
-//   that choice as one look at the next byte each round, `state.skip_literals(literals_0)`;
-// - where, besides, `COMMENT` exists and never succeeds without consuming (so the loop
-//   advances every round): the whitespace loop, then `COMMENT` only where the next
-//   byte may start it, again until it fails; the plain loop's `(COMMENT ~ WHITESPACE*)*` does
-//   the same, each failed comment giving back nothing;
-// - otherwise, an early return where the next byte can start neither rule, so the skip could
-//   consume nothing there.
+//     static constexpr ::vorn::SetMember set_0_members[] = {...};
+//     static constexpr ::vorn::ByteSet set_0{set_0_members};
+//     static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("/");
+//     return state.implicit_skip_with(⟨WHITESPACE⟩, ⟨COMMENT⟩,
+//         ::vorn::fast_skip::whitespace_and_comments(set_0, fails_0));
 //
-// A fast run records no rule attempts, so leaving `WHITESPACE` or `COMMENT` untried changes
-// nothing it keeps. The function's shape and fast path are lowered once with the rest of the
-// grammar (`SkipFunction` in Note [the program]), for this code and for the interpreter.
+// The rules go in as closures, as every callable of generated code does (Note [shapes of
+// emitted code]): each is a type of its own, so the runtime's template is made for this skip
+// alone, calls the rules directly and inlines its fast path here (Note [the skip loop] in the
+// runtime says what stays out of line). Which rules the loop
+// calls (`vorn_lower::SkipShape`) and the fast path are lowered once with the rest of the
+// grammar (`SkipFunction` in Note [the program]), for this code and for the interpreter, which
+// calls the same entry.
 
 /// The member function `static bool skip(::vorn::ParserState<Rule>& state)` of
 /// `struct hidden` for a grammar of `rules`. See Note [the skip function].
 ///
-/// Lowered by `lowering`, the grammar's (Note [the program]), in the fast forms the plain loop
-/// comes after a fast path (see Note [the fast skip]); without one, in the plain forms.
+/// Lowered by `lowering`, the grammar's (Note [the program]), in the fast forms with a fast
+/// path where the grammar has one (Note [the fast skip] in the runtime); without one, in the
+/// plain forms.
 [[nodiscard]] Doc skip_doc(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
                            const vorn_lower::Lowering* lowering = nullptr);
 

@@ -14,7 +14,6 @@
 #include "lower/rule_shape.hpp"
 #include "lower/skip_shape.hpp"
 #include "meta/builtins.hpp"
-#include "vorn/internal_error.hpp"
 #include "vorn/literal_set.hpp"
 
 namespace vorn_lower {
@@ -286,58 +285,44 @@ std::optional<std::vector<std::string>> whitespace_literals(const RuleTable& tab
     return literals;
 }
 
-// The skip loop of `shape`, which is not `None`. See Note [the skip loop].
-std::uint32_t skip_loop(ProgramBuilder& build, SkipShape shape) {
-    const auto repeat_rule = [&build](std::string_view name) {
-        return build.add(Node::with_child(Op::Repeat, build.text(Op::Call, name)));
-    };
-    switch (shape) {
-        case SkipShape::None:
-            break;
-        case SkipShape::WhitespaceOnly:
-            return repeat_rule(whitespace_rule);
-        case SkipShape::CommentOnly:
-            return repeat_rule(comment_rule);
-        case SkipShape::Both: {
-            const std::uint32_t spaces = repeat_rule(whitespace_rule);
-            const std::uint32_t comment = build.text(Op::Call, comment_rule);
-            const std::uint32_t then_spaces = build.add(Node::with_child(
-                Op::Repeat, build.chain(Op::Sequence, {comment, repeat_rule(whitespace_rule)})));
-            return build.chain(Op::Sequence, {spaces, then_spaces});
-        }
+// The whitespace's fast form for the fast path of a skip of `shape` (see Note [the fast skip]
+// in the runtime): a loop over bytes, else over literals; `no_node` for a grammar without
+// `WHITESPACE`, nothing where it has none.
+std::optional<std::uint32_t> whitespace_fast_form(ProgramBuilder& build, SkipShape shape,
+                                                  const RuleTable& table) {
+    if (!skips_whitespace(shape)) {
+        return no_node;
     }
-    vorn::detail::throw_unreachable();
+    if (std::optional<std::vector<vorn::SetMember>> bytes = whitespace_bytes(table)) {
+        return build.set(Op::SkipSet, std::move(*bytes));
+    }
+    if (std::optional<std::vector<std::string>> literals = whitespace_literals(table)) {
+        return build.strings(Op::SkipLiterals, std::move(*literals));
+    }
+    return std::nullopt;
 }
 
-// The fast path of the skip, before the plain loop; `no_node` where the grammar's skip has
-// none. See Note [the fast skip].
+// The fast path of the skip of `shape`, which is not `None`; `no_node` where the grammar's
+// skip has none. See Note [the fast skip] in the runtime.
 std::uint32_t fast_skip(ProgramBuilder& build, SkipShape shape, const Lowering& lowering) {
-    const RuleTable& table = lowering.table();
     const LeadAnalysis& leads = *lowering.leads();
-    // The whitespace loop: over bytes, else over literals, else none.
-    std::optional<std::uint32_t> whitespace;
-    if (shape == SkipShape::CommentOnly) {
-        whitespace = no_node;
-    } else if (std::optional<std::vector<vorn::SetMember>> bytes = whitespace_bytes(table)) {
-        whitespace = build.set(Op::SkipSet, std::move(*bytes));
-    } else if (std::optional<std::vector<std::string>> literals = whitespace_literals(table)) {
-        whitespace = build.strings(Op::SkipLiterals, std::move(*literals));
-    }
     const Lead& comment = leads.rule_lead(comment_rule);
-    if (whitespace && (shape == SkipShape::WhitespaceOnly || !comment.may_be_empty())) {
-        if (shape == SkipShape::WhitespaceOnly) {
-            return *whitespace;
+    // Comments are tried after a look at the next byte only where each round consumes.
+    if (shape == SkipShape::WhitespaceOnly || !comment.may_be_empty()) {
+        if (const std::optional<std::uint32_t> whitespace =
+                whitespace_fast_form(build, shape, lowering.table())) {
+            if (shape == SkipShape::WhitespaceOnly) {
+                return *whitespace;
+            }
+            return build.add(
+                Node::skip_comments(build.symbol_set(comment.may_start.complement()), *whitespace));
         }
-        const std::uint32_t call = build.text(Op::Call, comment_rule);
-        return build.add(Node::skip_comments(build.symbol_set(comment.may_start.complement()),
-                                             *whitespace, call));
     }
     const SymbolSet quiet = leads.skip_start().complement();
     if (quiet.none()) {
         return no_node;
     }
-    // The whitespace's fast form goes with it, not taken: the generated code defines its table.
-    return build.add(Node::skip_quiet(build.symbol_set(quiet), whitespace.value_or(no_node)));
+    return build.add(Node::skip_quiet(build.symbol_set(quiet)));
 }
 
 }  // namespace
@@ -378,15 +363,9 @@ std::uint32_t Lowering::rule(Program& program, const OptimizedRule& rule) const 
 std::uint32_t Lowering::skip_function(Program& program) const {
     ProgramBuilder build(program);
     const SkipShape shape = skip_shape(rules_);
-    std::uint32_t loop = no_node;
-    std::uint32_t fast = no_node;
-    if (shape != SkipShape::None) {
-        loop = skip_loop(build, shape);
-        if (fast_) {
-            fast = fast_skip(build, shape, *this);
-        }
-    }
-    return build.add(Node::skip_function(shape, loop, fast));
+    const std::uint32_t fast =
+        fast_ && shape != SkipShape::None ? fast_skip(build, shape, *this) : no_node;
+    return build.add(Node::skip_function(shape, fast));
 }
 
 std::vector<std::string> rule_names(const std::vector<OptimizedRule>& rules,

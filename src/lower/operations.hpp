@@ -51,11 +51,11 @@ enum class Op : std::uint8_t {
     BareRepeat,      ///< `bare_repeat(child)`
     BareAtomic,      ///< `bare_atomic(atomicity, child)`
     AtomicOr,        ///< `atomic_fast_paths() ? child : child`, two children
-    SkipFunction,    ///< the skip function: the plain loop after the fast path
-    SkipSet,         ///< `skip_set(set)`
-    SkipLiterals,    ///< `skip_literals(literals)`
-    SkipComments,    ///< the whitespace's fast form and the comment until it fails
-    SkipQuiet,       ///< the skip is done where `fails_at(symbols)`
+    SkipFunction,    ///< the skip function: `implicit_skip_with` of its shape's rules
+    SkipSet,         ///< the skip's fast path `fast_skip::whitespace(set)`
+    SkipLiterals,    ///< the skip's fast path `fast_skip::whitespace(literals)`
+    SkipComments,    ///< the skip's fast path of the whitespace's fast form and comments
+    SkipQuiet,       ///< the skip's fast path `fast_skip::nothing_at(symbols)`
     CharBy,          ///< `match_char_by(predicate)`: a Unicode property
     Any,             ///< `skip(1)`
     StartOfInput,    ///< `start_of_input()`
@@ -87,9 +87,8 @@ enum class Operand : std::uint8_t {
 enum class Arity : std::uint8_t {
     Leaf,   ///< none
     One,    ///< `Node::child`, run
-    Aside,  ///< `Node::child`, `no_node` for none, never run (a definition the code needs)
+    Aside,  ///< `Node::child`, `no_node` for none, never run: a part its parent reads
     Chain,  ///< a slice of the program's children: `Program::children_of`
-    Pair,   ///< `Node::child` and `Node::second_child`, each `no_node` for none
 };
 
 /// What an operation takes.
@@ -98,7 +97,8 @@ struct OpInfo {
     std::string_view name;  ///< its name, as the enumerator's
     /// The member of the parser state it calls (`skip`, of one character, for `Any`); empty
     /// where there is none: `Call`, `Skip`, the chains `And`, `Choice` and `AtomicOr`, `Guard`,
-    /// and the skip function's parts made of statements.
+    /// the skip function, which calls `implicit_skip_with`, and its fast paths, which are
+    /// arguments of that call.
     std::string_view callee;
     Operand operand;  ///< what it holds
     Arity arity;      ///< its children
@@ -137,11 +137,11 @@ inline constexpr OpInfo op_table[] = {
     {Op::BareRepeat, "BareRepeat", "bare_repeat", Operand::None, Arity::One},
     {Op::BareAtomic, "BareAtomic", "bare_atomic", Operand::Atomicity, Arity::One},
     {Op::AtomicOr, "AtomicOr", "", Operand::None, Arity::Chain},
-    {Op::SkipFunction, "SkipFunction", "", Operand::Shape, Arity::Pair},
-    {Op::SkipSet, "SkipSet", "skip_set", Operand::Set, Arity::Leaf},
-    {Op::SkipLiterals, "SkipLiterals", "skip_literals", Operand::Literals, Arity::Leaf},
-    {Op::SkipComments, "SkipComments", "", Operand::Symbols, Arity::Pair},
-    {Op::SkipQuiet, "SkipQuiet", "", Operand::Symbols, Arity::Aside},
+    {Op::SkipFunction, "SkipFunction", "", Operand::Shape, Arity::Aside},
+    {Op::SkipSet, "SkipSet", "", Operand::Set, Arity::Leaf},
+    {Op::SkipLiterals, "SkipLiterals", "", Operand::Literals, Arity::Leaf},
+    {Op::SkipComments, "SkipComments", "", Operand::Symbols, Arity::Aside},
+    {Op::SkipQuiet, "SkipQuiet", "", Operand::Symbols, Arity::Leaf},
     {Op::CharBy, "CharBy", "match_char_by", Operand::Property, Arity::Leaf},
     {Op::Any, "Any", "skip", Operand::None, Arity::Leaf},
     {Op::StartOfInput, "StartOfInput", "start_of_input", Operand::None, Arity::Leaf},
@@ -312,38 +312,33 @@ class Node {
         return node;
     }
 
-    /// The skip function of `shape`: the plain loop `loop` after the fast path `fast`, each
-    /// `no_node` for none.
-    [[nodiscard]] static constexpr Node skip_function(SkipShape shape, std::uint32_t loop,
+    /// The skip function of `shape`, which is the runtime's implicit skip of the rules `shape`
+    /// names, after the fast path `fast` (`no_node` for none): a `SkipSet`, `SkipLiterals`,
+    /// `SkipComments` or `SkipQuiet`.
+    [[nodiscard]] static constexpr Node skip_function(SkipShape shape,
                                                       std::uint32_t fast) noexcept {
         Node node(Op::SkipFunction);
         node.flag_ = static_cast<std::uint8_t>(shape);
-        node.first_ = loop;
-        node.last_ = fast;
+        node.first_ = fast;
         return node;
     }
 
-    /// The whitespace's fast form `whitespace` (`no_node` for none), then the comment
-    /// `comment` (a call) until it fails, the comment only where the next symbol is not in
-    /// `symbols` (an index into `Program::symbol_sets`).
+    /// The whitespace's fast form `whitespace` (a `SkipSet` or `SkipLiterals`, `no_node` for
+    /// a grammar without `WHITESPACE`), then the comment until it fails, the comment only where
+    /// the next symbol is not in `symbols` (an index into `Program::symbol_sets`).
     [[nodiscard]] static constexpr Node skip_comments(std::uint32_t symbols,
-                                                      std::uint32_t whitespace,
-                                                      std::uint32_t comment) noexcept {
+                                                      std::uint32_t whitespace) noexcept {
         Node node(Op::SkipComments);
         node.index_ = symbols;
         node.first_ = whitespace;
-        node.last_ = comment;
         return node;
     }
 
     /// The skip done where the next symbol is in `symbols` (an index into
-    /// `Program::symbol_sets`), with the whitespace's fast form `whitespace` (`no_node` for
-    /// none) defined though not taken.
-    [[nodiscard]] static constexpr Node skip_quiet(std::uint32_t symbols,
-                                                   std::uint32_t whitespace) noexcept {
+    /// `Program::symbol_sets`).
+    [[nodiscard]] static constexpr Node skip_quiet(std::uint32_t symbols) noexcept {
         Node node(Op::SkipQuiet);
         node.index_ = symbols;
-        node.first_ = whitespace;
         return node;
     }
 
@@ -432,18 +427,11 @@ class Node {
         return static_cast<SkipShape>(flag_);
     }
 
-    /// The child of an `Arity::One` or `Arity::Aside` node, the first of an `Arity::Pair`
-    /// (a `SkipFunction`'s plain loop, a `SkipComments`' whitespace); `no_node` for none.
+    /// The child of an `Arity::One` or `Arity::Aside` node (a `SkipFunction`'s fast path, a
+    /// `SkipComments`' whitespace); `no_node` for none.
     [[nodiscard]] constexpr std::uint32_t child() const noexcept {
-        assert(arity_is(Arity::One) || arity_is(Arity::Aside) || arity_is(Arity::Pair));
+        assert(arity_is(Arity::One) || arity_is(Arity::Aside));
         return first_;
-    }
-
-    /// The second child of an `Arity::Pair` node (a `SkipFunction`'s fast path, a
-    /// `SkipComments`' comment); `no_node` for none.
-    [[nodiscard]] constexpr std::uint32_t second_child() const noexcept {
-        assert(arity_is(Arity::Pair));
-        return last_;
     }
 
     /// Where a chain's children start in `Program::children`.
@@ -472,7 +460,7 @@ class Node {
     Op op_ = Op::Any;
     std::uint8_t flag_ = 0;    // a flag of the operand
     std::uint32_t first_ = 0;  // a code point, a slice's start, a child or a chain's start
-    std::uint32_t last_ = 0;   // a code point, a slice's end or a second child
+    std::uint32_t last_ = 0;   // a code point or a slice's end
     std::uint32_t size_ = 0;   // a chain's length
     std::uint32_t index_ = 0;  // an index into one of the program's tables
 };

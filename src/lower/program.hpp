@@ -25,7 +25,7 @@ namespace vorn_lower {
 // ...), an and-chain or or-chain without a call of its own (`And`, `Choice`), or a call of a
 // rule (`Call`) or of the skip (`Skip`, `hidden::skip(state)`). Lowering reads the decisions
 // of this library: the context of a rule's body and its wrappers (Note [rule wrappers]), where
-// skips go (Note [expression shapes]), the skip loop (Note [the skip loop]) and, in the fast
+// skips go (Note [expression shapes]), which skip loop runs (`SkipShape`) and, in the fast
 // forms (Note [fast and plain forms]), the fast operations (Note [character sets]) and guards
 // (Note [guards]). So the generated code and the interpreter call the parser state's
 // operations in exactly the same order, and their pairs, errors, call counts and depth limits
@@ -48,10 +48,14 @@ namespace vorn_lower {
 // accessors that check the operation in debug builds (`node.text_index()`, `node.child()`).
 // The printer and the interpreter's linker read the same table.
 //
-// The skip function (`SkipFunction`, Note [the skip function]) is the plain loop behind an
-// optional fast path (Note [the fast skip]): `SkipSet` or `SkipLiterals` taken whole while the
-// fast paths are on, `SkipComments` the loop of the whitespace's fast form and the comment
-// after a look at the next byte, or `SkipQuiet` the early return where no skip can start.
+// The skip function (`SkipFunction`, Note [the skip function] in src/generator) is one call
+// of the runtime's implicit skip, `ParserState::implicit_skip_with`, which holds the loop and
+// runs its fast path (Note [the skip loop] and Note [the fast skip] in the runtime): the node
+// holds the loop's `SkipShape`, whose rules both back ends pass to that call, and its fast
+// path, if any, as a child read rather than run: `SkipSet` or `SkipLiterals` taken whole
+// while the fast paths are on, `SkipComments` the whitespace's fast form (its own child, for
+// a grammar with `WHITESPACE`) and the comment after a look at the next byte, or `SkipQuiet`
+// the early return where no skip can start.
 
 /// Lowers the parts of one grammar, in one of its forms (see Note [the program]). Made once
 /// per grammar and then only read, from several threads at once if need be.

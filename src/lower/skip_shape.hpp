@@ -11,18 +11,9 @@
 
 namespace vorn_lower {
 
-// Note [the skip loop]
-// The implicit skip is what a grammar defines by rules named exactly `WHITESPACE` and
-// `COMMENT` (their types and whether anything calls them play no part). It runs only in
-// non-atomic state, always succeeds, and is one of four loops:
-//
-//     neither rule     nothing
-//     WHITESPACE only  WHITESPACE*
-//     COMMENT only     COMMENT*
-//     both             WHITESPACE* ~ (COMMENT ~ WHITESPACE*)*
-//
-// where in the last `~` joins without a skip of its own: a sequence of the whitespace loop
-// and a loop of sequences, each a comment and the whitespace after it.
+// Which loop a grammar's implicit skip runs follows from the rules it defines: Note [the skip
+// loop] in the runtime (vorn/detail/parser_state_skip.hpp), where the loop is written once for
+// generated code and the interpreter, which both call it with the rules a `SkipShape` names.
 
 /// The name of the rule that defines implicit whitespace.
 inline constexpr std::string_view whitespace_rule = "WHITESPACE";
@@ -35,7 +26,7 @@ inline constexpr std::string_view comment_rule = "COMMENT";
     return name == whitespace_rule || name == comment_rule;
 }
 
-/// Which loop the implicit skip runs. See Note [the skip loop].
+/// Which loop the implicit skip runs. See Note [the skip loop] in the runtime.
 enum class SkipShape : std::uint8_t {
     None,            ///< nothing is skipped
     WhitespaceOnly,  ///< `WHITESPACE*`
@@ -56,6 +47,16 @@ inline std::ostream& operator<<(std::ostream& out, SkipShape shape) {
             return vorn::write_text(out, "Both");
     }
     return out;
+}
+
+/// Whether the skip loop of `shape` calls `WHITESPACE`.
+[[nodiscard]] constexpr bool skips_whitespace(SkipShape shape) noexcept {
+    return shape == SkipShape::WhitespaceOnly || shape == SkipShape::Both;
+}
+
+/// Whether the skip loop of `shape` calls `COMMENT`.
+[[nodiscard]] constexpr bool skips_comments(SkipShape shape) noexcept {
+    return shape == SkipShape::CommentOnly || shape == SkipShape::Both;
 }
 
 /// The skip loop of a grammar that defines `WHITESPACE` when `whitespace` and `COMMENT` when

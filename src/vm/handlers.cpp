@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -22,9 +23,10 @@ using vorn_lower::Op;
 //
 // A few handlers are the same call made cheaper for a shape known when linking: a literal of
 // one to four bytes compares with a length the compiler knows, not through `memcmp`, and the
-// skip function has one handler per fast path. Sets of characters are no such shortcut of the
-// interpreter's: they are nodes of the fast forms (Note [interpreted forms]), run by the
-// state's own operations, as generated code runs them.
+// skip function has one handler per loop and fast path, each the runtime's implicit skip made
+// for that shape, over callables that run the nodes of `WHITESPACE` and `COMMENT`. Sets of
+// characters are no such shortcut of the interpreter's: they are nodes of the fast forms (Note
+// [interpreted forms]), run by the state's own operations, as generated code runs them.
 //
 // Recursion through the counted combinators is bounded by the state's depth limit. The three
 // kinds of node that recurse without one (choices, pushes and stack restores, which a grammar
@@ -230,61 +232,100 @@ bool guard(const Node& node, State& state) {
     return run(*node.child, state);
 }
 
-// The skip function (Note [the skip function]): where the state is non-atomic, the fast path
-// of its kind (Note [the fast skip]), `fast`, which tells whether it settled the skip, and
-// else the plain loop `child`.
-template <class Fast>
-inline bool skip_after(const Node& node, State& state, Fast&& fast) {
-    if (state.atomicity() != vorn::Atomicity::NonAtomic || fast()) {
-        return true;
+// The skip function (Note [the skip function] in src/generator): the runtime's implicit skip
+// (Note [the skip loop] in the runtime) over the nodes of `WHITESPACE` and `COMMENT`,
+// `children[0]` and `children[1]` (nullptr for a rule the grammar does not define), with its
+// fast path. One handler per loop and fast path, so that each runs the runtime's code made for
+// its own shape.
+
+// What the skip's fast path is made of: its `SkipFunction`'s fast path and, for a
+// `SkipComments`, the whitespace's fast form.
+enum class SkipPath : std::uint8_t {
+    None,                 // no fast path
+    WhitespaceBytes,      // `SkipSet`: `set`
+    WhitespaceLiterals,   // `SkipLiterals`: `literals`
+    Comments,             // `SkipComments` without whitespace: `symbols`
+    BytesAndComments,     // `SkipComments` with a `SkipSet`: `child->set`, `symbols`
+    LiteralsAndComments,  // `SkipComments` with a `SkipLiterals`: `child->literals`, `symbols`
+    NothingAt,            // `SkipQuiet`: `symbols`
+};
+
+// The `vorn::fast_skip` value of the skip node `node`, whose fast path is `path`.
+template <SkipPath path>
+auto fast_skip_of([[maybe_unused]] const Node& node) {
+    if constexpr (path == SkipPath::None) {
+        return vorn::fast_skip::None{};
+    } else if constexpr (path == SkipPath::WhitespaceBytes) {
+        return vorn::fast_skip::whitespace(*node.set);
+    } else if constexpr (path == SkipPath::WhitespaceLiterals) {
+        return vorn::fast_skip::whitespace(*node.literals);
+    } else if constexpr (path == SkipPath::Comments) {
+        return vorn::fast_skip::comments(*node.symbols);
+    } else if constexpr (path == SkipPath::BytesAndComments) {
+        return vorn::fast_skip::whitespace_and_comments(*node.child->set, *node.symbols);
+    } else if constexpr (path == SkipPath::LiteralsAndComments) {
+        return vorn::fast_skip::whitespace_and_comments(*node.child->literals, *node.symbols);
+    } else {
+        static_assert(path == SkipPath::NothingAt);
+        return vorn::fast_skip::nothing_at(*node.symbols);
     }
-    return state.implicit_skip([&node](State& inner) { return run(*node.child, inner); });
 }
 
-bool skip_plain(const Node& node, State& state) {
-    return skip_after(node, state, [] { return false; });
+// A callable that runs rule `index` of the skip node `node` where the skip loop calls the
+// rule (`called`), else `vorn::no_skip_rule`. It reads the rule's node only when it runs, so
+// that a fast path that settles the skip reads nothing it does not need.
+template <bool called, std::size_t index>
+auto skip_rule([[maybe_unused]] const Node& node) {
+    if constexpr (called) {
+        return [&node](State& state) { return run(*node.children[index], state); };
+    } else {
+        return vorn::no_skip_rule;
+    }
 }
 
-bool skip_by_set(const Node& node, State& state) {
-    return skip_after(node, state, [&] { return state.fast_paths() && state.skip_set(*node.set); });
+template <bool whitespace, bool comment, SkipPath path>
+bool skip_function(const Node& node, State& state) {
+    return state.implicit_skip_with(skip_rule<whitespace, 0>(node), skip_rule<comment, 1>(node),
+                                    fast_skip_of<path>(node));
 }
 
-bool skip_by_literals(const Node& node, State& state) {
-    return skip_after(node, state,
-                      [&] { return state.fast_paths() && state.skip_literals(*node.literals); });
+bool skip_nothing(const Node&, State&) {
+    return true;
 }
 
-// `children` the whitespace's fast form (or nullptr) and the comment, `symbols` where no
-// comment starts.
-bool skip_comments(const Node& node, State& state) {
-    return skip_after(node, state, [&] {
-        if (!state.fast_paths()) {
-            return false;
+// The handler of a skip whose loop calls `WHITESPACE` when `whitespace` and `COMMENT` when
+// `comment`, with the fast path `fast` (`Call` for none) and, for a `SkipComments`, the
+// whitespace's fast form `whitespace_fast` (`Call` for none): one of the fast paths the
+// lowering makes for that loop (Note [the fast skip] in the runtime).
+template <bool whitespace, bool comment>
+Node::Handler skip_handler_of(Op fast, Op whitespace_fast) {
+    if (fast == Op::Call) {
+        return skip_function<whitespace, comment, SkipPath::None>;
+    }
+    if (fast == Op::SkipQuiet) {
+        return skip_function<whitespace, comment, SkipPath::NothingAt>;
+    }
+    if constexpr (!comment) {
+        if (fast == Op::SkipSet) {
+            return skip_function<whitespace, comment, SkipPath::WhitespaceBytes>;
         }
-        const Node* whitespace = node.children[0];
-        const Node& comment = *node.children[1];
-        for (;;) {
-            if (whitespace != nullptr) {
-                static_cast<void>(run(*whitespace, state));
-            }
-            if (state.fails_at(*node.symbols) || !run(comment, state)) {
-                return true;
-            }
+        if (fast == Op::SkipLiterals) {
+            return skip_function<whitespace, comment, SkipPath::WhitespaceLiterals>;
         }
-    });
-}
-
-bool skip_quiet(const Node& node, State& state) {
-    return skip_after(node, state, [&] { return state.fails_at(*node.symbols); });
-}
-
-// The whitespace's fast forms inside `skip_comments`.
-bool skip_set(const Node& node, State& state) {
-    return state.skip_set(*node.set);
-}
-
-bool skip_literals(const Node& node, State& state) {
-    return state.skip_literals(*node.literals);
+    } else if constexpr (!whitespace) {
+        if (fast == Op::SkipComments && whitespace_fast == Op::Call) {
+            return skip_function<whitespace, comment, SkipPath::Comments>;
+        }
+    } else {
+        if (fast == Op::SkipComments && whitespace_fast == Op::SkipSet) {
+            return skip_function<whitespace, comment, SkipPath::BytesAndComments>;
+        }
+        if (fast == Op::SkipComments && whitespace_fast == Op::SkipLiterals) {
+            return skip_function<whitespace, comment, SkipPath::LiteralsAndComments>;
+        }
+    }
+    // The lowering makes no other fast path for this loop.
+    vorn::detail::throw_unreachable();
 }
 
 Node::Handler string_handler(const Node& node) {
@@ -302,26 +343,9 @@ Node::Handler string_handler(const Node& node) {
     }
 }
 
-// The skip function's handler for its fast path `fast` (`Call` for none).
-Node::Handler skip_handler(Op fast) {
-    if (fast == Op::SkipSet) {
-        return skip_by_set;
-    }
-    if (fast == Op::SkipLiterals) {
-        return skip_by_literals;
-    }
-    if (fast == Op::SkipComments) {
-        return skip_comments;
-    }
-    if (fast == Op::SkipQuiet) {
-        return skip_quiet;
-    }
-    return skip_plain;
-}
-
 }  // namespace
 
-Node::Handler handler(vorn_lower::Op op, vorn_lower::Op fast, const Node& node) {
+Node::Handler handler(vorn_lower::Op op, const Node& node) {
     switch (op) {
         case Op::String:
             return string_handler(node);
@@ -397,20 +421,33 @@ Node::Handler handler(vorn_lower::Op op, vorn_lower::Op fast, const Node& node) 
             return bare_atomic;
         case Op::AtomicOr:
             return atomic_or;
-        case Op::SkipFunction:
-            return skip_handler(fast);
-        case Op::SkipSet:
-            return skip_set;
-        case Op::SkipLiterals:
-            return skip_literals;
         case Op::Call:
         case Op::Skip:
+        case Op::SkipFunction:
+        case Op::SkipSet:
+        case Op::SkipLiterals:
         case Op::SkipComments:
         case Op::SkipQuiet:
-            // Resolved or folded into the skip function when linking: never run.
+            // Resolved when linking, or the skip function (whose handler is `skip_handler`'s)
+            // and its fast paths, which it reads: never run as nodes of their own.
             break;
     }
     return any;
+}
+
+Node::Handler skip_handler(vorn_lower::SkipShape shape, vorn_lower::Op fast,
+                           vorn_lower::Op whitespace_fast) {
+    switch (shape) {
+        case vorn_lower::SkipShape::None:
+            return skip_nothing;
+        case vorn_lower::SkipShape::WhitespaceOnly:
+            return skip_handler_of<true, false>(fast, whitespace_fast);
+        case vorn_lower::SkipShape::CommentOnly:
+            return skip_handler_of<false, true>(fast, whitespace_fast);
+        case vorn_lower::SkipShape::Both:
+            return skip_handler_of<true, true>(fast, whitespace_fast);
+    }
+    vorn::detail::throw_unreachable();
 }
 
 }  // namespace vorn_vm

@@ -87,14 +87,13 @@ class Linker {
             const vorn_lower::Node& from = nodes[i];
             Node& node = program_->nodes[i];
             const std::size_t start = children.size();
-            Op fast = Op::Call;
             if (from.op() == Op::SkipFunction) {
-                link_skip(from, node, children, fast);
+                node.run = link_skip(from, node, children);
             } else {
                 fill(from, node, children);
+                node.run = handler(from.op(), node);
             }
             slices[i] = {start, children.size() - start};
-            node.run = handler(from.op(), fast, node);
         }
         std::vector<const Node*>& linked = program_->linked;
         linked.reserve(children.size());
@@ -235,10 +234,13 @@ class Linker {
         }
         switch (info.arity) {
             case vorn_lower::Arity::Leaf:
-            case vorn_lower::Arity::Aside:
                 break;
             case vorn_lower::Arity::One:
                 node.child = child(from.child());
+                break;
+            case vorn_lower::Arity::Aside:
+                // A part the node reads: the node itself, not what it may call.
+                node.child = from.child() == no_node ? nullptr : &program_->nodes[from.child()];
                 break;
             case vorn_lower::Arity::Chain:
                 for (std::uint32_t i = 0; i < from.chain_size(); ++i) {
@@ -248,31 +250,41 @@ class Linker {
                     }
                 }
                 break;
-            case vorn_lower::Arity::Pair:
-                // A `SkipComments`: the whitespace's fast form, if any, and the comment.
-                children.push_back(from.child());
-                children.push_back(resolve(from.second_child()));
-                break;
         }
         if (from.op() == Op::Guard) {
             node.flag = from.untried() ? 1 : 0;
         }
     }
 
-    // The skip function with its fast path folded in: the fast path's fields are its own, and
-    // its handler is the fast path's, `fast`.
-    void link_skip(const vorn_lower::Node& from, Node& node, std::vector<std::uint32_t>& children,
-                   Op& fast) {
-        if (from.child() == no_node) {
-            return;
+    // The skip function, its handler returned: the nodes of the rules its loop calls as its
+    // two children (`no_node` for a rule it does not call), and its fast path folded in, whose
+    // fields are the skip's own (see `skip_handler`).
+    Node::Handler link_skip(const vorn_lower::Node& from, Node& node,
+                            std::vector<std::uint32_t>& children) {
+        const vorn_lower::SkipShape shape = from.skip_shape();
+        Op fast = Op::Call;
+        Op whitespace_fast = Op::Call;
+        if (shape != vorn_lower::SkipShape::None) {
+            children.push_back(
+                rule_node(vorn_lower::skips_whitespace(shape), vorn_lower::whitespace_rule));
+            children.push_back(
+                rule_node(vorn_lower::skips_comments(shape), vorn_lower::comment_rule));
         }
-        node.child = child(from.child());
-        if (from.second_child() == no_node) {
-            return;
+        if (from.child() != no_node) {
+            const vorn_lower::Node& path = lowered_.nodes[from.child()];
+            fast = path.op();
+            fill(path, node, children);
+            if (fast == Op::SkipComments && path.child() != no_node) {
+                whitespace_fast = lowered_.nodes[path.child()].op();
+            }
         }
-        const vorn_lower::Node& path = lowered_.nodes[from.second_child()];
-        fast = path.op();
-        fill(path, node, children);
+        return skip_handler(shape, fast, whitespace_fast);
+    }
+
+    // The node that runs for the rule `name` where the skip calls it (`called`), else
+    // `no_node`.
+    std::uint32_t rule_node(bool called, std::string_view name) const {
+        return called ? resolve(call_of(std::string(name))) : no_node;
     }
 
     const vorn_lower::Program& lowered_;

@@ -174,27 +174,44 @@ TEST(FastForms, SkipFunction) {
     struct Row {
         const char* name;
         std::vector<OptimizedRule> rules;
-        bool fast;
+        const char* fast;  // the fast path, the call's last argument
     };
     const Row rows[] = {
-        {"a silent set", {rule("WHITESPACE", RuleType::Silent, blank())}, true},
-        {"with pairs of its own", {rule("WHITESPACE", RuleType::Normal, blank())}, false},
-        {"no set", {rule("WHITESPACE", RuleType::Silent, lit("  "))}, false},
+        {"a silent set",
+         {rule("WHITESPACE", RuleType::Silent, blank())},
+         "::vorn::fast_skip::whitespace(set_0)"},
+        {"with pairs of its own",
+         {rule("WHITESPACE", RuleType::Normal, blank())},
+         "::vorn::fast_skip::nothing_at(fails_0)"},
+        {"one literal",
+         {rule("WHITESPACE", RuleType::Silent, lit("  "))},
+         "::vorn::fast_skip::whitespace(literals_0)"},
+        {"literals",
+         {rule("WHITESPACE", RuleType::Silent, choice(lit("\r\n"), lit(" ")))},
+         "::vorn::fast_skip::whitespace(literals_0)"},
+        {"a skip that cannot start at the end",
+         {rule("COMMENT", RuleType::Silent, id("undefined"))},
+         "::vorn::fast_skip::nothing_at(fails_0)"},
         {"with COMMENT",
          {rule("WHITESPACE", RuleType::Silent, blank()),
           rule("COMMENT", RuleType::Silent, lit("#"))},
-         false},
+         "::vorn::fast_skip::whitespace_and_comments(set_0, fails_0)"},
+        {"COMMENT alone",
+         {rule("COMMENT", RuleType::Silent, lit("#"))},
+         "::vorn::fast_skip::comments(fails_0)"},
+        {"a COMMENT that may be empty",
+         {rule("WHITESPACE", RuleType::Silent, blank()),
+          rule("COMMENT", RuleType::Silent, id("PEEK"))},
+         "::vorn::fast_skip::nothing_at(fails_0)"},
     };
     for (const Row& row : rows) {
         const vorn_lower::Lowering grammar(row.rules, vorn_lower::Forms::Fast);
         const std::string code = one_line(
             vorn_generator::render(vorn_generator::skip_doc(row.rules, &grammar), 0, wide));
-        EXPECT_EQ(code.find("if (state.fast_paths()) { return state.skip_set(set_0); }") !=
-                      std::string::npos,
-                  row.fast)
+        ASSERT_NE(code.find("return state.implicit_skip_with("), std::string::npos)
             << row.name << ": " << code;
-        // The plain loop stays for the plain path.
-        EXPECT_NE(code.find("state.implicit_skip("), std::string::npos) << row.name;
+        const std::string end = ", " + std::string(row.fast) + "); }";
+        EXPECT_EQ(code.rfind(end), code.size() - end.size()) << row.name << ": " << code;
     }
 }
 

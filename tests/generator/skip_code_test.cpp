@@ -30,51 +30,26 @@ TEST(SkipCode, NeitherRule) {
 TEST(SkipCode, WhitespaceOnly) {
     EXPECT_EQ(generate_skip(rules_named({"a", "WHITESPACE"})),
               R"(static bool skip(::vorn::ParserState<Rule>& state) {
-    if (state.atomicity() == ::vorn::Atomicity::NonAtomic) {
-        return state.implicit_skip([](::vorn::ParserState<Rule>& state) {
-            return state.repeat([](::vorn::ParserState<Rule>& state) {
-                return visible::WHITESPACE(state);
-            });
-        });
-    }
-    return true;
+    return state.implicit_skip_with(
+        [](::vorn::ParserState<Rule>& state) { return visible::WHITESPACE(state); },
+        ::vorn::no_skip_rule);
 })");
 }
 
 TEST(SkipCode, CommentOnly) {
     EXPECT_EQ(generate_skip(rules_named({"COMMENT"})),
               R"(static bool skip(::vorn::ParserState<Rule>& state) {
-    if (state.atomicity() == ::vorn::Atomicity::NonAtomic) {
-        return state.implicit_skip([](::vorn::ParserState<Rule>& state) {
-            return state.repeat([](::vorn::ParserState<Rule>& state) {
-                return visible::COMMENT(state);
-            });
-        });
-    }
-    return true;
+    return state.implicit_skip_with(
+        ::vorn::no_skip_rule,
+        [](::vorn::ParserState<Rule>& state) { return visible::COMMENT(state); });
 })");
 }
 
 TEST(SkipCode, Both) {
     const std::string both = R"(static bool skip(::vorn::ParserState<Rule>& state) {
-    if (state.atomicity() == ::vorn::Atomicity::NonAtomic) {
-        return state.implicit_skip([](::vorn::ParserState<Rule>& state) {
-            return state.sequence([](::vorn::ParserState<Rule>& state) {
-                return state.repeat([](::vorn::ParserState<Rule>& state) {
-                    return visible::WHITESPACE(state);
-                }) &&
-                       state.repeat([](::vorn::ParserState<Rule>& state) {
-                           return state.sequence([](::vorn::ParserState<Rule>& state) {
-                               return visible::COMMENT(state) &&
-                                      state.repeat([](::vorn::ParserState<Rule>& state) {
-                                          return visible::WHITESPACE(state);
-                                      });
-                           });
-                       });
-            });
-        });
-    }
-    return true;
+    return state.implicit_skip_with(
+        [](::vorn::ParserState<Rule>& state) { return visible::WHITESPACE(state); },
+        [](::vorn::ParserState<Rule>& state) { return visible::COMMENT(state); });
 })";
     EXPECT_EQ(generate_skip(rules_named({"COMMENT", "x", "WHITESPACE"})), both);
 }
@@ -86,12 +61,9 @@ TEST(SkipCode, OnlyTheExactNamesCount) {
               "static bool skip(::vorn::ParserState<Rule>&) { return true; }");
     rules.push_back(rule("WHITESPACE", RuleType::Atomic, lit(" ")));
     EXPECT_EQ(one_line(generate_skip(rules)),
-              "static bool skip(::vorn::ParserState<Rule>& state) { if (state.atomicity() == "
-              "::vorn::Atomicity::NonAtomic) { return "
-              "state.implicit_skip([](::vorn::ParserState<Rule>& state) { "
-              "return state.repeat([](::vorn::ParserState<Rule>& state) { return "
-              "visible::WHITESPACE(state); }); }); "
-              "} return true; }");
+              "static bool skip(::vorn::ParserState<Rule>& state) { return "
+              "state.implicit_skip_with( [](::vorn::ParserState<Rule>& state) { return "
+              "visible::WHITESPACE(state); }, ::vorn::no_skip_rule); }");
 }
 
 }  // namespace

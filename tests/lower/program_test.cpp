@@ -110,34 +110,47 @@ TEST(Program, HoldsTheRulesThenTheBuiltInsCalled) {
 }
 
 TEST(Program, LowersTheSkipFunctionsParts) {
+    using vorn_lower::SkipShape;
     const struct {
         const char* label;
         const char* grammar;
         Forms forms;
-        bool loop;
-        Op fast;  // `Call` for no fast path
+        SkipShape shape;
+        Op fast;        // `Call` for no fast path
+        Op whitespace;  // a `SkipComments`' whitespace fast form, `Call` for none
     } rows[] = {
-        {"no skip rules", "r = { \"a\" }", Forms::Fast, false, Op::Call},
-        {"a whitespace set", "r = { \"a\" }\nWHITESPACE = _{ \" \" | \"\\t\" }", Forms::Fast, true,
-         Op::SkipSet},
+        {"no skip rules", "r = { \"a\" }", Forms::Fast, SkipShape::None, Op::Call, Op::Call},
+        {"a whitespace set", "r = { \"a\" }\nWHITESPACE = _{ \" \" | \"\\t\" }", Forms::Fast,
+         SkipShape::WhitespaceOnly, Op::SkipSet, Op::Call},
         {"whitespace literals", "r = { \"a\" }\nWHITESPACE = _{ \"\\r\\n\" | \" \" }", Forms::Fast,
-         true, Op::SkipLiterals},
+         SkipShape::WhitespaceOnly, Op::SkipLiterals, Op::Call},
         {"whitespace and comments",
          "r = { \"a\" }\nWHITESPACE = _{ \" \" }\nCOMMENT = _{ \"#\" ~ (!\"\\n\" ~ ANY)* }",
-         Forms::Fast, true, Op::SkipComments},
-        {"a skip rule of its own", "r = { \"a\" }\nWHITESPACE = { \" \" }", Forms::Fast, true,
-         Op::SkipQuiet},
-        {"the plain forms", "r = { \"a\" }\nWHITESPACE = _{ \" \" | \"\\t\" }", Forms::Plain, true,
-         Op::Call},
+         Forms::Fast, SkipShape::Both, Op::SkipComments, Op::SkipSet},
+        {"whitespace literals and comments",
+         "r = { \"a\" }\nWHITESPACE = _{ \"\\r\\n\" | \" \" }\nCOMMENT = _{ \"#\" }", Forms::Fast,
+         SkipShape::Both, Op::SkipComments, Op::SkipLiterals},
+        {"comments alone", "r = { \"a\" }\nCOMMENT = _{ \"#\" ~ (!\"\\n\" ~ ANY)* }", Forms::Fast,
+         SkipShape::CommentOnly, Op::SkipComments, Op::Call},
+        {"a comment that may be empty",
+         "r = { \"a\" }\nWHITESPACE = _{ \" \" }\nCOMMENT = _{ PEEK }", Forms::Fast,
+         SkipShape::Both, Op::SkipQuiet, Op::Call},
+        {"a skip rule of its own", "r = { \"a\" }\nWHITESPACE = { \" \" }", Forms::Fast,
+         SkipShape::WhitespaceOnly, Op::SkipQuiet, Op::Call},
+        {"the plain forms", "r = { \"a\" }\nWHITESPACE = _{ \" \" | \"\\t\" }", Forms::Plain,
+         SkipShape::WhitespaceOnly, Op::Call, Op::Call},
     };
     for (const auto& row : rows) {
         const Lowered lowered(row.grammar, row.forms);
         const vorn_lower::Node& function = lowered.node(lowered.program.skip);
         ASSERT_EQ(function.op(), Op::SkipFunction) << row.label;
-        EXPECT_EQ(function.child() != no_node, row.loop) << row.label;
-        EXPECT_EQ(function.second_child() == no_node ? Op::Call
-                                                     : lowered.node(function.second_child()).op(),
-                  row.fast)
+        EXPECT_EQ(function.skip_shape(), row.shape) << row.label;
+        const vorn_lower::Node* fast =
+            function.child() == no_node ? nullptr : &lowered.node(function.child());
+        EXPECT_EQ(fast == nullptr ? Op::Call : fast->op(), row.fast) << row.label;
+        const bool has_whitespace =
+            fast != nullptr && fast->op() == Op::SkipComments && fast->child() != no_node;
+        EXPECT_EQ(has_whitespace ? lowered.node(fast->child()).op() : Op::Call, row.whitespace)
             << row.label;
     }
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "state_outcome.hpp"
 #include "test_rules.hpp"
 #include "vorn/byte_set.hpp"
 #include "vorn/parser_state.hpp"
@@ -21,6 +22,7 @@ namespace {
 
 using vorn::Atomicity;
 using vorn::SetMember;
+using vorn_test::Outcome;
 using vorn_test::Rule;
 using State = vorn::ParserState<Rule>;
 using Op = std::function<bool(State&)>;
@@ -162,56 +164,14 @@ std::vector<Case> cases() {
     };
 }
 
-// Everything a run shows.
-struct Outcome {
-    bool ok;
-    std::size_t pos;
-    std::vector<Rule> pos_attempts;
-    std::size_t attempt_pos;
-    std::size_t calls;
-    std::vector<vorn::ParsingToken> expected;
-    std::vector<vorn::ParsingToken> unexpected;
-    std::size_t max_position;
-
-    friend bool operator==(const Outcome& a, const Outcome& b) {
-        return a.ok == b.ok && a.pos == b.pos && a.pos_attempts == b.pos_attempts &&
-               a.attempt_pos == b.attempt_pos && a.calls == b.calls && a.expected == b.expected &&
-               a.unexpected == b.unexpected && a.max_position == b.max_position;
-    }
-};
-
 Outcome run(const Op& op, const std::string& input, vorn::Run how = vorn::Run::Fast) {
     State state(input, how);
     // In atomic state, as the fast loops are used.
     const bool ok = state.atomic(Atomicity::Atomic, [&op](State& s) { return op(s); });
-    return {ok,
-            state.position().pos(),
-            state.pos_attempts(),
-            state.attempt_pos(),
-            state.call_tracker().count(),
-            state.parse_attempts().expected_tokens(),
-            state.parse_attempts().unexpected_tokens(),
-            state.parse_attempts().max_position()};
+    return Outcome::of(state, ok);
 }
 
-struct Mode {
-    const char* name;
-    bool detail;
-    std::size_t call_limit;
-    vorn::Run run;
-};
-
-class FastPaths : public ::testing::TestWithParam<Mode> {
-  protected:
-    void SetUp() override {
-        vorn::set_error_detail(GetParam().detail);
-        vorn::set_call_limit(GetParam().call_limit);
-    }
-    void TearDown() override {
-        vorn::set_error_detail(false);
-        vorn::set_call_limit(0);
-    }
-};
+using FastPaths = vorn_test::ModeTest;
 
 TEST_P(FastPaths, GiveWhatThePlainCallsGive) {
     for (const Case& c : cases()) {
@@ -238,11 +198,7 @@ TEST(FastPathsCallLimit, StopsWhereThePlainCallsStop) {
     vorn::set_call_limit(0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, FastPaths,
-                         ::testing::Values(Mode{"fast", false, 0, vorn::Run::Fast},
-                                           Mode{"exact", false, 0, vorn::Run::Exact},
-                                           Mode{"detail", true, 0, vorn::Run::Fast},
-                                           Mode{"call_limit", false, 1000, vorn::Run::Fast}),
+INSTANTIATE_TEST_SUITE_P(Modes, FastPaths, ::testing::ValuesIn(vorn_test::modes()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FastPathsNextSymbol, IsTheByteOrTheEnd) {

@@ -2,10 +2,10 @@
 #define VORN_DETAIL_PARSER_STATE_COMBINATORS_HPP
 
 // The combinators of `ParserState`, the operations that run a callable: rules, sequences,
-// optionals, repetitions, atomicity, predicates, the implicit skip, the stack's restore on
-// failure and its push of a matched text, and the depth test for code that recurses outside
-// them. `vorn/parser_state.hpp` declares and documents them, and includes this header after
-// the class; include that one.
+// optionals, repetitions, atomicity, predicates, the stack's restore on failure and its push
+// of a matched text, and the depth test for code that recurses outside them (the implicit
+// skip has a header of its own). `vorn/parser_state.hpp` declares and documents them, and
+// includes this header after the class; include that one.
 
 #ifndef VORN_PARSER_STATE_HPP
 #error "include vorn/parser_state.hpp, which includes this header after the class"
@@ -122,19 +122,6 @@ VORN_ALWAYS_INLINE bool ParserState<R>::lookahead(bool is_positive, F&& f) {
     lookahead_ = before;
     checkpoint.roll_back(stack_, stack_used_);
     return ok == is_positive;
-}
-
-template <class R>
-template <class F>
-VORN_ALWAYS_INLINE bool ParserState<R>::implicit_skip(F&& f) {
-    // One call of `f`, so that its code is made once.
-    if (VORN_LIKELY(!tracking_) || in_skip_) {
-        return f(*this);
-    }
-    in_skip_ = true;
-    const bool ok = f(*this);
-    in_skip_ = false;
-    return ok;
 }
 
 template <class R>

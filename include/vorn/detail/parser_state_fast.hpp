@@ -236,19 +236,6 @@ VORN_ALWAYS_INLINE bool ParserState<R>::bare_atomic(Atomicity a, F&& f) {
 }
 
 template <class R>
-inline bool ParserState<R>::skip_literals(const LiteralSet& set) {
-    while (match_literals(set)) {
-    }
-    return true;
-}
-
-template <class R>
-inline bool ParserState<R>::skip_set(const ByteSet& set) noexcept {
-    scan(set, true);
-    return true;
-}
-
-template <class R>
 inline bool ParserState<R>::fails_at(const NextSymbols& fails) const noexcept {
     if (VORN_UNLIKELY(!fast_paths_)) {
         return false;

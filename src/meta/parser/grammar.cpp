@@ -19,32 +19,10 @@ struct rules {
             };
             static constexpr ::vorn::LiteralSet literals_0{strings_0};
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("/");
-            if (state.atomicity() == ::vorn::Atomicity::NonAtomic) {
-                if (state.fast_paths()) {
-                    for (;;) {
-                        state.skip_literals(literals_0);
-                        if (state.fails_at(fails_0) || !visible::COMMENT(state)) {
-                            return true;
-                        }
-                    }
-                }
-                return state.implicit_skip([](::vorn::ParserState<Rule>& state) {
-                    return state.sequence([](::vorn::ParserState<Rule>& state) {
-                        return state.repeat([](::vorn::ParserState<Rule>& state) {
-                            return visible::WHITESPACE(state);
-                        }) &&
-                               state.repeat([](::vorn::ParserState<Rule>& state) {
-                                   return state.sequence([](::vorn::ParserState<Rule>& state) {
-                                       return visible::COMMENT(state) &&
-                                              state.repeat([](::vorn::ParserState<Rule>& state) {
-                                                  return visible::WHITESPACE(state);
-                                              });
-                                   });
-                               });
-                    });
-                });
-            }
-            return true;
+            return state.implicit_skip_with(
+                [](::vorn::ParserState<Rule>& state) { return visible::WHITESPACE(state); },
+                [](::vorn::ParserState<Rule>& state) { return visible::COMMENT(state); },
+                ::vorn::fast_skip::whitespace_and_comments(literals_0, fails_0));
         }
     };
 
