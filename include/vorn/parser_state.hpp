@@ -67,6 +67,8 @@ class ParserState : private detail::ParserCore {
     explicit ParserState(std::string_view input, Run run = Run::Exact)
         : detail::ParserCore(input, run, Token::max_input_size), parse_attempts_(tracking_) {
         token_record_ = &parse_attempts_;
+        // See Note [token queue growth].
+        queue_.reserve(detail::initial_token_bytes(input.size()) / sizeof(Token));
     }
 
     ParserState(const ParserState&) = delete;
