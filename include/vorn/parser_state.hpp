@@ -69,6 +69,8 @@ class ParserState : private detail::ParserCore {
     explicit ParserState(std::string_view input, Run run = Run::Exact)
         : detail::ParserCore(input, run, Token::max_input_size), parse_attempts_(tracking_) {
         token_record_ = &parse_attempts_;
+        // See Note [token queue growth].
+        queue_.reserve(detail::initial_token_bytes(input.size()) / sizeof(Token));
     }
 
     ParserState(const ParserState&) = delete;
@@ -403,8 +405,11 @@ class ParserState : private detail::ParserCore {
     VORN_ALWAYS_INLINE void close_failed_rule(R r, const RuleFrame& frame);
 
     // What a failed rule records outside a fast run: one call taking the frame whole, so that
-    // each rule inlines a test of a flag for it.
+    // each rule inlines a test of a flag for it (see Note [failures behind the farthest
+    // attempt]).
     VORN_NOINLINE inline void record_failed_rule(R r, const RuleFrame& frame);
+    // `record_failed_rule` with error detail on.
+    VORN_NOINLINE inline void record_detailed_failure(R r, const RuleFrame& frame);
 
     VORN_NOINLINE inline void rule_exit_tracked(R r, const RuleFrame& frame);
 
@@ -413,11 +418,13 @@ class ParserState : private detail::ParserCore {
     // Tokens are trivially destructible, so this is a size change and nothing else.
     void truncate_queue(std::size_t length) noexcept { queue_.truncate(length); }
 
-    std::size_t attempts_at(std::size_t pos) const noexcept;
-
     // Decides which rules an error message names. Out of line, with the other bookkeeping of
     // rule attempts, so that the code every rule inlines stays small.
     VORN_NOINLINE inline void track(R r, const RuleFrame& frame);
+    // Appends `r` to the attempt list of the predicate context when it may have to grow.
+    VORN_NOINLINE inline void add_attempt_slowly(R r);
+    // The end of `track` when a list must grow back to its length at `frame`'s start.
+    VORN_NOINLINE inline void resize_and_add_slowly(R r, const RuleFrame& frame);
 
     VORN_NOINLINE inline void rule_failed(R r, std::size_t start, std::size_t start_index,
                                           std::size_t prev_max_position, std::size_t prev_rules);

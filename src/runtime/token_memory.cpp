@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #if defined(__linux__)
@@ -36,6 +37,12 @@ TokenBlock resize_token_block(TokenBlock block, std::size_t used_bytes, std::siz
             data = mremap(block.data, block.bytes, bytes, MREMAP_MAYMOVE);
         } else {
             data = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+#if defined(MADV_HUGEPAGE)
+            if (data != MAP_FAILED) {
+                // Advice only: without huge pages the block works the same, page by page.
+                static_cast<void>(madvise(data, bytes, MADV_HUGEPAGE));
+            }
+#endif
             if (data != MAP_FAILED && used_bytes != 0) {
                 std::memcpy(data, block.data, used_bytes);
             }
@@ -79,6 +86,20 @@ std::size_t next_token_block_size(std::size_t bytes) noexcept {
     }
 #endif
     return bytes < mapping_threshold ? 2 * bytes : bytes + bytes / 2;
+}
+
+std::size_t initial_token_bytes(std::size_t input_bytes) noexcept {
+#if defined(__linux__)
+    // 1.75 bytes per input byte; see Note [token queue growth].
+    if (input_bytes > std::numeric_limits<std::size_t>::max() / 2) {
+        return 0;
+    }
+    const std::size_t bytes = input_bytes + input_bytes / 4 * 3;
+    return bytes >= mapping_threshold ? bytes : 0;
+#else
+    static_cast<void>(input_bytes);
+    return 0;
+#endif
 }
 
 }  // namespace vorn::detail

@@ -71,6 +71,27 @@ TEST_F(ParseAttemptsTest, ConsumingPastTheFarthestPositionDropsRulesWithoutToken
         std::vector<RulesCallStack<Rule>>{RulesCallStack<Rule>(ParseAttempt<Rule>::rule(Rule::c))});
 }
 
+// Without error detail a rule failing where it started, behind the farthest rule attempt,
+// records nothing; with it, the rule still folds the token that failed farther on.
+TEST_F(ParseAttemptsTest, ARuleStartingBehindTheFarthestAttemptStillFoldsItsToken) {
+    State state("ab");
+    EXPECT_FALSE(state.sequence([](State& s) {
+        return s.match_string("a") && s.rule(Rule::b, [](State& t) { return t.match_string("x"); });
+    }));
+    ASSERT_EQ(state.attempt_pos(), 1U);
+    EXPECT_FALSE(state.rule(Rule::c, [](State& s) {
+        return s.sequence([](State& t) { return t.match_string("a") && t.match_string("y"); });
+    }));
+    EXPECT_EQ(state.attempt_pos(), 1U);
+    EXPECT_EQ(state.pos_attempts(), std::vector<Rule>{Rule::b});
+    EXPECT_EQ(state.parse_attempts().expected_tokens(),
+              (std::vector<ParsingToken>{ParsingToken::text("x"), ParsingToken::text("y")}));
+    EXPECT_EQ(state.parse_attempts().call_stacks(),
+              (std::vector<RulesCallStack<Rule>>{
+                  RulesCallStack<Rule>(ParseAttempt<Rule>::rule(Rule::b)),
+                  RulesCallStack<Rule>(ParseAttempt<Rule>::rule(Rule::c))}));
+}
+
 TEST_F(ParseAttemptsTest, TokensInsideNegationAreUnexpectedOnlyAtTheFarthestPosition) {
     State state("ab");
     EXPECT_FALSE(state.lookahead(false, [](State& s) { return s.match_string("a"); }));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,6 +35,31 @@ TEST(ParserState, SuccessfulRuleRecordsAPairOfTokens) {
 
 // A token is 8 bytes whatever the size of the rule type, one byte or two (see Note [token
 // layout]); a pair is two tokens.
+// A parse reserves its queue from the input's size, from 1 MiB of reservation on, and only
+// on Linux, where the pages are taken as tokens are written (see Note [token queue growth]).
+TEST(ParserState, ReservesTheQueueFromTheInputSize) {
+    struct Row {
+        std::size_t input_bytes;
+        std::size_t reserved_tokens;  // at least; 0: nothing reserved
+    };
+#if defined(__linux__)
+    const Row rows[] = {{0, 0}, {4096, 0}, {500'000, 0}, {8u << 20, (8u << 20) / 8 * 7 / 4}};
+#else
+    const Row rows[] = {{0, 0}, {8u << 20, 0}};
+#endif
+    for (const Row& row : rows) {
+        const std::string input(row.input_bytes, 'a');
+        const State state(input);
+        if (row.reserved_tokens == 0) {
+            EXPECT_EQ(state.queue().capacity(), 0U) << row.input_bytes;
+        } else {
+            EXPECT_GE(state.queue().capacity(), row.reserved_tokens) << row.input_bytes;
+            EXPECT_LE(state.queue().capacity(), row.reserved_tokens + 4096) << row.input_bytes;
+        }
+        EXPECT_TRUE(state.queue().empty());
+    }
+}
+
 TEST(ParserState, TokenIsEightBytes) {
     enum class WideRule : std::uint16_t { last = 0xFFFF };
     static_assert(sizeof(vorn::QueueableToken<Rule>) == 8);

@@ -11,6 +11,7 @@
 #endif
 
 #include <cstddef>
+#include <vector>
 
 #include "vorn/detail/config.hpp"
 #include "vorn/internal_error.hpp"
@@ -68,9 +69,22 @@ void ParserState<R>::note_record_counts(RuleFrame& frame) {
     frame.rules_before = parse_attempts_.rules_without_tokens().size();
 }
 
+// Note [failures behind the farthest attempt]
+// The error message names the rules that failed at the farthest offset where a rule failed,
+// `attempt_pos_`. Without error detail, a rule that fails where it started, behind that
+// offset, changes nothing: `track` neither clears the attempts nor adds to them, and nothing
+// else is recorded. A fast run records no attempts at all (Note [fast paths]), so a failure
+// there costs the test of a flag; outside a fast run, `record_failed_rule` tests for a
+// failure behind the farthest attempt first, before it saves any register, and returns.
+// Testing it inline instead, before the call, cost every rule in every run: the rule's start
+// then stays in a register across the callable, and every rule function saves one more.
+//
+// Most failures are at the farthest offset, where every alternative of a choice fails on the
+// byte that the parse has not passed yet. `record_failed_rule` handles those without error
+// detail, and its paths to the common cases (a new farthest offset, one more attempt at it)
+// call nothing: error detail and an attempt list that must grow go through calls of their own.
 template <class R>
 VORN_ALWAYS_INLINE void ParserState<R>::close_failed_rule(R r, const RuleFrame& frame) {
-    // A fast run records no attempts (Note [fast paths]).
     if (!fast_paths_) {
         record_failed_rule(r, frame);
     }
@@ -81,13 +95,23 @@ VORN_ALWAYS_INLINE void ParserState<R>::close_failed_rule(R r, const RuleFrame& 
 
 template <class R>
 void ParserState<R>::record_failed_rule(R r, const RuleFrame& frame) {
+    if (VORN_UNLIKELY(frame.tracking)) {
+        record_detailed_failure(r, frame);
+        return;
+    }
+    if (frame.start < attempt_pos_ || lookahead_ == Lookahead::Negative) {
+        return;
+    }
+    track(r, frame);
+}
+
+template <class R>
+void ParserState<R>::record_detailed_failure(R r, const RuleFrame& frame) {
     if (lookahead_ == Lookahead::Negative) {
         return;
     }
     track(r, frame);
-    if (VORN_UNLIKELY(frame.tracking)) {
-        rule_failed(r, frame.start, frame.stacks_before, frame.max_before, frame.rules_before);
-    }
+    rule_failed(r, frame.start, frame.stacks_before, frame.max_before, frame.rules_before);
 }
 
 template <class R>
@@ -113,37 +137,54 @@ VORN_ALWAYS_INLINE void ParserState<R>::close_rule(R r, const RuleFrame& frame) 
 }
 
 template <class R>
-inline std::size_t ParserState<R>::attempts_at(std::size_t pos) const noexcept {
-    return pos == attempt_pos_ ? pos_attempts_.size() + neg_attempts_.size() : 0;
-}
-
-template <class R>
 void ParserState<R>::track(R r, const RuleFrame& frame) {
-    const std::size_t pos = frame.start;
-    const std::size_t pos_index = frame.pos_index;
-    const std::size_t neg_index = frame.neg_index;
-    const std::size_t prev_attempts = pos_index + neg_index;
     if (atomicity_ == Atomicity::Atomic) {
         return;
     }
-    const std::size_t current = attempts_at(pos);
-    if (current > prev_attempts && current - prev_attempts == 1) {
-        // Exactly one nested rule was recorded here while `r` ran: keep the more specific
-        // entry instead of `r`.
-        return;
-    }
-    if (pos == attempt_pos_) {
-        pos_attempts_.resize(pos_index);
-        neg_attempts_.resize(neg_index);
-    }
+    const std::size_t pos = frame.start;
     if (pos > attempt_pos_) {
         pos_attempts_.clear();
         neg_attempts_.clear();
         attempt_pos_ = pos;
+    } else if (pos == attempt_pos_) {
+        const std::size_t prev_attempts = frame.pos_index + frame.neg_index;
+        const std::size_t current = pos_attempts_.size() + neg_attempts_.size();
+        if (current > prev_attempts && current - prev_attempts == 1) {
+            // Exactly one nested rule was recorded here while `r` ran: keep the more specific
+            // entry instead of `r`.
+            return;
+        }
+        // Drops what rules nested in `r` recorded here. They cut the lists to their own
+        // lengths on entry, never shorter than `r`'s, so this only shortens them; the test
+        // keeps the growing case of `resize`, and its calls, off this path.
+        if (VORN_UNLIKELY(pos_attempts_.size() < frame.pos_index ||
+                          neg_attempts_.size() < frame.neg_index)) {
+            resize_and_add_slowly(r, frame);
+            return;
+        }
+        pos_attempts_.resize(frame.pos_index);
+        neg_attempts_.resize(frame.neg_index);
+    } else {
+        return;
     }
-    if (pos == attempt_pos_) {
-        (lookahead_ == Lookahead::Negative ? neg_attempts_ : pos_attempts_).push_back(r);
+    std::vector<R>& attempts = lookahead_ == Lookahead::Negative ? neg_attempts_ : pos_attempts_;
+    if (VORN_UNLIKELY(attempts.size() == attempts.capacity())) {
+        add_attempt_slowly(r);
+        return;
     }
+    attempts.push_back(r);
+}
+
+template <class R>
+void ParserState<R>::add_attempt_slowly(R r) {
+    (lookahead_ == Lookahead::Negative ? neg_attempts_ : pos_attempts_).push_back(r);
+}
+
+template <class R>
+void ParserState<R>::resize_and_add_slowly(R r, const RuleFrame& frame) {
+    pos_attempts_.resize(frame.pos_index);
+    neg_attempts_.resize(frame.neg_index);
+    add_attempt_slowly(r);
 }
 
 template <class R>

@@ -23,6 +23,10 @@ void free_token_block(TokenBlock block) noexcept;
 /// The size a block of `bytes` bytes grows to. See Note [token queue growth].
 std::size_t next_token_block_size(std::size_t bytes) noexcept;
 
+/// The bytes a parse of `input_bytes` bytes reserves for its queue at the start, 0 for none.
+/// See Note [token queue growth].
+std::size_t initial_token_bytes(std::size_t input_bytes) noexcept;
+
 }  // namespace vorn::detail
 
 #endif
