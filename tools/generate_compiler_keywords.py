@@ -107,7 +107,6 @@ def collect(compilers, macros):
     return sorted(found, key=lambda name: name.encode())
 
 
-
 def render(names, compilers):
     versions = compiler_tables.compiler_versions(compilers)
     lines = [
