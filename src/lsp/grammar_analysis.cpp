@@ -300,7 +300,12 @@ GrammarAnalysis analyze_grammar(std::string_view text) {
         if (grammar.rejection->errors.empty()) {
             analysis.problems.push_back({{0, 0}, grammar.rejection->message, Severity::Error});
         }
+        const std::size_t first = analysis.problems.size();
         add_problems(text, grammar.rejection->errors, Severity::Error, analysis.problems);
+        // A syntax error is the one error of its stage; its hint goes on its own line.
+        if (!grammar.rejection->hint.empty() && analysis.problems.size() == first + 1) {
+            analysis.problems.back().message += "\nhint: " + grammar.rejection->hint;
+        }
     }
     add_problems(text, grammar.warnings, Severity::Warning, analysis.problems);
     if (grammar.pairs) {

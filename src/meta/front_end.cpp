@@ -63,7 +63,7 @@ class PendingChecks {
 
 Rejection rejection_of(parser::Errors errors, std::string_view text, const SourceNames& sources) {
     std::string message = report(errors, text, sources);
-    return {std::move(errors), std::move(message)};
+    return {std::move(errors), std::move(message), {}};
 }
 
 // The stages after conversion: the checks, and beside them the optimizer and the caller's work.
@@ -108,10 +108,11 @@ void run_stages(std::string_view text, const FrontEndOptions& options, FrontEndR
             [](Rule rule) { return std::string(parser::rename_meta_rule(rule)); });
         // See Note [syntax hints].
         std::string message = "error parsing\n" + in_source(renamed, text, sources).format();
-        if (const std::optional<std::string> hint = syntax_hint(parsed.error(), text)) {
-            message += "\n  = hint: " + *hint;
+        std::string hint = syntax_hint(parsed.error(), text).value_or("");
+        if (!hint.empty()) {
+            message += "\n  = hint: " + hint;
         }
-        result.rejection = Rejection{{std::move(renamed)}, std::move(message)};
+        result.rejection = Rejection{{std::move(renamed)}, std::move(message), std::move(hint)};
         return;
     }
     const parser::Pairs& pairs = result.pairs.emplace(std::move(*parsed));
@@ -156,7 +157,7 @@ Rejection failure_rejection(const vorn_base::Failure& failure, std::string_view 
             return rejection_of(std::move(errors), text, sources);
         }
     }
-    return Rejection{{}, failure.message()};
+    return Rejection{{}, failure.message(), {}};
 }
 
 FrontEndResult check_grammar(std::string_view text, const SourceNames& sources) {

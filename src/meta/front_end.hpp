@@ -46,6 +46,10 @@ struct Rejection {
     parser::Errors errors;
     /// The run's one message, exactly as `vorn check` shows it after "error: ".
     std::string message;
+    /// For a syntax error that a habit of other notations explains, the text of the message's
+    /// "  = hint: ..." line (see Note [syntax hints]); else empty. For a tool that shows the
+    /// errors one by one rather than the message.
+    std::string hint;
 };
 
 struct FrontEndResult;

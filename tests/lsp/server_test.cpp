@@ -217,7 +217,14 @@ TEST(LspServer, PublishesEveryProblemAtItsPlace) {
         {"syntax error", "a = { \"x\" ~ }\n", {{range(0, 12, 0, 13), 1, "expected term"}}},
         {"syntax error on the next line",
          "a = { \"x\"\nb = { \"y\" }\n",
-         {{range(1, 0, 1, 1), 1, "expected `{`, `}`, `~`, `|`, `?`, `*`, or `+`"}}},
+         {{range(1, 0, 1, 1), 1,
+           "expected `{`, `}`, `~`, `|`, `?`, `*`, or `+`\n"
+           "hint: terms in a sequence are joined with `~`: `a ~ b`"}}},
+        {"syntax error with a hint",
+         "a = { \"x\" \"y\" }\n",
+         {{range(0, 10, 0, 11), 1,
+           "expected `{`, `}`, `~`, `|`, `?`, `*`, or `+`\n"
+           "hint: terms in a sequence are joined with `~`: `a ~ b`"}}},
         {"syntax error at the end of the text",
          "a = {",
          {{range(0, 5, 0, 5), 1, "expected expression"}}},
