@@ -52,8 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::pair<std::size_t, std::vector<std::string>>> replacements;
     for (std::size_t i = 0; i < file.cases.size(); ++i) {
         if (file.cases[i].expected.kind != vorn_cli::Expectation::Kind::Missing) {
-            replacements.emplace_back(i,
-                                      vorn_cli::expectation_lines(file.cases[i].expected, {}));
+            replacements.emplace_back(i, vorn_cli::expectation_lines(file.cases[i].expected, {}));
         }
     }
     const std::string rewritten = vorn_cli::rewrite_corpus(text, file, replacements);
@@ -70,8 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < file.cases.size(); ++i) {
         const vorn_cli::CorpusCase& before = file.cases[i];
         const vorn_cli::CorpusCase& after = again.cases[i];
-        if (before.name != after.name || before.rule != after.rule ||
-            before.input != after.input) {
+        if (before.name != after.name || before.rule != after.rule || before.input != after.input) {
             vorn_fuzz::finding("a rewrite changed a case's name, rule or input");
         }
         if (!same_expectation(before.expected, after.expected)) {
