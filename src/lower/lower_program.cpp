@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 #include <variant>
@@ -32,12 +33,19 @@ class ExprLowering {
 
     std::uint32_t lower(const OptimizedExpr& expr) {
         const vorn_base::DepthGuard guard;
+        std::optional<std::uint32_t> node;
         if (fast()) {
-            if (const std::optional<std::uint32_t> node = fast_form(expr)) {
-                return *node;
-            }
+            node = fast_form(expr);
         }
-        return own_form(expr);
+        if (!node) {
+            node = own_form(expr);
+        }
+        if (expr.place().has_value()) {
+            const PlaceMatch match =
+                expr.is<OptimizedExpr::SkipUntil>() ? PlaceMatch::Advances : PlaceMatch::Succeeds;
+            program_.places.push_back(NodePlace{*node, expr.place(), match});
+        }
+        return *node;
     }
 
   private:
@@ -45,8 +53,20 @@ class ExprLowering {
 
     const RuleTable& table() const { return lowering_.table(); }
 
+    // An optional's or repetition's form needs its place, for its operand (Note [places of
+    // nodes]).
     std::uint32_t own_form(const OptimizedExpr& expr) {
-        return std::visit([this](const auto& node) { return form(node); }, expr.value());
+        return std::visit(
+            [this, &expr](const auto& node) {
+                using T = std::decay_t<decltype(node)>;
+                if constexpr (std::is_same_v<T, OptimizedExpr::Optional> ||
+                              std::is_same_v<T, OptimizedExpr::Repeat>) {
+                    return form(node, expr.place());
+                } else {
+                    return form(node);
+                }
+            },
+            expr.value());
     }
 
     // Whether `expr`'s combinators may be the bare ones: in the fast forms, for an expression
@@ -232,13 +252,23 @@ class ExprLowering {
         return end;
     }
 
-    std::uint32_t form(const OptimizedExpr::Optional& node) {
-        return build_.add(Node::with_child(bare(*node.expr) ? Op::BareOptional : Op::Optional,
-                                           guarded(*node.expr)));
+    // The operand `operand` of an optional or repetition written at `place`, kept as what
+    // shows that it matched (Note [places of nodes]).
+    std::uint32_t operand_of(vorn_meta::SourcePlace place, std::uint32_t operand) {
+        if (place.has_value()) {
+            program_.places.push_back(NodePlace{operand, place, PlaceMatch::Matches});
+        }
+        return operand;
     }
 
-    std::uint32_t form(const OptimizedExpr::Repeat& node) {
-        const std::uint32_t inner = guarded(*node.expr);
+    std::uint32_t form(const OptimizedExpr::Optional& node, vorn_meta::SourcePlace place) {
+        const std::uint32_t operand = operand_of(place, guarded(*node.expr));
+        return build_.add(
+            Node::with_child(bare(*node.expr) ? Op::BareOptional : Op::Optional, operand));
+    }
+
+    std::uint32_t form(const OptimizedExpr::Repeat& node, vorn_meta::SourcePlace place) {
+        const std::uint32_t inner = operand_of(place, guarded(*node.expr));
         if (repeat_shape(context_) == RepeatShape::Plain) {
             return build_.add(
                 Node::with_child(bare(*node.expr) ? Op::BareRepeat : Op::Repeat, inner));
@@ -356,6 +386,9 @@ std::uint32_t Lowering::rule(Program& program, const OptimizedRule& rule) const 
                 Node::atomic(bare ? Op::BareAtomic : Op::Atomic, wrapper->atomicity, node));
         }
         bare = false;
+    }
+    if (rule.place.has_value()) {
+        program.places.push_back(NodePlace{node, rule.place, PlaceMatch::Succeeds});
     }
     return node;
 }
