@@ -70,6 +70,12 @@ constexpr std::string_view parse_details =
     "                         (rules, sequences, repetitions, ...); 0: no limit (the default)\n"
     "  --forms FORMS          fast (the default): the rules with the fast passes applied;\n"
     "                         plain: one call per grammar expression; both parse alike\n"
+    "  --coverage             after the result, report on standard error which rules,\n"
+    "                         alternatives, optionals and repetitions of the grammar the\n"
+    "                         input matched, what never matched first (runs the plain forms)\n"
+    "  --coverage-format FMT  text (the default) or lcov: an LCOV file over the grammar\n"
+    "                         files, the totals on standard error\n"
+    "  --coverage-output FILE where the LCOV file goes (default vorn.lcov)\n"
     "\n"
     "Which argument is INPUT: with a --grammar or --grammar-inline option, the one positional\n"
     "argument, if any. Otherwise the last positional argument, those before it being grammar\n"
@@ -161,16 +167,16 @@ ParseCommand parse_parse_command(const std::vector<std::string_view>& arguments)
     std::optional<std::string> call_limit;
     std::optional<std::string> forms;
     std::vector<std::string_view> positional;
+    std::vector<OptionSpec> options{{"--rule", true},   {"--format", true},     {"--detail", false},
+                                    {"--brief", false}, {"--call-limit", true}, {"--forms", true}};
+    for (const OptionSpec& spec : coverage_option_specs()) {
+        options.push_back(spec);
+    }
     scan(
-        arguments,
-        {{"--rule", true},
-         {"--format", true},
-         {"--detail", false},
-         {"--brief", false},
-         {"--call-limit", true},
-         {"--forms", true}},
+        arguments, options,
         [&](std::string_view name, std::optional<std::string> value) {
-            if (take_grammar_option(command.grammar, name, value)) {
+            if (take_grammar_option(command.grammar, name, value) ||
+                take_coverage_option(command.coverage, name, value)) {
                 return;
             }
             if (name == "--rule") {
@@ -244,6 +250,7 @@ ParseCommand parse_parse_command(const std::vector<std::string_view>& arguments)
         }
         command.forms = *named;
     }
+    check_coverage_options(command.coverage);
     return command;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/coverage_options.hpp"
 #include "cli/option_scanner.hpp"
 #include "lower/forms.hpp"
 #include "report/pair_output.hpp"
@@ -30,6 +31,7 @@ struct ParseCommand {
     /// `--call-limit`: the runtime's call limit for the parse (0: none); nothing when not given.
     std::optional<std::size_t> call_limit;
     vorn_lower::Forms forms = vorn_lower::Forms::Fast;  ///< `--forms`
+    CoverageOptions coverage;                           ///< `--coverage` and its format
 };
 
 /// The usage text of `vorn check`.

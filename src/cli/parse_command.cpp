@@ -3,15 +3,19 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/failure.hpp"
 #include "cli/command_options.hpp"
+#include "cli/coverage_options.hpp"
 #include "cli/finish.hpp"
 #include "cli/grammar_sources.hpp"
 #include "cli/input_file.hpp"
+#include "meta/coverage_items.hpp"
 #include "meta/front_end.hpp"
 #include "report/error_detail.hpp"
 #include "report/pair_output.hpp"
@@ -64,8 +68,14 @@ void run_parse(const std::vector<std::string_view>& arguments) {
     const vorn_meta::FrontEndResult checked =
         vorn_meta::check_grammar(grammar.text, grammar.sources);
     // A grammar too deep to lower names its deepest rule, as the front end's stages do.
+    const std::vector<vorn_meta::CoverageItem> items =
+        command.coverage.on ? vorn_meta::coverage_items(checked.positioned_rules)
+                            : std::vector<vorn_meta::CoverageItem>{};
     const vorn_vm::Interpreter interpreter = [&] {
         try {
+            if (command.coverage.on) {
+                return vorn_vm::Interpreter(checked.rules, checked.used_builtins, items);
+            }
             return vorn_vm::Interpreter(checked.rules, checked.used_builtins, command.forms);
         } catch (const vorn_base::Failure& failure) {
             throw vorn_base::Failure(
@@ -89,6 +99,15 @@ void run_parse(const std::vector<std::string_view>& arguments) {
     }
     // Deep input nests far on the command's large stack: see Note [running on a large stack].
     const vorn_vm::ParseResult result = interpreter.parse(rule, input);
+    // The coverage report comes after the result: the error or the pairs.
+    const auto report = [&] {
+        if (command.coverage.on) {
+            std::cout.flush();
+            const std::vector<std::uint8_t> found = interpreter.coverage();
+            report_coverage(command.coverage, {items, found, grammar.text, grammar.sources},
+                            std::cerr);
+        }
+    };
     if (!result) {
         const vorn_vm::Error& error = result.error();
         std::string text = vorn_report::visible_message(
@@ -99,9 +118,11 @@ void run_parse(const std::vector<std::string_view>& arguments) {
             text += vorn_report::describe_attempts(error.parse_attempts(), input);
         }
         std::cerr << text;
+        report();
         finish(1);
     }
     vorn_report::write_pairs(*result, command.format, std::cout);
+    report();
     // See Note [leaving the trees to the system].
     finish(0);
 }

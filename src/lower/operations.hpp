@@ -482,9 +482,9 @@ enum class PlaceMatch : std::uint8_t {
 
 /// A place of the grammar text that a node stands for (see Note [places of nodes]).
 struct NodePlace {
-    std::uint32_t node;              ///< the node
-    vorn_meta::SourcePlace place;    ///< the place
-    PlaceMatch match;                ///< when the node shows the part at the place matched
+    std::uint32_t node;            ///< the node
+    vorn_meta::SourcePlace place;  ///< the place
+    PlaceMatch match;              ///< when the node shows the part at the place matched
 };
 
 /// A lowered grammar or part of one (see Note [the program]).

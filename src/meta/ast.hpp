@@ -144,10 +144,10 @@ Expr Expr::map_bottom_up(F&& f) && {
 /// where its name was written.
 template <class Body>
 struct BasicRule {
-    std::string name;   ///< as written in the grammar
-    RuleType ty;        ///< the rule's kind
-    Body expr;          ///< the body
-    SourcePlace place;  ///< the rule's name in the grammar text; none for a rule made in code
+    std::string name;     ///< as written in the grammar
+    RuleType ty;          ///< the rule's kind
+    Body expr;            ///< the body
+    SourcePlace place{};  ///< the rule's name in the grammar text; none for a rule made in code
 
     /// Same name, type and body (places are not compared).
     friend bool operator==(const BasicRule& a, const BasicRule& b) {

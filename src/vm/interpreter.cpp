@@ -5,6 +5,7 @@
 
 #include "lower/program.hpp"
 #include "meta/front_end.hpp"
+#include "vm/coverage_probes.hpp"
 #include "vm/machine.hpp"
 #include "vorn/state.hpp"
 
@@ -15,6 +16,11 @@ struct Interpreter::Grammar {
     std::unique_ptr<Program> program;
     std::vector<Rule> rules;
     vorn::Run run;  // the fast forms parse fast first (Note [two runs])
+    // With coverage: the probes linked into `program`, the marks they set and which items
+    // they watch (Note [coverage probes]).
+    std::vector<Probe> probes{};
+    std::unique_ptr<std::uint8_t[]> marks{};
+    std::vector<bool> tracked{};
 };
 
 Interpreter::Interpreter(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
@@ -29,6 +35,39 @@ Interpreter::Interpreter(const std::vector<vorn_meta::optimizer::OptimizedRule>&
     for (std::size_t i = 0; i < grammar_->names.size(); ++i) {
         grammar_->rules.push_back(grammar_->names.rule(i));
     }
+}
+
+Interpreter::Interpreter(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
+                         const std::vector<std::string>& used_builtins,
+                         const std::vector<vorn_meta::CoverageItem>& items)
+    : grammar_(new Grammar{RuleNames(vorn_lower::rule_names(rules, used_builtins)),
+                           nullptr,
+                           {},
+                           vorn::Run::Exact,
+                           {},
+                           std::make_unique<std::uint8_t[]>(items.size() + 1),
+                           {}}) {
+    const vorn_lower::Program lowered =
+        vorn_lower::lower(rules, used_builtins, vorn_lower::Forms::Plain);
+    ProbePlan plan = plan_probes(lowered, items);
+    grammar_->probes = std::move(plan.probes);
+    grammar_->tracked = std::move(plan.tracked);
+    grammar_->program = link(lowered, vorn_lower::rule_names(rules, used_builtins), grammar_->names,
+                             Probes{&grammar_->probes, grammar_->marks.get()});
+    grammar_->rules.reserve(grammar_->names.size());
+    for (std::size_t i = 0; i < grammar_->names.size(); ++i) {
+        grammar_->rules.push_back(grammar_->names.rule(i));
+    }
+}
+
+std::vector<std::uint8_t> Interpreter::coverage() const {
+    std::vector<std::uint8_t> found(grammar_->tracked.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        found[i] = !grammar_->tracked[i]     ? coverage_untracked
+                   : grammar_->marks[i] != 0 ? coverage_matched
+                                             : coverage_unmatched;
+    }
+    return found;
 }
 
 Interpreter Interpreter::from_grammar(std::string_view text, vorn_lower::Forms forms) {

@@ -1,6 +1,7 @@
 #ifndef VORN_VM_INTERPRETER_HPP
 #define VORN_VM_INTERPRETER_HPP
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "lower/forms.hpp"
+#include "meta/coverage_items.hpp"
 #include "meta/optimizer/optimized_expr.hpp"
 #include "vm/rule.hpp"
 #include "vorn/error.hpp"
@@ -21,6 +23,13 @@ namespace vorn_vm {
 using Pairs = vorn::iterators::Pairs<Rule>;
 /// The error of an interpreted parse.
 using Error = vorn::error::Error<Rule>;
+/// A coverage item no parse matched yet (see `Interpreter::coverage`).
+inline constexpr std::uint8_t coverage_unmatched = 0;
+/// A coverage item a parse matched.
+inline constexpr std::uint8_t coverage_matched = 1;
+/// A coverage item whose place no node runs.
+inline constexpr std::uint8_t coverage_untracked = 2;
+
 /// What an interpreted parse gives: its pairs, or its error.
 using ParseResult = vorn::Result<Pairs, Error>;
 /// The parser state an interpreted grammar runs on.
@@ -48,6 +57,13 @@ class Interpreter {
                 const std::vector<std::string>& used_builtins,
                 vorn_lower::Forms forms = vorn_lower::Forms::Fast);
 
+    /// The grammar of a checked grammar's optimized rules, as above, run in the plain forms
+    /// with grammar coverage: every parse marks the `items` it matched (see Note [coverage
+    /// probes]). Parses of such an interpreter must not run on several threads at once.
+    Interpreter(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
+                const std::vector<std::string>& used_builtins,
+                const std::vector<vorn_meta::CoverageItem>& items);
+
     /// The grammar of `text`, through the whole front end, run in `forms`. Throws
     /// `vorn_base::Failure` with the front end's message for a grammar it rejects, or as the
     /// constructor does.
@@ -73,6 +89,11 @@ class Interpreter {
     /// error at the farthest failure (see `vorn::state`). The input must outlive the pairs.
     /// Throws `std::invalid_argument` for a rule of another grammar.
     [[nodiscard]] ParseResult parse(Rule rule, std::string_view input) const;
+
+    /// Per coverage item of the constructor's `items`, what the parses so far found: one of
+    /// `coverage_unmatched`, `coverage_matched` or `coverage_untracked` (no node runs its
+    /// place, see Note [what coverage counts]). Empty without coverage.
+    [[nodiscard]] std::vector<std::uint8_t> coverage() const;
 
     /// Runs `rule` on `state`, as the generated rule function would. Throws
     /// `std::invalid_argument` for a rule of another grammar.

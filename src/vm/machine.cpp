@@ -11,6 +11,7 @@
 
 #include "base/failure.hpp"
 #include "lower/skip_shape.hpp"
+#include "vm/coverage_probes.hpp"
 #include "vm/handlers.hpp"
 #include "vm/machine.hpp"
 #include "vorn/unicode.hpp"
@@ -65,8 +66,8 @@ constexpr std::array<MakeTable, vorn::LiteralSet::max_size> makers =
 class Linker {
   public:
     Linker(const vorn_lower::Program& lowered, const std::vector<std::string>& rule_names,
-           const RuleNames& names)
-        : lowered_(lowered), names_(names), program_(std::make_unique<Program>()) {
+           const RuleNames& names, const Probes& probes)
+        : lowered_(lowered), names_(names), program_(std::make_unique<Program>()), probes_(probes) {
         for (std::size_t i = 0; i < rule_names.size(); ++i) {
             enumerators_.emplace(rule_names[i], i);
         }
@@ -79,7 +80,14 @@ class Linker {
 
     std::unique_ptr<Program> run(const std::vector<std::string>& rule_names) {
         const std::vector<vorn_lower::Node>& nodes = lowered_.nodes;
-        program_->nodes.resize(nodes.size());
+        const std::vector<Probe>* probes = probes_.probes;
+        program_->nodes.resize(nodes.size() + (probes ? probes->size() : 0));
+        if (probes != nullptr) {
+            // Each node's probes in a row in front of it: the first is what its parents reach.
+            for (std::size_t k = probes->size(); k-- > 0;) {
+                probed_[(*probes)[k].node] = static_cast<std::uint32_t>(nodes.size() + k);
+            }
+        }
         // Children as indices first, as pointers once the array holding them is complete.
         std::vector<std::pair<std::size_t, std::size_t>> slices(nodes.size(), {0, 0});
         std::vector<std::uint32_t> children;
@@ -106,8 +114,11 @@ class Linker {
                 program_->nodes[i].size = static_cast<std::uint32_t>(slices[i].second);
             }
         }
+        if (probes != nullptr) {
+            link_probes(*probes);
+        }
         for (const std::string& name : rule_names) {
-            program_->rule_nodes.push_back(&program_->nodes[resolve(call_of(name))]);
+            program_->rule_nodes.push_back(&program_->nodes[target(call_of(name))]);
         }
         return std::move(program_);
     }
@@ -145,7 +156,43 @@ class Linker {
         }
     }
 
-    const Node* child(std::uint32_t index) const { return &program_->nodes[resolve(index)]; }
+    // What a parent of child `index` runs: its first probe where it has any (Note [coverage
+    // probes]), else the node `resolve` finds, or that node's first probe.
+    std::uint32_t target(std::uint32_t index) const {
+        if (const auto probe = probed_.find(index); probe != probed_.end()) {
+            return probe->second;
+        }
+        const std::uint32_t at = resolve(index);
+        if (at == index || at == no_node) {
+            return at;
+        }
+        const auto probe = probed_.find(at);
+        return probe == probed_.end() ? at : probe->second;
+    }
+
+    const Node* child(std::uint32_t index) const { return &program_->nodes[target(index)]; }
+
+    // The probe nodes after the program's own, each running the next probe of its node or, the
+    // last, what the node resolves to.
+    void link_probes(const std::vector<Probe>& probes) {
+        const std::size_t base = lowered_.nodes.size();
+        for (std::size_t k = 0; k < probes.size(); ++k) {
+            Node& node = program_->nodes[base + k];
+            node.run = probe_handler(probes[k].advances);
+            node.first = probes[k].item;
+            node.marks = probes_.marks;
+            const bool more = k + 1 < probes.size() && probes[k + 1].node == probes[k].node;
+            if (more) {
+                node.child = &program_->nodes[base + k + 1];
+                continue;
+            }
+            const std::uint32_t at = resolve(probes[k].node);
+            const auto probe = probed_.find(at);
+            node.child =
+                &program_
+                     ->nodes[at == probes[k].node || probe == probed_.end() ? at : probe->second];
+        }
+    }
 
     const vorn::ByteSet* byte_set(std::uint32_t index) {
         const std::vector<vorn::SetMember>& kept =
@@ -244,7 +291,7 @@ class Linker {
                 break;
             case vorn_lower::Arity::Chain:
                 for (std::uint32_t i = 0; i < from.chain_size(); ++i) {
-                    const std::uint32_t at = resolve(lowered_.children_of(from)[i]);
+                    const std::uint32_t at = target(lowered_.children_of(from)[i]);
                     if (at != no_node) {
                         children.push_back(at);
                     }
@@ -284,7 +331,7 @@ class Linker {
     // The node that runs for the rule `name` where the skip calls it (`called`), else
     // `no_node`.
     std::uint32_t rule_node(bool called, std::string_view name) const {
-        return called ? resolve(call_of(std::string(name))) : no_node;
+        return called ? target(call_of(std::string(name))) : no_node;
     }
 
     const vorn_lower::Program& lowered_;
@@ -293,13 +340,16 @@ class Linker {
     std::unordered_map<std::string, std::size_t> enumerators_;
     std::unordered_map<std::string, std::uint32_t> routines_;
     bool skips_ = false;
+    Probes probes_;
+    std::unordered_map<std::uint32_t, std::uint32_t> probed_;  // a node's first probe
 };
 
 }  // namespace
 
 std::unique_ptr<Program> link(const vorn_lower::Program& lowered,
-                              const std::vector<std::string>& rule_names, const RuleNames& names) {
-    return Linker(lowered, rule_names, names).run(rule_names);
+                              const std::vector<std::string>& rule_names, const RuleNames& names,
+                              const Probes& probes) {
+    return Linker(lowered, rule_names, names, probes).run(rule_names);
 }
 
 }  // namespace vorn_vm

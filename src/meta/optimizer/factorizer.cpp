@@ -28,16 +28,16 @@ std::optional<ast::Expr> factored(ast::Expr& node, bool atomic) {
         }
         left->right->set_place(first);
         right->right->set_place(second);
-        result = ast::Sequence{
-            std::move(left->left),
-            ast::Expr(ast::Choice{std::move(left->right), std::move(right->right)})};
+        result =
+            ast::Sequence{std::move(left->left),
+                          ast::Expr(ast::Choice{std::move(left->right), std::move(right->right)})};
     } else if (left != nullptr && atomic) {
         if (!tree::equal(*left->left, *choice->right)) {
             return std::nullopt;
         }
         left->right->set_place(first);
-        result = ast::Sequence{std::move(left->left),
-                               ast::Expr(ast::Optional{std::move(left->right)})};
+        result =
+            ast::Sequence{std::move(left->left), ast::Expr(ast::Optional{std::move(left->right)})};
     } else if (right != nullptr) {
         if (!tree::equal(*choice->left, *right->left)) {
             return std::nullopt;

@@ -19,8 +19,8 @@ std::optional<ast::Expr> listed(ast::Expr& node) {
     }
     // The new repetition stands for the user's; the new sequence inside it for nothing written
     // (see Note [source places]).
-    ast::Expr repetition(ast::Repeat{
-        ast::Expr(ast::Sequence{std::move(inner->right), std::move(sequence->right)})});
+    ast::Expr repetition(
+        ast::Repeat{ast::Expr(ast::Sequence{std::move(inner->right), std::move(sequence->right)})});
     repetition.set_place(sequence->left->place());
     ast::Expr listed(ast::Sequence{std::move(inner->left), std::move(repetition)});
     listed.set_place(node.place());

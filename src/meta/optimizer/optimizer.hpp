@@ -18,7 +18,9 @@ namespace vorn_meta::optimizer {
 // in the text has no place. What each pass does with the places of what it rewrites:
 //
 //   rotate       `(a ~ b) ~ c` to `a ~ (b ~ c)`: the outer link keeps its place (the whole
-//                chain); the reused inner link now covers `b` to `c`.
+//                chain); the reused inner link has none (no part of a chain is counted on
+//                its own, and places on every link would cost the lowering a place per
+//                operand per link).
 //   skip         `(!("x" | "y") ~ ANY)*` to a skip to the strings: the skip takes the
 //                repetition's place. The parts inside the predicate run no more, so their
 //                places are gone from the rule.
@@ -40,7 +42,11 @@ namespace vorn_meta::optimizer {
 //   restore      the `RestoreOnErr` wrapped around an operand has no place; the operand keeps
 //                its own.
 //
-// A place that a node takes over replaces the node's own; a part whose place no node keeps is
+// A chain link inside a chain may still have a place (the unrolled `x+` at the end of
+// `a ~ x+`, a choice of the factorizer's inside a choice): the lowering, which runs a chain's
+// operands in one call, keeps it on the last operand of a sequence's tail and on every
+// alternative of a nested choice (Note [places of nodes]). A place that a node takes over
+// replaces the node's own; a part whose place no node keeps is
 // one the optimized rule no longer runs on its own, and coverage reports it as not tracked,
 // rather than as never matched.
 
