@@ -9,6 +9,7 @@
 
 #include "lower/forms.hpp"
 #include "meta/optimizer/optimized_expr.hpp"
+#include "vm/observer.hpp"
 #include "vm/rule.hpp"
 #include "vorn/error.hpp"
 #include "vorn/iterators/pairs.hpp"
@@ -73,6 +74,13 @@ class Interpreter {
     /// error at the farthest failure (see `vorn::state`). The input must outlive the pairs.
     /// Throws `std::invalid_argument` for a rule of another grammar.
     [[nodiscard]] ParseResult parse(Rule rule, std::string_view input) const;
+
+    /// Parses as `parse(rule, input)` does, with the same result, telling `observer` of every
+    /// run and every attempt of the grammar's rules (see Note [observing a parse]). The first
+    /// observed parse of a grammar links the program that observes (under a lock; parses on
+    /// several threads may observe at once, each with its own observer). Throws what the
+    /// observer throws, and as `parse` does.
+    [[nodiscard]] ParseResult parse(Rule rule, std::string_view input, Observer& observer) const;
 
     /// Runs `rule` on `state`, as the generated rule function would. Throws
     /// `std::invalid_argument` for a rule of another grammar.

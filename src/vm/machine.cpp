@@ -13,6 +13,7 @@
 #include "lower/skip_shape.hpp"
 #include "vm/handlers.hpp"
 #include "vm/machine.hpp"
+#include "vm/observed_handlers.hpp"
 #include "vorn/unicode.hpp"
 
 namespace vorn_vm {
@@ -65,8 +66,11 @@ constexpr std::array<MakeTable, vorn::LiteralSet::max_size> makers =
 class Linker {
   public:
     Linker(const vorn_lower::Program& lowered, const std::vector<std::string>& rule_names,
-           const RuleNames& names)
-        : lowered_(lowered), names_(names), program_(std::make_unique<Program>()) {
+           const RuleNames& names, std::size_t observed_rules)
+        : lowered_(lowered),
+          names_(names),
+          program_(std::make_unique<Program>()),
+          observed_rules_(observed_rules) {
         for (std::size_t i = 0; i < rule_names.size(); ++i) {
             enumerators_.emplace(rule_names[i], i);
         }
@@ -75,11 +79,16 @@ class Linker {
         }
         skips_ = lowered.skip != no_node &&
                  lowered.nodes[lowered.skip].skip_shape() != vorn_lower::SkipShape::None;
+        // The observing nodes follow the program's own (see `observe`).
+        for (std::size_t i = 0; i < observed_rules_; ++i) {
+            observers_.emplace(lowered.routines[i].name,
+                               static_cast<std::uint32_t>(lowered.nodes.size() + i));
+        }
     }
 
     std::unique_ptr<Program> run(const std::vector<std::string>& rule_names) {
         const std::vector<vorn_lower::Node>& nodes = lowered_.nodes;
-        program_->nodes.resize(nodes.size());
+        program_->nodes.resize(nodes.size() + (observed_rules_ == 0 ? 0 : observed_rules_ + 1));
         // Children as indices first, as pointers once the array holding them is complete.
         std::vector<std::pair<std::size_t, std::size_t>> slices(nodes.size(), {0, 0});
         std::vector<std::uint32_t> children;
@@ -106,13 +115,43 @@ class Linker {
                 program_->nodes[i].size = static_cast<std::uint32_t>(slices[i].second);
             }
         }
+        if (observed_rules_ != 0) {
+            observe();
+        }
         for (const std::string& name : rule_names) {
-            program_->rule_nodes.push_back(&program_->nodes[resolve(call_of(name))]);
+            const auto observer = observers_.find(name);
+            program_->rule_nodes.push_back(
+                &program_->nodes[observer != observers_.end() ? observer->second
+                                                              : resolve(call_of(name))]);
         }
         return std::move(program_);
     }
 
   private:
+    // The observing nodes, after the program's own (Note [observing a parse]): one per
+    // observed rule, which every call of the rule reaches instead of the rule's routine, and
+    // the one that runs the skip unobserved, which every skip reaches instead of the skip
+    // function.
+    void observe() {
+        const std::size_t base = lowered_.nodes.size();
+        for (std::size_t i = 0; i < observed_rules_; ++i) {
+            const vorn_lower::Routine& routine = lowered_.routines[i];
+            Node& node = program_->nodes[base + i];
+            node.run = observed_rule_handler();
+            node.rule = names_.rule(enumerators_.at(routine.name));
+            node.first = routine.root;
+            node.child = child(routine.root);
+        }
+        Node& skip = program_->nodes[skip_observer()];
+        skip.run = unobserved_skip_handler();
+        skip.child = lowered_.skip == no_node ? nullptr : &program_->nodes[lowered_.skip];
+    }
+
+    // The node that runs the skip unobserved.
+    std::uint32_t skip_observer() const {
+        return static_cast<std::uint32_t>(lowered_.nodes.size() + observed_rules_);
+    }
+
     // The node of the routine `name`: a rule the grammar defines wins over a built-in of the
     // same name, as in generated code (the lowering makes no built-in of such a name).
     std::uint32_t call_of(const std::string& name) const {
@@ -130,10 +169,17 @@ class Linker {
         for (;;) {
             const vorn_lower::Node& node = lowered_.nodes[index];
             if (node.op() == Op::Skip) {
-                return skips_ ? lowered_.skip : no_node;
+                if (!skips_) {
+                    return no_node;
+                }
+                return observed_rules_ == 0 ? lowered_.skip : skip_observer();
             }
             if (node.op() != Op::Call) {
                 return index;
+            }
+            if (const auto observer = observers_.find(lowered_.text_of(node));
+                observer != observers_.end()) {
+                return observer->second;
             }
             if (++steps > lowered_.routines.size()) {
                 // Rules that are nothing but calls of each other: left recursion, which the
@@ -293,13 +339,17 @@ class Linker {
     std::unordered_map<std::string, std::size_t> enumerators_;
     std::unordered_map<std::string, std::uint32_t> routines_;
     bool skips_ = false;
+    std::size_t observed_rules_;
+    // The observing node of each observed rule (Note [observing a parse]).
+    std::unordered_map<std::string, std::uint32_t> observers_;
 };
 
 }  // namespace
 
 std::unique_ptr<Program> link(const vorn_lower::Program& lowered,
-                              const std::vector<std::string>& rule_names, const RuleNames& names) {
-    return Linker(lowered, rule_names, names).run(rule_names);
+                              const std::vector<std::string>& rule_names, const RuleNames& names,
+                              std::size_t observed_rules) {
+    return Linker(lowered, rule_names, names, observed_rules).run(rule_names);
 }
 
 }  // namespace vorn_vm
