@@ -11,6 +11,7 @@
 #include "lower/forms.hpp"
 #include "meta/coverage_items.hpp"
 #include "meta/optimizer/optimized_expr.hpp"
+#include "vm/observer.hpp"
 #include "vm/rule.hpp"
 #include "vorn/error.hpp"
 #include "vorn/iterators/pairs.hpp"
@@ -94,6 +95,12 @@ class Interpreter {
     /// `coverage_unmatched`, `coverage_matched` or `coverage_untracked` (no node runs its
     /// place, see Note [what coverage counts]). Empty without coverage.
     [[nodiscard]] std::vector<std::uint8_t> coverage() const;
+    /// Parses as `parse(rule, input)` does, with the same result, telling `observer` of every
+    /// run and every attempt of the grammar's rules (see Note [observing a parse]). The first
+    /// observed parse of a grammar links the program that observes (under a lock; parses on
+    /// several threads may observe at once, each with its own observer). Throws what the
+    /// observer throws, and as `parse` does.
+    [[nodiscard]] ParseResult parse(Rule rule, std::string_view input, Observer& observer) const;
 
     /// Runs `rule` on `state`, as the generated rule function would. Throws
     /// `std::invalid_argument` for a rule of another grammar.

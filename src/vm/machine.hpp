@@ -58,11 +58,15 @@ struct Probes {
 };
 
 /// Links `lowered`, the whole program of a grammar whose rules `names` holds in the order of
-/// `rule_names` (see Note [interpreted forms]), with `probes` in front of the nodes they watch.
-/// Throws `vorn_base::Failure` for rules that are nothing but calls of each other.
-std::unique_ptr<Program> link(const vorn_lower::Program& lowered,
-                              const std::vector<std::string>& rule_names, const RuleNames& names,
-                              const Probes& probes = {});
+/// `rule_names` (see Note [interpreted forms]), observing the rules of the first
+/// `observed_rules` routines (the grammar's own rules: see Note [observing a parse]; 0 for a
+/// program that observes nothing), with `probes` in front of the nodes they watch (a program
+/// links either probes or observers). Throws `vorn_base::Failure` for rules that are nothing
+/// but calls of each other.
+[[nodiscard]] std::unique_ptr<Program> link(const vorn_lower::Program& lowered,
+                                            const std::vector<std::string>& rule_names,
+                                            const RuleNames& names, std::size_t observed_rules = 0,
+                                            const Probes& probes = {});
 
 }  // namespace vorn_vm
 
