@@ -1,10 +1,8 @@
 #include "cli/fmt_command.hpp"
 
-#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "base/failure.hpp"
 #include "cli/finish.hpp"
@@ -18,8 +16,6 @@
 namespace vorn_cli {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr std::string_view fmt_usage_text = "usage: vorn fmt [--check] (GRAMMAR | -)...";
 
@@ -74,26 +70,6 @@ FmtCommand parse_fmt_command(const std::vector<std::string_view>& arguments) {
     return command;
 }
 
-// Writes `text` over the file at `path` (through a symbolic link to the file it names) in one
-// step, with the permissions the file had.
-void rewrite(const std::string& path, const std::string& text) {
-    std::error_code error;
-    fs::path target = path;
-    if (fs::is_symlink(target, error)) {
-        const fs::path resolved = fs::canonical(target, error);
-        if (!error) {
-            target = resolved;
-        }
-    }
-    const fs::perms permissions = fs::status(target, error).permissions();
-    PendingFile file(target, text);
-    if (!error) {
-        // The temporary file PendingFile writes is named after the target.
-        fs::permissions(target.string() + ".vorn-tmp", permissions, error);
-    }
-    file.commit();
-}
-
 // Formats one file as `command` asks: true when it went well (with `--check`, when it needs no
 // change).
 bool format_file(const FmtCommand& command, const std::string& file) {
@@ -119,7 +95,7 @@ bool format_file(const FmtCommand& command, const std::string& file) {
         if (standard_input) {
             std::cout << formatted;
         } else if (changed) {
-            rewrite(file, formatted);
+            replace_file(file, formatted);
         }
         return true;
     } catch (const vorn_base::Failure& failure) {

@@ -1,6 +1,6 @@
 // The vorn command: argument handling only. Picks the command, shows the help and reports
 // what ends a run; each command lives in its own file (generate_command, check_command,
-// parse_command, fmt_command, lsp_command). See `vorn --help`.
+// parse_command, test_command, fmt_command, lsp_command). See `vorn --help`.
 
 #include <exception>
 #include <iostream>
@@ -18,6 +18,7 @@
 #include "cli/generate_options.hpp"
 #include "cli/lsp_command.hpp"
 #include "cli/parse_command.hpp"
+#include "cli/test_command.hpp"
 #include "cli/usage_error.hpp"
 #include "report/visible_message.hpp"
 
@@ -37,6 +38,7 @@ constexpr std::string_view overview_usage =
     "       vorn parse GRAMMAR... --rule NAME [INPUT | -] [options]\n"
     "       vorn parse (--grammar PATH | --grammar-inline TEXT)... --rule NAME [INPUT | -]\n"
     "                  [options]\n"
+    "       vorn test [PATH...] [options]\n"
     "       vorn fmt [--check] (GRAMMAR | -)...\n"
     "       vorn lsp [--stdio]\n"
     "       vorn help [COMMAND]\n"
@@ -47,6 +49,7 @@ constexpr std::string_view overview_usage =
     "  generate  generate a C++ parser from a grammar\n"
     "  check     check a grammar\n"
     "  parse     parse input with a grammar and print the pairs\n"
+    "  test      run the cases of grammar test corpora\n"
     "  fmt       format grammar files\n"
     "  lsp       run the language server for grammar files\n"
     "  help      show every command's options (as --help), or one command's";
@@ -63,6 +66,7 @@ const Command commands[] = {
     {"generate", vorn_cli::generate_usage, vorn_cli::generate_help, vorn_cli::run_generate},
     {"check", vorn_cli::check_usage, vorn_cli::check_help, vorn_cli::run_check},
     {"parse", vorn_cli::parse_usage, vorn_cli::parse_help, vorn_cli::run_parse},
+    {"test", vorn_cli::test_usage, vorn_cli::test_help, vorn_cli::run_test},
     {"fmt", vorn_cli::fmt_usage, vorn_cli::fmt_help, vorn_cli::run_fmt},
     {"lsp", vorn_cli::lsp_usage, vorn_cli::lsp_help, vorn_cli::run_lsp},
 };

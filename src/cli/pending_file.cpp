@@ -84,4 +84,22 @@ void PendingFile::discard() noexcept {
     }
 }
 
+void replace_file(const std::string& path, const std::string& text) {
+    std::error_code error;
+    fs::path target = path;
+    if (fs::is_symlink(target, error)) {
+        const fs::path resolved = fs::canonical(target, error);
+        if (!error) {
+            target = resolved;
+        }
+    }
+    const fs::perms permissions = fs::status(target, error).permissions();
+    PendingFile file(target, text);
+    if (!error) {
+        // The temporary file is named after the target.
+        fs::permissions(target.string() + ".vorn-tmp", permissions, error);
+    }
+    file.commit();
+}
+
 }  // namespace vorn_cli

@@ -44,6 +44,11 @@ class PendingFile {
     std::filesystem::path temporary_;
 };
 
+/// Writes `text` over the file at `path` (through a symbolic link, to the file it names) in one
+/// step, as a `PendingFile` committed at once, with the permissions the file had. Throws
+/// `vorn_base::Failure` as `PendingFile` does.
+void replace_file(const std::string& path, const std::string& text);
+
 }  // namespace vorn_cli
 
 #endif

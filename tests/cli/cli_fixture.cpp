@@ -92,6 +92,11 @@ Args fmt(Args args) {
     return args;
 }
 
+Args test(Args args) {
+    args.insert(args.begin(), "test");
+    return args;
+}
+
 Args parse(Args args) {
     args.insert(args.begin(), "parse");
     return args;

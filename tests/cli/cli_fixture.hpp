@@ -45,6 +45,10 @@ constexpr const char* parse_usage =
     "       vorn parse (--grammar PATH | --grammar-inline TEXT)... --rule NAME [INPUT | -]\n"
     "                  [--manifest-dir DIR] [--format tree|json|alternate|none]\n"
     "                  [--brief] [--detail] [--call-limit N] [--forms fast|plain]";
+/// What `vorn test` prints after the first line of a usage error.
+constexpr const char* test_usage =
+    "usage: vorn test [PATH...] [--grammar PATH | --grammar-inline TEXT]...\n"
+    "                 [--manifest-dir DIR] [--filter TEXT] [--update]";
 /// What `vorn fmt` prints after the first line of a usage error.
 constexpr const char* fmt_usage = "usage: vorn fmt [--check] (GRAMMAR | -)...";
 /// What `vorn` prints after a usage error that names no command.
@@ -56,6 +60,7 @@ constexpr const char* overview_usage =
     "       vorn parse GRAMMAR... --rule NAME [INPUT | -] [options]\n"
     "       vorn parse (--grammar PATH | --grammar-inline TEXT)... --rule NAME [INPUT | -]\n"
     "                  [options]\n"
+    "       vorn test [PATH...] [options]\n"
     "       vorn fmt [--check] (GRAMMAR | -)...\n"
     "       vorn lsp [--stdio]\n"
     "       vorn help [COMMAND]\n"
@@ -66,6 +71,7 @@ constexpr const char* overview_usage =
     "  generate  generate a C++ parser from a grammar\n"
     "  check     check a grammar\n"
     "  parse     parse input with a grammar and print the pairs\n"
+    "  test      run the cases of grammar test corpora\n"
     "  fmt       format grammar files\n"
     "  lsp       run the language server for grammar files\n"
     "  help      show every command's options (as --help), or one command's";
@@ -100,6 +106,9 @@ Args parse(Args args);
 
 /// `vorn fmt` with `args`.
 Args fmt(Args args);
+
+/// `vorn test` with `args`.
+Args test(Args args);
 
 /// A fresh working directory per test, removed afterwards.
 class Cli : public ::testing::Test {

@@ -22,10 +22,13 @@ TEST_F(Cli, HelpAndVersion) {
                                 "--grammar-inline", "--manifest-dir", "--rule",
                                 "--format",         "--detail",       "--brief"};
     const Args fmt_options = {"GRAMMAR", "--check"};
+    const Args test_options = {"PATH",           "--grammar ", "--grammar-inline",
+                               "--manifest-dir", "--filter",   "--update"};
     Args all_options = generate_options;
     all_options.insert(all_options.end(), check_options.begin(), check_options.end());
     all_options.insert(all_options.end(), parse_options.begin(), parse_options.end());
     all_options.insert(all_options.end(), fmt_options.begin(), fmt_options.end());
+    all_options.insert(all_options.end(), test_options.begin(), test_options.end());
     struct Row {
         const char* name;
         Args args;
@@ -33,9 +36,9 @@ TEST_F(Cli, HelpAndVersion) {
         Args contains;    // what the output holds: usages, and options at a line's start
     };
     const std::string title = "vorn: a PEG parser generator for C++\n";
-    const Args all_usages = {std::string(usage) + "\n", std::string(check_usage) + "\n",
+    const Args all_usages = {std::string(usage) + "\n",       std::string(check_usage) + "\n",
                              std::string(parse_usage) + "\n", std::string(fmt_usage) + "\n",
-                             std::string(overview_usage)};
+                             std::string(test_usage) + "\n",  std::string(overview_usage)};
     const std::vector<Row> rows = {
         {"--help", {"--help"}, title, all_usages},
         {"-h", {"-h"}, title, all_usages},
@@ -43,6 +46,7 @@ TEST_F(Cli, HelpAndVersion) {
         {"check --help", {"check", "--help"}, std::string(check_usage) + "\n\n", {}},
         {"parse -h", {"parse", "-h"}, std::string(parse_usage) + "\n\n", {}},
         {"fmt --help", {"fmt", "--help"}, std::string(fmt_usage) + "\n\n", {}},
+        {"test --help", {"test", "--help"}, std::string(test_usage) + "\n\n", {}},
         {"--version", {"--version"}, "vorn 0.1.0\n", {}},
     };
     for (const Row& row : rows) {
@@ -62,6 +66,7 @@ TEST_F(Cli, HelpAndVersion) {
                               : row.args[0] == "generate" ? generate_options
                               : row.args[0] == "check"    ? check_options
                               : row.args[0] == "fmt"      ? fmt_options
+                              : row.args[0] == "test"     ? test_options
                                                           : parse_options;
         if (row.name != std::string("--version")) {
             for (const std::string& option : options) {
@@ -85,6 +90,7 @@ TEST_F(Cli, HelpCommandShowsWhatHelpOptionsShow) {
         {"help check", {"help", "check"}, {"check", "--help"}},
         {"help parse", {"help", "parse"}, {"parse", "-h"}},
         {"help fmt", {"help", "fmt"}, {"fmt", "--help"}},
+        {"help test", {"help", "test"}, {"test", "--help"}},
         {"help lsp", {"help", "lsp"}, {"lsp", "--help"}},
     };
     for (const Row& row : rows) {
