@@ -58,8 +58,8 @@ std::string_view coverage_help() noexcept {
     return help_text;
 }
 
-void report_coverage(const CoverageOptions& options,
-                     const vorn_report::CoverageFindings& findings, std::ostream& out) {
+void report_coverage(const CoverageOptions& options, const vorn_report::CoverageFindings& findings,
+                     std::ostream& out) {
     const std::string text = vorn_report::coverage_text(findings);
     if (options.format == CoverageOptions::Format::Text) {
         out << text;

@@ -20,9 +20,9 @@ struct CoverageOptions {
         Lcov,  ///< an LCOV file, besides the text report's totals
     };
 
-    bool on = false;                    ///< `--coverage`
-    Format format = Format::Text;       ///< `--coverage-format`
-    std::string output = "vorn.lcov";   ///< `--coverage-output`: where the LCOV file goes
+    bool on = false;                   ///< `--coverage`
+    Format format = Format::Text;      ///< `--coverage-format`
+    std::string output = "vorn.lcov";  ///< `--coverage-output`: where the LCOV file goes
 };
 
 /// The coverage options, for a command's option table.
@@ -42,8 +42,8 @@ void check_coverage_options(const CoverageOptions& options);
 /// Reports `findings` as `options` ask: the text report to `out`, or the LCOV file at
 /// `options.output` and the report's totals to `out`. Throws `vorn_base::Failure` when the file
 /// cannot be written.
-void report_coverage(const CoverageOptions& options,
-                     const vorn_report::CoverageFindings& findings, std::ostream& out);
+void report_coverage(const CoverageOptions& options, const vorn_report::CoverageFindings& findings,
+                     std::ostream& out);
 
 }  // namespace vorn_cli
 

@@ -71,10 +71,13 @@ std::vector<CoverageItem> coverage_items(const std::vector<parser::ParserRule>& 
                 pending.push_back(&*child);
             });
         }
-        // In the order of the text; an alternative before an optional or repetition at the
-        // same place (`a? | b`).
+        // In the order of the text, an enclosing part before the parts it holds, and an
+        // alternative before an optional or repetition at the same place (`b | a?`).
         std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(first), items.end(),
-                         [](const CoverageItem& a, const CoverageItem& b) { return a.place < b.place; });
+                         [](const CoverageItem& a, const CoverageItem& b) {
+                             return a.place.start != b.place.start ? a.place.start < b.place.start
+                                                                   : a.place.end > b.place.end;
+                         });
     }
     return items;
 }

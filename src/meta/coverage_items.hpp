@@ -38,20 +38,20 @@ enum class CoverageKind : std::uint8_t {
 
 /// The kinds in the order of `CoverageKind`, plural, as reports name them.
 inline constexpr std::string_view coverage_kind_names[] = {"rules", "alternatives", "optionals",
-                                                          "repetitions"};
+                                                           "repetitions"};
 
 /// How a part's match shows in a run (see Note [what coverage counts]).
 enum class CoverageEvidence : std::uint8_t {
-    Succeeded,     ///< a node at its place succeeded
+    Succeeded,       ///< a node at its place succeeded
     OperandMatched,  ///< the operand of the optional or repetition at its place matched
 };
 
 /// One part that grammar coverage counts.
 struct CoverageItem {
-    CoverageKind kind;           ///< what it is
-    SourcePlace place;           ///< where it was written (a rule: its name)
-    CoverageEvidence evidence;   ///< how its match shows
-    std::string rule;            ///< the rule it is in (a rule: its own name)
+    CoverageKind kind;          ///< what it is
+    SourcePlace place;          ///< where it was written (a rule: its name)
+    CoverageEvidence evidence;  ///< how its match shows
+    std::string rule;           ///< the rule it is in (a rule: its own name)
 };
 
 /// The parts of `rules` that coverage counts, rule by rule in definition order, each rule

@@ -16,9 +16,9 @@ namespace vorn_report {
 /// (`vorn_vm::coverage_matched`, ...), and the grammar text they lie in, with its sources.
 struct CoverageFindings {
     const std::vector<vorn_meta::CoverageItem>& items;  ///< the items
-    const std::vector<std::uint8_t>& found;              ///< per item, what the parses found
-    std::string_view text;                               ///< the (joined) grammar text
-    const vorn_meta::SourceNames& sources;               ///< its sources; empty for one unnamed
+    const std::vector<std::uint8_t>& found;             ///< per item, what the parses found
+    std::string_view text;                              ///< the (joined) grammar text
+    const vorn_meta::SourceNames& sources;              ///< its sources; empty for one unnamed
 };
 
 /// Where an item lies: its source's name, its line and column (from 1, the column counted in

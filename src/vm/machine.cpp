@@ -235,9 +235,9 @@ class Linker {
             }
             const std::uint32_t at = resolve(probes[k].node);
             const auto probe = probed_.find(at);
-            node.child = &program_->nodes[at == probes[k].node || probe == probed_.end()
-                                              ? at
-                                              : probe->second];
+            node.child =
+                &program_
+                     ->nodes[at == probes[k].node || probe == probed_.end() ? at : probe->second];
         }
     }
 
@@ -389,7 +389,7 @@ class Linker {
     bool skips_ = false;
     std::size_t observed_rules_;
     Probes probes_;
-    std::size_t probe_base_ = 0;                                // the first probe's node
+    std::size_t probe_base_ = 0;                               // the first probe's node
     std::unordered_map<std::uint32_t, std::uint32_t> probed_;  // a node's first probe
     // The observing node of each observed rule (Note [observing a parse]).
     std::unordered_map<std::string, std::uint32_t> observers_;
