@@ -38,14 +38,15 @@ namespace vorn_cli {
 // The header's `grammar:` lines name the grammar's files, relative to the corpus file's
 // directory, joined in order as the command joins its grammar sources; a file without one is
 // run with the command line's grammar. `rule:` names the rule the cases start from, unless a
-// case names its own; without either, the grammar's first rule.
+// case names its own; without either, the grammar's first rule (`WHITESPACE` and `COMMENT`
+// left out).
 //
 // A case starts with a line of three or more `=`, a space and its name, which may end with
 // `(rule: NAME)`. Its input is every byte from the line after that one up to the line break
 // (`\n` or `\r\n`) before its separator: a line of as many `-` as the case's line has `=`.
-// Nothing of the input is trimmed: blank lines before the separator are line breaks of the
-// input, an input without a final line break is the usual case (and one with it ends with an
-// empty line), and the empty input puts the separator right under the case's line. An input
+// Nothing of the input is trimmed: spaces and tabs stay, an input without a final line break
+// is the usual case, and one with it ends with an empty line before the separator (the empty
+// input is one empty line, or none: the separator right under the case's line). An input
 // holding a line `---` is given a longer pair of lines, `====` and `----`.
 //
 // After the separator, up to the next case or the end of the file, comes what the case expects:

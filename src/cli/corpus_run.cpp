@@ -46,11 +46,14 @@ void walk(const std::string& dir, std::vector<CorpusPath>& found) {
     }
 }
 
-// The first rule the grammar defines: `EOI` comes first among the interpreter's rules only
-// when the grammar calls it, and no grammar defines it.
+// The rule a case starts from when nothing names one: the first the grammar defines, but for
+// `WHITESPACE` and `COMMENT`, which the skips between tokens call and no input starts from.
+// `EOI` comes first among the interpreter's rules when the grammar calls it, and no grammar
+// defines it.
 std::optional<vorn_vm::Rule> first_rule(const vorn_vm::Interpreter& interpreter) {
     for (const vorn_vm::Rule rule : interpreter.rules()) {
-        if (vorn_vm::rule_name(rule) != "EOI") {
+        const std::string_view name = vorn_vm::rule_name(rule);
+        if (name != "EOI" && name != "WHITESPACE" && name != "COMMENT") {
             return rule;
         }
     }
