@@ -205,18 +205,26 @@ class Linker {
         }
     }
 
-    // What a parent of child `index` runs: its first probe where it has any (Note [coverage
-    // probes]), else the node `resolve` finds, or that node's first probe.
+    // What a parent of child `index` runs: the first probe of the first node on the way to
+    // what `resolve` finds (the child itself, the calls it follows, the called routine's
+    // node) that has any (Note [coverage probes]), else what `resolve` finds.
     std::uint32_t target(std::uint32_t index) const {
-        if (const auto probe = probed_.find(index); probe != probed_.end()) {
-            return probe->second;
+        for (std::size_t steps = 0;; ++steps) {
+            if (const auto probe = probed_.find(index); probe != probed_.end()) {
+                return probe->second;
+            }
+            const vorn_lower::Node& node = lowered_.nodes[index];
+            if (node.op() != Op::Call || !observers_.empty() || steps > lowered_.routines.size()) {
+                return resolve(index);  // which fails for calls that go round
+            }
+            index = call_of(lowered_.text_of(node));
         }
-        const std::uint32_t at = resolve(index);
-        if (at == index || at == no_node) {
-            return at;
-        }
-        const auto probe = probed_.find(at);
-        return probe == probed_.end() ? at : probe->second;
+    }
+
+    // What runs for `index` once its own probes have run.
+    std::uint32_t beyond(std::uint32_t index) const {
+        const vorn_lower::Node& node = lowered_.nodes[index];
+        return node.op() == Op::Call ? target(call_of(lowered_.text_of(node))) : resolve(index);
     }
 
     const Node* child(std::uint32_t index) const { return &program_->nodes[target(index)]; }
@@ -233,11 +241,7 @@ class Linker {
                 node.child = &program_->nodes[probe_base_ + k + 1];
                 continue;
             }
-            const std::uint32_t at = resolve(probes[k].node);
-            const auto probe = probed_.find(at);
-            node.child =
-                &program_
-                     ->nodes[at == probes[k].node || probe == probed_.end() ? at : probe->second];
+            node.child = &program_->nodes[beyond(probes[k].node)];
         }
     }
 

@@ -48,7 +48,8 @@ constexpr const char* parse_usage =
 /// What `vorn test` prints after the first line of a usage error.
 constexpr const char* test_usage =
     "usage: vorn test [PATH...] [--grammar PATH | --grammar-inline TEXT]...\n"
-    "                 [--manifest-dir DIR] [--filter TEXT] [--update]";
+    "                 [--manifest-dir DIR] [--filter TEXT] [--update]\n"
+    "                 [--coverage [--coverage-format text|lcov] [--coverage-output FILE]]";
 /// What `vorn fmt` prints after the first line of a usage error.
 constexpr const char* fmt_usage = "usage: vorn fmt [--check] (GRAMMAR | -)...";
 /// What `vorn` prints after a usage error that names no command.
