@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "cli/output_directories.hpp"
 #include "cli/pending_file.hpp"
 #include "cli/usage_error.hpp"
 
@@ -65,8 +66,11 @@ void report_coverage(const CoverageOptions& options, const vorn_report::Coverage
         out << text;
         return;
     }
+    OutputDirectories directories;
+    directories.make_parents(options.output);
     PendingFile file(options.output, vorn_report::coverage_lcov(findings));
     file.commit();
+    directories.keep();
     out << text.substr(text.find("coverage:\n")) << "LCOV written to " << options.output << '\n';
 }
 

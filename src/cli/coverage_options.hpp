@@ -40,8 +40,8 @@ void check_coverage_options(const CoverageOptions& options);
 [[nodiscard]] std::string_view coverage_help() noexcept;
 
 /// Reports `findings` as `options` ask: the text report to `out`, or the LCOV file at
-/// `options.output` and the report's totals to `out`. Throws `vorn_base::Failure` when the file
-/// cannot be written.
+/// `options.output` (its missing directories made) and the report's totals to `out`. Throws
+/// `vorn_base::Failure` when the file cannot be written.
 void report_coverage(const CoverageOptions& options, const vorn_report::CoverageFindings& findings,
                      std::ostream& out);
 

@@ -1,5 +1,6 @@
 #include "vm/interpreter.hpp"
 
+#include <algorithm>
 #include <mutex>
 #include <stdexcept>
 #include <utility>
@@ -72,6 +73,11 @@ Interpreter::Interpreter(const std::vector<vorn_meta::optimizer::OptimizedRule>&
     for (std::size_t i = 0; i < grammar_->names.size(); ++i) {
         grammar_->rules.push_back(grammar_->names.rule(i));
     }
+}
+
+void Interpreter::reset_coverage() const noexcept {
+    std::fill(grammar_->marks.get(), grammar_->marks.get() + grammar_->tracked.size(),
+              std::uint8_t{0});
 }
 
 std::vector<std::uint8_t> Interpreter::coverage() const {

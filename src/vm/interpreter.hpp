@@ -95,6 +95,10 @@ class Interpreter {
     /// `coverage_unmatched`, `coverage_matched` or `coverage_untracked` (no node runs its
     /// place, see Note [what coverage counts]). Empty without coverage.
     [[nodiscard]] std::vector<std::uint8_t> coverage() const;
+
+    /// Forgets what the parses so far matched, so that `coverage` tells of the parses after
+    /// this call alone. Nothing without coverage.
+    void reset_coverage() const noexcept;
     /// Parses as `parse(rule, input)` does, with the same result, telling `observer` of every
     /// run and every attempt of the grammar's rules (see Note [observing a parse]). The first
     /// observed parse of a grammar links the program that observes (under a lock; parses on

@@ -1,5 +1,7 @@
 #include "wasm/engine.hpp"
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "base/failure.hpp"
+#include "meta/coverage_items.hpp"
 #include "meta/docs.hpp"
 #include "meta/front_end.hpp"
 #include "meta/parser/parser.hpp"
@@ -257,7 +260,44 @@ struct Engine::Loaded {
     std::string rejection_json;
     meta::FrontEndResult grammar;
     std::optional<vorn_vm::Interpreter> interpreter;
+    // The coverage items and the interpreter that counts them, made at the first parse that
+    // asks for coverage.
+    mutable std::vector<meta::CoverageItem> items;
+    mutable std::optional<vorn_vm::Interpreter> covered;
 };
+
+namespace {
+
+// `,"coverage":[...]`: each of `items` with what `found` says of it, at its place in
+// `grammar` (see `Engine::parse`).
+void append_coverage(std::string& out, const std::vector<meta::CoverageItem>& items,
+                     const std::vector<std::uint8_t>& found, const Utf16Offsets& grammar) {
+    static constexpr const char* kinds[] = {"rule", "alternative", "optional", "repetition"};
+    out += ",\"coverage\":[";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        out += i == 0 ? "{" : ",{";
+        append_json_key(out, "kind");
+        append_json_string(out, kinds[static_cast<std::size_t>(items[i].kind)]);
+        out += ',';
+        append_json_key(out, "rule");
+        append_json_string(out, items[i].rule);
+        out += ',';
+        append_json_key(out, "start");
+        append_json_number(out, grammar.at(items[i].place.start));
+        out += ',';
+        append_json_key(out, "end");
+        append_json_number(out, grammar.at(items[i].place.end));
+        out += ',';
+        append_json_key(out, "state");
+        append_json_string(out, found[i] == vorn_vm::coverage_matched     ? "matched"
+                                : found[i] == vorn_vm::coverage_untracked ? "untracked"
+                                                                          : "never");
+        out += '}';
+    }
+    out += ']';
+}
+
+}  // namespace
 
 // Note [the engine's stacks]
 // In WebAssembly the frames live on the JavaScript engine's stack, which wasm cannot see and
@@ -336,7 +376,12 @@ std::string Engine::parse(std::string_view grammar, std::string_view rule_name,
     if (!loaded.interpreter) {
         return "{\"ok\":false," + loaded.rejection_json + '}';
     }
-    const vorn_vm::Interpreter& interpreter = *loaded.interpreter;
+    if (options.coverage && !loaded.covered) {
+        loaded.items = meta::coverage_items(loaded.grammar.positioned_rules);
+        loaded.covered.emplace(loaded.grammar.rules, loaded.grammar.used_builtins, loaded.items);
+    }
+    const vorn_vm::Interpreter& interpreter =
+        options.coverage ? *loaded.covered : *loaded.interpreter;
     const std::optional<vorn_vm::Rule> rule = interpreter.find_rule(rule_name);
     std::string out = "{\"ok\":false,\"error\":{";
     if (!rule) {
@@ -350,10 +395,18 @@ std::string Engine::parse(std::string_view grammar, std::string_view rule_name,
     }
     const Utf16Offsets offsets(input);
     const ParseSettings settings(options.error_detail, options.call_limit);
+    interpreter.reset_coverage();
     const vorn_vm::ParseResult result = interpreter.parse(*rule, input);
+    const auto coverage = [&](std::string& answer) {
+        if (options.coverage) {
+            append_coverage(answer, loaded.items, interpreter.coverage(),
+                            Utf16Offsets(loaded.text));
+        }
+    };
     if (result) {
         out = "{\"ok\":true,";
         append_pairs(out, interpreter, *result, offsets);
+        coverage(out);
         out += '}';
         return out;
     }
@@ -375,7 +428,9 @@ std::string Engine::parse(std::string_view grammar, std::string_view rule_name,
         append_json_key(out, "detail");
         append_json_string(out, vorn_report::describe_attempts(error.parse_attempts(), input));
     }
-    out += "}}";
+    out += '}';
+    coverage(out);
+    out += '}';
     return out;
 }
 

@@ -29,8 +29,8 @@ constexpr const char* fixture_grammar =
 TEST_F(Cli, ParseReportsCoverageAfterTheResult) {
     write("g.vorn", fixture_grammar);
     write("in.txt", "a,b");
-    const Outcome outcome = run(parse({"g.vorn", "--rule", "list", "in.txt", "--format", "none",
-                                       "--coverage"}));
+    const Outcome outcome =
+        run(parse({"g.vorn", "--rule", "list", "in.txt", "--format", "none", "--coverage"}));
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err,
@@ -90,9 +90,8 @@ TEST_F(Cli, LcovNamesEachSourceOfAJoinedGrammar) {
     write("a.vorn", "list = { SOI ~ item ~ EOI }\n");
     write("b.vorn", "item = { \"a\"\n  | \"b\" }\n");
     write("in.txt", "b");
-    const Outcome outcome = run(parse({"a.vorn", "b.vorn", "--rule", "list", "in.txt",
-                                       "--format", "none", "--coverage",
-                                       "--coverage-format=lcov"}));
+    const Outcome outcome = run(parse({"a.vorn", "b.vorn", "--rule", "list", "in.txt", "--format",
+                                       "none", "--coverage", "--coverage-format=lcov"}));
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(read("vorn.lcov"),
               "TN:\nSF:a.vorn\nBRF:0\nBRH:0\nDA:1,1\nLF:1\nLH:1\nend_of_record\n"
@@ -149,7 +148,8 @@ class Successes final : public vorn_vm::Observer {
 
 // Every example corpus, run with coverage and traced alike: the rules coverage marks matched
 // are those the trace shows succeeding. Both run the plain forms: the fast forms fold some
-// calls into loops over bytes (`char*` in JSON's `contents`), which a trace then never sees. The trace leaves out what the implicit skip runs
+// calls into loops over bytes (`char*` in JSON's `contents`), which a trace then never sees. The
+// trace leaves out what the implicit skip runs
 // (`WHITESPACE`, `COMMENT`, and what they call) and coverage counts it, so those are compared
 // apart: coverage may only add the skip's rules.
 TEST(CoverageAgainstTrace, MatchedRulesAreTheRulesTheTraceShowsSucceeding) {
@@ -160,22 +160,21 @@ TEST(CoverageAgainstTrace, MatchedRulesAreTheRulesTheTraceShowsSucceeding) {
         std::optional<std::vector<vorn_meta::CoverageItem>> items;
         std::optional<vorn_vm::Interpreter> covered;
         std::optional<vorn_vm::Interpreter> plain;  // traced in the forms coverage runs
-        vorn_cli::CorpusRunner runner(
-            {}, [&](const vorn_cli::CorpusGrammar& grammar, vorn_vm::Rule rule,
-                    std::string_view input) {
-                if (!covered) {
-                    items = vorn_meta::coverage_items(grammar.checked.positioned_rules);
-                    covered.emplace(grammar.checked.rules, grammar.checked.used_builtins, *items);
-                    plain.emplace(grammar.checked.rules, grammar.checked.used_builtins,
-                                  vorn_lower::Forms::Plain);
-                }
-                const vorn_vm::ParseResult with =
-                    covered->parse(*covered->find_rule(vorn_vm::rule_name(rule)), input);
-                const vorn_vm::ParseResult observed =
-                    plain->parse(*plain->find_rule(vorn_vm::rule_name(rule)), input, traced);
-                EXPECT_EQ(static_cast<bool>(with), static_cast<bool>(observed));
-                return grammar.interpreter->parse(rule, input);
-            });
+        vorn_cli::CorpusRunner runner({}, [&](const vorn_cli::CorpusGrammar& grammar,
+                                              vorn_vm::Rule rule, std::string_view input) {
+            if (!covered) {
+                items = vorn_meta::coverage_items(grammar.checked.positioned_rules);
+                covered.emplace(grammar.checked.rules, grammar.checked.used_builtins, *items);
+                plain.emplace(grammar.checked.rules, grammar.checked.used_builtins,
+                              vorn_lower::Forms::Plain);
+            }
+            const vorn_vm::ParseResult with =
+                covered->parse(*covered->find_rule(vorn_vm::rule_name(rule)), input);
+            const vorn_vm::ParseResult observed =
+                plain->parse(*plain->find_rule(vorn_vm::rule_name(rule)), input, traced);
+            EXPECT_EQ(static_cast<bool>(with), static_cast<bool>(observed));
+            return grammar.interpreter->parse(rule, input);
+        });
         std::size_t cases = 0;
         for (const vorn_cli::CorpusPath& path : vorn_cli::find_corpus_files({dir})) {
             ASSERT_FALSE(path.error) << *path.error;
