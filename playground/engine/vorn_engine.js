@@ -98,10 +98,13 @@ class Engine {
   /**
    * Parses `inputText` from the rule `ruleName` of `grammarText`: `{ ok: true, pairs, ms }`,
    * `{ ok: false, error, ms }`, `{ ok: false, grammarErrors, text }` or `{ ok: false, crash }`.
-   * Options: `errorDetail` (false), `callLimit` (null: none), `path` (null: none).
+   * Options: `errorDetail` (false), `callLimit` (null: none), `path` (null: none), `coverage`
+   * (false: with it, a parse's answer also lists every part of the grammar coverage counts,
+   * `coverage: [{ kind, rule, start, end, state }]`, offsets in the grammar's UTF-16 units).
    */
   parse(grammarText, ruleName, inputText, options = {}) {
     const errorDetail = options.errorDetail ? 1 : 0;
+    const coverage = options.coverage ? 1 : 0;
     const callLimit = callLimitOf(options.callLimit);
     const path = options.path ?? null;
     const started = performance.now();
@@ -112,7 +115,7 @@ class Engine {
       const named = path === null ? { pointer: 0, size: 0 } : text(String(path));
       return this.#module._vorn_parse(
         grammar.pointer, grammar.size, rule.pointer, rule.size, input.pointer, input.size,
-        errorDetail, callLimit, named.pointer, named.size);
+        errorDetail, callLimit, named.pointer, named.size, coverage);
     });
     if (answer.pairs !== undefined) {
       answer.pairs = buildPairs(answer.ruleNames, answer.pairs, inputText);

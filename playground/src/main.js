@@ -22,6 +22,7 @@ import { grammarHighlighting, grammarLanguage } from './grammar_language.js';
 import { unflattenPairs } from './flat_pairs.js';
 import { LineIndex } from './line_index.js';
 import { renderPairs } from './pair_tree.js';
+import { setUnmatched, unmatchedField, unmatchedRanges } from './coverage.js';
 import { decodeState, encodeState } from './share.js';
 
 /// How long the page waits after an edit before it parses.
@@ -148,6 +149,7 @@ const grammarView = editor(
   [
     grammarLanguage,
     grammarHighlighting,
+    unmatchedField,
     bracketMatching(),
     closeBrackets(),
     keymap.of(closeBracketsKeymap),
@@ -177,6 +179,7 @@ function setText(view, text) {
 
 const ruleSelect = $('rule');
 const detailBox = $('detail');
+const unmatchedBox = $('dim-unmatched');
 const callLimitField = $('call-limit');
 const timeLimitField = $('time-limit');
 const statusLine = $('status');
@@ -352,7 +355,11 @@ async function update() {
   timer = null;
   const grammar = grammarView.state.doc.toString();
   const input = inputView.state.doc.toString();
-  const options = { errorDetail: detailBox.checked, callLimit: positiveInteger(callLimitField) };
+  const options = {
+    errorDetail: detailBox.checked,
+    callLimit: positiveInteger(callLimitField),
+    coverage: unmatchedBox.checked,
+  };
   setStatus('parsing\u2026', 'busy');
   const outcome = await host.run(
     { grammar, rule: wantedRule || ruleSelect.value, input, options },
@@ -382,6 +389,18 @@ async function update() {
     return;
   }
   show(outcome.answer, input);
+  dimUnmatched(outcome.answer.parse, grammar);
+}
+
+// Dims the parts of `grammar` that the parse `parse` never matched, when asked to and while
+// the editor still holds that grammar; else dims nothing.
+function dimUnmatched(parse, grammar) {
+  const coverage =
+    unmatchedBox.checked && parse && Array.isArray(parse.coverage) ? parse.coverage : [];
+  const fits = grammarView.state.doc.toString() === grammar;
+  grammarView.dispatch({
+    effects: setUnmatched.of(fits ? unmatchedRanges(coverage, grammarView.state.doc.length) : []),
+  });
 }
 
 function show({ check, parse, rule }, input) {
@@ -434,7 +453,7 @@ ruleSelect.addEventListener('change', () => {
   wantedRule = ruleSelect.value;
   schedule();
 });
-for (const field of [detailBox, callLimitField, timeLimitField]) {
+for (const field of [detailBox, unmatchedBox, callLimitField, timeLimitField]) {
   field.addEventListener('input', schedule);
   field.addEventListener('change', schedule);
 }
@@ -460,6 +479,7 @@ function currentState() {
     input: inputView.state.doc.toString(),
     rule: wantedRule || ruleSelect.value,
     detail: detailBox.checked,
+    dimUnmatched: unmatchedBox.checked,
     callLimit: callLimitField.value,
     timeLimit: timeLimitField.value,
   };
@@ -544,6 +564,7 @@ function load(state) {
   const text = (value) => (typeof value === 'string' ? value : '');
   wantedRule = text(state.rule);
   detailBox.checked = state.detail === true;
+  unmatchedBox.checked = state.dimUnmatched === true;
   callLimitField.value = text(state.callLimit);
   if (typeof state.timeLimit === 'string' && state.timeLimit !== '') {
     timeLimitField.value = state.timeLimit;

@@ -563,3 +563,26 @@ describe('a parse that runs long', () => {
       assert.ok((await treeLines(page)).length > lines.length);
     }));
 });
+
+describe('dim what never matched', () => {
+  test('dims the grammar parts the input never matched, and follows the input', () =>
+    withPage('dim-unmatched', async (page) => {
+      await typeGrammarAndInput(page, 'r = { "a" | "b" | ("c" ~ "d"?) }', 'a');
+      const dimmed = () =>
+        page.$$eval('#grammar .cm-never-matched', (marks) => marks.map((m) => m.textContent));
+      assert.deepEqual(await dimmed(), [], 'off by default');
+      await page.click('#dim-unmatched');
+      await settled(page);
+      assert.deepEqual(await dimmed(), ['"b"', '("c" ~ "d"?)']);
+      await typeInto(page, 'input', 'c');
+      await settled(page);
+      assert.deepEqual(await dimmed(), ['"a"', '"b"', '"d"?']);
+      await typeInto(page, 'input', 'x');
+      await settled(page);
+      assert.match(await page.$eval('#status', (e) => e.textContent), /parse error/);
+      assert.deepEqual(await dimmed(), ['r', '"a"', '"b"', '("c" ~ "d"?)'], 'a failed parse too');
+      await page.click('#dim-unmatched');
+      await settled(page);
+      assert.deepEqual(await dimmed(), [], 'off again');
+    }));
+});

@@ -305,3 +305,33 @@ test('a crash marks the engine dead, and a new engine works', async () => {
   const fresh = await createEngine();
   assert.equal(fresh.parse(listGrammar, 'list', '[1]').ok, true);
 });
+
+test('coverage lists every part with what this parse alone did to it, in UTF-16', () => {
+  const grammar = '// é😀\nr = { "a" | "b" ~ "!"? }';
+  const states = (answer) =>
+    answer.coverage.map((p) => `${p.kind} ${grammar.slice(p.start, p.end)} ${p.state}`);
+  const first = engine.parse(grammar, 'r', 'b', { coverage: true });
+  assert.equal(first.ok, true);
+  assert.deepEqual(states(first), [
+    'rule r matched',
+    'alternative "a" never',
+    'alternative "b" ~ "!"? matched',
+    'optional "!"? never',
+  ]);
+  assert.equal(first.coverage[1].rule, 'r');
+  // Each parse counts on its own: what the first matched is forgotten.
+  const second = engine.parse(grammar, 'r', 'a', { coverage: true });
+  assert.deepEqual(states(second), [
+    'rule r matched',
+    'alternative "a" matched',
+    'alternative "b" ~ "!"? never',
+    'optional "!"? never',
+  ]);
+  const failed = engine.parse(grammar, 'r', 'x', { coverage: true });
+  assert.equal(failed.ok, false);
+  assert.equal(failed.coverage[0].state, 'never');
+  // The same pairs as without coverage, and no list then.
+  const plain = engine.parse(grammar, 'r', 'b');
+  assert.equal(plain.coverage, undefined);
+  assert.equal(shape(plain.pairs), shape(first.pairs));
+});
