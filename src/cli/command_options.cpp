@@ -167,13 +167,14 @@ ParseCommand parse_parse_command(const std::vector<std::string_view>& arguments)
     std::optional<std::string> call_limit;
     std::optional<std::string> forms;
     std::vector<std::string_view> positional;
-    std::vector<OptionSpec> options{{"--rule", true},   {"--format", true},     {"--detail", false},
-                                    {"--brief", false}, {"--call-limit", true}, {"--forms", true}};
-    for (const OptionSpec& spec : coverage_option_specs()) {
-        options.push_back(spec);
-    }
     scan(
-        arguments, options,
+        arguments,
+        with_coverage_options({{"--rule", true},
+                               {"--format", true},
+                               {"--detail", false},
+                               {"--brief", false},
+                               {"--call-limit", true},
+                               {"--forms", true}}),
         [&](std::string_view name, std::optional<std::string> value) {
             if (take_grammar_option(command.grammar, name, value) ||
                 take_coverage_option(command.coverage, name, value)) {

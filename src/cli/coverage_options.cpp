@@ -18,8 +18,10 @@ constexpr std::string_view help_text =
 
 }  // namespace
 
-std::vector<OptionSpec> coverage_option_specs() {
-    return {{"--coverage", false}, {"--coverage-format", true}, {"--coverage-output", true}};
+std::vector<OptionSpec> with_coverage_options(std::vector<OptionSpec> own) {
+    own.insert(own.end(),
+               {{"--coverage", false}, {"--coverage-format", true}, {"--coverage-output", true}});
+    return own;
 }
 
 bool take_coverage_option(CoverageOptions& options, std::string_view name,

@@ -25,8 +25,8 @@ struct CoverageOptions {
     std::string output = "vorn.lcov";  ///< `--coverage-output`: where the LCOV file goes
 };
 
-/// The coverage options, for a command's option table.
-[[nodiscard]] std::vector<OptionSpec> coverage_option_specs();
+/// A command's option table `own` with the coverage options after its own.
+[[nodiscard]] std::vector<OptionSpec> with_coverage_options(std::vector<OptionSpec> own);
 
 /// Takes the option `name` with `value` into `options` if it is a coverage option; false if
 /// it is none. Throws `UsageError` for a repeated option or an unknown format.

@@ -241,12 +241,8 @@ std::string test_help() {
 TestCommand parse_test_command(const std::vector<std::string_view>& arguments) {
     TestCommand command;
     std::optional<std::string> filter;
-    std::vector<OptionSpec> options{{"--filter", true}, {"--update", false}};
-    for (const OptionSpec& spec : coverage_option_specs()) {
-        options.push_back(spec);
-    }
     scan(
-        arguments, options,
+        arguments, with_coverage_options({{"--filter", true}, {"--update", false}}),
         [&](std::string_view name, std::optional<std::string> value) {
             if (take_grammar_option(command.grammar, name, value) ||
                 take_coverage_option(command.coverage, name, value)) {

@@ -1,6 +1,7 @@
 #ifndef VORN_META_COVERAGE_ITEMS_HPP
 #define VORN_META_COVERAGE_ITEMS_HPP
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,9 +37,22 @@ enum class CoverageKind : std::uint8_t {
     Repetition,   ///< `e*`, `e+`, `e{n}`, `e{n,}`, `e{,n}`, `e{m,n}`
 };
 
-/// The kinds in the order of `CoverageKind`, plural, as reports name them.
-inline constexpr std::string_view coverage_kind_names[] = {"rules", "alternatives", "optionals",
-                                                           "repetitions"};
+/// What a kind of part is called, one and many, as reports name it.
+struct CoverageKindNames {
+    std::string_view one;   ///< "alternative"
+    std::string_view many;  ///< "alternatives"
+};
+
+/// The kinds' names in the order of `CoverageKind`.
+inline constexpr CoverageKindNames coverage_kind_table[] = {{"rule", "rules"},
+                                                            {"alternative", "alternatives"},
+                                                            {"optional", "optionals"},
+                                                            {"repetition", "repetitions"}};
+
+/// The names of `kind`.
+[[nodiscard]] constexpr const CoverageKindNames& coverage_kind_names(CoverageKind kind) noexcept {
+    return coverage_kind_table[static_cast<std::size_t>(kind)];
+}
 
 /// How a part's match shows in a run (see Note [what coverage counts]).
 enum class CoverageEvidence : std::uint8_t {

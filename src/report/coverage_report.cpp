@@ -108,28 +108,14 @@ class Locator {
     std::vector<std::size_t> line_starts_{0};
 };
 
-const char* kind_name(CoverageKind kind) {
-    switch (kind) {
-        case CoverageKind::Rule:
-            return "rule";
-        case CoverageKind::Alternative:
-            return "alternative";
-        case CoverageKind::Optional:
-            return "optional";
-        case CoverageKind::Repetition:
-            return "repetition";
-    }
-    return "part";
-}
-
 std::string place_text(const CoveragePlace& place) {
     return place.source + ':' + std::to_string(place.line) + ':' + std::to_string(place.column);
 }
 
 std::string item_line(const CoverageFindings& findings, const Locator& locator,
                       const CoverageItem& item) {
-    std::string line =
-        "  " + place_text(locator.place(item.place.start)) + ": " + kind_name(item.kind);
+    std::string line = "  " + place_text(locator.place(item.place.start)) + ": " +
+                       std::string(vorn_meta::coverage_kind_names(item.kind).one);
     if (item.kind != CoverageKind::Rule) {
         line += " in " + item.rule;
     }
@@ -165,8 +151,8 @@ std::string coverage_text(const CoverageFindings& findings) {
     const Locator locator(findings.text, findings.sources);
     std::string never;
     std::string untracked;
-    std::array<std::size_t, std::size(vorn_meta::coverage_kind_names)> matched{};
-    std::array<std::size_t, std::size(vorn_meta::coverage_kind_names)> counted{};
+    std::array<std::size_t, std::size(vorn_meta::coverage_kind_table)> matched{};
+    std::array<std::size_t, std::size(vorn_meta::coverage_kind_table)> counted{};
     for (std::size_t i = 0; i < findings.items.size(); ++i) {
         const CoverageItem& item = findings.items[i];
         const auto kind = static_cast<std::size_t>(item.kind);
@@ -197,7 +183,7 @@ std::string coverage_text(const CoverageFindings& findings) {
                padded(percentage(hit, of), 8, true) + '\n';
     };
     for (std::size_t kind = 0; kind < counted.size(); ++kind) {
-        row(vorn_meta::coverage_kind_names[kind], matched[kind], counted[kind]);
+        row(vorn_meta::coverage_kind_table[kind].many, matched[kind], counted[kind]);
         all_matched += matched[kind];
         all_counted += counted[kind];
     }

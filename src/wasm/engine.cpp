@@ -272,12 +272,11 @@ namespace {
 // `grammar` (see `Engine::parse`).
 void append_coverage(std::string& out, const std::vector<meta::CoverageItem>& items,
                      const std::vector<std::uint8_t>& found, const Utf16Offsets& grammar) {
-    static constexpr const char* kinds[] = {"rule", "alternative", "optional", "repetition"};
     out += ",\"coverage\":[";
     for (std::size_t i = 0; i < items.size(); ++i) {
         out += i == 0 ? "{" : ",{";
         append_json_key(out, "kind");
-        append_json_string(out, kinds[static_cast<std::size_t>(items[i].kind)]);
+        append_json_string(out, meta::coverage_kind_names(items[i].kind).one);
         out += ',';
         append_json_key(out, "rule");
         append_json_string(out, items[i].rule);

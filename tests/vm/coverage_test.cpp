@@ -16,22 +16,6 @@
 
 namespace {
 
-using vorn_meta::CoverageKind;
-
-const char* kind_name(CoverageKind kind) {
-    switch (kind) {
-        case CoverageKind::Rule:
-            return "rule";
-        case CoverageKind::Alternative:
-            return "alternative";
-        case CoverageKind::Optional:
-            return "optional";
-        case CoverageKind::Repetition:
-            return "repetition";
-    }
-    return "?";
-}
-
 const char* state_name(std::uint8_t state) {
     return state == vorn_vm::coverage_matched     ? "matched"
            : state == vorn_vm::coverage_untracked ? "untracked"
@@ -52,7 +36,7 @@ std::vector<std::string> coverage_of(std::string_view grammar, std::string_view 
     std::vector<std::string> out;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const vorn_meta::SourcePlace place = items[i].place;
-        out.push_back(std::string(kind_name(items[i].kind)) + ' ' +
+        out.push_back(std::string(vorn_meta::coverage_kind_names(items[i].kind).one) + ' ' +
                       std::string(grammar.substr(place.start, place.end - place.start)) + ": " +
                       state_name(found[i]));
     }
