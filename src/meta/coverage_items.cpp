@@ -25,11 +25,8 @@ std::optional<CoverageItem> branch_item(const parser::ParserNode& node, const st
             } else if constexpr (std::is_same_v<T, parser::Repeat> ||
                                  std::is_same_v<T, parser::RepeatMax>) {
                 return item(CoverageKind::Repetition, CoverageEvidence::OperandMatched);
-            } else if constexpr (std::is_same_v<T, parser::RepeatMin>) {
-                return item(CoverageKind::Repetition, expr.min == 0
-                                                          ? CoverageEvidence::OperandMatched
-                                                          : CoverageEvidence::Succeeded);
-            } else if constexpr (std::is_same_v<T, parser::RepeatMinMax>) {
+            } else if constexpr (std::is_same_v<T, parser::RepeatMin> ||
+                                 std::is_same_v<T, parser::RepeatMinMax>) {
                 return item(CoverageKind::Repetition, expr.min == 0
                                                           ? CoverageEvidence::OperandMatched
                                                           : CoverageEvidence::Succeeded);
