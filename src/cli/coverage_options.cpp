@@ -31,6 +31,7 @@ bool take_coverage_option(CoverageOptions& options, std::string_view name,
         return true;
     }
     if (name == "--coverage-format") {
+        set_flag(options.format_given, name);
         if (*value == "text") {
             options.format = CoverageOptions::Format::Text;
         } else if (*value == "lcov") {
@@ -41,6 +42,7 @@ bool take_coverage_option(CoverageOptions& options, std::string_view name,
         return true;
     }
     if (name == "--coverage-output") {
+        set_flag(options.output_given, name);
         if (value->empty()) {
             throw UsageError("option --coverage-output needs a file name");
         }
@@ -51,8 +53,7 @@ bool take_coverage_option(CoverageOptions& options, std::string_view name,
 }
 
 void check_coverage_options(const CoverageOptions& options) {
-    if (!options.on && (options.format != CoverageOptions::Format::Text ||
-                        options.output != CoverageOptions{}.output)) {
+    if (!options.on && (options.format_given || options.output_given)) {
         throw UsageError("--coverage-format and --coverage-output need --coverage");
     }
 }

@@ -23,6 +23,8 @@ struct CoverageOptions {
     bool on = false;                   ///< `--coverage`
     Format format = Format::Text;      ///< `--coverage-format`
     std::string output = "vorn.lcov";  ///< `--coverage-output`: where the LCOV file goes
+    bool format_given = false;         ///< whether `--coverage-format` was given
+    bool output_given = false;         ///< whether `--coverage-output` was given
 };
 
 /// A command's option table `own` with the coverage options after its own.

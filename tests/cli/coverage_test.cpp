@@ -129,6 +129,11 @@ TEST_F(Cli, CoverageOptionsNeedCoverage) {
          "--coverage-format and --coverage-output need --coverage"},
         {parse({"g.vorn", "--rule", "list", "--coverage", "--coverage-format", "html"}),
          "unknown --coverage-format html (text or lcov)"},
+        {parse({"g.vorn", "--rule", "list", "--coverage", "--coverage-output=vorn.lcov",
+                "--coverage-output", "b.lcov"}),
+         "option --coverage-output given twice"},
+        {test({".", "--coverage", "--coverage-output", ""}),
+         "option --coverage-output needs a file name"},
     };
     for (const Row& row : rows) {
         const Outcome outcome = run(row.args);
