@@ -12,6 +12,7 @@
 #include "cli/finish.hpp"
 #include "cli/grammar_sources.hpp"
 #include "cli/input_file.hpp"
+#include "cli/parse_observers.hpp"
 #include "meta/front_end.hpp"
 #include "report/error_detail.hpp"
 #include "report/pair_output.hpp"
@@ -25,6 +26,8 @@ namespace {
 
 // How many rule names the message for an unknown rule lists.
 constexpr std::size_t listed_rules = 20;
+
+}  // namespace
 
 vorn_vm::Rule find_rule(const vorn_vm::Interpreter& interpreter, const std::string& name) {
     if (const std::optional<vorn_vm::Rule> rule = interpreter.find_rule(name)) {
@@ -41,8 +44,6 @@ vorn_vm::Rule find_rule(const vorn_vm::Interpreter& interpreter, const std::stri
     }
     throw vorn_base::Failure(message + ")");
 }
-
-}  // namespace
 
 // Note [the error of vorn parse]
 // A failed parse reports by default the error rebuilt from the parse's attempts
@@ -74,6 +75,8 @@ void run_parse(const std::vector<std::string_view>& arguments) {
         }
     }();
     const vorn_vm::Rule rule = find_rule(interpreter, command.rule);
+    // See Note [tracing vorn parse].
+    ParseObservers observers(command, interpreter);
 
     if (!command.input && ::isatty(STDIN_FILENO) == 1) {
         // Without this a user who forgot the input file sees the command wait, silently.
@@ -84,11 +87,12 @@ void run_parse(const std::vector<std::string_view>& arguments) {
     // See Note [the error of vorn parse].
     vorn::set_token_errors(!command.brief);
     vorn::set_error_detail(command.detail);
-    if (command.call_limit) {
-        vorn::set_call_limit(*command.call_limit);
+    if (const std::optional<std::size_t> limit = observers.call_limit()) {
+        vorn::set_call_limit(*limit);
     }
     // Deep input nests far on the command's large stack: see Note [running on a large stack].
-    const vorn_vm::ParseResult result = interpreter.parse(rule, input);
+    const vorn_vm::ParseResult result = observers.parse(rule, input);
+    observers.write_trace(input, std::cout);
     if (!result) {
         const vorn_vm::Error& error = result.error();
         std::string text = vorn_report::visible_message(
@@ -99,9 +103,11 @@ void run_parse(const std::vector<std::string_view>& arguments) {
             text += vorn_report::describe_attempts(error.parse_attempts(), input);
         }
         std::cerr << text;
+        observers.write_stats(result, std::cout);
         finish(1);
     }
     vorn_report::write_pairs(*result, command.format, std::cout);
+    observers.write_stats(result, std::cout);
     // See Note [leaving the trees to the system].
     finish(0);
 }

@@ -24,8 +24,6 @@ using Pairs = vorn::iterators::Pairs<Rule>;
 using Error = vorn::error::Error<Rule>;
 /// What an interpreted parse gives: its pairs, or its error.
 using ParseResult = vorn::Result<Pairs, Error>;
-/// The parser state an interpreted grammar runs on.
-using State = vorn::ParserState<Rule>;
 
 /// A grammar ready to parse with: its optimized rules run on the runtime's `ParserState` in the
 /// forms the generator emits (see Note [interpreted forms]), so that an interpreted parse and
