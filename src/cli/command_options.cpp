@@ -134,14 +134,17 @@ std::size_t count_from(const std::string& value, std::string_view option, std::s
 
 // The rules of `--trace=RULE,...`.
 std::vector<std::string> traced_rules(const std::string& value) {
+    if (value.empty()) {
+        throw UsageError(
+            "option --trace= needs rule names (--trace=RULE,... or --trace for every rule)");
+    }
     std::vector<std::string> rules;
     std::size_t from = 0;
     for (;;) {
         const std::size_t comma = value.find(',', from);
         std::string name = value.substr(from, comma == std::string::npos ? comma : comma - from);
         if (name.empty()) {
-            throw UsageError("option --trace: an empty rule name in " + value +
-                             " (--trace=RULE,RULE,... or --trace for every rule)");
+            throw UsageError("option --trace: an empty rule name in " + value);
         }
         rules.push_back(std::move(name));
         if (comma == std::string::npos) {

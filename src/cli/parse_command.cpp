@@ -14,6 +14,7 @@
 #include "cli/input_file.hpp"
 #include "cli/parse_observers.hpp"
 #include "meta/front_end.hpp"
+#include "meta/name_suggestion.hpp"
 #include "report/error_detail.hpp"
 #include "report/pair_output.hpp"
 #include "report/visible_message.hpp"
@@ -42,7 +43,16 @@ vorn_vm::Rule find_rule(const vorn_vm::Interpreter& interpreter, const std::stri
     if (rules.size() > listed_rules) {
         message += ", and " + std::to_string(rules.size() - listed_rules) + " more";
     }
-    throw vorn_base::Failure(message + ")");
+    message += ')';
+    // See Note [did you mean].
+    std::vector<std::string_view> names;
+    for (const vorn_vm::Rule known : rules) {
+        names.push_back(vorn_vm::rule_name(known));
+    }
+    if (const std::optional<std::string_view> meant = vorn_meta::closest_name(name, names)) {
+        message += vorn_meta::did_you_mean(*meant);
+    }
+    throw vorn_base::Failure(message);
 }
 
 // Note [the error of vorn parse]

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "report/json_text.hpp"
-#include "report/trace_output.hpp"
 #include "vorn/detail/utf8.hpp"
 
 namespace vorn_report {
@@ -23,7 +22,7 @@ std::size_t StatsRecorder::calls_now() const noexcept {
     return state_ == nullptr ? 0 : state_->call_tracker().count();
 }
 
-void StatsRecorder::run_started(vorn_vm::RunKind kind, const vorn_vm::State& state) {
+void StatsRecorder::run_started(vorn_vm::RunKind, const vorn_vm::State& state) {
     counts_.assign(rules_.size(), RuleStats{});
     for (std::size_t i = 0; i < rules_.size(); ++i) {
         counts_[i].rule = rules_[i];
@@ -34,7 +33,6 @@ void StatsRecorder::run_started(vorn_vm::RunKind kind, const vorn_vm::State& sta
     calls_ = 0;
     limit_reached_ = false;
     deepest_ = 0;
-    run_ = kind;
 }
 
 void StatsRecorder::run_ended(const vorn_vm::State& state, bool) {
@@ -91,7 +89,6 @@ ParseStats StatsRecorder::stats(std::size_t pairs) const {
     stats.call_limit_reached = limit_reached_;
     stats.deepest = deepest_;
     stats.pairs = pairs;
-    stats.run = run_;
     for (const RuleStats& rule : counts_) {
         if (rule.attempts != 0) {
             stats.rules.push_back(rule);
@@ -134,13 +131,7 @@ void append_cell(std::string& out, std::string_view text, std::size_t width, boo
 }  // namespace
 
 void write_stats_text(const ParseStats& stats, std::size_t top, std::ostream& out) {
-    std::string text = "statistics";
-    if (stats.run) {
-        text += " of the ";
-        text += run_kind_name(*stats.run);
-        text += " run";
-    }
-    text += ":\n  calls: " + number(stats.calls);
+    std::string text = "statistics:\n  calls: " + number(stats.calls);
     text += stats.call_limit_reached ? " (the call limit was reached)\n" : "\n";
     text += "  deepest nesting: " + number(stats.deepest) + " rules\n";
     text += "  pairs: " + number(stats.pairs) + "\n";

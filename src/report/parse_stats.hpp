@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <iosfwd>
-#include <optional>
 #include <vector>
 
 #include "vm/observer.hpp"
@@ -44,12 +43,11 @@ struct RuleStats {
 
 /// What a parse cost (see Note [parse statistics]).
 struct ParseStats {
-    std::size_t calls = 0;                ///< counted calls of the run shown
-    bool call_limit_reached = false;      ///< the call limit ended the parse
-    std::size_t deepest = 0;              ///< the most rule attempts under way at once
-    std::size_t pairs = 0;                ///< the pairs of the result
-    std::vector<RuleStats> rules;         ///< every rule attempted, by cost
-    std::optional<vorn_vm::RunKind> run;  ///< the kind of the run counted
+    std::size_t calls = 0;            ///< counted calls of the run shown
+    bool call_limit_reached = false;  ///< the call limit ended the parse
+    std::size_t deepest = 0;          ///< the most rule attempts under way at once
+    std::size_t pairs = 0;            ///< the pairs of the result
+    std::vector<RuleStats> rules;     ///< every rule attempted, by cost
 };
 
 /// Counts what a parse costs: an observer to pass to `Interpreter::parse` (see Note [parse
@@ -96,7 +94,6 @@ class StatsRecorder final : public vorn_vm::Observer {
     std::size_t calls_ = 0;
     bool limit_reached_ = false;
     std::size_t deepest_ = 0;
-    std::optional<vorn_vm::RunKind> run_;
 };
 
 /// How many rules the statistics list by default.
