@@ -14,45 +14,20 @@
 #include "cli/input_file.hpp"
 #include "cli/parse_observers.hpp"
 #include "meta/front_end.hpp"
-#include "meta/name_suggestion.hpp"
 #include "report/error_detail.hpp"
 #include "report/pair_output.hpp"
+#include "report/unknown_rule.hpp"
 #include "report/visible_message.hpp"
 #include "vm/interpreter.hpp"
 #include "vorn/settings.hpp"
 
 namespace vorn_cli {
 
-namespace {
-
-// How many rule names the message for an unknown rule lists.
-constexpr std::size_t listed_rules = 20;
-
-}  // namespace
-
 vorn_vm::Rule find_rule(const vorn_vm::Interpreter& interpreter, const std::string& name) {
     if (const std::optional<vorn_vm::Rule> rule = interpreter.find_rule(name)) {
         return *rule;
     }
-    const std::vector<vorn_vm::Rule>& rules = interpreter.rules();
-    std::string message = "no rule " + name + " in the grammar (rules: ";
-    for (std::size_t i = 0; i < rules.size() && i < listed_rules; ++i) {
-        message += i == 0 ? "" : ", ";
-        message += vorn_vm::rule_name(rules[i]);
-    }
-    if (rules.size() > listed_rules) {
-        message += ", and " + std::to_string(rules.size() - listed_rules) + " more";
-    }
-    message += ')';
-    // See Note [did you mean].
-    std::vector<std::string_view> names;
-    for (const vorn_vm::Rule known : rules) {
-        names.push_back(vorn_vm::rule_name(known));
-    }
-    if (const std::optional<std::string_view> meant = vorn_meta::closest_name(name, names)) {
-        message += vorn_meta::did_you_mean(*meant);
-    }
-    throw vorn_base::Failure(message);
+    throw vorn_base::Failure(vorn_report::unknown_rule_message(interpreter, name));
 }
 
 // Note [the error of vorn parse]
