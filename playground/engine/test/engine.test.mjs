@@ -304,7 +304,8 @@ test('parse answers for a grammar that does not check and for an unknown rule', 
 
 test('a trace holds the first events of the parse, as vorn parse --trace has them', () => {
   const events = (trace) =>
-    trace.events.map((e) => `${e.event} ${e.rule} ${e.depth} ${e.start}-${e.end} ${e.line}:${e.column}`);
+    trace.events.map(
+      (e) => `${e.event} ${e.rule} ${e.depth} ${e.start}-${e.end} ${e.line}:${e.column}`);
   const input = '[1, x]';
   const result = engine.parse(listGrammar, 'list', input, { trace: 100 });
   assert.equal(result.ok, false);
@@ -320,7 +321,8 @@ test('a trace holds the first events of the parse, as vorn parse --trace has the
   const limited = engine.parse(listGrammar, 'list', input, { trace: 2 });
   assert.deepEqual([limited.trace.events.length, limited.trace.omitted], [2, 4]);
   // UTF-16 offsets, with a line and column in characters.
-  const wide = engine.parse('a = { "\u{1F600}" ~ b } b = { "x" }', 'a', '\u{1F600}x', { trace: 10 });
+  const wide =
+    engine.parse('a = { "\u{1F600}" ~ b } b = { "x" }', 'a', '\u{1F600}x', { trace: 10 });
   assert.deepEqual(events(wide.trace),
     ['enter a 0 0-0 1:1', 'enter b 1 2-2 1:2', 'match b 1 2-3 1:2', 'match a 0 0-3 1:1']);
   assert.equal(engine.parse(listGrammar, 'list', input).trace, undefined);
@@ -329,8 +331,8 @@ test('a trace holds the first events of the parse, as vorn parse --trace has the
       '--trace', '--format=json'], { input, encoding: 'utf8' });
     const native = run.stdout.trim().split('\n').map((line) => JSON.parse(line))
       .filter((e) => e.event !== 'end')
-      .map((e) => `${e.event} ${e.rule} ${e.depth} ${e.start.offset}-${(e.end ?? e.start).offset} ` +
-        `${e.start.line}:${e.start.column}`);
+      .map((e) => `${e.event} ${e.rule} ${e.depth} ${e.start.offset}-` +
+        `${(e.end ?? e.start).offset} ${e.start.line}:${e.start.column}`);
     assert.deepEqual(native, events(result.trace), 'vorn parse --trace');
   }
 });
