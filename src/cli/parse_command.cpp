@@ -23,12 +23,16 @@
 
 namespace vorn_cli {
 
+namespace {
+
 vorn_vm::Rule find_rule(const vorn_vm::Interpreter& interpreter, const std::string& name) {
     if (const std::optional<vorn_vm::Rule> rule = interpreter.find_rule(name)) {
         return *rule;
     }
     throw vorn_base::Failure(vorn_report::unknown_rule_message(interpreter, name));
 }
+
+}  // namespace
 
 // Note [the error of vorn parse]
 // A failed parse reports by default the error rebuilt from the parse's attempts

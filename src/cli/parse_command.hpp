@@ -1,18 +1,10 @@
 #ifndef VORN_CLI_PARSE_COMMAND_HPP
 #define VORN_CLI_PARSE_COMMAND_HPP
 
-#include <string>
 #include <string_view>
 #include <vector>
 
-#include "vm/interpreter.hpp"
-
 namespace vorn_cli {
-
-/// The rule of `interpreter`'s grammar called `name`. Throws `vorn_base::Failure` naming the
-/// grammar's rules when there is none.
-[[nodiscard]] vorn_vm::Rule find_rule(const vorn_vm::Interpreter& interpreter,
-                                      const std::string& name);
 
 /// Runs `vorn parse` with the arguments after the command's name: checks the grammar, reads
 /// the whole input and parses it from the rule asked for with the grammar interpreter. A

@@ -4,7 +4,8 @@
 #include <ostream>
 #include <vector>
 
-#include "cli/parse_command.hpp"
+#include "base/failure.hpp"
+#include "report/unknown_rule.hpp"
 #include "report/trace_output.hpp"
 
 namespace vorn_cli {
@@ -14,7 +15,11 @@ ParseObservers::ParseObservers(const ParseCommand& command, const vorn_vm::Inter
     if (command.trace) {
         vorn_report::TraceOptions options;
         for (const std::string& name : *command.trace) {
-            options.rules.push_back(find_rule(interpreter, name));
+            const std::optional<vorn_vm::Rule> rule = interpreter.find_rule(name);
+            if (!rule) {
+                throw vorn_base::Failure(vorn_report::unknown_rule_message(interpreter, name));
+            }
+            options.rules.push_back(*rule);
         }
         options.limit = command.trace_limit;
         trace_.emplace(std::move(options));
