@@ -134,8 +134,10 @@ ParseResult Interpreter::parse(Rule rule, std::string_view input, Observer& obse
     Grammar& grammar = *grammar_;
     node_of(*grammar.program, grammar.names, rule);  // the same check, before linking
     std::call_once(grammar.observed_once, [&grammar] {
+        // A grammar with coverage counts in its observed parses too.
         grammar.observed =
-            link(grammar.lowered, grammar.rule_names, grammar.names, grammar.defined_rules);
+            link(grammar.lowered, grammar.rule_names, grammar.names, grammar.defined_rules,
+                 grammar.marks ? Probes{&grammar.probes, grammar.marks.get()} : Probes{});
     });
     const Node& start = node_of(*grammar.observed, grammar.names, rule);
     const ObserverScope scope(observer);

@@ -33,8 +33,6 @@ inline constexpr std::uint8_t coverage_untracked = 2;
 
 /// What an interpreted parse gives: its pairs, or its error.
 using ParseResult = vorn::Result<Pairs, Error>;
-/// The parser state an interpreted grammar runs on.
-using State = vorn::ParserState<Rule>;
 
 /// A grammar ready to parse with: its optimized rules run on the runtime's `ParserState` in the
 /// forms the generator emits (see Note [interpreted forms]), so that an interpreted parse and

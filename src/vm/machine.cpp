@@ -221,10 +221,12 @@ class Linker {
         }
     }
 
-    // What runs for `index` once its own probes have run.
+    // What runs for `index` once its own probes have run: for a call, the called rule's
+    // observer where rules are observed, else the called routine's first probe or node.
     std::uint32_t beyond(std::uint32_t index) const {
         const vorn_lower::Node& node = lowered_.nodes[index];
-        return node.op() == Op::Call ? target(call_of(lowered_.text_of(node))) : resolve(index);
+        return node.op() == Op::Call && observers_.empty() ? target(call_of(lowered_.text_of(node)))
+                                                           : resolve(index);
     }
 
     const Node* child(std::uint32_t index) const { return &program_->nodes[target(index)]; }

@@ -60,9 +60,9 @@ struct Probes {
 /// Links `lowered`, the whole program of a grammar whose rules `names` holds in the order of
 /// `rule_names` (see Note [interpreted forms]), observing the rules of the first
 /// `observed_rules` routines (the grammar's own rules: see Note [observing a parse]; 0 for a
-/// program that observes nothing), with `probes` in front of the nodes they watch (a program
-/// links either probes or observers). Throws `vorn_base::Failure` for rules that are nothing
-/// but calls of each other.
+/// program that observes nothing), with `probes` in front of the nodes they watch (inside
+/// the observers: an observed rule's observer runs first, then the probes of its routine). Throws
+/// `vorn_base::Failure` for rules that are nothing but calls of each other.
 [[nodiscard]] std::unique_ptr<Program> link(const vorn_lower::Program& lowered,
                                             const std::vector<std::string>& rule_names,
                                             const RuleNames& names, std::size_t observed_rules = 0,

@@ -42,12 +42,6 @@ bool unobserved_skip(const Node& node, State& state) {
 
 }  // namespace
 
-void Observer::run_started(RunKind, const vorn::ParserState<Rule>&) {}
-void Observer::run_ended(const vorn::ParserState<Rule>&, bool) {}
-void Observer::rule_entered(Place, std::size_t) {}
-void Observer::rule_succeeded(Place, std::size_t, std::size_t) {}
-void Observer::rule_failed(Place, std::size_t) {}
-
 Node::Handler observed_rule_handler() noexcept {
     return observed_rule;
 }

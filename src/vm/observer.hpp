@@ -3,11 +3,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "vm/rule.hpp"
 #include "vorn/parser_state.hpp"
 
 namespace vorn_vm {
+
+/// The parser state an interpreted grammar runs on.
+using State = vorn::ParserState<Rule>;
 
 // Note [observing a parse]
 // A parse may be watched by an `Observer`, which the interpreter tells of every attempt of a
@@ -80,9 +84,9 @@ class Observer {
     virtual ~Observer() = default;
 
     /// A run of the parse begins on `state`, fresh, of kind `kind`.
-    virtual void run_started(RunKind kind, const vorn::ParserState<Rule>& state);
+    virtual void run_started(RunKind kind, const State& state);
     /// The run on `state` is over; it succeeded iff `ok` (before any depth limit is applied).
-    virtual void run_ended(const vorn::ParserState<Rule>& state, bool ok);
+    virtual void run_ended(const State& state, bool ok);
 
     /// An attempt of `place`'s rule begins at `start`.
     virtual void rule_entered(Place place, std::size_t start);
@@ -90,6 +94,23 @@ class Observer {
     virtual void rule_succeeded(Place place, std::size_t start, std::size_t end);
     /// The attempt of `place`'s rule that began at `start` failed.
     virtual void rule_failed(Place place, std::size_t start);
+};
+
+/// Observers watching one parse together: each event goes to each of them, in order. Holds
+/// them by reference; they must outlive it.
+class ObserverList final : public Observer {
+  public:
+    /// Observes with each of `observers`, none of them null.
+    explicit ObserverList(std::vector<Observer*> observers);
+
+    void run_started(RunKind kind, const State& state) override;
+    void run_ended(const State& state, bool ok) override;
+    void rule_entered(Place place, std::size_t start) override;
+    void rule_succeeded(Place place, std::size_t start, std::size_t end) override;
+    void rule_failed(Place place, std::size_t start) override;
+
+  private:
+    std::vector<Observer*> observers_;
 };
 
 }  // namespace vorn_vm

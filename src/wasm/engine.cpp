@@ -14,11 +14,13 @@
 #include "meta/front_end.hpp"
 #include "meta/parser/parser.hpp"
 #include "report/error_detail.hpp"
+#include "report/unknown_rule.hpp"
 #include "report/visible_message.hpp"
 #include "text/utf16.hpp"
 #include "vm/interpreter.hpp"
 #include "vorn/error.hpp"
 #include "vorn/settings.hpp"
+#include "wasm/engine_trace.hpp"
 #include "wasm/json_text.hpp"
 
 namespace vorn_wasm {
@@ -231,23 +233,6 @@ void append_mismatch(std::string& out, const vorn::error::ErrorVariant<vorn_vm::
     }
 }
 
-// How many rule names the message for an unknown rule lists, as `vorn parse` does.
-constexpr std::size_t listed_rules = 20;
-
-// What `vorn parse` says of a rule the grammar does not have.
-std::string no_rule_message(const vorn_vm::Interpreter& interpreter, std::string_view name) {
-    const std::vector<vorn_vm::Rule>& rules = interpreter.rules();
-    std::string message = "no rule " + std::string(name) + " in the grammar (rules: ";
-    for (std::size_t i = 0; i < rules.size() && i < listed_rules; ++i) {
-        message += i == 0 ? "" : ", ";
-        message += vorn_vm::rule_name(rules[i]);
-    }
-    if (rules.size() > listed_rules) {
-        message += ", and " + std::to_string(rules.size() - listed_rules) + " more";
-    }
-    return message + ")";
-}
-
 }  // namespace
 
 // The grammar of the last call, checked, or its errors.
@@ -385,8 +370,8 @@ std::string Engine::parse(std::string_view grammar, std::string_view rule_name,
     std::string out = "{\"ok\":false,\"error\":{";
     if (!rule) {
         append_json_key(out, "message");
-        append_json_string(out,
-                           vorn_report::visible_message(no_rule_message(interpreter, rule_name)));
+        append_json_string(out, vorn_report::visible_message(
+                                    vorn_report::unknown_rule_message(interpreter, rule_name)));
         out +=
             ",\"line\":null,\"column\":null,\"offset\":null,\"positives\":[],"
             "\"negatives\":[]}}";
@@ -394,8 +379,13 @@ std::string Engine::parse(std::string_view grammar, std::string_view rule_name,
     }
     const Utf16Offsets offsets(input);
     const ParseSettings settings(options.error_detail, options.call_limit);
+    std::optional<vorn_report::TraceRecorder> trace;
+    if (options.trace_limit != 0) {
+        trace.emplace(vorn_report::TraceOptions{{}, options.trace_limit});
+    }
     interpreter.reset_coverage();
-    const vorn_vm::ParseResult result = interpreter.parse(*rule, input);
+    const vorn_vm::ParseResult result =
+        trace ? interpreter.parse(*rule, input, *trace) : interpreter.parse(*rule, input);
     const auto coverage = [&](std::string& answer) {
         if (options.coverage) {
             append_coverage(answer, loaded.items, interpreter.coverage(),
@@ -405,6 +395,10 @@ std::string Engine::parse(std::string_view grammar, std::string_view rule_name,
     if (result) {
         out = "{\"ok\":true,";
         append_pairs(out, interpreter, *result, offsets);
+        if (trace) {
+            out += ',';
+            append_trace(out, *trace, input, offsets);
+        }
         coverage(out);
         out += '}';
         return out;
@@ -428,6 +422,10 @@ std::string Engine::parse(std::string_view grammar, std::string_view rule_name,
         append_json_string(out, vorn_report::describe_attempts(error.parse_attempts(), input));
     }
     out += '}';
+    if (trace) {
+        out += ',';
+        append_trace(out, *trace, input, offsets);
+    }
     coverage(out);
     out += '}';
     return out;

@@ -42,9 +42,11 @@ constexpr const char* parse_usage =
     "usage: vorn parse GRAMMAR... --rule NAME [INPUT | -]\n"
     "                  [--manifest-dir DIR] [--format tree|json|alternate|none]\n"
     "                  [--brief] [--detail] [--call-limit N] [--forms fast|plain]\n"
+    "                  [--trace[=RULE,...]] [--trace-limit N] [--stats] [--stats-top N]\n"
     "       vorn parse (--grammar PATH | --grammar-inline TEXT)... --rule NAME [INPUT | -]\n"
     "                  [--manifest-dir DIR] [--format tree|json|alternate|none]\n"
-    "                  [--brief] [--detail] [--call-limit N] [--forms fast|plain]";
+    "                  [--brief] [--detail] [--call-limit N] [--forms fast|plain]\n"
+    "                  [--trace[=RULE,...]] [--trace-limit N] [--stats] [--stats-top N]";
 /// What `vorn test` prints after the first line of a usage error.
 constexpr const char* test_usage =
     "usage: vorn test [PATH...] [--grammar PATH | --grammar-inline TEXT]...\n"

@@ -13,6 +13,7 @@
 #include "meta/coverage_items.hpp"
 #include "meta/front_end.hpp"
 #include "vm/interpreter.hpp"
+#include "vm/observer.hpp"
 
 namespace {
 
@@ -230,3 +231,32 @@ TEST(Coverage, IsEmptyWithoutCoverage) {
 }
 
 }  // namespace
+
+// An observed parse (a trace, statistics) of an interpreter with coverage counts as well, and
+// its observer sees the rules as without coverage.
+TEST(Coverage, CountsInObservedParsesToo) {
+    const char* grammar = R"(r = { p ~ ("b" | "c") }
+p = _{ q }
+q = { "a" })";
+    struct Rules final : vorn_vm::Observer {
+        void rule_succeeded(vorn_vm::Place place, std::size_t, std::size_t) override {
+            seen += std::string(vorn_vm::rule_name(place.rule)) + ' ';
+        }
+        std::string seen;
+    };
+    const vorn_meta::FrontEndResult checked = vorn_meta::check_grammar(grammar);
+    const std::vector<vorn_meta::CoverageItem> items =
+        vorn_meta::coverage_items(checked.positioned_rules);
+    const vorn_vm::Interpreter vm(checked.rules, checked.used_builtins, items);
+    Rules observed;
+    ASSERT_TRUE(vm.parse(*vm.find_rule("r"), "ac", observed));
+    EXPECT_EQ(observed.seen, "q p r ");
+    const std::vector<std::uint8_t> found = vm.coverage();
+    std::string marks;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const vorn_meta::SourcePlace place = items[i].place;
+        marks += std::string(grammar).substr(place.start, place.end - place.start) + '=' +
+                 state_name(found[i]) + ' ';
+    }
+    EXPECT_EQ(marks, R"(r=matched "b"=never "c"=matched p=matched q=matched )");
+}
