@@ -13,7 +13,8 @@
 function(vorn_add_grammar_tests name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "GRAMMAR;CORPUS")
     if(arg_UNPARSED_ARGUMENTS)
-        message(FATAL_ERROR "vorn_add_grammar_tests(${name}): unexpected arguments '${arg_UNPARSED_ARGUMENTS}'")
+        message(FATAL_ERROR
+            "vorn_add_grammar_tests(${name}): unexpected arguments '${arg_UNPARSED_ARGUMENTS}'")
     endif()
     if(NOT arg_CORPUS)
         message(FATAL_ERROR "vorn_add_grammar_tests(${name}): CORPUS needs at least one path")

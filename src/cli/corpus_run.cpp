@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -102,7 +103,15 @@ std::vector<CorpusPath> find_corpus_files(const std::vector<std::string>& paths)
             found.push_back({path, std::nullopt});
         }
     }
-    return found;
+    // A file named twice (given, and under a directory given) runs once, where it came first.
+    std::set<std::string> seen;
+    std::vector<CorpusPath> once;
+    for (CorpusPath& path : found) {
+        if (path.error || seen.insert(fs::path(path.path).lexically_normal().string()).second) {
+            once.push_back(std::move(path));
+        }
+    }
+    return once;
 }
 
 bool satisfies(const Expectation& expected, const Expectation& actual) {

@@ -31,9 +31,9 @@ struct CorpusPath {
 // depth for files ending in `corpus_extension`, taken in the order of their paths' bytes, so
 // that a run lists its results alike on every machine. Symbolic links to directories are not
 // followed, which keeps a link back up the tree from making the walk endless; links to files
-// are taken as the files. A path that does not exist, a directory that cannot be read and a
-// directory holding no corpus file are errors of that path: a misspelt directory in a build
-// script must not pass as an empty corpus.
+// are taken as the files, and a file found twice runs once. A path that does not exist, a
+// directory that cannot be read and a directory holding no corpus file are errors of that
+// path: a misspelt directory in a build script must not pass as an empty corpus.
 
 /// The corpus files that `paths` name, in order (see Note [finding corpus files]).
 [[nodiscard]] std::vector<CorpusPath> find_corpus_files(const std::vector<std::string>& paths);

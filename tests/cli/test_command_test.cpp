@@ -195,6 +195,12 @@ TEST_F(Cli, TestRunsCorpora) {
          "-(sum)\n+error 1:1: expected '0'..'9' or \"(\"\n\n"
          "1 passed, 2 failed\n",
          ""},
+        {"a file named twice runs once",
+         {{"a.vorntest", passing_corpus}},
+         test({"a.vorntest", ".", "./a.vorntest"}),
+         0,
+         "8 passed, 0 failed\n",
+         ""},
         {"the current directory by default",
          {{"a.vorntest", passing_corpus}, {"more/b.vorntest", "grammar: ../sums.vorn\n"}},
          test({}),
