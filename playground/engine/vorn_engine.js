@@ -29,15 +29,15 @@ export async function createEngine(options = {}) {
   return new Engine(module, () => lastError);
 }
 
-/** `callLimit` as the module takes it: 0 for none. */
-function callLimitOf(callLimit) {
-  if (callLimit === null || callLimit === undefined) {
+/** A count option (`callLimit`, `trace`) as the module takes it: 0 for none. */
+function countOf(name, value, what) {
+  if (value === null || value === undefined || value === false) {
     return 0;
   }
-  if (!Number.isSafeInteger(callLimit) || callLimit < 0) {
-    throw new RangeError(`callLimit must be null or a whole number of calls, not ${callLimit}`);
+  if (!Number.isSafeInteger(value) || value < 0) {
+    throw new RangeError(`${name} must be null or a whole number of ${what}, not ${value}`);
   }
-  return callLimit;
+  return value;
 }
 
 /**
@@ -98,11 +98,17 @@ class Engine {
   /**
    * Parses `inputText` from the rule `ruleName` of `grammarText`: `{ ok: true, pairs, ms }`,
    * `{ ok: false, error, ms }`, `{ ok: false, grammarErrors, text }` or `{ ok: false, crash }`.
-   * Options: `errorDetail` (false), `callLimit` (null: none), `path` (null: none).
+   * Options: `errorDetail` (false), `callLimit` (null: none), `path` (null: none), `trace`
+   * (null: none; else the most events of the parse's trace the answer's `trace` holds),
+   * `coverage` (false: with it, a parse's answer also lists every part of the grammar coverage
+   * counts, `coverage: [{ kind, rule, start, end, state }]`, offsets in the grammar's UTF-16
+   * units).
    */
   parse(grammarText, ruleName, inputText, options = {}) {
     const errorDetail = options.errorDetail ? 1 : 0;
-    const callLimit = callLimitOf(options.callLimit);
+    const coverage = options.coverage ? 1 : 0;
+    const callLimit = countOf('callLimit', options.callLimit, 'calls');
+    const traceLimit = countOf('trace', options.trace, 'events');
     const path = options.path ?? null;
     const started = performance.now();
     const answer = this.#call((text) => {
@@ -112,7 +118,7 @@ class Engine {
       const named = path === null ? { pointer: 0, size: 0 } : text(String(path));
       return this.#module._vorn_parse(
         grammar.pointer, grammar.size, rule.pointer, rule.size, input.pointer, input.size,
-        errorDetail, callLimit, named.pointer, named.size);
+        errorDetail, callLimit, named.pointer, named.size, traceLimit, coverage);
     });
     if (answer.pairs !== undefined) {
       answer.pairs = buildPairs(answer.ruleNames, answer.pairs, inputText);

@@ -22,7 +22,9 @@ import { grammarHighlighting, grammarLanguage } from './grammar_language.js';
 import { unflattenPairs } from './flat_pairs.js';
 import { LineIndex } from './line_index.js';
 import { renderPairs } from './pair_tree.js';
+import { setUnmatched, unmatchedField, unmatchedRanges } from './coverage.js';
 import { decodeState, encodeState } from './share.js';
+import { TRACE_EVENTS, markRule, renderTrace, traceRuleMarks } from './trace_view.js';
 
 /// How long the page waits after an edit before it parses.
 const DEBOUNCE_MS = 150;
@@ -148,9 +150,11 @@ const grammarView = editor(
   [
     grammarLanguage,
     grammarHighlighting,
+    unmatchedField,
     bracketMatching(),
     closeBrackets(),
     keymap.of(closeBracketsKeymap),
+    traceRuleMarks,
   ],
   () => schedule(),
   'grammar',
@@ -177,6 +181,8 @@ function setText(view, text) {
 
 const ruleSelect = $('rule');
 const detailBox = $('detail');
+const unmatchedBox = $('dim-unmatched');
+const traceBox = $('trace');
 const callLimitField = $('call-limit');
 const timeLimitField = $('time-limit');
 const statusLine = $('status');
@@ -352,7 +358,12 @@ async function update() {
   timer = null;
   const grammar = grammarView.state.doc.toString();
   const input = inputView.state.doc.toString();
-  const options = { errorDetail: detailBox.checked, callLimit: positiveInteger(callLimitField) };
+  const options = {
+    errorDetail: detailBox.checked,
+    callLimit: positiveInteger(callLimitField),
+    coverage: unmatchedBox.checked,
+    trace: traceBox.checked ? TRACE_EVENTS : null,
+  };
   setStatus('parsing\u2026', 'busy');
   const outcome = await host.run(
     { grammar, rule: wantedRule || ruleSelect.value, input, options },
@@ -382,6 +393,18 @@ async function update() {
     return;
   }
   show(outcome.answer, input);
+  dimUnmatched(outcome.answer.parse, grammar);
+}
+
+// Dims the parts of `grammar` that the parse `parse` never matched, when asked to and while
+// the editor still holds that grammar; else dims nothing.
+function dimUnmatched(parse, grammar) {
+  const coverage =
+    unmatchedBox.checked && parse && Array.isArray(parse.coverage) ? parse.coverage : [];
+  const fits = grammarView.state.doc.toString() === grammar;
+  grammarView.dispatch({
+    effects: setUnmatched.of(fits ? unmatchedRanges(coverage, grammarView.state.doc.length) : []),
+  });
 }
 
 function show({ check, parse, rule }, input) {
@@ -428,13 +451,39 @@ function show({ check, parse, rule }, input) {
     setStatus('parse error at ' + parse.error.line + ':' + parse.error.column, 'failed');
     markInput({ hover: null, selected: null, error: parse.error.offset });
   }
+  markRule(grammarView, null);
+  if (parse.trace) {
+    showTrace(parse.trace, check.rules, input);
+  }
+}
+
+// The trace view under the result (see trace_view.js).
+function showTrace(trace, rules, input) {
+  const places = new Map(
+    rules.map((rule) => [rule.name, { from: rule.offset, to: rule.offset + rule.name.length }]),
+  );
+  const view = document.createElement('div');
+  view.id = 'trace-view';
+  renderTrace(view, trace, input, {
+    rulePlace: (name) => places.get(name) ?? null,
+    onSelect: (span, rulePlace) => {
+      // An attempt that matched nothing, or failed, is marked by the character where it started.
+      const marked = span.to > span.from ? span : { from: span.from, to: span.from + 1 };
+      markInput({ selected: marked });
+      inputView.dispatch({
+        effects: EditorView.scrollIntoView(Math.min(span.from, inputView.state.doc.length)),
+      });
+      markRule(grammarView, rulePlace);
+    },
+  });
+  result.append(view);
 }
 
 ruleSelect.addEventListener('change', () => {
   wantedRule = ruleSelect.value;
   schedule();
 });
-for (const field of [detailBox, callLimitField, timeLimitField]) {
+for (const field of [detailBox, traceBox, unmatchedBox, callLimitField, timeLimitField]) {
   field.addEventListener('input', schedule);
   field.addEventListener('change', schedule);
 }
@@ -460,6 +509,8 @@ function currentState() {
     input: inputView.state.doc.toString(),
     rule: wantedRule || ruleSelect.value,
     detail: detailBox.checked,
+    dimUnmatched: unmatchedBox.checked,
+    trace: traceBox.checked,
     callLimit: callLimitField.value,
     timeLimit: timeLimitField.value,
   };
@@ -544,6 +595,8 @@ function load(state) {
   const text = (value) => (typeof value === 'string' ? value : '');
   wantedRule = text(state.rule);
   detailBox.checked = state.detail === true;
+  unmatchedBox.checked = state.dimUnmatched === true;
+  traceBox.checked = state.trace === true;
   callLimitField.value = text(state.callLimit);
   if (typeof state.timeLimit === 'string' && state.timeLimit !== '') {
     timeLimitField.value = state.timeLimit;

@@ -218,6 +218,65 @@ describe('a parse', () => {
     }));
 });
 
+// The trace view's rows as text, and the rows' indentation in levels.
+function traceRows(page) {
+  return page.$$eval('#trace-view .trace-event', (rows) =>
+    rows.map((row) => `${parseInt(row.style.paddingLeft, 10) / 12} ${row.textContent}`),
+  );
+}
+
+describe('the trace view', () => {
+  test('lists the attempts; a click marks the span in the input and the rule in the grammar', () =>
+    withPage('trace', async (page) => {
+      await typeGrammarAndInput(page, LIST_GRAMMAR, 'ab, cd');
+      assert.equal(await page.$('#trace-view'), null);
+      await page.click('#trace');
+      await settled(page);
+      assert.deepEqual(await traceRows(page), [
+        '0 list at 1:1 ab, cd',
+        '1 item at 1:1 ab, cd',
+        '1 item matched 1:1 ab',
+        '1 item at 1:5 cd',
+        '1 item matched 1:5 cd',
+        '0 list matched 1:1 ab, cd',
+      ]);
+      // The tree is still there, above the trace.
+      assert.equal((await treeLines(page)).length, 4);
+
+      const rows = await page.$$('#trace-view .trace-event button');
+      await rows[4].click();
+      assert.equal(await page.$eval('#input .cm-pair-span', (e) => e.textContent), 'cd');
+      assert.equal(await page.$eval('#grammar .cm-trace-rule', (e) => e.textContent), 'item');
+      // An attempt's start marks the character there.
+      await rows[0].click();
+      assert.equal(await page.$eval('#input .cm-pair-span', (e) => e.textContent), 'a');
+      assert.equal(await page.$eval('#grammar .cm-trace-rule', (e) => e.textContent), 'list');
+    }));
+
+  test('of a failed parse shows its last run, escapes controls and counts what it left out', () =>
+    withPage('trace-error', async (page) => {
+      await page.click('#trace');
+      await setEditorText(page, 'grammar', LIST_GRAMMAR);
+      await setEditorText(page, 'input', 'ab,\t');
+      await settled(page);
+      assert.match(await page.$eval('#status', (e) => e.textContent), /parse error/);
+      const rows = await traceRows(page);
+      assert.equal(rows[rows.length - 1], '0 list failed at 1:1 ab,\\t');
+      assert.match(
+        await page.$eval('#trace-view .trace-note', (e) => e.textContent),
+        /^The parse ran 2 times; this is the last run \(detailed\)/,
+      );
+      // More events than the view holds: the rest are counted.
+      await setEditorText(page, 'input', Array(400).fill('ab').join(', '));
+      await settled(page);
+      assert.equal((await traceRows(page)).length, 500);
+      assert.match(
+        await page.$eval('#trace-view .trace-note', (e) => e.textContent),
+        /^302 more events not shown\.$/,
+      );
+    }));
+});
+
 describe('the pair tree', () => {
   test('is a tree of the keyboard, and a click in the input selects the pair there', () =>
     withPage('tree-keys', async (page) => {
@@ -334,6 +393,7 @@ describe('a shared link', () => {
       await typeGrammarAndInput(page, LIST_GRAMMAR + ' ', 'ab, cd');
       await page.select('#rule', 'item');
       await page.click('#detail');
+      await page.click('#trace');
       await page.type('#call-limit', '5000');
       await settled(page);
       const url = page.url();
@@ -344,6 +404,7 @@ describe('a shared link', () => {
         assert.equal(await editorText(reopened, 'input'), 'ab, cd');
         assert.equal(await reopened.$eval('#rule', (e) => e.value), 'item');
         assert.equal(await reopened.$eval('#detail', (e) => e.checked), true);
+        assert.equal(await reopened.$eval('#trace', (e) => e.checked), true);
         assert.equal(await reopened.$eval('#call-limit', (e) => e.value), '5000');
         assert.deepEqual(await treeLines(reopened), tree);
       } finally {
@@ -470,6 +531,7 @@ describe('the page', () => {
       assert.ok(existsSync(fileURLToPath(docs)), docs);
       for (const [id, pattern] of [
         ['detail', /vorn parse --detail/],
+        ['trace', /vorn parse --trace/],
         ['call-limit', /call limit reached/],
         ['time-limit', /stopped/],
       ]) {
@@ -561,5 +623,28 @@ describe('a parse that runs long', () => {
       assert.match(await more.evaluate((e) => e.textContent), /^show 500 more of [0-9]+$/);
       await more.click();
       assert.ok((await treeLines(page)).length > lines.length);
+    }));
+});
+
+describe('dim what never matched', () => {
+  test('dims the grammar parts the input never matched, and follows the input', () =>
+    withPage('dim-unmatched', async (page) => {
+      await typeGrammarAndInput(page, 'r = { "a" | "b" | ("c" ~ "d"?) }', 'a');
+      const dimmed = () =>
+        page.$$eval('#grammar .cm-never-matched', (marks) => marks.map((m) => m.textContent));
+      assert.deepEqual(await dimmed(), [], 'off by default');
+      await page.click('#dim-unmatched');
+      await settled(page);
+      assert.deepEqual(await dimmed(), ['"b"', '("c" ~ "d"?)']);
+      await typeInto(page, 'input', 'c');
+      await settled(page);
+      assert.deepEqual(await dimmed(), ['"a"', '"b"', '"d"?']);
+      await typeInto(page, 'input', 'x');
+      await settled(page);
+      assert.match(await page.$eval('#status', (e) => e.textContent), /parse error/);
+      assert.deepEqual(await dimmed(), ['r', '"a"', '"b"', '("c" ~ "d"?)'], 'a failed parse too');
+      await page.click('#dim-unmatched');
+      await settled(page);
+      assert.deepEqual(await dimmed(), [], 'off again');
     }));
 });

@@ -38,9 +38,11 @@ constexpr std::string_view parse_usage_text =
     "usage: vorn parse GRAMMAR... --rule NAME [INPUT | -]\n"
     "                  [--manifest-dir DIR] [--format tree|json|alternate|none]\n"
     "                  [--brief] [--detail] [--call-limit N] [--forms fast|plain]\n"
+    "                  [--trace[=RULE,...]] [--trace-limit N] [--stats] [--stats-top N]\n"
     "       vorn parse (--grammar PATH | --grammar-inline TEXT)... --rule NAME [INPUT | -]\n"
     "                  [--manifest-dir DIR] [--format tree|json|alternate|none]\n"
-    "                  [--brief] [--detail] [--call-limit N] [--forms fast|plain]";
+    "                  [--brief] [--detail] [--call-limit N] [--forms fast|plain]\n"
+    "                  [--trace[=RULE,...]] [--trace-limit N] [--stats] [--stats-top N]";
 
 constexpr std::string_view parse_details =
     "\n"
@@ -70,6 +72,23 @@ constexpr std::string_view parse_details =
     "                         (rules, sequences, repetitions, ...); 0: no limit (the default)\n"
     "  --forms FORMS          fast (the default): the rules with the fast passes applied;\n"
     "                         plain: one call per grammar expression; both parse alike\n"
+    "  --trace                before the result, print every rule attempt of the parse: its\n"
+    "                         start, then its match with its span or its failure, indented\n"
+    "                         by depth (with --format json: a JSON object a line)\n"
+    "  --trace=RULE,...       trace only these rules and what they call\n"
+    "  --trace-limit N        print at most N events of the trace, then how many were left\n"
+    "                         out (default: 10000; 0: no limit)\n"
+    "  --stats                after the result, print what the parse cost: its counted calls\n"
+    "                         (what --call-limit counts), its deepest nesting, its pairs and,\n"
+    "                         per rule, attempts, matches, failures, bytes re-read after\n"
+    "                         backtracking and calls, costliest first\n"
+    "  --stats-top N          list the N costliest rules (default: 10; 0: every rule)\n"
+    "  --coverage             after the result, report on standard error which rules,\n"
+    "                         alternatives, optionals and repetitions of the grammar the\n"
+    "                         input matched, what never matched first (runs the plain forms)\n"
+    "  --coverage-format FMT  text (the default) or lcov: an LCOV file over the grammar\n"
+    "                         files, the totals on standard error\n"
+    "  --coverage-output FILE where the LCOV file goes (default vorn.lcov)\n"
     "\n"
     "Which argument is INPUT: with a --grammar or --grammar-inline option, the one positional\n"
     "argument, if any. Otherwise the last positional argument, those before it being grammar\n"
@@ -100,22 +119,45 @@ vorn_report::PairFormat format_named(const std::string& name) {
                      " (tree, json, alternate or none)");
 }
 
-// The value of `--call-limit`: decimal digits only, no sign.
-std::size_t call_limit_from(const std::string& value) {
+// The value of the count option `option`: decimal digits only, no sign; `what` says what it
+// counts, for the message.
+std::size_t count_from(const std::string& value, std::string_view option, std::string_view what) {
     if (value.empty()) {
-        throw UsageError("option --call-limit needs a value");
+        throw UsageError("option " + std::string(option) + " needs a value");
     }
     std::size_t limit = 0;
     const char* const end = value.data() + value.size();
     const std::from_chars_result read = std::from_chars(value.data(), end, limit);
     if (value.front() < '0' || value.front() > '9' || read.ptr != end) {
-        throw UsageError("option --call-limit: " + value +
-                         " is not a number of calls (0 for no limit)");
+        throw UsageError("option " + std::string(option) + ": " + value + " is not " +
+                         std::string(what));
     }
     if (read.ec == std::errc::result_out_of_range) {
-        throw UsageError("option --call-limit: " + value + " is too large");
+        throw UsageError("option " + std::string(option) + ": " + value + " is too large");
     }
     return limit;
+}
+
+// The rules of `--trace=RULE,...`.
+std::vector<std::string> traced_rules(const std::string& value) {
+    if (value.empty()) {
+        throw UsageError(
+            "option --trace= needs rule names (--trace=RULE,... or --trace for every rule)");
+    }
+    std::vector<std::string> rules;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t comma = value.find(',', from);
+        std::string name = value.substr(from, comma == std::string::npos ? comma : comma - from);
+        if (name.empty()) {
+            throw UsageError("option --trace: an empty rule name in " + value);
+        }
+        rules.push_back(std::move(name));
+        if (comma == std::string::npos) {
+            return rules;
+        }
+        from = comma + 1;
+    }
 }
 
 }  // namespace
@@ -160,17 +202,26 @@ ParseCommand parse_parse_command(const std::vector<std::string_view>& arguments)
     std::optional<std::string> format;
     std::optional<std::string> call_limit;
     std::optional<std::string> forms;
+    bool trace = false;
+    std::optional<std::string> trace_rules;
+    std::optional<std::string> trace_limit;
+    std::optional<std::string> stats_top;
     std::vector<std::string_view> positional;
     scan(
         arguments,
-        {{"--rule", true},
-         {"--format", true},
-         {"--detail", false},
-         {"--brief", false},
-         {"--call-limit", true},
-         {"--forms", true}},
+        with_coverage_options({{"--rule", true},
+                               {"--format", true},
+                               {"--detail", false},
+                               {"--brief", false},
+                               {"--call-limit", true},
+                               {"--forms", true},
+                               {"--trace", true, true},
+                               {"--trace-limit", true},
+                               {"--stats", false},
+                               {"--stats-top", true}}),
         [&](std::string_view name, std::optional<std::string> value) {
-            if (take_grammar_option(command.grammar, name, value)) {
+            if (take_grammar_option(command.grammar, name, value) ||
+                take_coverage_option(command.coverage, name, value)) {
                 return;
             }
             if (name == "--rule") {
@@ -183,6 +234,17 @@ ParseCommand parse_parse_command(const std::vector<std::string_view>& arguments)
                 set_once(call_limit, name, std::move(*value));
             } else if (name == "--forms") {
                 set_once(forms, name, std::move(*value));
+            } else if (name == "--trace") {
+                set_flag(trace, name);
+                if (value) {
+                    trace_rules = std::move(*value);
+                }
+            } else if (name == "--trace-limit") {
+                set_once(trace_limit, name, std::move(*value));
+            } else if (name == "--stats") {
+                set_flag(command.stats, name);
+            } else if (name == "--stats-top") {
+                set_once(stats_top, name, std::move(*value));
             } else {
                 set_flag(command.detail, name);
             }
@@ -235,7 +297,8 @@ ParseCommand parse_parse_command(const std::vector<std::string_view>& arguments)
         command.format = format_named(*format);
     }
     if (call_limit) {
-        command.call_limit = call_limit_from(*call_limit);
+        command.call_limit =
+            count_from(*call_limit, "--call-limit", "a number of calls (0 for no limit)");
     }
     if (forms) {
         const std::optional<vorn_lower::Forms> named = vorn_lower::forms_named(*forms);
@@ -244,6 +307,23 @@ ParseCommand parse_parse_command(const std::vector<std::string_view>& arguments)
         }
         command.forms = *named;
     }
+    if (trace) {
+        command.trace = trace_rules ? traced_rules(*trace_rules) : std::vector<std::string>();
+    }
+    if (trace_limit) {
+        if (!trace) {
+            throw UsageError("option --trace-limit needs --trace");
+        }
+        command.trace_limit =
+            count_from(*trace_limit, "--trace-limit", "a number of events (0 for no limit)");
+    }
+    if (stats_top) {
+        if (!command.stats) {
+            throw UsageError("option --stats-top needs --stats");
+        }
+        command.stats_top = count_from(*stats_top, "--stats-top", "a number of rules (0 for all)");
+    }
+    check_coverage_options(command.coverage);
     return command;
 }
 

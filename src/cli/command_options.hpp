@@ -7,9 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/coverage_options.hpp"
 #include "cli/option_scanner.hpp"
 #include "lower/forms.hpp"
 #include "report/pair_output.hpp"
+#include "report/parse_stats.hpp"
+#include "report/parse_trace.hpp"
 
 namespace vorn_cli {
 
@@ -30,6 +33,12 @@ struct ParseCommand {
     /// `--call-limit`: the runtime's call limit for the parse (0: none); nothing when not given.
     std::optional<std::size_t> call_limit;
     vorn_lower::Forms forms = vorn_lower::Forms::Fast;  ///< `--forms`
+    CoverageOptions coverage;                           ///< `--coverage` and its format
+    /// `--trace`: the rules of `--trace=RULE,...`, empty for every rule; nothing when not given.
+    std::optional<std::vector<std::string>> trace;
+    std::size_t trace_limit = vorn_report::default_trace_limit;  ///< `--trace-limit` (0: none)
+    bool stats = false;                                          ///< `--stats`
+    std::size_t stats_top = vorn_report::default_stats_top;      ///< `--stats-top` (0: all)
 };
 
 /// The usage text of `vorn check`.
@@ -57,7 +66,9 @@ struct ParseCommand {
 /// Reads the arguments that follow `vorn parse` (see Note [check and parse arguments]). Throws
 /// `UsageError` as `parse_check_command` does, and for a missing or empty
 /// `--rule`, an unknown `--format`, a `--call-limit` that is not a whole number of calls, a
-/// `--forms` other than `fast` or `plain`, more than one input, and a grammar file given as `-`.
+/// `--forms` other than `fast` or `plain`, more than one input, a grammar file given as `-`, an
+/// empty rule name in `--trace=`, and a `--trace-limit` or `--stats-top` that is not a whole
+/// number or comes without `--trace` or `--stats`.
 [[nodiscard]] ParseCommand parse_parse_command(const std::vector<std::string_view>& arguments);
 
 }  // namespace vorn_cli

@@ -63,7 +63,7 @@ void scan(const std::vector<std::string_view>& arguments, const std::vector<Opti
             on_option(name, std::optional<std::string>());
             continue;
         }
-        if (!value) {
+        if (!value && !spec->value_optional) {
             if (i + 1 >= arguments.size()) {
                 throw UsageError("option " + std::string(name) + " needs a value");
             }

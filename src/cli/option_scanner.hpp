@@ -31,9 +31,12 @@ struct GrammarOptions {
 struct OptionSpec {
     std::string_view name;  ///< with its dashes, `--rule`
     bool takes_value;       ///< false for a flag
+    /// With `takes_value`: the value is given only as `--name=VALUE`, and `--name` alone is
+    /// the option without one (the next argument is not its value).
+    bool value_optional = false;
 };
 
-/// Called with an option's name and its value (nothing for a flag).
+/// Called with an option's name and its value (nothing for a flag, or an optional value not given).
 using OnOption = std::function<void(std::string_view, std::optional<std::string>)>;
 /// Called with a positional argument, and whether it came after `--`.
 using OnPositional = std::function<void(std::string_view, bool)>;

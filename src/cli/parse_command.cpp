@@ -3,18 +3,24 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/failure.hpp"
 #include "cli/command_options.hpp"
+#include "cli/coverage_options.hpp"
 #include "cli/finish.hpp"
 #include "cli/grammar_sources.hpp"
 #include "cli/input_file.hpp"
+#include "cli/parse_observers.hpp"
+#include "meta/coverage_items.hpp"
 #include "meta/front_end.hpp"
 #include "report/error_detail.hpp"
 #include "report/pair_output.hpp"
+#include "report/unknown_rule.hpp"
 #include "report/visible_message.hpp"
 #include "vm/interpreter.hpp"
 #include "vorn/settings.hpp"
@@ -23,23 +29,11 @@ namespace vorn_cli {
 
 namespace {
 
-// How many rule names the message for an unknown rule lists.
-constexpr std::size_t listed_rules = 20;
-
 vorn_vm::Rule find_rule(const vorn_vm::Interpreter& interpreter, const std::string& name) {
     if (const std::optional<vorn_vm::Rule> rule = interpreter.find_rule(name)) {
         return *rule;
     }
-    const std::vector<vorn_vm::Rule>& rules = interpreter.rules();
-    std::string message = "no rule " + name + " in the grammar (rules: ";
-    for (std::size_t i = 0; i < rules.size() && i < listed_rules; ++i) {
-        message += i == 0 ? "" : ", ";
-        message += vorn_vm::rule_name(rules[i]);
-    }
-    if (rules.size() > listed_rules) {
-        message += ", and " + std::to_string(rules.size() - listed_rules) + " more";
-    }
-    throw vorn_base::Failure(message + ")");
+    throw vorn_base::Failure(vorn_report::unknown_rule_message(interpreter, name));
 }
 
 }  // namespace
@@ -64,8 +58,14 @@ void run_parse(const std::vector<std::string_view>& arguments) {
     const vorn_meta::FrontEndResult checked =
         vorn_meta::check_grammar(grammar.text, grammar.sources);
     // A grammar too deep to lower names its deepest rule, as the front end's stages do.
+    const std::vector<vorn_meta::CoverageItem> items =
+        command.coverage.on ? vorn_meta::coverage_items(checked.positioned_rules)
+                            : std::vector<vorn_meta::CoverageItem>{};
     const vorn_vm::Interpreter interpreter = [&] {
         try {
+            if (command.coverage.on) {
+                return vorn_vm::Interpreter(checked.rules, checked.used_builtins, items);
+            }
             return vorn_vm::Interpreter(checked.rules, checked.used_builtins, command.forms);
         } catch (const vorn_base::Failure& failure) {
             throw vorn_base::Failure(
@@ -74,6 +74,8 @@ void run_parse(const std::vector<std::string_view>& arguments) {
         }
     }();
     const vorn_vm::Rule rule = find_rule(interpreter, command.rule);
+    // See Note [tracing vorn parse].
+    ParseObservers observers(command, interpreter);
 
     if (!command.input && ::isatty(STDIN_FILENO) == 1) {
         // Without this a user who forgot the input file sees the command wait, silently.
@@ -84,11 +86,21 @@ void run_parse(const std::vector<std::string_view>& arguments) {
     // See Note [the error of vorn parse].
     vorn::set_token_errors(!command.brief);
     vorn::set_error_detail(command.detail);
-    if (command.call_limit) {
-        vorn::set_call_limit(*command.call_limit);
+    if (const std::optional<std::size_t> limit = observers.call_limit()) {
+        vorn::set_call_limit(*limit);
     }
     // Deep input nests far on the command's large stack: see Note [running on a large stack].
-    const vorn_vm::ParseResult result = interpreter.parse(rule, input);
+    // The coverage report comes after the result: the error or the pairs, and the statistics.
+    const auto report = [&] {
+        if (command.coverage.on) {
+            std::cout.flush();
+            const std::vector<std::uint8_t> found = interpreter.coverage();
+            report_coverage(command.coverage, {items, found, grammar.text, grammar.sources},
+                            std::cerr);
+        }
+    };
+    const vorn_vm::ParseResult result = observers.parse(rule, input);
+    observers.write_trace(input, std::cout);
     if (!result) {
         const vorn_vm::Error& error = result.error();
         std::string text = vorn_report::visible_message(
@@ -99,9 +111,13 @@ void run_parse(const std::vector<std::string_view>& arguments) {
             text += vorn_report::describe_attempts(error.parse_attempts(), input);
         }
         std::cerr << text;
+        observers.write_stats(result, std::cout);
+        report();
         finish(1);
     }
     vorn_report::write_pairs(*result, command.format, std::cout);
+    observers.write_stats(result, std::cout);
+    report();
     // See Note [leaving the trees to the system].
     finish(0);
 }

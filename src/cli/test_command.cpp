@@ -1,17 +1,23 @@
 #include "cli/test_command.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 
 #include "base/failure.hpp"
 #include "cli/corpus_run.hpp"
+#include "cli/coverage_options.hpp"
 #include "cli/finish.hpp"
 #include "cli/pending_file.hpp"
 #include "cli/usage_error.hpp"
+#include "meta/coverage_items.hpp"
 #include "report/visible_message.hpp"
 #include "text/line_diff.hpp"
+#include "vm/interpreter.hpp"
 
 namespace vorn_cli {
 
@@ -19,7 +25,8 @@ namespace {
 
 constexpr std::string_view test_usage_text =
     "usage: vorn test [PATH...] [--grammar PATH | --grammar-inline TEXT]...\n"
-    "                 [--manifest-dir DIR] [--filter TEXT] [--update]";
+    "                 [--manifest-dir DIR] [--filter TEXT] [--update]\n"
+    "                 [--coverage [--coverage-format text|lcov] [--coverage-output FILE]]";
 
 constexpr std::string_view test_details =
     "\n"
@@ -37,10 +44,84 @@ constexpr std::string_view test_details =
     "  --filter TEXT          run only the cases whose names contain TEXT\n"
     "  --update               rewrite the expectations of failed cases from what the parse\n"
     "                         gives, and list the cases changed\n"
+    "  --coverage             after the summary, report for each grammar which rules,\n"
+    "                         alternatives, optionals and repetitions the cases matched, what\n"
+    "                         never matched first (the cases run in the plain forms)\n"
+    "  --coverage-format FMT  text (the default) or lcov: an LCOV file over the grammar\n"
+    "                         files, with the totals on standard output\n"
+    "  --coverage-output FILE where the LCOV file goes (default vorn.lcov)\n"
     "\n"
     "Exit status: 0 when every case passed, 1 when a case failed, 2 for a bad command line or a\n"
     "path that could not be run (a file that cannot be read or is no corpus file; the error\n"
     "goes to standard error).\n";
+
+// The coverage of a run: a coverage interpreter per grammar, made at its first case, which
+// runs every case of the grammar and keeps what they matched.
+class CoverageRun {
+  public:
+    CaseParser parser() {
+        return [this](const CorpusGrammar& grammar, vorn_vm::Rule rule,
+                      std::string_view input) -> vorn_vm::ParseResult {
+            const Covered& covered = of(grammar);
+            // The rule by name: each interpreter names its rules on its own.
+            const std::optional<vorn_vm::Rule> same =
+                covered.interpreter.find_rule(vorn_vm::rule_name(rule));
+            return same ? covered.interpreter.parse(*same, input)
+                        : grammar.interpreter->parse(rule, input);
+        };
+    }
+
+    // The report of every grammar run, in the order of their first cases.
+    void report(const CoverageOptions& options, std::ostream& out) const {
+        std::vector<vorn_meta::CoverageItem> items;
+        std::vector<std::uint8_t> found;
+        std::string text;
+        vorn_meta::SourceNames sources;
+        // One report over all grammars: their texts joined, each source at its offset.
+        for (const auto& [grammar, covered] : order_) {
+            const std::vector<std::uint8_t> marks = covered->interpreter.coverage();
+            const auto offset = static_cast<std::uint32_t>(text.size());
+            for (std::size_t i = 0; i < covered->items.size(); ++i) {
+                vorn_meta::CoverageItem item = covered->items[i];
+                item.place =
+                    vorn_meta::SourcePlace::of(item.place.start + offset, item.place.end + offset);
+                items.push_back(std::move(item));
+                found.push_back(marks[i]);
+            }
+            for (const vorn_meta::SourceName& source : grammar->loaded.sources) {
+                sources.push_back({source.name, source.offset + offset});
+            }
+            if (grammar->loaded.sources.empty()) {
+                sources.push_back({"<grammar>", offset});
+            }
+            text += grammar->loaded.text;
+        }
+        report_coverage(options, {items, found, text, sources}, out);
+    }
+
+  private:
+    struct Covered {
+        std::vector<vorn_meta::CoverageItem> items;
+        vorn_vm::Interpreter interpreter;
+    };
+
+    const Covered& of(const CorpusGrammar& grammar) {
+        for (const auto& [known, covered] : order_) {
+            if (known == &grammar) {
+                return *covered;
+            }
+        }
+        std::vector<vorn_meta::CoverageItem> items =
+            vorn_meta::coverage_items(grammar.checked.positioned_rules);
+        vorn_vm::Interpreter interpreter(grammar.checked.rules, grammar.checked.used_builtins,
+                                         items);
+        order_.emplace_back(
+            &grammar, std::make_unique<Covered>(Covered{std::move(items), std::move(interpreter)}));
+        return *order_.back().second;
+    }
+
+    std::vector<std::pair<const CorpusGrammar*, std::unique_ptr<Covered>>> order_;
+};
 
 // Counts of a run, for the summary.
 struct Tally {
@@ -161,9 +242,10 @@ TestCommand parse_test_command(const std::vector<std::string_view>& arguments) {
     TestCommand command;
     std::optional<std::string> filter;
     scan(
-        arguments, {{"--filter", true}, {"--update", false}},
+        arguments, with_coverage_options({{"--filter", true}, {"--update", false}}),
         [&](std::string_view name, std::optional<std::string> value) {
-            if (take_grammar_option(command.grammar, name, value)) {
+            if (take_grammar_option(command.grammar, name, value) ||
+                take_coverage_option(command.coverage, name, value)) {
                 return;
             }
             if (name == "--filter") {
@@ -182,12 +264,15 @@ TestCommand parse_test_command(const std::vector<std::string_view>& arguments) {
     if (command.paths.empty()) {
         command.paths.emplace_back(".");
     }
+    check_coverage_options(command.coverage);
     return command;
 }
 
 void run_test(const std::vector<std::string_view>& arguments) {
     const TestCommand command = parse_test_command(arguments);
-    CorpusRunner runner({command.grammar, command.filter});
+    CoverageRun coverage;
+    CorpusRunner runner({command.grammar, command.filter},
+                        command.coverage.on ? coverage.parser() : CaseParser{});
     std::set<const CorpusGrammar*> failed_grammars;
     Tally tally;
     for (const CorpusPath& path : find_corpus_files(command.paths)) {
@@ -204,6 +289,14 @@ void run_test(const std::vector<std::string_view>& arguments) {
         std::cout << ", " << tally.updated << " updated";
     }
     std::cout << '\n';
+    if (command.coverage.on) {
+        try {
+            coverage.report(command.coverage, std::cout);
+        } catch (const vorn_base::Failure& failure) {
+            std::cerr << "error: " << vorn_report::visible_message(failure.message()) << '\n';
+            tally.path_errors = true;
+        }
+    }
     // See Note [leaving the trees to the system].
     finish(tally.path_errors ? 2 : tally.failed > 0 ? 1 : 0);
 }

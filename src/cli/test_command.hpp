@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/coverage_options.hpp"
 #include "cli/option_scanner.hpp"
 
 namespace vorn_cli {
@@ -16,6 +17,7 @@ struct TestCommand {
     GrammarOptions grammar;             ///< the grammar of corpus files that name none
     std::optional<std::string> filter;  ///< `--filter`
     bool update = false;                ///< `--update`
+    CoverageOptions coverage;           ///< `--coverage` and its format
 };
 
 /// The usage text of `vorn test`.
@@ -33,7 +35,10 @@ struct TestCommand {
 /// summary `N passed, N failed`. With `--update`, rewrites the expectations of the failed
 /// cases from what the parse gave instead, and names each case it changed. Ends the process
 /// with status 0 when every case passed, 1 when one failed, 2 when a path could not be run (a
-/// file that cannot be read or is no corpus file). Throws `UsageError` for a bad command line.
+/// file that cannot be read or is no corpus file). With `--coverage`, the cases run in the
+/// plain forms with grammar coverage, and after the summary a coverage report of each grammar
+/// over all its cases follows (see `report_coverage`). Throws `UsageError` for a bad command
+/// line.
 [[noreturn]] void run_test(const std::vector<std::string_view>& arguments);
 
 }  // namespace vorn_cli

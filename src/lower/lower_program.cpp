@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 #include <variant>
@@ -32,12 +33,19 @@ class ExprLowering {
 
     std::uint32_t lower(const OptimizedExpr& expr) {
         const vorn_base::DepthGuard guard;
+        std::optional<std::uint32_t> node;
         if (fast()) {
-            if (const std::optional<std::uint32_t> node = fast_form(expr)) {
-                return *node;
-            }
+            node = fast_form(expr);
         }
-        return own_form(expr);
+        if (!node) {
+            node = own_form(expr);
+        }
+        if (expr.place().has_value()) {
+            const PlaceMatch match =
+                expr.is<OptimizedExpr::SkipUntil>() ? PlaceMatch::Advances : PlaceMatch::Succeeds;
+            program_.places.push_back(NodePlace{*node, expr.place(), match});
+        }
+        return *node;
     }
 
   private:
@@ -45,8 +53,20 @@ class ExprLowering {
 
     const RuleTable& table() const { return lowering_.table(); }
 
+    // An optional's or repetition's form needs its place, for its operand (Note [places of
+    // nodes]).
     std::uint32_t own_form(const OptimizedExpr& expr) {
-        return std::visit([this](const auto& node) { return form(node); }, expr.value());
+        return std::visit(
+            [this, &expr](const auto& node) {
+                using T = std::decay_t<decltype(node)>;
+                if constexpr (std::is_same_v<T, OptimizedExpr::Optional> ||
+                              std::is_same_v<T, OptimizedExpr::Repeat>) {
+                    return form(node, expr.place());
+                } else {
+                    return form(node);
+                }
+            },
+            expr.value());
     }
 
     // Whether `expr`'s combinators may be the bare ones: in the fast forms, for an expression
@@ -169,13 +189,61 @@ class ExprLowering {
             operands.push_back(lower(*element));
             terminals = terminals && bare(*element);
         }
+        // A tail of the chain written as a part of its own matched when its last operand did.
+        for (const OptimizedExpr* tail = &*node.right;
+             const auto* link = tail->get_if<OptimizedExpr::Sequence>(); tail = &*link->right) {
+            if (tail->place().has_value()) {
+                program_.places.push_back(
+                    NodePlace{operands.back(), tail->place(), PlaceMatch::Succeeds});
+            }
+        }
         return build_.chain(terminals ? Op::BareSequence : Op::Sequence, operands);
+    }
+
+    // The places of the choices nested in `node` (a choice's own is its node's), each with the
+    // first and past the last of `node`'s alternatives it holds, in `choice_alternatives`'
+    // order.
+    struct NestedChoice {
+        vorn_meta::SourcePlace place;
+        std::size_t first;
+        std::size_t end;
+    };
+    static std::vector<NestedChoice> nested_choices(const OptimizedExpr::Choice& node) {
+        std::vector<NestedChoice> nested;
+        struct Frame {
+            const OptimizedExpr* expr;
+            std::size_t open;  // the index in `nested` to close, or `none`
+        };
+        constexpr std::size_t none = static_cast<std::size_t>(-1);
+        std::vector<Frame> pending{{&*node.right, none}, {&*node.left, none}};
+        std::size_t alternatives = 0;
+        while (!pending.empty()) {
+            const Frame frame = pending.back();
+            pending.pop_back();
+            if (frame.expr == nullptr) {
+                nested[frame.open].end = alternatives;
+                continue;
+            }
+            const auto* choice = frame.expr->get_if<OptimizedExpr::Choice>();
+            if (choice == nullptr) {
+                ++alternatives;
+                continue;
+            }
+            if (frame.expr->place().has_value()) {
+                pending.push_back(Frame{nullptr, nested.size()});
+                nested.push_back(NestedChoice{frame.expr->place(), alternatives, alternatives});
+            }
+            pending.push_back(Frame{&*choice->right, none});
+            pending.push_back(Frame{&*choice->left, none});
+        }
+        return nested;
     }
 
     std::uint32_t form(const OptimizedExpr::Choice& node) {
         const std::vector<const OptimizedExpr*> alternatives =
             vorn_meta::optimizer::choice_alternatives(node);
         std::vector<std::uint32_t> operands;
+        std::vector<std::uint32_t> alternative_nodes(alternatives.size(), no_node);
         for (std::size_t i = 0; i < alternatives.size(); ++i) {
             if (fast()) {
                 if (const std::optional<std::size_t> end = set_run(alternatives, i, operands)) {
@@ -187,7 +255,18 @@ class ExprLowering {
                     continue;
                 }
             }
-            operands.push_back(guarded(*alternatives[i]));
+            alternative_nodes[i] = guarded(*alternatives[i]);
+            operands.push_back(alternative_nodes[i]);
+        }
+        // A nested choice matched when one of its alternatives did; alternatives folded into
+        // a set have no node of their own.
+        for (const NestedChoice& nested : nested_choices(node)) {
+            for (std::size_t i = nested.first; i < nested.end; ++i) {
+                if (alternative_nodes[i] != no_node) {
+                    program_.places.push_back(
+                        NodePlace{alternative_nodes[i], nested.place, PlaceMatch::Succeeds});
+                }
+            }
         }
         return build_.chain(Op::Choice, operands);
     }
@@ -232,13 +311,23 @@ class ExprLowering {
         return end;
     }
 
-    std::uint32_t form(const OptimizedExpr::Optional& node) {
-        return build_.add(Node::with_child(bare(*node.expr) ? Op::BareOptional : Op::Optional,
-                                           guarded(*node.expr)));
+    // The operand `operand` of an optional or repetition written at `place`, kept as what
+    // shows that it matched (Note [places of nodes]).
+    std::uint32_t operand_of(vorn_meta::SourcePlace place, std::uint32_t operand) {
+        if (place.has_value()) {
+            program_.places.push_back(NodePlace{operand, place, PlaceMatch::Matches});
+        }
+        return operand;
     }
 
-    std::uint32_t form(const OptimizedExpr::Repeat& node) {
-        const std::uint32_t inner = guarded(*node.expr);
+    std::uint32_t form(const OptimizedExpr::Optional& node, vorn_meta::SourcePlace place) {
+        const std::uint32_t operand = operand_of(place, guarded(*node.expr));
+        return build_.add(
+            Node::with_child(bare(*node.expr) ? Op::BareOptional : Op::Optional, operand));
+    }
+
+    std::uint32_t form(const OptimizedExpr::Repeat& node, vorn_meta::SourcePlace place) {
+        const std::uint32_t inner = operand_of(place, guarded(*node.expr));
         if (repeat_shape(context_) == RepeatShape::Plain) {
             return build_.add(
                 Node::with_child(bare(*node.expr) ? Op::BareRepeat : Op::Repeat, inner));
@@ -356,6 +445,9 @@ std::uint32_t Lowering::rule(Program& program, const OptimizedRule& rule) const 
                 Node::atomic(bare ? Op::BareAtomic : Op::Atomic, wrapper->atomicity, node));
         }
         bare = false;
+    }
+    if (rule.place.has_value()) {
+        program.places.push_back(NodePlace{node, rule.place, PlaceMatch::Succeeds});
     }
     return node;
 }

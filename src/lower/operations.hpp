@@ -13,6 +13,7 @@
 
 #include "lower/skip_shape.hpp"
 #include "lower/symbol_set.hpp"
+#include "meta/source_place.hpp"
 #include "vorn/byte_set.hpp"
 #include "vorn/modes.hpp"
 
@@ -471,6 +472,21 @@ struct Routine {
     std::uint32_t root;  ///< the node of its function
 };
 
+/// When a node shows that the part of the grammar at a place matched (see Note [places of
+/// nodes]).
+enum class PlaceMatch : std::uint8_t {
+    Succeeds,  ///< the node succeeded: the part at the place (an expression, a rule) matched
+    Matches,   ///< the node, the operand of an optional or repetition, succeeded: that matched
+    Advances,  ///< the node, a repetition's skip to strings, succeeded and moved on
+};
+
+/// A place of the grammar text that a node stands for (see Note [places of nodes]).
+struct NodePlace {
+    std::uint32_t node;            ///< the node
+    vorn_meta::SourcePlace place;  ///< the place
+    PlaceMatch match;              ///< when the node shows the part at the place matched
+};
+
 /// A lowered grammar or part of one (see Note [the program]).
 struct Program {
     std::vector<Node> nodes;                             ///< every node
@@ -482,6 +498,9 @@ struct Program {
     /// A whole grammar's rules in definition order, then the built-ins it calls.
     std::vector<Routine> routines;
     std::uint32_t skip = no_node;  ///< a whole grammar's `SkipFunction`
+    /// The places of the grammar text that nodes stand for, in the order they were lowered; a
+    /// node may have several (see Note [places of nodes]).
+    std::vector<NodePlace> places;
 
     /// The children of chain `node`.
     [[nodiscard]] const std::uint32_t* children_of(const Node& node) const noexcept {

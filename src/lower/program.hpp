@@ -57,6 +57,20 @@ namespace vorn_lower {
 // a grammar with `WHITESPACE`) and the comment after a look at the next byte, or `SkipQuiet`
 // the early return where no skip can start.
 
+// Note [places of nodes]
+// Lowering keeps where each node's expression was written (Note [source places]), in a table
+// beside the nodes rather than in them, so that the nodes stay as small as the interpreter
+// and the printer need them: `Program::places` pairs a node with a place and says when the
+// node shows that the part of the grammar written there matched. A node lowered from an
+// expression with a place stands for it when it succeeds; the operand of an optional or a
+// repetition with a place shows that the optional or repetition matched (its operand matched
+// once) when it succeeds; a skip to strings that stands for a repetition shows it when it
+// moved on; the top node of a rule's function stands for the rule's name. A node may stand
+// for several places (an alternative that is itself an optional: `a? | b`), and a place may
+// have several nodes (the copies that `e{3}` unrolls to). Parts folded into a fast operation
+// (a choice of characters as one set) have no node of their own in the fast forms; every
+// part the optimized rules keep has one in the plain forms.
+
 /// Lowers the parts of one grammar, in one of its forms (see Note [the program]). Made once
 /// per grammar and then only read, from several threads at once if need be.
 class Lowering {

@@ -16,6 +16,7 @@
 #include "base/depth_guard.hpp"
 #include "meta/box.hpp"
 #include "meta/expr_nodes.hpp"
+#include "meta/source_place.hpp"
 #include "meta/variant_tree.hpp"
 
 /// The grammar as plain rules: names, kinds and expression trees, without positions. The front
@@ -139,14 +140,16 @@ Expr Expr::map_bottom_up(F&& f) && {
     return f(std::move(*this));
 }
 
-/// One grammar rule whose body is a `Body` tree: its name as written, its kind and its body.
+/// One grammar rule whose body is a `Body` tree: its name as written, its kind, its body and
+/// where its name was written.
 template <class Body>
 struct BasicRule {
-    std::string name;  ///< as written in the grammar
-    RuleType ty;       ///< the rule's kind
-    Body expr;         ///< the body
+    std::string name;     ///< as written in the grammar
+    RuleType ty;          ///< the rule's kind
+    Body expr;            ///< the body
+    SourcePlace place{};  ///< the rule's name in the grammar text; none for a rule made in code
 
-    /// Same name, type and body.
+    /// Same name, type and body (places are not compared).
     friend bool operator==(const BasicRule& a, const BasicRule& b) {
         return a.name == b.name && a.ty == b.ty && a.expr == b.expr;
     }

@@ -10,6 +10,7 @@
 
 #include "meta/box.hpp"
 #include "meta/expr_nodes.hpp"
+#include "meta/source_place.hpp"
 
 /// What every grammar expression tree shares: a node is one variant of expr_nodes.hpp's
 /// structs, holding its children in boxes; here are the node's accessors and assignments, and
@@ -68,6 +69,10 @@ void dismantle(Variant& root, VariantOf variant_of) {
 /// How a tree is copied is `Derived`'s choice: `static V copy_value(const Derived& other)`
 /// returns a deep copy of `other`'s variant (made recursively or not, as the tree's depth
 /// allows), and `Derived` befriends its base if that function is private.
+///
+/// Every node also carries its `SourcePlace`, where the user wrote it (none unless set): moves
+/// and copies keep it, assigning a tree takes the assigned tree's, and structural equality
+/// ignores it (see Note [source places]).
 template <class Derived, class V>
 class VariantTree {
   public:
@@ -84,6 +89,11 @@ class VariantTree {
     [[nodiscard]] const Variant& value() const noexcept { return value_; }
     /// The variant held, for in-place changes.
     [[nodiscard]] Variant& value() noexcept { return value_; }
+
+    /// Where the user wrote this node; none for a node the optimizer made.
+    [[nodiscard]] SourcePlace place() const noexcept { return place_; }
+    /// Sets where the user wrote this node.
+    void set_place(SourcePlace place) noexcept { place_ = place; }
 
     /// The variant's index, in the order of `Variant`'s alternatives.
     [[nodiscard]] std::size_t index() const noexcept { return value_.index(); }
@@ -108,7 +118,7 @@ class VariantTree {
   protected:
     /// A deep copy of `other`, made by `Derived::copy_value`.
     VariantTree(const VariantTree& other)
-        : value_(Derived::copy_value(static_cast<const Derived&>(other))) {}
+        : value_(Derived::copy_value(static_cast<const Derived&>(other))), place_(other.place_) {}
     /// Takes `other`'s tree, leaving it moved-from (fit only for assignment or destruction).
     VariantTree(VariantTree&& other) noexcept = default;
 
@@ -126,6 +136,7 @@ class VariantTree {
         if (this != &other) {
             Derived old(std::move(static_cast<Derived&>(*this)));
             value_ = std::move(other.value_);
+            place_ = other.place_;
         }
         return *this;
     }
@@ -137,6 +148,7 @@ class VariantTree {
 
   private:
     Variant value_;
+    SourcePlace place_;
 };
 
 }  // namespace vorn_meta::nodes

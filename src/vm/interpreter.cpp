@@ -1,11 +1,15 @@
 #include "vm/interpreter.hpp"
 
+#include <algorithm>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 
 #include "lower/program.hpp"
 #include "meta/front_end.hpp"
+#include "vm/coverage_probes.hpp"
 #include "vm/machine.hpp"
+#include "vm/observed_handlers.hpp"
 #include "vorn/state.hpp"
 
 namespace vorn_vm {
@@ -15,6 +19,18 @@ struct Interpreter::Grammar {
     std::unique_ptr<Program> program;
     std::vector<Rule> rules;
     vorn::Run run;  // the fast forms parse fast first (Note [two runs])
+    // What the observing program is linked from, and it, once a parse asks for it (Note
+    // [observing a parse]).
+    vorn_lower::Program lowered;
+    std::vector<std::string> rule_names;
+    std::size_t defined_rules = 0;
+    std::once_flag observed_once;
+    std::unique_ptr<Program> observed;
+    // With coverage: the probes linked into `program`, the marks they set and which items
+    // they watch (Note [coverage probes]).
+    std::vector<Probe> probes{};
+    std::unique_ptr<std::uint8_t[]> marks{};
+    std::vector<bool> tracked{};
 };
 
 Interpreter::Interpreter(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
@@ -22,13 +38,56 @@ Interpreter::Interpreter(const std::vector<vorn_meta::optimizer::OptimizedRule>&
     : grammar_(new Grammar{RuleNames(vorn_lower::rule_names(rules, used_builtins)),
                            nullptr,
                            {},
-                           forms == vorn_lower::Forms::Fast ? vorn::Run::Fast : vorn::Run::Exact}) {
-    grammar_->program = link(vorn_lower::lower(rules, used_builtins, forms),
-                             vorn_lower::rule_names(rules, used_builtins), grammar_->names);
+                           forms == vorn_lower::Forms::Fast ? vorn::Run::Fast : vorn::Run::Exact,
+                           vorn_lower::lower(rules, used_builtins, forms),
+                           vorn_lower::rule_names(rules, used_builtins),
+                           rules.size(),
+                           {},
+                           nullptr}) {
+    grammar_->program = link(grammar_->lowered, grammar_->rule_names, grammar_->names);
     grammar_->rules.reserve(grammar_->names.size());
     for (std::size_t i = 0; i < grammar_->names.size(); ++i) {
         grammar_->rules.push_back(grammar_->names.rule(i));
     }
+}
+
+Interpreter::Interpreter(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
+                         const std::vector<std::string>& used_builtins,
+                         const std::vector<vorn_meta::CoverageItem>& items)
+    : grammar_(new Grammar{RuleNames(vorn_lower::rule_names(rules, used_builtins)),
+                           nullptr,
+                           {},
+                           vorn::Run::Exact,
+                           vorn_lower::lower(rules, used_builtins, vorn_lower::Forms::Plain),
+                           vorn_lower::rule_names(rules, used_builtins),
+                           rules.size(),
+                           {},
+                           nullptr}) {
+    ProbePlan plan = plan_probes(grammar_->lowered, items);
+    grammar_->probes = std::move(plan.probes);
+    grammar_->tracked = std::move(plan.tracked);
+    grammar_->marks = std::make_unique<std::uint8_t[]>(items.size() + 1);
+    grammar_->program = link(grammar_->lowered, grammar_->rule_names, grammar_->names, 0,
+                             Probes{&grammar_->probes, grammar_->marks.get()});
+    grammar_->rules.reserve(grammar_->names.size());
+    for (std::size_t i = 0; i < grammar_->names.size(); ++i) {
+        grammar_->rules.push_back(grammar_->names.rule(i));
+    }
+}
+
+void Interpreter::reset_coverage() const noexcept {
+    std::fill(grammar_->marks.get(), grammar_->marks.get() + grammar_->tracked.size(),
+              std::uint8_t{0});
+}
+
+std::vector<std::uint8_t> Interpreter::coverage() const {
+    std::vector<std::uint8_t> found(grammar_->tracked.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        found[i] = !grammar_->tracked[i]     ? coverage_untracked
+                   : grammar_->marks[i] != 0 ? coverage_matched
+                                             : coverage_unmatched;
+    }
+    return found;
 }
 
 Interpreter Interpreter::from_grammar(std::string_view text, vorn_lower::Forms forms) {
@@ -69,6 +128,31 @@ ParseResult Interpreter::parse(Rule rule, std::string_view input) const {
     const Node& start = node_of(*grammar_->program, grammar_->names, rule);
     return vorn::state<Rule>(
         input, [&start](State& state) { return run_node(start, state); }, grammar_->run);
+}
+
+ParseResult Interpreter::parse(Rule rule, std::string_view input, Observer& observer) const {
+    Grammar& grammar = *grammar_;
+    node_of(*grammar.program, grammar.names, rule);  // the same check, before linking
+    std::call_once(grammar.observed_once, [&grammar] {
+        // A grammar with coverage counts in its observed parses too.
+        grammar.observed =
+            link(grammar.lowered, grammar.rule_names, grammar.names, grammar.defined_rules,
+                 grammar.marks ? Probes{&grammar.probes, grammar.marks.get()} : Probes{});
+    });
+    const Node& start = node_of(*grammar.observed, grammar.names, rule);
+    const ObserverScope scope(observer);
+    return vorn::state<Rule>(
+        input,
+        [&start, &observer](State& state) {
+            const RunKind kind = state.fast_paths()                          ? RunKind::Fast
+                                 : state.parse_attempts().tracking_enabled() ? RunKind::Detailed
+                                                                             : RunKind::Exact;
+            observer.run_started(kind, state);
+            const bool ok = run_node(start, state);
+            observer.run_ended(state, ok);
+            return ok;
+        },
+        grammar.run);
 }
 
 bool Interpreter::run(Rule rule, State& state) const {

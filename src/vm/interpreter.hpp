@@ -1,6 +1,7 @@
 #ifndef VORN_VM_INTERPRETER_HPP
 #define VORN_VM_INTERPRETER_HPP
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,7 +9,9 @@
 #include <vector>
 
 #include "lower/forms.hpp"
+#include "meta/coverage_items.hpp"
 #include "meta/optimizer/optimized_expr.hpp"
+#include "vm/observer.hpp"
 #include "vm/rule.hpp"
 #include "vorn/error.hpp"
 #include "vorn/iterators/pairs.hpp"
@@ -21,10 +24,15 @@ namespace vorn_vm {
 using Pairs = vorn::iterators::Pairs<Rule>;
 /// The error of an interpreted parse.
 using Error = vorn::error::Error<Rule>;
+/// A coverage item no parse matched yet (see `Interpreter::coverage`).
+inline constexpr std::uint8_t coverage_unmatched = 0;
+/// A coverage item a parse matched.
+inline constexpr std::uint8_t coverage_matched = 1;
+/// A coverage item whose place no node runs.
+inline constexpr std::uint8_t coverage_untracked = 2;
+
 /// What an interpreted parse gives: its pairs, or its error.
 using ParseResult = vorn::Result<Pairs, Error>;
-/// The parser state an interpreted grammar runs on.
-using State = vorn::ParserState<Rule>;
 
 /// A grammar ready to parse with: its optimized rules run on the runtime's `ParserState` in the
 /// forms the generator emits (see Note [interpreted forms]), so that an interpreted parse and
@@ -47,6 +55,13 @@ class Interpreter {
     Interpreter(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
                 const std::vector<std::string>& used_builtins,
                 vorn_lower::Forms forms = vorn_lower::Forms::Fast);
+
+    /// The grammar of a checked grammar's optimized rules, as above, run in the plain forms
+    /// with grammar coverage: every parse marks the `items` it matched (see Note [coverage
+    /// probes]). Parses of such an interpreter must not run on several threads at once.
+    Interpreter(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
+                const std::vector<std::string>& used_builtins,
+                const std::vector<vorn_meta::CoverageItem>& items);
 
     /// The grammar of `text`, through the whole front end, run in `forms`. Throws
     /// `vorn_base::Failure` with the front end's message for a grammar it rejects, or as the
@@ -73,6 +88,21 @@ class Interpreter {
     /// error at the farthest failure (see `vorn::state`). The input must outlive the pairs.
     /// Throws `std::invalid_argument` for a rule of another grammar.
     [[nodiscard]] ParseResult parse(Rule rule, std::string_view input) const;
+
+    /// Per coverage item of the constructor's `items`, what the parses so far found: one of
+    /// `coverage_unmatched`, `coverage_matched` or `coverage_untracked` (no node runs its
+    /// place, see Note [what coverage counts]). Empty without coverage.
+    [[nodiscard]] std::vector<std::uint8_t> coverage() const;
+
+    /// Forgets what the parses so far matched, so that `coverage` tells of the parses after
+    /// this call alone. Nothing without coverage.
+    void reset_coverage() const noexcept;
+    /// Parses as `parse(rule, input)` does, with the same result, telling `observer` of every
+    /// run and every attempt of the grammar's rules (see Note [observing a parse]). The first
+    /// observed parse of a grammar links the program that observes (under a lock; parses on
+    /// several threads may observe at once, each with its own observer). Throws what the
+    /// observer throws, and as `parse` does.
+    [[nodiscard]] ParseResult parse(Rule rule, std::string_view input, Observer& observer) const;
 
     /// Runs `rule` on `state`, as the generated rule function would. Throws
     /// `std::invalid_argument` for a rule of another grammar.

@@ -11,8 +11,10 @@
 
 #include "base/failure.hpp"
 #include "lower/skip_shape.hpp"
+#include "vm/coverage_probes.hpp"
 #include "vm/handlers.hpp"
 #include "vm/machine.hpp"
+#include "vm/observed_handlers.hpp"
 #include "vorn/unicode.hpp"
 
 namespace vorn_vm {
@@ -65,8 +67,12 @@ constexpr std::array<MakeTable, vorn::LiteralSet::max_size> makers =
 class Linker {
   public:
     Linker(const vorn_lower::Program& lowered, const std::vector<std::string>& rule_names,
-           const RuleNames& names)
-        : lowered_(lowered), names_(names), program_(std::make_unique<Program>()) {
+           const RuleNames& names, std::size_t observed_rules, const Probes& probes)
+        : lowered_(lowered),
+          names_(names),
+          program_(std::make_unique<Program>()),
+          observed_rules_(observed_rules),
+          probes_(probes) {
         for (std::size_t i = 0; i < rule_names.size(); ++i) {
             enumerators_.emplace(rule_names[i], i);
         }
@@ -75,11 +81,25 @@ class Linker {
         }
         skips_ = lowered.skip != no_node &&
                  lowered.nodes[lowered.skip].skip_shape() != vorn_lower::SkipShape::None;
+        // The observing nodes follow the program's own (see `observe`).
+        for (std::size_t i = 0; i < observed_rules_; ++i) {
+            observers_.emplace(lowered.routines[i].name,
+                               static_cast<std::uint32_t>(lowered.nodes.size() + i));
+        }
     }
 
     std::unique_ptr<Program> run(const std::vector<std::string>& rule_names) {
         const std::vector<vorn_lower::Node>& nodes = lowered_.nodes;
-        program_->nodes.resize(nodes.size());
+        const std::size_t observing = observed_rules_ == 0 ? 0 : observed_rules_ + 1;
+        const std::vector<Probe>* probes = probes_.probes;
+        probe_base_ = nodes.size() + observing;
+        program_->nodes.resize(probe_base_ + (probes ? probes->size() : 0));
+        if (probes != nullptr) {
+            // Each node's probes in a row in front of it: the first is what its parents reach.
+            for (std::size_t k = probes->size(); k-- > 0;) {
+                probed_[(*probes)[k].node] = static_cast<std::uint32_t>(probe_base_ + k);
+            }
+        }
         // Children as indices first, as pointers once the array holding them is complete.
         std::vector<std::pair<std::size_t, std::size_t>> slices(nodes.size(), {0, 0});
         std::vector<std::uint32_t> children;
@@ -106,13 +126,46 @@ class Linker {
                 program_->nodes[i].size = static_cast<std::uint32_t>(slices[i].second);
             }
         }
+        if (observed_rules_ != 0) {
+            observe();
+        }
+        if (probes != nullptr) {
+            link_probes(*probes);
+        }
         for (const std::string& name : rule_names) {
-            program_->rule_nodes.push_back(&program_->nodes[resolve(call_of(name))]);
+            const auto observer = observers_.find(name);
+            program_->rule_nodes.push_back(
+                &program_->nodes[observer != observers_.end() ? observer->second
+                                                              : target(call_of(name))]);
         }
         return std::move(program_);
     }
 
   private:
+    // The observing nodes, after the program's own (Note [observing a parse]): one per
+    // observed rule, which every call of the rule reaches instead of the rule's routine, and
+    // the one that runs the skip unobserved, which every skip reaches instead of the skip
+    // function.
+    void observe() {
+        const std::size_t base = lowered_.nodes.size();
+        for (std::size_t i = 0; i < observed_rules_; ++i) {
+            const vorn_lower::Routine& routine = lowered_.routines[i];
+            Node& node = program_->nodes[base + i];
+            node.run = observed_rule_handler();
+            node.rule = names_.rule(enumerators_.at(routine.name));
+            node.first = routine.root;
+            node.child = child(routine.root);
+        }
+        Node& skip = program_->nodes[skip_observer()];
+        skip.run = unobserved_skip_handler();
+        skip.child = lowered_.skip == no_node ? nullptr : &program_->nodes[lowered_.skip];
+    }
+
+    // The node that runs the skip unobserved.
+    std::uint32_t skip_observer() const {
+        return static_cast<std::uint32_t>(lowered_.nodes.size() + observed_rules_);
+    }
+
     // The node of the routine `name`: a rule the grammar defines wins over a built-in of the
     // same name, as in generated code (the lowering makes no built-in of such a name).
     std::uint32_t call_of(const std::string& name) const {
@@ -130,10 +183,17 @@ class Linker {
         for (;;) {
             const vorn_lower::Node& node = lowered_.nodes[index];
             if (node.op() == Op::Skip) {
-                return skips_ ? lowered_.skip : no_node;
+                if (!skips_) {
+                    return no_node;
+                }
+                return observed_rules_ == 0 ? lowered_.skip : skip_observer();
             }
             if (node.op() != Op::Call) {
                 return index;
+            }
+            if (const auto observer = observers_.find(lowered_.text_of(node));
+                observer != observers_.end()) {
+                return observer->second;
             }
             if (++steps > lowered_.routines.size()) {
                 // Rules that are nothing but calls of each other: left recursion, which the
@@ -145,7 +205,47 @@ class Linker {
         }
     }
 
-    const Node* child(std::uint32_t index) const { return &program_->nodes[resolve(index)]; }
+    // What a parent of child `index` runs: the first probe of the first node on the way to
+    // what `resolve` finds (the child itself, the calls it follows, the called routine's
+    // node) that has any (Note [coverage probes]), else what `resolve` finds.
+    std::uint32_t target(std::uint32_t index) const {
+        for (std::size_t steps = 0;; ++steps) {
+            if (const auto probe = probed_.find(index); probe != probed_.end()) {
+                return probe->second;
+            }
+            const vorn_lower::Node& node = lowered_.nodes[index];
+            if (node.op() != Op::Call || !observers_.empty() || steps > lowered_.routines.size()) {
+                return resolve(index);  // which fails for calls that go round
+            }
+            index = call_of(lowered_.text_of(node));
+        }
+    }
+
+    // What runs for `index` once its own probes have run: for a call, the called rule's
+    // observer where rules are observed, else the called routine's first probe or node.
+    std::uint32_t beyond(std::uint32_t index) const {
+        const vorn_lower::Node& node = lowered_.nodes[index];
+        return node.op() == Op::Call && observers_.empty() ? target(call_of(lowered_.text_of(node)))
+                                                           : resolve(index);
+    }
+
+    const Node* child(std::uint32_t index) const { return &program_->nodes[target(index)]; }
+
+    // The probe nodes after the program's own, each running the next probe of its node or, the
+    // last, what the node resolves to.
+    void link_probes(const std::vector<Probe>& probes) {
+        for (std::size_t k = 0; k < probes.size(); ++k) {
+            Node& node = program_->nodes[probe_base_ + k];
+            node.run = probe_handler(probes[k].advances);
+            node.first = probes[k].item;
+            node.marks = probes_.marks;
+            if (k + 1 < probes.size() && probes[k + 1].node == probes[k].node) {
+                node.child = &program_->nodes[probe_base_ + k + 1];
+                continue;
+            }
+            node.child = &program_->nodes[beyond(probes[k].node)];
+        }
+    }
 
     const vorn::ByteSet* byte_set(std::uint32_t index) {
         const std::vector<vorn::SetMember>& kept =
@@ -244,7 +344,7 @@ class Linker {
                 break;
             case vorn_lower::Arity::Chain:
                 for (std::uint32_t i = 0; i < from.chain_size(); ++i) {
-                    const std::uint32_t at = resolve(lowered_.children_of(from)[i]);
+                    const std::uint32_t at = target(lowered_.children_of(from)[i]);
                     if (at != no_node) {
                         children.push_back(at);
                     }
@@ -284,7 +384,7 @@ class Linker {
     // The node that runs for the rule `name` where the skip calls it (`called`), else
     // `no_node`.
     std::uint32_t rule_node(bool called, std::string_view name) const {
-        return called ? resolve(call_of(std::string(name))) : no_node;
+        return called ? target(call_of(std::string(name))) : no_node;
     }
 
     const vorn_lower::Program& lowered_;
@@ -293,13 +393,20 @@ class Linker {
     std::unordered_map<std::string, std::size_t> enumerators_;
     std::unordered_map<std::string, std::uint32_t> routines_;
     bool skips_ = false;
+    std::size_t observed_rules_;
+    Probes probes_;
+    std::size_t probe_base_ = 0;                               // the first probe's node
+    std::unordered_map<std::uint32_t, std::uint32_t> probed_;  // a node's first probe
+    // The observing node of each observed rule (Note [observing a parse]).
+    std::unordered_map<std::string, std::uint32_t> observers_;
 };
 
 }  // namespace
 
 std::unique_ptr<Program> link(const vorn_lower::Program& lowered,
-                              const std::vector<std::string>& rule_names, const RuleNames& names) {
-    return Linker(lowered, rule_names, names).run(rule_names);
+                              const std::vector<std::string>& rule_names, const RuleNames& names,
+                              std::size_t observed_rules, const Probes& probes) {
+    return Linker(lowered, rule_names, names, observed_rules, probes).run(rule_names);
 }
 
 }  // namespace vorn_vm

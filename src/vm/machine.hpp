@@ -1,6 +1,7 @@
 #ifndef VORN_VM_MACHINE_HPP
 #define VORN_VM_MACHINE_HPP
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -45,11 +46,27 @@ struct Program {
     std::vector<const Node*> rule_nodes;
 };
 
+struct Probe;
+
+/// The coverage probes to link into a program, and where they mark (see Note [coverage
+/// probes]); none by default.
+struct Probes {
+    /// The probes, those of one node next to each other; nullptr for none.
+    const std::vector<Probe>* probes = nullptr;
+    /// One mark per item, set to 1 when the item matched; must outlive the program.
+    std::uint8_t* marks = nullptr;
+};
+
 /// Links `lowered`, the whole program of a grammar whose rules `names` holds in the order of
-/// `rule_names` (see Note [interpreted forms]). Throws `vorn_base::Failure` for rules that
-/// are nothing but calls of each other.
-std::unique_ptr<Program> link(const vorn_lower::Program& lowered,
-                              const std::vector<std::string>& rule_names, const RuleNames& names);
+/// `rule_names` (see Note [interpreted forms]), observing the rules of the first
+/// `observed_rules` routines (the grammar's own rules: see Note [observing a parse]; 0 for a
+/// program that observes nothing), with `probes` in front of the nodes they watch (inside
+/// the observers: an observed rule's observer runs first, then the probes of its routine). Throws
+/// `vorn_base::Failure` for rules that are nothing but calls of each other.
+[[nodiscard]] std::unique_ptr<Program> link(const vorn_lower::Program& lowered,
+                                            const std::vector<std::string>& rule_names,
+                                            const RuleNames& names, std::size_t observed_rules = 0,
+                                            const Probes& probes = {});
 
 }  // namespace vorn_vm
 

@@ -25,7 +25,8 @@ struct LiteralTable {
 /// `size` strings, `set`, `literals` and `symbols` the runtime's tables, `predicate` a Unicode
 /// property, `first` and `last` a range's code points or a slice's bounds, `flag` the operand's
 /// flag (a lookahead's polarity, an atomicity, a guard's untried result, a slice's end), `child`
-/// the child and `children` those of a chain; `rule` is a `Rule` node's rule. Plain fields, as
+/// the child and `children` those of a chain; `rule` is a `Rule` node's rule. A coverage probe
+/// holds its item in `first` and the marks in `marks`. Plain fields, as
 /// the handlers read them on every node.
 struct Node {
     /// How a node runs: `run(node, state)` is the node's emitted call.
@@ -44,6 +45,7 @@ struct Node {
         const vorn::ByteSet* set;              ///< a set of characters
         const vorn::LiteralSet* literals;      ///< a choice of literals
         const vorn::NextSymbols* symbols;      ///< a set of next symbols
+        std::uint8_t* marks;  ///< a coverage probe's marks (Note [coverage probes])
     };
     const Node* child = nullptr;            ///< the child
     const Node* const* children = nullptr;  ///< the children of a chain

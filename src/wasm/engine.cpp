@@ -1,5 +1,7 @@
 #include "wasm/engine.hpp"
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -7,15 +9,18 @@
 #include <vector>
 
 #include "base/failure.hpp"
+#include "meta/coverage_items.hpp"
 #include "meta/docs.hpp"
 #include "meta/front_end.hpp"
 #include "meta/parser/parser.hpp"
 #include "report/error_detail.hpp"
+#include "report/unknown_rule.hpp"
 #include "report/visible_message.hpp"
 #include "text/utf16.hpp"
 #include "vm/interpreter.hpp"
 #include "vorn/error.hpp"
 #include "vorn/settings.hpp"
+#include "wasm/engine_trace.hpp"
 #include "wasm/json_text.hpp"
 
 namespace vorn_wasm {
@@ -228,23 +233,6 @@ void append_mismatch(std::string& out, const vorn::error::ErrorVariant<vorn_vm::
     }
 }
 
-// How many rule names the message for an unknown rule lists, as `vorn parse` does.
-constexpr std::size_t listed_rules = 20;
-
-// What `vorn parse` says of a rule the grammar does not have.
-std::string no_rule_message(const vorn_vm::Interpreter& interpreter, std::string_view name) {
-    const std::vector<vorn_vm::Rule>& rules = interpreter.rules();
-    std::string message = "no rule " + std::string(name) + " in the grammar (rules: ";
-    for (std::size_t i = 0; i < rules.size() && i < listed_rules; ++i) {
-        message += i == 0 ? "" : ", ";
-        message += vorn_vm::rule_name(rules[i]);
-    }
-    if (rules.size() > listed_rules) {
-        message += ", and " + std::to_string(rules.size() - listed_rules) + " more";
-    }
-    return message + ")";
-}
-
 }  // namespace
 
 // The grammar of the last call, checked, or its errors.
@@ -257,7 +245,43 @@ struct Engine::Loaded {
     std::string rejection_json;
     meta::FrontEndResult grammar;
     std::optional<vorn_vm::Interpreter> interpreter;
+    // The coverage items and the interpreter that counts them, made at the first parse that
+    // asks for coverage.
+    mutable std::vector<meta::CoverageItem> items;
+    mutable std::optional<vorn_vm::Interpreter> covered;
 };
+
+namespace {
+
+// `,"coverage":[...]`: each of `items` with what `found` says of it, at its place in
+// `grammar` (see `Engine::parse`).
+void append_coverage(std::string& out, const std::vector<meta::CoverageItem>& items,
+                     const std::vector<std::uint8_t>& found, const Utf16Offsets& grammar) {
+    out += ",\"coverage\":[";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        out += i == 0 ? "{" : ",{";
+        append_json_key(out, "kind");
+        append_json_string(out, meta::coverage_kind_names(items[i].kind).one);
+        out += ',';
+        append_json_key(out, "rule");
+        append_json_string(out, items[i].rule);
+        out += ',';
+        append_json_key(out, "start");
+        append_json_number(out, grammar.at(items[i].place.start));
+        out += ',';
+        append_json_key(out, "end");
+        append_json_number(out, grammar.at(items[i].place.end));
+        out += ',';
+        append_json_key(out, "state");
+        append_json_string(out, found[i] == vorn_vm::coverage_matched     ? "matched"
+                                : found[i] == vorn_vm::coverage_untracked ? "untracked"
+                                                                          : "never");
+        out += '}';
+    }
+    out += ']';
+}
+
+}  // namespace
 
 // Note [the engine's stacks]
 // In WebAssembly the frames live on the JavaScript engine's stack, which wasm cannot see and
@@ -336,13 +360,18 @@ std::string Engine::parse(std::string_view grammar, std::string_view rule_name,
     if (!loaded.interpreter) {
         return "{\"ok\":false," + loaded.rejection_json + '}';
     }
-    const vorn_vm::Interpreter& interpreter = *loaded.interpreter;
+    if (options.coverage && !loaded.covered) {
+        loaded.items = meta::coverage_items(loaded.grammar.positioned_rules);
+        loaded.covered.emplace(loaded.grammar.rules, loaded.grammar.used_builtins, loaded.items);
+    }
+    const vorn_vm::Interpreter& interpreter =
+        options.coverage ? *loaded.covered : *loaded.interpreter;
     const std::optional<vorn_vm::Rule> rule = interpreter.find_rule(rule_name);
     std::string out = "{\"ok\":false,\"error\":{";
     if (!rule) {
         append_json_key(out, "message");
-        append_json_string(out,
-                           vorn_report::visible_message(no_rule_message(interpreter, rule_name)));
+        append_json_string(out, vorn_report::visible_message(
+                                    vorn_report::unknown_rule_message(interpreter, rule_name)));
         out +=
             ",\"line\":null,\"column\":null,\"offset\":null,\"positives\":[],"
             "\"negatives\":[]}}";
@@ -350,10 +379,27 @@ std::string Engine::parse(std::string_view grammar, std::string_view rule_name,
     }
     const Utf16Offsets offsets(input);
     const ParseSettings settings(options.error_detail, options.call_limit);
-    const vorn_vm::ParseResult result = interpreter.parse(*rule, input);
+    std::optional<vorn_report::TraceRecorder> trace;
+    if (options.trace_limit != 0) {
+        trace.emplace(vorn_report::TraceOptions{{}, options.trace_limit});
+    }
+    interpreter.reset_coverage();
+    const vorn_vm::ParseResult result =
+        trace ? interpreter.parse(*rule, input, *trace) : interpreter.parse(*rule, input);
+    const auto coverage = [&](std::string& answer) {
+        if (options.coverage) {
+            append_coverage(answer, loaded.items, interpreter.coverage(),
+                            Utf16Offsets(loaded.text));
+        }
+    };
     if (result) {
         out = "{\"ok\":true,";
         append_pairs(out, interpreter, *result, offsets);
+        if (trace) {
+            out += ',';
+            append_trace(out, *trace, input, offsets);
+        }
+        coverage(out);
         out += '}';
         return out;
     }
@@ -375,7 +421,13 @@ std::string Engine::parse(std::string_view grammar, std::string_view rule_name,
         append_json_key(out, "detail");
         append_json_string(out, vorn_report::describe_attempts(error.parse_attempts(), input));
     }
-    out += "}}";
+    out += '}';
+    if (trace) {
+        out += ',';
+        append_trace(out, *trace, input, offsets);
+    }
+    coverage(out);
+    out += '}';
     return out;
 }
 

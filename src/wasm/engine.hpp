@@ -20,6 +20,13 @@ struct ParseOptions {
     /// The path the error's location line names, as `vorn parse` names its input file; none
     /// for a location line of the line and column alone.
     std::optional<std::string> path;
+    /// The most events of the parse's trace the answer carries (see Note [traces in JSON]); 0
+    /// for no trace.
+    std::size_t trace_limit = 0;
+    /// Grammar coverage of this parse alone: the answer lists every part of the grammar that
+    /// coverage counts with what this input did to it (see Note [what coverage counts]). The
+    /// parse then runs in the plain forms, with the same result.
+    bool coverage = false;
 };
 
 // Note [the engine's JSON]
@@ -50,7 +57,12 @@ class Engine {
     /// Parses `input` from the rule `rule` of `grammar`: `{"ok":true,"pairs":[...]}`, or
     /// `{"ok":false,"error":{...}}` with the error as `vorn parse` prints it (with the record
     /// of `vorn parse --detail` under error detail), or
-    /// `{"ok":false,"grammarErrors":[...],"text":...}` for a grammar that does not check.
+    /// `{"ok":false,"grammarErrors":[...],"text":...}` for a grammar that does not check. With a
+    /// trace asked for, a parse's answer has its `"trace"` too (see Note [traces in JSON]). With
+    /// `options.coverage`, a parse's answer also has `"coverage":[{"kind":...,"rule":...,
+    /// "start":...,"end":...,"state":...}...]`: each part's kind (`rule`, `alternative`,
+    /// `optional`, `repetition`), its rule, its place in the grammar (UTF-16 offsets) and
+    /// `matched`, `never` or `untracked`.
     [[nodiscard]] std::string parse(std::string_view grammar, std::string_view rule,
                                     std::string_view input, const ParseOptions& options);
 

@@ -1,37 +1,14 @@
 #ifndef VORN_WASM_JSON_TEXT_HPP
 #define VORN_WASM_JSON_TEXT_HPP
 
-#include <charconv>
-#include <cstddef>
-#include <cstdint>
-#include <string>
-#include <string_view>
-
-#include "vorn/detail/quoted_text.hpp"
+#include "report/json_text.hpp"
 
 namespace vorn_wasm {
 
-/// Appends `text` to `out` as a JSON string: quoted, escaped so that the result is valid JSON
-/// whatever the bytes (a byte that is not part of well-formed UTF-8 becomes `\ufffd`).
-inline void append_json_string(std::string& out, std::string_view text) {
-    out += '"';
-    vorn::detail::append_escaped(out, text, vorn::detail::EscapeStyle::Json);
-    out += '"';
-}
-
-/// Appends `value` to `out` in decimal.
-inline void append_json_number(std::string& out, std::uint64_t value) {
-    char digits[24];
-    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, written.ptr);
-}
-
-/// Appends `"name":`, `name` being a plain key that needs no escaping.
-inline void append_json_key(std::string& out, std::string_view name) {
-    out += '"';
-    out += name;
-    out += "\":";
-}
+// The engine writes its JSON with the report's pieces.
+using vorn_report::append_json_key;
+using vorn_report::append_json_number;
+using vorn_report::append_json_string;
 
 }  // namespace vorn_wasm
 

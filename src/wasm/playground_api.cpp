@@ -60,21 +60,28 @@ EMSCRIPTEN_KEEPALIVE const char* vorn_check(const char* grammar, std::size_t gra
 
 /// Parses `input` from the rule `rule` of `grammar`: see `vorn_wasm::Engine::parse`.
 /// `error_detail` is 0 or 1; `call_limit` a whole number of calls, 0 for none (larger than the
-/// machine's sizes: none either); `path`, when not null, what the error's location line names.
+/// machine's sizes: none either); `path`, when not null, what the error's location line names;
+/// `trace_limit` the most events of the trace the answer carries, 0 for no trace (see Note
+/// [traces in JSON]); `coverage` is 0 or 1.
 EMSCRIPTEN_KEEPALIVE const char* vorn_parse(const char* grammar, std::size_t grammar_size,
                                             const char* rule, std::size_t rule_size,
                                             const char* input, std::size_t input_size,
                                             int error_detail, double call_limit, const char* path,
-                                            std::size_t path_size) {
+                                            std::size_t path_size, double trace_limit,
+                                            int coverage) {
     return answer_with([&] {
         vorn_wasm::ParseOptions options;
         options.error_detail = error_detail != 0;
+        options.coverage = coverage != 0;
         constexpr double most = static_cast<double>(std::numeric_limits<std::size_t>::max());
         if (call_limit >= 1 && call_limit < most) {
             options.call_limit = static_cast<std::size_t>(call_limit);
         }
         if (path != nullptr) {
             options.path = std::string(path, path_size);
+        }
+        if (trace_limit >= 1 && trace_limit < most) {
+            options.trace_limit = static_cast<std::size_t>(trace_limit);
         }
         return engine().parse(text_of(grammar, grammar_size), text_of(rule, rule_size),
                               text_of(input, input_size), options);

@@ -42,13 +42,16 @@ constexpr const char* parse_usage =
     "usage: vorn parse GRAMMAR... --rule NAME [INPUT | -]\n"
     "                  [--manifest-dir DIR] [--format tree|json|alternate|none]\n"
     "                  [--brief] [--detail] [--call-limit N] [--forms fast|plain]\n"
+    "                  [--trace[=RULE,...]] [--trace-limit N] [--stats] [--stats-top N]\n"
     "       vorn parse (--grammar PATH | --grammar-inline TEXT)... --rule NAME [INPUT | -]\n"
     "                  [--manifest-dir DIR] [--format tree|json|alternate|none]\n"
-    "                  [--brief] [--detail] [--call-limit N] [--forms fast|plain]";
+    "                  [--brief] [--detail] [--call-limit N] [--forms fast|plain]\n"
+    "                  [--trace[=RULE,...]] [--trace-limit N] [--stats] [--stats-top N]";
 /// What `vorn test` prints after the first line of a usage error.
 constexpr const char* test_usage =
     "usage: vorn test [PATH...] [--grammar PATH | --grammar-inline TEXT]...\n"
-    "                 [--manifest-dir DIR] [--filter TEXT] [--update]";
+    "                 [--manifest-dir DIR] [--filter TEXT] [--update]\n"
+    "                 [--coverage [--coverage-format text|lcov] [--coverage-output FILE]]";
 /// What `vorn fmt` prints after the first line of a usage error.
 constexpr const char* fmt_usage = "usage: vorn fmt [--check] (GRAMMAR | -)...";
 /// What `vorn` prints after a usage error that names no command.

@@ -71,7 +71,8 @@ TEST_F(Cli, GrammarErrorsNameTheSourceTheyLieIn) {
          "4 | lists = { item ~ (\", \" ~ itme)* }\n"
          "  |                          ^--^\n"
          "  |\n"
-         "  = rule itme is undefined"},
+         "  = rule itme is undefined\n"
+         "  = help: did you mean `item`?"},
         {"a syntax error in the second file", check({"a.vorn", "syntax.vorn"}),
          "error parsing\n"
          " --> syntax.vorn:1:13\n"

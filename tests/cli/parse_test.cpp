@@ -263,7 +263,8 @@ TEST_F(Cli, ParseFailuresExitOneWithTheRenderedError) {
          "WHITESPACE)\n"},
         {"unknown rule before reading the input", parse({"items.vorn", "--rule", "Doc"}), "",
          "error: no rule Doc in the grammar (rules: EOI, doc, item, word, quoted, inner, "
-         "WHITESPACE)\n"},
+         "WHITESPACE)\n"
+         "  = help: did you mean `doc`?\n"},
         {"missing input", parse({"items.vorn", "--rule", "doc", "missing.txt"}), "",
          "error: error opening \"missing.txt\": No such file or directory\n --> missing.txt\n"},
         {"input is a directory", parse({"items.vorn", "--rule", "doc", "dir"}), "",

@@ -77,6 +77,11 @@ TEST(Validator, RuleNames) {
          {{"rule a already defined", "a"}, {"rule a already defined", "a"}}},
         {R"(a = { b ~ b })", {{"rule b is undefined", "b"}, {"rule b is undefined", "b"}}},
         {R"(a = { WHITESPACE })", {{"rule WHITESPACE is undefined", "WHITESPACE"}}},
+        // A misspelled name gets the name it may mean; the skip's rules want defining.
+        {R"(item = { "x" } a = { itme ~ ascii_digit })",
+         {{"rule itme is undefined\n  = help: did you mean `item`?", "itme"},
+          {"rule ascii_digit is undefined\n  = help: did you mean `ASCII_DIGIT`?", "ascii_digit"}}},
+        {R"(a = { COMMENT } COMMENTS = { "x" })", {{"rule COMMENT is undefined", "COMMENT"}}},
         {R"(a = { PUSH(x) ~ (y | !z*) })",
          {{"rule x is undefined", "x"},
           {"rule y is undefined", "y"},

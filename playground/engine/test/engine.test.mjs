@@ -73,6 +73,13 @@ test('check reports grammar errors with their places and the whole message', () 
       text: 'error: grammar error\n\n --> 2:13\n  |\n2 | a = { "é" ~ bee }\n  |             ^-^\n  |\n  = rule bee is undefined',
     },
     {
+      name: 'a misspelled rule, with the rule it may mean',
+      grammar: 'item = { "x" }\nlist = { itme }',
+      errors: [['rule itme is undefined\n  = help: did you mean `item`?', 2, 10, 2, 14]],
+      text: 'error: grammar error\n\n --> 2:10\n  |\n2 | list = { itme }\n  |          ^--^\n  |\n' +
+        '  = rule itme is undefined\n  = help: did you mean `item`?',
+    },
+    {
       name: 'several errors of one check',
       grammar: 'a = { b }\nc = { d }',
       errors: [['rule b is undefined', 1, 7, 1, 8], ['rule d is undefined', 2, 7, 2, 8]],
@@ -295,6 +302,41 @@ test('parse answers for a grammar that does not check and for an unknown rule', 
   assert.equal(unknown.error.message, 'no rule nope in the grammar (rules: list, num, WHITESPACE)');
 });
 
+test('a trace holds the first events of the parse, as vorn parse --trace has them', () => {
+  const events = (trace) =>
+    trace.events.map(
+      (e) => `${e.event} ${e.rule} ${e.depth} ${e.start}-${e.end} ${e.line}:${e.column}`);
+  const input = '[1, x]';
+  const result = engine.parse(listGrammar, 'list', input, { trace: 100 });
+  assert.equal(result.ok, false);
+  assert.deepEqual(events(result.trace), [
+    'enter list 0 0-0 1:1',
+    'enter num 1 1-1 1:2',
+    'match num 1 1-2 1:2',
+    'enter num 1 4-4 1:5',
+    'fail num 1 4-4 1:5',
+    'fail list 0 0-0 1:1',
+  ]);
+  assert.deepEqual([result.trace.omitted, result.trace.runs, result.trace.run], [0, 2, 'detailed']);
+  const limited = engine.parse(listGrammar, 'list', input, { trace: 2 });
+  assert.deepEqual([limited.trace.events.length, limited.trace.omitted], [2, 4]);
+  // UTF-16 offsets, with a line and column in characters.
+  const wide =
+    engine.parse('a = { "\u{1F600}" ~ b } b = { "x" }', 'a', '\u{1F600}x', { trace: 10 });
+  assert.deepEqual(events(wide.trace),
+    ['enter a 0 0-0 1:1', 'enter b 1 2-2 1:2', 'match b 1 2-3 1:2', 'match a 0 0-3 1:1']);
+  assert.equal(engine.parse(listGrammar, 'list', input).trace, undefined);
+  if (existsSync(cliPath)) {
+    const run = spawnSync(cliPath, ['parse', '--grammar-inline', listGrammar, '--rule', 'list',
+      '--trace', '--format=json'], { input, encoding: 'utf8' });
+    const native = run.stdout.trim().split('\n').map((line) => JSON.parse(line))
+      .filter((e) => e.event !== 'end')
+      .map((e) => `${e.event} ${e.rule} ${e.depth} ${e.start.offset}-` +
+        `${(e.end ?? e.start).offset} ${e.start.line}:${e.start.column}`);
+    assert.deepEqual(native, events(result.trace), 'vorn parse --trace');
+  }
+});
+
 test('a crash marks the engine dead, and a new engine works', async () => {
   const doomed = await createEngine();
   const crashed = doomed.crashForTesting();
@@ -304,4 +346,34 @@ test('a crash marks the engine dead, and a new engine works', async () => {
   assert.equal(typeof doomed.parse(listGrammar, 'list', '[]').crash, 'string');
   const fresh = await createEngine();
   assert.equal(fresh.parse(listGrammar, 'list', '[1]').ok, true);
+});
+
+test('coverage lists every part with what this parse alone did to it, in UTF-16', () => {
+  const grammar = '// é😀\nr = { "a" | "b" ~ "!"? }';
+  const states = (answer) =>
+    answer.coverage.map((p) => `${p.kind} ${grammar.slice(p.start, p.end)} ${p.state}`);
+  const first = engine.parse(grammar, 'r', 'b', { coverage: true });
+  assert.equal(first.ok, true);
+  assert.deepEqual(states(first), [
+    'rule r matched',
+    'alternative "a" never',
+    'alternative "b" ~ "!"? matched',
+    'optional "!"? never',
+  ]);
+  assert.equal(first.coverage[1].rule, 'r');
+  // Each parse counts on its own: what the first matched is forgotten.
+  const second = engine.parse(grammar, 'r', 'a', { coverage: true });
+  assert.deepEqual(states(second), [
+    'rule r matched',
+    'alternative "a" matched',
+    'alternative "b" ~ "!"? never',
+    'optional "!"? never',
+  ]);
+  const failed = engine.parse(grammar, 'r', 'x', { coverage: true });
+  assert.equal(failed.ok, false);
+  assert.equal(failed.coverage[0].state, 'never');
+  // The same pairs as without coverage, and no list then.
+  const plain = engine.parse(grammar, 'r', 'b');
+  assert.equal(plain.coverage, undefined);
+  assert.equal(shape(plain.pairs), shape(first.pairs));
 });

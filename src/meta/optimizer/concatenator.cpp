@@ -55,7 +55,10 @@ void join_run(std::vector<ast::Expr*>& spine) {
         joined += *text_of<Literal>(*std::get<ast::Sequence>(spine[i]->value()).left);
     }
     joined += *end;
+    // The literal stands for the run of the chain it replaces (see Note [source places]).
+    const SourcePlace run = spine[first]->place();
     *spine[first] = Literal{std::move(joined)};
+    spine[first]->set_place(run);
 }
 
 // Joins the final run of literals of the spine that starts at `top`. See Note [joining chains

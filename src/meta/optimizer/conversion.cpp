@@ -49,6 +49,7 @@ void convert_node(ast::Expr& from, OptimizedExpr& to,
             }
         },
         from.value());
+    to.set_place(from.place());
     const tree::Children<OptimizedExpr> targets = tree::children_of(to);
     std::size_t i = 0;
     nodes::for_each_child(from.value(), [&](Box<ast::Expr>& child) {
@@ -59,7 +60,8 @@ void convert_node(ast::Expr& from, OptimizedExpr& to,
 }  // namespace
 
 OptimizedRule rule_to_optimized_rule(ast::Rule rule) {
-    return OptimizedRule{std::move(rule.name), rule.ty, to_optimized(std::move(rule.expr))};
+    return OptimizedRule{std::move(rule.name), rule.ty, to_optimized(std::move(rule.expr)),
+                         rule.place};
 }
 
 // Builds the converted tree from the top, taking the AST apart on the way: each AST node is

@@ -9,7 +9,9 @@ namespace vorn_meta::optimizer {
 
 namespace {
 
-// The factored form of a choice, or nothing if no case changes it.
+// The factored form of a choice, or nothing if no case changes it. What is left of each
+// alternative takes the alternative's place, and the factored node the choice's (see Note
+// [source places]).
 std::optional<ast::Expr> factored(ast::Expr& node, bool atomic) {
     auto* choice = node.get_if<ast::Choice>();
     if (choice == nullptr) {
@@ -17,28 +19,35 @@ std::optional<ast::Expr> factored(ast::Expr& node, bool atomic) {
     }
     auto* left = choice->left->get_if<ast::Sequence>();
     auto* right = choice->right->get_if<ast::Sequence>();
+    const SourcePlace first = choice->left->place();
+    const SourcePlace second = choice->right->place();
+    std::optional<ast::Expr> result;
     if (left != nullptr && right != nullptr) {
         if (!tree::equal(*left->left, *right->left)) {
             return std::nullopt;
         }
-        return ast::Sequence{
-            std::move(left->left),
-            ast::Expr(ast::Choice{std::move(left->right), std::move(right->right)})};
-    }
-    if (left != nullptr && atomic) {
+        left->right->set_place(first);
+        right->right->set_place(second);
+        result =
+            ast::Sequence{std::move(left->left),
+                          ast::Expr(ast::Choice{std::move(left->right), std::move(right->right)})};
+    } else if (left != nullptr && atomic) {
         if (!tree::equal(*left->left, *choice->right)) {
             return std::nullopt;
         }
-        return ast::Sequence{std::move(left->left),
-                             ast::Expr(ast::Optional{std::move(left->right)})};
-    }
-    if (right != nullptr) {
+        left->right->set_place(first);
+        result =
+            ast::Sequence{std::move(left->left), ast::Expr(ast::Optional{std::move(left->right)})};
+    } else if (right != nullptr) {
         if (!tree::equal(*choice->left, *right->left)) {
             return std::nullopt;
         }
         return std::move(*choice->left);
+    } else {
+        return std::nullopt;
     }
-    return std::nullopt;
+    result->set_place(node.place());
+    return result;
 }
 
 }  // namespace

@@ -17,9 +17,14 @@ std::optional<ast::Expr> listed(ast::Expr& node) {
     if (inner == nullptr || !tree::equal(*inner->left, *sequence->right)) {
         return std::nullopt;
     }
-    return ast::Sequence{std::move(inner->left),
-                         ast::Expr(ast::Repeat{ast::Expr(
-                             ast::Sequence{std::move(inner->right), std::move(sequence->right)})})};
+    // The new repetition stands for the user's; the new sequence inside it for nothing written
+    // (see Note [source places]).
+    ast::Expr repetition(
+        ast::Repeat{ast::Expr(ast::Sequence{std::move(inner->right), std::move(sequence->right)})});
+    repetition.set_place(sequence->left->place());
+    ast::Expr listed(ast::Sequence{std::move(inner->left), std::move(repetition)});
+    listed.set_place(node.place());
+    return listed;
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ bool rotate_once(ast::Expr& node) {
     Box<ast::Expr> a = std::move(inner.left);
     inner.left = std::move(inner.right);
     inner.right = std::move(outer->right);
+    // The reused link, now inside the chain, stands for nothing written on its own (see Note
+    // [source places]).
+    inner_box->set_place(SourcePlace::none());
     outer->left = std::move(a);
     outer->right = std::move(inner_box);
     return true;

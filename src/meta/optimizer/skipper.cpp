@@ -74,7 +74,9 @@ ast::Rule skip(ast::Rule rule, const RuleMap& rules) {
             return;
         }
         if (auto strings = populate_choices(*negative->expr, rules, {})) {
+            const SourcePlace repetition = node.place();
             node = ast::SkipUntil{std::move(*strings)};
+            node.set_place(repetition);  // see Note [source places]
         }
     });
     return rule;

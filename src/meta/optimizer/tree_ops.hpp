@@ -113,7 +113,7 @@ bool same_node(const typename Tree::Variant& a, const typename Tree::Variant& b)
 
 }  // namespace detail
 
-/// A deep copy of `root`, made without recursion.
+/// A deep copy of `root`, its places included, made without recursion.
 template <class Tree>
 [[nodiscard]] Tree clone(const Tree& root) {
     using Variant = typename Tree::Variant;
@@ -123,6 +123,7 @@ template <class Tree>
             from.value());
     };
     Tree copy(shallow(root));
+    copy.set_place(root.place());
     std::vector<std::pair<const Tree*, Tree*>> pending;
     const auto push_children = [&pending](const Tree& from, Tree& to) {
         const Children<const Tree> sources = children_of(from);
@@ -136,12 +137,14 @@ template <class Tree>
         const auto [from, to] = pending.back();
         pending.pop_back();
         to->value() = shallow(*from);
+        to->set_place(from->place());
         push_children(*from, *to);
     }
     return copy;
 }
 
-/// Structural equality (same variants, equal payloads, in the same shape), without recursion.
+/// Structural equality (same variants, equal payloads, in the same shape; places not
+/// compared), without recursion.
 template <class Tree>
 [[nodiscard]] bool equal(const Tree& a, const Tree& b) {
     std::vector<std::pair<const Tree*, const Tree*>> pending{{&a, &b}};

@@ -46,34 +46,54 @@ ast::Expr repeat(ast::Expr expr) {
     return ast::Repeat{std::move(expr)};
 }
 
-// The written-out form of a counted repetition, or nothing for other nodes.
+// `expr` with the place `place`.
+ast::Expr placed(ast::Expr expr, SourcePlace place) {
+    expr.set_place(place);
+    return expr;
+}
+
+// The written-out form of a counted repetition, or nothing for other nodes. The repetition's
+// place goes where its coverage is read: on the whole written-out form when the repetition
+// needs at least one match, else on the first optional copy (see Note [source places]).
 std::optional<ast::Expr> unrolled(ast::Expr& node) {
+    const SourcePlace place = node.place();
     if (auto* once = node.get_if<ast::RepeatOnce>()) {
         Copies copies(std::move(*once->expr), 2);
         ast::Expr first = copies.next();
-        return ast::Sequence{std::move(first), repeat(copies.next())};
+        return placed(ast::Sequence{std::move(first), repeat(copies.next())}, place);
     }
     if (auto* exact = node.get_if<ast::RepeatExact>()) {
         Copies copies(std::move(*exact->expr), exact->count);
-        return chain(exact->count, [&copies](std::uint64_t) { return copies.next(); });
+        return placed(chain(exact->count, [&copies](std::uint64_t) { return copies.next(); }),
+                      place);
     }
     if (auto* min = node.get_if<ast::RepeatMin>()) {
         const std::uint64_t count = std::uint64_t{min->min} + 1;
         Copies copies(std::move(*min->expr), count);
-        return chain(count, [&](std::uint64_t i) {
-            return i == count ? repeat(copies.next()) : copies.next();
-        });
+        return placed(chain(count,
+                            [&](std::uint64_t i) {
+                                return i == count ? repeat(copies.next()) : copies.next();
+                            }),
+                      place);
     }
     if (auto* max = node.get_if<ast::RepeatMax>()) {
         Copies copies(std::move(*max->expr), max->max);
-        return chain(max->max, [&copies](std::uint64_t) { return optional(copies.next()); });
+        return chain(max->max, [&](std::uint64_t i) {
+            ast::Expr copy = optional(copies.next());
+            return i == 1 ? placed(std::move(copy), place) : copy;
+        });
     }
     if (auto* min_max = node.get_if<ast::RepeatMinMax>()) {
         const std::uint64_t min = min_max->min;
         Copies copies(std::move(*min_max->expr), min_max->max);
-        return chain(min_max->max, [&](std::uint64_t i) {
-            return i <= min ? copies.next() : optional(copies.next());
+        ast::Expr written = chain(min_max->max, [&](std::uint64_t i) {
+            if (i <= min) {
+                return copies.next();
+            }
+            ast::Expr copy = optional(copies.next());
+            return min == 0 && i == 1 ? placed(std::move(copy), place) : copy;
         });
+        return min == 0 ? std::move(written) : placed(std::move(written), place);
     }
     return std::nullopt;
 }

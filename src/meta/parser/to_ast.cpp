@@ -1,4 +1,4 @@
-// From rules with positions to the plain grammar AST: the spans are dropped.
+// From rules with positions to the plain grammar AST: each span becomes the node's place.
 
 #include <cstddef>
 #include <iterator>
@@ -36,10 +36,17 @@ std::vector<ast::Rule> convert_rules(const std::vector<ParserRule>& rules) {
 }
 
 ast::Rule convert_rule(const ParserRule& rule) {
-    return ast::Rule{rule.name, rule.ty, convert_node(rule.node)};
+    return ast::Rule{rule.name, rule.ty, convert_node(rule.node),
+                     SourcePlace::of(rule.span.start(), rule.span.end())};
 }
 
 namespace {
+
+SourcePlace place_of(const ParserNode& node) {
+    return SourcePlace::of(node.span.start(), node.span.end());
+}
+
+ast::Expr convert_term(const ParserNode& node);
 
 // The chain of `Binary` nodes at `node`, converted link by link down its left spine, where `~`
 // and `|` nest, so that a long chain takes one level of the stack (see Note [flat chains]):
@@ -53,6 +60,7 @@ ast::Expr convert_chain(const ParserNode& node) {
     const ParserNode* at = &node;
     while (const auto* link = std::get_if<Binary>(&at->expr)) {
         *slot = AstBinary{placeholder(), convert_node(*link->right)};
+        slot->set_place(place_of(*at));
         slot = &*std::get<AstBinary>(slot->value()).left;
         at = &*link->left;
     }
@@ -70,6 +78,15 @@ ast::Expr convert_node(const ParserNode& node) {
     if (std::holds_alternative<Choice>(node.expr)) {
         return convert_chain<Choice, ast::Choice>(node);
     }
+    ast::Expr converted = convert_term(node);
+    converted.set_place(place_of(node));
+    return converted;
+}
+
+namespace {
+
+// A node that is no chain link, without its place.
+ast::Expr convert_term(const ParserNode& node) {
     return std::visit(
         [](const auto& variant) -> ast::Expr {
             using T = std::decay_t<decltype(variant)>;
@@ -102,5 +119,7 @@ ast::Expr convert_node(const ParserNode& node) {
         },
         node.expr);
 }
+
+}  // namespace
 
 }  // namespace vorn_meta::parser

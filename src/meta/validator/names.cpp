@@ -2,6 +2,7 @@
 
 #include "meta/validator.hpp"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "meta/builtins.hpp"
+#include "meta/name_suggestion.hpp"
 #include "meta/validator/findings.hpp"
 #include "vorn/unicode.hpp"
 
@@ -67,7 +69,22 @@ Errors redefinition_errors(const std::vector<vorn::Span>& definitions) {
     return errors;
 }
 
-// "rule {} is undefined" for each call of a name neither defined nor built in.
+// The names a call may mean, in the order a suggestion prefers them (Note [did you mean]): the
+// grammar's rules in definition order, then the built-ins.
+std::vector<std::string_view> known_names(const std::vector<vorn::Span>& definitions) {
+    std::vector<std::string_view> names;
+    names.reserve(definitions.size() + builtin_count);
+    for (const vorn::Span& span : definitions) {
+        names.push_back(span.as_str());
+    }
+    for (std::size_t i = 0; i < builtin_count; ++i) {
+        names.push_back(builtin_name(i));
+    }
+    return names;
+}
+
+// "rule {} is undefined" for each call of a name neither defined nor built in, with the name
+// it may have meant (Note [did you mean]).
 Errors undefined_errors(const std::vector<vorn::Span>& definitions,
                         const std::vector<vorn::Span>& calls) {
     std::unordered_set<std::string_view> defined;
@@ -75,10 +92,22 @@ Errors undefined_errors(const std::vector<vorn::Span>& definitions,
         defined.insert(span.as_str());
     }
     Errors errors;
+    std::optional<std::vector<std::string_view>> known;
     for (const vorn::Span& span : calls) {
         const std::string_view name = span.as_str();
         if (defined.count(name) == 0 && builtins().count(name) == 0) {
-            errors.push_back(error_at(span, "rule " + std::string(name) + " is undefined"));
+            if (!known) {
+                known = known_names(definitions);
+            }
+            std::string message = "rule " + std::string(name) + " is undefined";
+            // A call of a rule the implicit skip would run wants the rule defined, not another
+            // name (`WHITE_SPACE` is a Unicode property).
+            const bool skip_rule = name == "WHITESPACE" || name == "COMMENT";
+            if (const std::optional<std::string_view> meant =
+                    skip_rule ? std::nullopt : closest_name(name, *known)) {
+                message += did_you_mean(*meant);
+            }
+            errors.push_back(error_at(span, std::move(message)));
         }
     }
     return errors;
