@@ -105,17 +105,39 @@ struct Slot {
     std::optional<SlotTag> tag;
 };
 
-// The runs of one child rule's pairs, in the order they are made.
+// The runs of one child rule's pairs, in the order they are made. With `all_or_none`, the runs
+// are there all together, each with its count, or not at all (`(#a = x ~ #b = x)?`), which
+// leaves their places fixed.
 struct Layout {
     std::string_view rule;
     std::vector<Slot> slots;
+    bool all_or_none = false;
 
     [[nodiscard]] Count total() const {
         Count sum{0, 0};
         for (const Slot& slot : slots) {
             sum = sum + slot.count;
         }
+        if (all_or_none) {
+            sum.min = 0;
+        }
         return sum;
+    }
+
+    // The count of `slot`, one of the runs, on its own.
+    [[nodiscard]] Count count_of(const Slot& slot) const {
+        return all_or_none ? Count{0, slot.count.max} : slot.count;
+    }
+
+    // Makes each run's count say on its own that the runs may all be missing, as the runs that
+    // come after them need.
+    void settle() {
+        if (all_or_none) {
+            for (Slot& slot : slots) {
+                slot.count.min = 0;
+            }
+            all_or_none = false;
+        }
     }
 
     [[nodiscard]] std::size_t first_use() const {
@@ -179,7 +201,7 @@ bool same_yield(const Yield& a, const Yield& b) {
     for (std::size_t i = 0; i < a.layouts.size(); ++i) {
         const Layout& x = a.layouts[i];
         const Layout& y = b.layouts[i];
-        if (x.rule != y.rule || !same_runs(x, y)) {
+        if (x.rule != y.rule || x.all_or_none != y.all_or_none || !same_runs(x, y)) {
             return false;
         }
         for (std::size_t k = 0; k < x.slots.size(); ++k) {
@@ -452,6 +474,7 @@ class Analysis {
             for (std::size_t k = 0; k < layout.slots.size(); ++k) {
                 layout.slots[k].count = widen(before->slots[k].count, layout.slots[k].count);
             }
+            layout.all_or_none = layout.all_or_none || before->all_or_none;
         }
         return next;
     }
@@ -593,8 +616,12 @@ class Analysis {
                 collapse(layout, "it is repeated together with other " + std::string(layout.rule) +
                                      " pairs");
             }
-            for (Slot& slot : layout.slots) {
-                slot.count = slot.count * times;
+            if (layout.slots.size() == 1) {
+                layout.settle();
+                layout.slots.front().count = layout.slots.front().count * times;
+            } else if (times.min == 0) {
+                // At most once: the runs come together or not at all.
+                layout.all_or_none = true;
             }
         }
         if (atomicity == Atomicity::NonAtomic && times.max > 1) {
@@ -619,7 +646,14 @@ class Analysis {
         }
         for (const Layout& layout : next.layouts) {
             Layout& into = yield.layout(layout.rule);
-            for (const Slot& slot : layout.slots) {
+            if (into.slots.empty()) {
+                into = layout;
+                continue;
+            }
+            into.settle();
+            Layout added = layout;
+            added.settle();
+            for (const Slot& slot : added.slots) {
                 if (!into.slots.empty() && !into.slots.back().tag && !slot.tag) {
                     into.slots.back().count = into.slots.back().count + slot.count;
                     into.slots.back().use = std::min(into.slots.back().use, slot.use);
@@ -643,12 +677,13 @@ class Analysis {
             for (const Layout& layout : alternative.layouts) {
                 Layout& into = merged.layout(layout.rule);
                 if (into.slots.empty()) {
-                    into.slots = layout.slots;
+                    into = layout;
                 } else if (same_runs(into, layout)) {
                     for (std::size_t k = 0; k < into.slots.size(); ++k) {
                         into.slots[k].count = either(into.slots[k].count, layout.slots[k].count);
                         into.slots[k].use = std::min(into.slots[k].use, layout.slots[k].use);
                     }
+                    into.all_or_none = into.all_or_none || layout.all_or_none;
                 } else {
                     const std::string why = "other alternatives of a choice make " +
                                             std::string(layout.rule) + " pairs otherwise";
@@ -671,9 +706,7 @@ class Analysis {
                 }
             }
             if (present < matching) {
-                for (Slot& slot : layout.slots) {
-                    slot.count.min = 0;
-                }
+                layout.all_or_none = true;
             }
         }
         return merged;
@@ -692,6 +725,7 @@ class Analysis {
     static void collapse_quietly(Layout& layout) {
         const Slot slot{layout.total(), layout.first_use(), std::nullopt};
         layout.slots.assign(1, slot);
+        layout.all_or_none = false;
     }
 
     // The tag written as `tag` in the body being evaluated.
@@ -824,7 +858,7 @@ class Analysis {
                         report(*slot.tag, "names no position: the rule already has a tag #" +
                                               std::string(slot.tag->name));
                     } else {
-                        children.push_back(ShapeChild{rule, cardinality_of(slot.count),
+                        children.push_back(ShapeChild{rule, cardinality_of(layout.count_of(slot)),
                                                       std::string(slot.tag->name), slot.tag->offset,
                                                       before});
                     }
