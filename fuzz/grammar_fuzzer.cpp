@@ -9,12 +9,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "base/failure.hpp"
 #include "byte_source.hpp"
+#include "checked_grammar.hpp"
 #include "fuzz_settings.hpp"
 #include "lower/pair_shape.hpp"
 #include "meta/front_end.hpp"
@@ -88,34 +87,31 @@ void check(const std::string& grammar, const vorn_lower::GrammarShape& shape,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     vorn_fuzz::InputBytes bytes(std::string_view(reinterpret_cast<const char*>(data), size));
     const std::string text = vorn_fuzz::random_grammar(bytes);
-    std::optional<vorn_meta::FrontEndResult> grammar;
-    std::optional<vorn_vm::Interpreter> interpreter;
-    vorn_lower::GrammarShape shape;
-    try {
-        grammar = vorn_meta::check_grammar(text);
-        interpreter.emplace(grammar->rules, grammar->used_builtins);
-        shape = vorn_lower::pair_shapes(grammar->positioned_rules);
-    } catch (const vorn_base::Failure&) {
+    vorn_fuzz::CheckedGrammar checked;
+    if (!checked.check(text)) {
         return 0;  // a grammar the front end rejects: the front-end target's business
     }
+    const vorn_meta::FrontEndResult& grammar = *checked.grammar;
+    const vorn_vm::Interpreter& interpreter = *checked.interpreter;
+    const vorn_lower::GrammarShape& shape = checked.shape;
     const vorn_fuzz::Settings settings(vorn_fuzz::fuzz_call_limit);
     // The bytes after the grammar's, as they are, before the sentences read them.
     const std::string raw(bytes.rest());
     std::size_t parsed = 0;
-    for (const vorn_vm::Rule rule : interpreter->rules()) {
+    for (const vorn_vm::Rule rule : interpreter.rules()) {
         if (parsed++ == vorn_fuzz::max_rules_parsed) {
             break;
         }
         for (std::size_t i = 0; i < sentences_per_rule; ++i) {
             const std::string sentence =
-                vorn_fuzz::write_sentence(grammar->rules, rule_name(rule), bytes);
-            check(text, shape, *interpreter, rule, sentence);
+                vorn_fuzz::write_sentence(grammar.rules, rule_name(rule), bytes);
+            check(text, shape, interpreter, rule, sentence);
             const std::string mutated = vorn_fuzz::mutate_sentence(sentence, bytes);
             if (mutated != sentence) {
-                check(text, shape, *interpreter, rule, mutated);
+                check(text, shape, interpreter, rule, mutated);
             }
         }
-        check(text, shape, *interpreter, rule, raw);
+        check(text, shape, interpreter, rule, raw);
     }
     return 0;
 }

@@ -6,18 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 
-#include "base/failure.hpp"
 #include "byte_source.hpp"
+#include "checked_grammar.hpp"
 #include "fuzz_settings.hpp"
-#include "lower/pair_shape.hpp"
-#include "meta/front_end.hpp"
 #include "random_grammar.hpp"
 #include "sentence.hpp"
-#include "vm/interpreter.hpp"
 
 namespace {
 
@@ -28,27 +25,22 @@ TEST(ShapeChecks, ParsesOfRandomGrammarsFitTheirShapes) {
     for (std::uint64_t seed = 1; seed <= 4000; ++seed) {
         vorn_fuzz::SeededBytes bytes(seed);
         const std::string text = vorn_fuzz::random_grammar(bytes);
-        std::optional<vorn_meta::FrontEndResult> grammar;
-        std::optional<vorn_vm::Interpreter> interpreter;
-        vorn_lower::GrammarShape shape;
-        try {
-            grammar = vorn_meta::check_grammar(text);
-            interpreter.emplace(grammar->rules, grammar->used_builtins);
-            shape = vorn_lower::pair_shapes(grammar->positioned_rules);
-        } catch (const vorn_base::Failure&) {
+        vorn_fuzz::CheckedGrammar checked;
+        if (!checked.check(text)) {
             continue;
         }
-        for (const vorn_vm::Rule rule : interpreter->rules()) {
+        const vorn_vm::Interpreter& interpreter = *checked.interpreter;
+        for (const vorn_vm::Rule rule : interpreter.rules()) {
             for (int i = 0; i < 3; ++i) {
                 const std::string input =
-                    vorn_fuzz::write_sentence(grammar->rules, rule_name(rule), bytes);
-                const vorn_vm::ParseResult result = interpreter->parse(rule, input);
+                    vorn_fuzz::write_sentence(checked.grammar->rules, rule_name(rule), bytes);
+                const vorn_vm::ParseResult result = interpreter.parse(rule, input);
                 if (!result) {
                     continue;
                 }
                 ++parsed;
                 const char* breach = vorn_fuzz::shape_breach(
-                    *result, shape, [](vorn_vm::Rule r) { return rule_name(r); });
+                    *result, checked.shape, [](vorn_vm::Rule r) { return rule_name(r); });
                 ASSERT_EQ(breach, nullptr)
                     << breach << "\ngrammar:\n"
                     << text << "rule " << rule_name(rule) << "\ninput " << input;
