@@ -23,6 +23,7 @@ import { unflattenPairs } from './flat_pairs.js';
 import { LineIndex } from './line_index.js';
 import { renderPairs } from './pair_tree.js';
 import { setUnmatched, unmatchedField, unmatchedRanges } from './coverage.js';
+import { renderShape } from './shape_view.js';
 import { decodeState, encodeState } from './share.js';
 import { TRACE_EVENTS, markRule, renderTrace, traceRuleMarks } from './trace_view.js';
 
@@ -215,6 +216,14 @@ for (const example of examples) {
 /// The rule the user picked; kept when the grammar is being edited and has no such rule for a
 /// while, so the choice comes back with the rule.
 let wantedRule = '';
+
+/// The rules of the last sound grammar, whose selected one's shape the pane under the grammar
+/// shows; empty before the first.
+let lastRules = [];
+
+function showShape() {
+  renderShape($('shape'), lastRules.find((entry) => entry.name === ruleSelect.value) || null);
+}
 
 function fillRules(rules, chosen) {
   const names = rules.map((rule) => rule.name);
@@ -415,6 +424,8 @@ function show({ check, parse, rule }, input) {
   const warnings = grammarDiagnostics(check.warnings || [], 'warning');
   grammarView.dispatch(setDiagnostics(grammarView.state, warnings));
   fillRules(check.rules, rule || '');
+  lastRules = check.rules;
+  showShape();
   if (!parse) {
     showPre('The grammar has no rules.', 'note');
     setStatus('', '');
@@ -481,6 +492,7 @@ function showTrace(trace, rules, input) {
 
 ruleSelect.addEventListener('change', () => {
   wantedRule = ruleSelect.value;
+  showShape();
   schedule();
 });
 for (const field of [detailBox, traceBox, unmatchedBox, callLimitField, timeLimitField]) {

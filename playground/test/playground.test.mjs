@@ -387,6 +387,57 @@ describe('the examples menu', () => {
     }));
 });
 
+describe('the shape pane', () => {
+  const shapeText = (page) => page.$eval('#shape', (pane) => pane.textContent);
+
+  test("shows the selected rule's shape as vorn check --shape prints it", () =>
+    withPage('shape', async (page) => {
+      await typeGrammarAndInput(
+        page,
+        'pair = { #key = word ~ "=" ~ value ~ #t = "-"? } value = _{ word | number+ } ' +
+          'word = @{ ASCII_ALPHA+ } number = @{ ASCII_DIGIT+ }',
+        'a=b',
+      );
+      assert.equal(await page.$eval('#status', (e) => e.textContent), 'ok');
+      assert.equal(
+        await shapeText(page),
+        'pair\n' +
+          '  word         one or more\n' +
+          '  #key = word  one, the 1st word\n' +
+          '  number       many\n',
+      );
+      // The tag over a literal warns in the grammar.
+      assert.match(
+        await page.$eval('#grammar .cm-lintRange-warning', (e) => e.textContent),
+        /^#t/,
+      );
+
+      // Another rule's shape comes with the menu, before its parse.
+      await page.select('#rule', 'value');
+      assert.equal(
+        await shapeText(page),
+        'value makes no pair of its own: what it makes goes to its caller',
+      );
+      await settled(page);
+      await typeInto(page, 'grammar', 'v = { a | b ~ b | "-" } a = { "a" } b = { "b" }');
+      await settled(page);
+      await page.select('#rule', 'v');
+      assert.equal(
+        await shapeText(page),
+        'v\n  a  optional\n  b  many\n  | a\n  | b+\n  | (no children)\n',
+      );
+      await page.select('#rule', 'a');
+      assert.equal(await shapeText(page), 'a\n  (no children)\n');
+      await settled(page);
+
+      // While the grammar has errors, the last sound one's shapes stay.
+      await typeInto(page, 'grammar', 'v = { a | b ~ b | "-" } a = { "a" } b = { c }');
+      await settled(page);
+      assert.equal(await page.$eval('#status', (e) => e.textContent), 'grammar error');
+      assert.equal(await shapeText(page), 'a\n  (no children)\n');
+    }));
+});
+
 describe('a shared link', () => {
   test('restores the grammar, input, rule and options', () =>
     withPage('shared', async (page) => {

@@ -60,7 +60,7 @@ void scan(const std::vector<std::string_view>& arguments, const std::vector<Opti
             if (value) {
                 throw UsageError("option " + std::string(name) + " takes no value");
             }
-            on_option(name, std::optional<std::string>());
+            on_option(name, std::move(value));
             continue;
         }
         if (!value && !spec->value_optional) {

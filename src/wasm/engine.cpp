@@ -1,5 +1,6 @@
 #include "wasm/engine.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -9,6 +10,9 @@
 #include <vector>
 
 #include "base/failure.hpp"
+#include "lower/pair_shape.hpp"
+#include "lower/pair_shape_text.hpp"
+#include "lower/tag_warnings.hpp"
 #include "meta/coverage_items.hpp"
 #include "meta/docs.hpp"
 #include "meta/front_end.hpp"
@@ -91,8 +95,12 @@ std::vector<std::string_view> split_lines(std::string_view lines) {
     return out;
 }
 
-// What `check` answers for a grammar that checks: its rules and warnings.
-std::string checked_json(const meta::FrontEndResult& checked, const Utf16Offsets& offsets) {
+// What `check` answers for a grammar that checks: its rules, each with the text of its shape
+// (null for a rule without pairs of its own), the shapes as data, and the warnings, the tags'
+// among them.
+std::string checked_json(std::string_view text, const meta::FrontEndResult& checked,
+                         const Utf16Offsets& offsets) {
+    const vorn_lower::GrammarShape shape = vorn_lower::pair_shapes(checked.positioned_rules);
     const meta::docs::DocComment docs = meta::docs::consume(*checked.pairs);
     std::string out = "{\"ok\":true,\"rules\":[";
     for (std::size_t i = 0; i < checked.positioned_rules.size(); ++i) {
@@ -113,14 +121,27 @@ std::string checked_json(const meta::FrontEndResult& checked, const Utf16Offsets
             }
         }
         out += "],";
+        append_json_key(out, "shape");
+        const auto with_shape = std::find_if(
+            shape.rules.begin(), shape.rules.end(),
+            [&rule](const vorn_lower::PairShape& each) { return each.rule == rule.name; });
+        if (with_shape == shape.rules.end()) {
+            out += "null";
+        } else {
+            append_json_string(out, vorn_lower::shape_text(*with_shape));
+        }
+        out += ',';
         append_line_col(out, "line", "column", rule.span.start_pos().line_col());
         out += ',';
         append_json_key(out, "offset");
         append_json_number(out, offsets.at(rule.span.start()));
         out += '}';
     }
-    out += "],\"warnings\":";
-    append_grammar_errors(out, checked.warnings, offsets);
+    out += "],\"shapes\":";
+    out += vorn_lower::shape_json(shape);
+    out += ",\"warnings\":";
+    append_grammar_errors(out, vorn_lower::with_tag_warnings(checked.warnings, shape, text),
+                          offsets);
     out += '}';
     return out;
 }
@@ -318,7 +339,7 @@ const Engine::Loaded& Engine::load(std::string_view grammar) {
     if (!rejection) {
         try {
             loaded->interpreter.emplace(checked.rules, checked.used_builtins);
-            loaded->check_json = checked_json(checked, offsets);
+            loaded->check_json = checked_json(text, checked, offsets);
             loaded_ = std::move(loaded);
             return *loaded_;
         } catch (const vorn_base::Failure& failure) {
