@@ -1,0 +1,252 @@
+// Writes the grammar of generated_grammar.hpp as a PEGTL translation unit, for comparing the
+// compile time of vorn's generated parser with PEGTL's on the same grammar, and for checking
+// that both accept the same texts (meta/pegtl_grammar_check.cpp).
+//
+// Usage: vorn_write_pegtl_grammar RULES FILE validate|tree
+//
+// The unit defines `vorn_bench::pegtl_grammar::parse_validate` (variant `validate`: PEGTL's
+// `parse`, no actions) or `parse_tree` (variant `tree`: `parse_tree::parse` with a node for
+// every rule that makes a pair in vorn), both declared in pegtl_grammar.hpp, which the unit does
+// not include so that it compiles with nothing but PEGTL on the include path. Either starts at
+// any of the grammar's rules, as vorn's `parse(Rule, text)` does.
+//
+// The translation, see Note [a vorn grammar in PEGTL].
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "generated_grammar.hpp"
+
+// Note [a vorn grammar in PEGTL]
+// ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
+// vorn's implicit whitespace is runtime state: a normal rule skips `WHITESPACE` and `COMMENT`
+// between the elements of its sequences and repetitions, unless it runs inside an atomic rule,
+// where it skips nothing and makes no pair. PEGTL's rules are types and carry no such state, so
+// every rule gets two structs, one per context: `rN` for a call from a non-atomic rule and
+// `rN_a` for a call from inside an atomic one (an atomic rule's two are the same body). The
+// non-atomic body writes the skip out where vorn puts it, in the forms vorn runs (after its
+// unrolling of `+` and counted repetitions):
+//
+//   a ~ b        seq<a, skip, b>
+//   e*           opt<e, star<skip, e>>
+//   e+           e, skip, e*             (elements of the enclosing sequence)
+//   e{1, 3}      e, skip, opt<e>, skip, opt<e>
+//   e?, !e       opt<e>, not_at<e>
+//
+// so that both accept the same texts and end at the same offset (`e+` keeps a skip after a
+// single `e`, as vorn's does). `skip` is `star<sor<ws, comment>>`, the language of vorn's
+// `WHITESPACE* ~ (COMMENT ~ WHITESPACE*)*`. The tree variant keeps a node for each `rN`, never
+// for an `rN_a`: the pairs vorn's parser makes of the same text.
+
+namespace {
+
+using vorn_bench::GrammarAlternative;
+using vorn_bench::GrammarReference;
+using vorn_bench::GrammarRule;
+using vorn_bench::GrammarTail;
+
+std::string characters(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (!out.empty()) {
+            out += ", ";
+        }
+        out += '\'';
+        out += c;
+        out += '\'';
+    }
+    return out;
+}
+
+std::string reference(GrammarReference target, bool atomic) {
+    if (target.rule == GrammarReference::digit) {
+        return "pegtl::digit";
+    }
+    return "r" + std::to_string(target.rule) + (atomic ? "_a" : "");
+}
+
+// The elements of one alternative's sequence, in the form of its context.
+std::vector<std::string> elements(std::size_t rule, const GrammarAlternative& alternative,
+                                  bool atomic) {
+    const std::string second = reference(alternative.second, atomic);
+    std::vector<std::string> out = {
+        "pegtl::string<" +
+            characters("kw" + std::to_string(rule) + "_" + std::to_string(alternative.index)) + ">",
+        reference(alternative.first, atomic)};
+    switch (alternative.tail) {
+        case GrammarTail::letters:
+            if (atomic) {
+                out.emplace_back("pegtl::plus<letter>");
+            } else {
+                out.emplace_back("letter");
+                out.emplace_back("pegtl::opt<letter, pegtl::star<skip, letter>>");
+            }
+            break;
+        case GrammarTail::list:
+            if (atomic) {
+                out.push_back("pegtl::star<pegtl::one<','>, " + second + ">");
+            } else {
+                const std::string item = "pegtl::seq<pegtl::one<','>, skip, " + second + ">";
+                out.push_back("pegtl::opt<" + item + ", pegtl::star<skip, " + item + ">>");
+            }
+            break;
+        case GrammarTail::not_x:
+            out.emplace_back("pegtl::not_at<pegtl::one<'x'>>");
+            out.push_back("pegtl::opt<" + second + ">");
+            break;
+        case GrammarTail::counted:
+            out.push_back(second);
+            out.push_back("pegtl::opt<" + second + ">");
+            out.push_back("pegtl::opt<" + second + ">");
+            break;
+        case GrammarTail::end:
+            out.emplace_back("pegtl::istring<'e', 'n', 'd'>");
+            break;
+    }
+    return out;
+}
+
+std::string body(std::size_t rule, const GrammarRule& definition, bool atomic) {
+    std::vector<std::string> alternatives;
+    for (const GrammarAlternative& alternative : definition.alternatives) {
+        std::string sequence = "pegtl::seq<";
+        bool first = true;
+        for (const std::string& element : elements(rule, alternative, atomic)) {
+            if (!first) {
+                sequence += atomic ? ", " : ", skip, ";
+            }
+            sequence += element;
+            first = false;
+        }
+        alternatives.push_back(sequence + ">");
+    }
+    if (alternatives.size() == 1) {
+        return alternatives.front();
+    }
+    std::string choice = "pegtl::sor<";
+    for (std::size_t i = 0; i < alternatives.size(); ++i) {
+        choice += (i > 0 ? ",\n    " : "\n    ") + alternatives[i];
+    }
+    return choice + ">";
+}
+
+std::string make_unit(std::size_t count, bool tree) {
+    const std::vector<GrammarRule> rules = vorn_bench::make_grammar_rules(count);
+    std::string text = "// The grammar of `vorn_write_grammar " + std::to_string(count) +
+                       "`, written for PEGTL by vorn_write_pegtl_grammar (" +
+                       (tree ? "tree" : "validate") +
+                       ").\n\n"
+                       "#include <cstddef>\n#include <string_view>\n#include "
+                       "<type_traits>\n\n#include <tao/pegtl.hpp>\n";
+    if (tree) {
+        text += "#include <tao/pegtl/contrib/parse_tree.hpp>\n";
+    }
+    text +=
+        "\nnamespace vorn_bench::pegtl_grammar {\n\n"
+        "namespace {\n\n"
+        "namespace pegtl = tao::pegtl;\n\n"
+        "struct ws : pegtl::one<' ', '\\t', '\\n', '\\r'> {};\n"
+        "struct comment : pegtl::seq<pegtl::string<'/', '*'>, "
+        "pegtl::until<pegtl::string<'*', '/'>>> {};\n"
+        "struct skip : pegtl::star<pegtl::sor<ws, comment>> {};\n"
+        "struct letter : pegtl::sor<pegtl::range<'a', 'z'>, pegtl::one<'_'>> {};\n\n";
+    for (std::size_t rule = 0; rule < count; ++rule) {
+        text += "struct r" + std::to_string(rule) + ";\nstruct r" + std::to_string(rule) + "_a;\n";
+    }
+    text += "\n";
+    for (std::size_t rule = 0; rule < count; ++rule) {
+        const std::string name = "r" + std::to_string(rule);
+        text += "struct " + name + " : " + body(rule, rules[rule], rules[rule].atomic) + " {};\n";
+        text += "struct " + name + "_a : " + body(rule, rules[rule], true) + " {};\n";
+    }
+    if (tree) {
+        text += "\ntemplate <class Rule>\nstruct selector : std::false_type {};\n";
+        for (std::size_t rule = 0; rule < count; ++rule) {
+            text += "template <>\nstruct selector<r" + std::to_string(rule) +
+                    "> : std::true_type {};\n";
+        }
+        text +=
+            "\nstd::size_t count_nodes(const pegtl::parse_tree::node& node) {\n"
+            "    std::size_t nodes = 0;\n"
+            "    for (const auto& child : node.children) {\n"
+            "        nodes += 1 + count_nodes(*child);\n"
+            "    }\n"
+            "    return nodes;\n"
+            "}\n\n"
+            "template <class Rule>\n"
+            "bool run(std::string_view text, std::size_t& end, std::size_t& nodes) {\n"
+            "    pegtl::memory_input<pegtl::tracking_mode::lazy> in(text.data(), text.size(), "
+            "\"\");\n"
+            "    const auto root = pegtl::parse_tree::parse<Rule, selector>(in);\n"
+            "    if (!root) {\n"
+            "        return false;\n"
+            "    }\n"
+            "    end = static_cast<std::size_t>(in.current() - text.data());\n"
+            "    nodes = count_nodes(*root);\n"
+            "    return true;\n"
+            "}\n\n"
+            "}  // namespace\n\n"
+            "bool parse_tree(std::size_t rule, std::string_view text, std::size_t& end, "
+            "std::size_t& nodes);\n\n"
+            "bool parse_tree(std::size_t rule, std::string_view text, std::size_t& end, "
+            "std::size_t& nodes) {\n"
+            "    switch (rule) {\n";
+        for (std::size_t rule = 0; rule < count; ++rule) {
+            text += "        case " + std::to_string(rule) + ": return run<r" +
+                    std::to_string(rule) + ">(text, end, nodes);\n";
+        }
+    } else {
+        text +=
+            "\ntemplate <class Rule>\n"
+            "bool run(std::string_view text, std::size_t& end) {\n"
+            "    pegtl::memory_input<pegtl::tracking_mode::lazy> in(text.data(), text.size(), "
+            "\"\");\n"
+            "    if (!pegtl::parse<Rule>(in)) {\n"
+            "        return false;\n"
+            "    }\n"
+            "    end = static_cast<std::size_t>(in.current() - text.data());\n"
+            "    return true;\n"
+            "}\n\n"
+            "}  // namespace\n\n"
+            "bool parse_validate(std::size_t rule, std::string_view text, std::size_t& end);\n\n"
+            "bool parse_validate(std::size_t rule, std::string_view text, std::size_t& end) {\n"
+            "    switch (rule) {\n";
+        for (std::size_t rule = 0; rule < count; ++rule) {
+            text += "        case " + std::to_string(rule) + ": return run<r" +
+                    std::to_string(rule) + ">(text, end);\n";
+        }
+    }
+    text +=
+        "        default: return false;\n"
+        "    }\n"
+        "}\n\n"
+        "}  // namespace vorn_bench::pegtl_grammar\n";
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string variant = argc == 4 ? argv[3] : "";
+    if (argc != 4 || (variant != "validate" && variant != "tree")) {
+        std::cerr << "usage: vorn_write_pegtl_grammar RULES FILE validate|tree\n";
+        return 2;
+    }
+    char* end = nullptr;
+    const unsigned long long rules = std::strtoull(argv[1], &end, 10);
+    if (end == argv[1] || *end != '\0' || rules == 0) {
+        std::cerr << "vorn_write_pegtl_grammar: bad rule count '" << argv[1] << "'\n";
+        return 2;
+    }
+    const std::string text = make_unit(static_cast<std::size_t>(rules), variant == "tree");
+    std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!file) {
+        std::cerr << "vorn_write_pegtl_grammar: cannot write " << argv[2] << "\n";
+        return 1;
+    }
+    return 0;
+}
