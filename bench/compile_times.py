@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+"""Times `-std=c++17 -O2 -c` of translation units: wall clock, the compiler's user time and its
+peak resident memory.
+
+Used by json/run_json_bench.py and run_targets.py (which import it), and on its own:
+
+    bench/compile_times.py --vorn VORN --write-grammar W --write-pegtl-grammar P \\
+        --vorn-include DIR [--pegtl-include DIR] [--cxx g++-12 --cxx clang++-14] [--cpu N]
+
+prints the table for the grammar of `vorn_write_grammar 500`: vorn's generated parser of it
+against the same grammar written for PEGTL by `vorn_write_pegtl_grammar` (a parse tree with a
+node for every rule that makes a pair in vorn, and validation only).
+
+Peak memory is the `ru_maxrss` that wait4 reports for the compiler driver, which covers the
+`cc1plus` (or `clang -cc1`) it runs: the "Maximum resident set size" of `/usr/bin/time -v`.
+Standard library only.
+"""
+
+import argparse
+import collections
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+FLAGS = ["-std=c++17", "-O2", "-c"]
+BIG_RULES = 500
+
+# One measured compile: best wall-clock seconds and user seconds over the runs, highest peak
+# resident MB.
+Measure = collections.namedtuple("Measure", "seconds user peak")
+# A translation unit to compile: its label, the source, its include directories, the runs.
+Unit = collections.namedtuple("Unit", "label source includes runs")
+
+
+def big_labels(rules=BIG_RULES):
+    """The labels of big_grammar_units' three units: vorn, PEGTL tree, PEGTL validate."""
+    return ("vorn parser of a %d-rule grammar" % rules,
+            "PEGTL, same %d-rule grammar, parse tree" % rules,
+            "PEGTL, same %d-rule grammar, validate only" % rules)
+
+
+def pin(cpu, command):
+    if cpu is None or cpu == "":
+        return command
+    taskset = shutil.which("taskset")
+    if taskset is None:
+        sys.exit("compile_times: taskset not found (needed to pin to a core)")
+    return [taskset, "-c", str(cpu)] + command
+
+
+def measure(command, runs):
+    """Runs `command` `runs` times: a Measure (the process and its descendants' figures)."""
+    best, user, peak = None, None, 0.0
+    for _ in range(runs):
+        with tempfile.TemporaryFile() as err:
+            start = time.perf_counter()
+            child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=err)
+            _, status, usage = os.wait4(child.pid, 0)
+            elapsed = time.perf_counter() - start
+            if os.waitstatus_to_exitcode(status) != 0:
+                err.seek(0)
+                sys.exit("compile_times: failed: %s\n%s" % (" ".join(command),
+                                                           err.read().decode()))
+        best = elapsed if best is None else min(best, elapsed)
+        user = usage.ru_utime if user is None else min(user, usage.ru_utime)
+        peak = max(peak, usage.ru_maxrss / 1024)  # kilobytes on Linux
+    return Measure(best, user, peak)
+
+
+def big_grammar_units(tmp, vorn, write_grammar, write_pegtl_grammar, vorn_include,
+                      pegtl_includes, rules=BIG_RULES):
+    """Writes the generated grammar's three units into `tmp`: vorn's parser of it (`vorn
+    generate`, default forms) and, when write_pegtl_grammar is given, both PEGTL units."""
+    grammar = os.path.join(tmp, "big.vorn")
+    subprocess.run([write_grammar, str(rules), grammar], check=True)
+    subprocess.run([vorn, "generate", "--name", "BigParser", "--grammar", grammar,
+                    "--out", os.path.join(tmp, "BigParser")], check=True)
+    vorn_label, tree_label, validate_label = big_labels(rules)
+    units = [Unit(vorn_label, os.path.join(tmp, "BigParser.cpp"), [vorn_include], 1)]
+    if write_pegtl_grammar:
+        for label, variant in ((tree_label, "tree"), (validate_label, "validate")):
+            source = os.path.join(tmp, "pegtl_%s.cpp" % variant)
+            subprocess.run([write_pegtl_grammar, str(rules), source, variant], check=True)
+            units.append(Unit(label, source, pegtl_includes, 1))
+    return units
+
+
+def compile_units(units, cxx, cpu):
+    """Compiles each unit with `cxx`, pinned to `cpu`: {label: Measure}, in the units' order."""
+    results = {}
+    with tempfile.TemporaryDirectory() as tmp:
+        obj = os.path.join(tmp, "tu.o")
+        for unit in units:
+            # The compiler's own directories need no -I (and are better left in their place).
+            dirs = [d for d in unit.includes if d not in ("/usr/include", "/usr/local/include")]
+            command = pin(cpu, [cxx] + FLAGS + ["-I" + d for d in dirs] + [unit.source,
+                                                                           "-o", obj])
+            print("$ " + " ".join(command) + "   (best of %d)" % unit.runs, flush=True)
+            results[unit.label] = measure(command, unit.runs)
+    return results
+
+
+def compiler_name(cxx):
+    out = subprocess.run([cxx, "--version"], capture_output=True, text=True).stdout
+    return out.splitlines()[0] if out else cxx
+
+
+def parse_args():
+    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    p.add_argument("--vorn", required=True, help="the vorn command")
+    p.add_argument("--write-grammar", required=True, help="the vorn_write_grammar binary")
+    p.add_argument("--write-pegtl-grammar", help="the vorn_write_pegtl_grammar binary")
+    p.add_argument("--vorn-include", required=True, help="vorn's include/ directory")
+    p.add_argument("--pegtl-include", action="append", default=[])
+    p.add_argument("--cxx", action="append", help="a compiler to time (repeatable; default c++)")
+    p.add_argument("--rules", type=int, default=BIG_RULES)
+    p.add_argument("--cpu", help="core to pin the compiles to (taskset)")
+    return p.parse_args()
+
+
+def main():
+    args = parse_args()
+    with tempfile.TemporaryDirectory() as tmp:
+        units = big_grammar_units(tmp, args.vorn, args.write_grammar, args.write_pegtl_grammar,
+                                  args.vorn_include, args.pegtl_include, args.rules)
+        rows = []
+        for cxx in args.cxx or ["c++"]:
+            for label, m in compile_units(units, cxx, args.cpu).items():
+                rows.append("| %s | %s | %.2f | %.2f | %.0f |" % (compiler_name(cxx), label,
+                                                                 m.seconds, m.user, m.peak))
+    print("\n| compiler | translation unit | wall s | user s | peak MB |")
+    print("|---|---|---:|---:|---:|")
+    print("\n".join(rows))
+
+
+if __name__ == "__main__":
+    main()
