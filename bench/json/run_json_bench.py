@@ -21,7 +21,6 @@ import argparse
 import json
 import os
 import platform
-import shutil
 import statistics
 import subprocess
 import sys
@@ -89,19 +88,14 @@ def parse_args():
 
 
 def pin(args, command):
-    if args.cpu is None or args.cpu == "":
-        return command
-    taskset = shutil.which("taskset")
-    if taskset is None:
-        sys.exit("run_json_bench: taskset not found (needed for --cpu)")
-    return [taskset, "-c", str(args.cpu)] + command
+    return compile_times_lib.pin(args.cpu, command)
 
 
 def best_wall_time(command, runs):
     return compile_times_lib.measure(command, runs).seconds
 
 
-def run_benchmark(args, out_file, binary=None):
+def run_benchmark(args, out_file, binary=None, extra=()):
     command = pin(args, [
         binary or args.bench,
         "--benchmark_repetitions=%d" % args.repetitions,
@@ -110,7 +104,7 @@ def run_benchmark(args, out_file, binary=None):
         "--benchmark_display_aggregates_only=true",
         "--benchmark_out=" + out_file,
         "--benchmark_out_format=json",
-    ])
+    ] + list(extra))
     print("$ " + " ".join(command), flush=True)
     # A contender that failed its start-up checks makes the run exit with 1; the table still
     # shows what was measured, and the failure.
