@@ -12,13 +12,12 @@
 //
 // The translation, see Note [a vorn grammar in PEGTL].
 
-#include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "generated_grammar.hpp"
+#include "writer_args.hpp"
 
 // Note [a vorn grammar in PEGTL]
 // ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~
@@ -175,49 +174,30 @@ std::string make_unit(std::size_t count, bool tree) {
             "        nodes += 1 + count_nodes(*child);\n"
             "    }\n"
             "    return nodes;\n"
-            "}\n\n"
-            "template <class Rule>\n"
-            "bool run(std::string_view text, std::size_t& end, std::size_t& nodes) {\n"
+            "}\n";
+    }
+    // One parse from `Rule` in `run`, and the entry point that picks `Rule` by its number.
+    const std::string entry = tree ? "parse_tree" : "parse_validate";
+    const std::string outputs = tree ? "std::size_t& end, std::size_t& nodes" : "std::size_t& end";
+    const std::string signature =
+        "bool " + entry + "(std::size_t rule, std::string_view text, " + outputs + ")";
+    text += "\ntemplate <class Rule>\nbool run(std::string_view text, " + outputs +
+            ") {\n"
             "    pegtl::memory_input<pegtl::tracking_mode::lazy> in(text.data(), text.size(), "
-            "\"\");\n"
-            "    const auto root = pegtl::parse_tree::parse<Rule, selector>(in);\n"
-            "    if (!root) {\n"
-            "        return false;\n"
-            "    }\n"
-            "    end = static_cast<std::size_t>(in.current() - text.data());\n"
-            "    nodes = count_nodes(*root);\n"
-            "    return true;\n"
-            "}\n\n"
-            "}  // namespace\n\n"
-            "bool parse_tree(std::size_t rule, std::string_view text, std::size_t& end, "
-            "std::size_t& nodes);\n\n"
-            "bool parse_tree(std::size_t rule, std::string_view text, std::size_t& end, "
-            "std::size_t& nodes) {\n"
-            "    switch (rule) {\n";
-        for (std::size_t rule = 0; rule < count; ++rule) {
-            text += "        case " + std::to_string(rule) + ": return run<r" +
-                    std::to_string(rule) + ">(text, end, nodes);\n";
-        }
-    } else {
-        text +=
-            "\ntemplate <class Rule>\n"
-            "bool run(std::string_view text, std::size_t& end) {\n"
-            "    pegtl::memory_input<pegtl::tracking_mode::lazy> in(text.data(), text.size(), "
-            "\"\");\n"
-            "    if (!pegtl::parse<Rule>(in)) {\n"
-            "        return false;\n"
-            "    }\n"
-            "    end = static_cast<std::size_t>(in.current() - text.data());\n"
-            "    return true;\n"
-            "}\n\n"
-            "}  // namespace\n\n"
-            "bool parse_validate(std::size_t rule, std::string_view text, std::size_t& end);\n\n"
-            "bool parse_validate(std::size_t rule, std::string_view text, std::size_t& end) {\n"
-            "    switch (rule) {\n";
-        for (std::size_t rule = 0; rule < count; ++rule) {
-            text += "        case " + std::to_string(rule) + ": return run<r" +
-                    std::to_string(rule) + ">(text, end);\n";
-        }
+            "\"\");\n";
+    text += tree ? "    const auto root = pegtl::parse_tree::parse<Rule, selector>(in);\n"
+                   "    if (!root) {\n"
+                 : "    if (!pegtl::parse<Rule>(in)) {\n";
+    text +=
+        "        return false;\n"
+        "    }\n"
+        "    end = static_cast<std::size_t>(in.current() - text.data());\n";
+    text += tree ? "    nodes = count_nodes(*root);\n" : "";
+    text += "    return true;\n}\n\n}  // namespace\n\n" + signature + ";\n\n" + signature +
+            " {\n    switch (rule) {\n";
+    for (std::size_t rule = 0; rule < count; ++rule) {
+        text += "        case " + std::to_string(rule) + ": return run<r" + std::to_string(rule) +
+                ">(text, " + (tree ? "end, nodes" : "end") + ");\n";
     }
     text +=
         "        default: return false;\n"
@@ -235,18 +215,12 @@ int main(int argc, char** argv) {
         std::cerr << "usage: vorn_write_pegtl_grammar RULES FILE validate|tree\n";
         return 2;
     }
-    char* end = nullptr;
-    const unsigned long long rules = std::strtoull(argv[1], &end, 10);
-    if (end == argv[1] || *end != '\0' || rules == 0) {
-        std::cerr << "vorn_write_pegtl_grammar: bad rule count '" << argv[1] << "'\n";
+    const std::size_t rules = vorn_bench::rule_count("vorn_write_pegtl_grammar", argv[1]);
+    if (rules == 0) {
         return 2;
     }
-    const std::string text = make_unit(static_cast<std::size_t>(rules), variant == "tree");
-    std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!file) {
-        std::cerr << "vorn_write_pegtl_grammar: cannot write " << argv[2] << "\n";
-        return 1;
-    }
-    return 0;
+    return vorn_bench::write_file("vorn_write_pegtl_grammar", argv[2],
+                                  make_unit(rules, variant == "tree"))
+               ? 0
+               : 1;
 }
