@@ -13,11 +13,18 @@ node for every rule that makes a pair in vorn, and validation only).
 
 Peak memory is the `ru_maxrss` that wait4 reports for the compiler driver, which covers the
 `cc1plus` (or `clang -cc1`) it runs: the "Maximum resident set size" of `/usr/bin/time -v`.
-Standard library only.
+
+The PEGTL units of that grammar do not depend on vorn and take minutes and gigabytes each, so
+their figures can be kept in a cache (--cache FILE): a unit whose compiler, flags and source
+text were measured before is not compiled again, and its row says when it was measured.
+--pegtl-only measures just those (to fill the cache beforehand). Standard library only.
 """
 
 import argparse
 import collections
+import datetime
+import hashlib
+import json
 import os
 import shutil
 import subprocess
@@ -29,10 +36,12 @@ FLAGS = ["-std=c++17", "-O2", "-c"]
 BIG_RULES = 500
 
 # One measured compile: best wall-clock seconds and user seconds over the runs, highest peak
-# resident MB.
-Measure = collections.namedtuple("Measure", "seconds user peak")
-# A translation unit to compile: its label, the source, its include directories, the runs.
-Unit = collections.namedtuple("Unit", "label source includes runs")
+# resident MB; `cached`: when it was measured, if it came from the cache.
+Measure = collections.namedtuple("Measure", "seconds user peak cached", defaults=(None,))
+# A translation unit to compile: its label, the source, its include directories, the runs, and
+# whether its figures may come from the cache.
+Unit = collections.namedtuple("Unit", "label source includes runs cacheable",
+                              defaults=(False,))
 
 
 def big_labels(rules=BIG_RULES):
@@ -83,23 +92,63 @@ def big_grammar_units(tmp, vorn, write_grammar, write_pegtl_grammar, vorn_includ
     if write_pegtl_grammar:
         for label, variant in ((tree_label, "tree"), (validate_label, "validate")):
             source = os.path.join(tmp, "pegtl_%s.cpp" % variant)
-            subprocess.run([write_pegtl_grammar, str(rules), source, variant], check=True)
-            units.append(Unit(label, source, pegtl_includes, 1))
+            subprocess.run([write_pegtl_grammar, str(rules), source, variant, "roots"],
+                           check=True)
+            units.append(Unit(label, source, pegtl_includes, 1, True))
     return units
 
 
-def compile_units(units, cxx, cpu):
-    """Compiles each unit with `cxx`, pinned to `cpu`: {label: Measure}, in the units' order."""
+def cache_key(cxx, command, source):
+    h = hashlib.sha256()
+    h.update(compiler_name(cxx).encode())
+    h.update(" ".join(command).encode())
+    with open(source, "rb") as f:
+        h.update(f.read())
+    return h.hexdigest()
+
+
+def load_cache(path):
+    try:
+        with open(path, encoding="utf-8") as f:
+            return json.load(f)
+    except (OSError, ValueError):
+        return {}
+
+
+def store_cache(path, key, measured):
+    entries = load_cache(path)
+    entries[key] = measured._asdict()
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(entries, f, indent=2)
+
+
+def compile_units(units, cxx, cpu, cache=None, cached_only=False):
+    """Compiles each unit with `cxx`, pinned to `cpu`: {label: Measure}, in the units' order.
+    Cacheable units are looked up in, and stored into, the cache file `cache` (if given); with
+    `cached_only`, a cacheable unit not in the cache is left out rather than compiled."""
     results = {}
     with tempfile.TemporaryDirectory() as tmp:
         obj = os.path.join(tmp, "tu.o")
         for unit in units:
             # The compiler's own directories need no -I (and are better left in their place).
             dirs = [d for d in unit.includes if d not in ("/usr/include", "/usr/local/include")]
-            command = pin(cpu, [cxx] + FLAGS + ["-I" + d for d in dirs] + [unit.source,
-                                                                           "-o", obj])
+            flags = FLAGS + ["-I" + d for d in dirs]
+            key = cache_key(cxx, flags, unit.source) if cache and unit.cacheable else None
+            if key is not None and key in load_cache(cache):
+                results[unit.label] = Measure(**load_cache(cache)[key])
+                print("(cached: %s with %s, measured %s)" % (unit.label, cxx,
+                                                            results[unit.label].cached))
+                continue
+            if key is not None and cached_only:
+                print("(not in the cache, left out: %s with %s)" % (unit.label, cxx))
+                continue
+            command = pin(cpu, [cxx] + flags + [unit.source, "-o", obj])
             print("$ " + " ".join(command) + "   (best of %d)" % unit.runs, flush=True)
             results[unit.label] = measure(command, unit.runs)
+            if key is not None:
+                when = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
+                store_cache(cache, key, results[unit.label]._replace(cached=when))
     return results
 
 
@@ -118,6 +167,8 @@ def parse_args():
     p.add_argument("--cxx", action="append", help="a compiler to time (repeatable; default c++)")
     p.add_argument("--rules", type=int, default=BIG_RULES)
     p.add_argument("--cpu", help="core to pin the compiles to (taskset)")
+    p.add_argument("--cache", help="the cache of the PEGTL units' figures (JSON)")
+    p.add_argument("--pegtl-only", action="store_true", help="measure only the PEGTL units")
     return p.parse_args()
 
 
@@ -126,9 +177,11 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         units = big_grammar_units(tmp, args.vorn, args.write_grammar, args.write_pegtl_grammar,
                                   args.vorn_include, args.pegtl_include, args.rules)
+        if args.pegtl_only:
+            units = [unit for unit in units if unit.cacheable]
         rows = []
         for cxx in args.cxx or ["c++"]:
-            for label, m in compile_units(units, cxx, args.cpu).items():
+            for label, m in compile_units(units, cxx, args.cpu, args.cache).items():
                 rows.append("| %s | %s | %.2f | %.2f | %.0f |" % (compiler_name(cxx), label,
                                                                  m.seconds, m.user, m.peak))
     print("\n| compiler | translation unit | wall s | user s | peak MB |")

@@ -74,6 +74,11 @@ def parse_args():
     p.add_argument("--min-time", type=float, default=0.5)
     p.add_argument("--skip-compile", action="store_true", help="leave out the compile times")
     p.add_argument("--build-only", action="store_true", help="configure and build, measure nothing")
+    p.add_argument("--compile-cache", default=os.path.join(
+        os.path.expanduser("~"), ".cache", "vorn-bench", "compile-times.json"),
+        help="cache of the PEGTL units' compile figures (see compile_times.py)")
+    p.add_argument("--cached-pegtl-only", action="store_true",
+                   help="leave out the 500-rule PEGTL units unless they are in the cache")
     p.add_argument("--out", help="results directory")
     return p.parse_args()
 
@@ -275,7 +280,8 @@ def main():
                 os.path.join(build, "bench", "meta", "vorn_write_pegtl_grammar"),
                 os.path.join(source, "include"), [pegtl_include])
             for cxx in args.cxx or ["g++-12", "clang++-14"]:
-                compiles[cxx] = compile_times.compile_units(units, cxx, args.cpu)
+                compiles[cxx] = compile_times.compile_units(
+                    units, cxx, args.cpu, args.compile_cache, args.cached_pegtl_only)
 
     where = run_json_bench.machine(types.SimpleNamespace(cxx=(args.cxx or ["g++-12"])[0]))
     where += ", source %s" % source

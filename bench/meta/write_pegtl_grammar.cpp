@@ -2,13 +2,16 @@
 // compile time of vorn's generated parser with PEGTL's on the same grammar, and for checking
 // that both accept the same texts (meta/pegtl_grammar_check.cpp).
 //
-// Usage: vorn_write_pegtl_grammar RULES FILE validate|tree
+// Usage: vorn_write_pegtl_grammar RULES FILE validate|tree [all|roots]
 //
 // The unit defines `vorn_bench::pegtl_grammar::parse_validate` (variant `validate`: PEGTL's
 // `parse`, no actions) or `parse_tree` (variant `tree`: `parse_tree::parse` with a node for
 // every rule that makes a pair in vorn), both declared in pegtl_grammar.hpp, which the unit does
-// not include so that it compiles with nothing but PEGTL on the include path. Either starts at
-// any of the grammar's rules, as vorn's `parse(Rule, text)` does.
+// not include so that it compiles with nothing but PEGTL on the include path. With `all` (the
+// default) either starts at any of the grammar's rules, as vorn's `parse(Rule, text)` does; with
+// `roots` only at the rules no rule calls, which still compiles every rule but instantiates
+// PEGTL's `parse` once per root, not once per rule (the cheaper unit, which the compile-time
+// comparison uses).
 //
 // The translation, see Note [a vorn grammar in PEGTL].
 
@@ -132,8 +135,32 @@ std::string body(std::size_t rule, const GrammarRule& definition, bool atomic) {
     return choice + ">";
 }
 
-std::string make_unit(std::size_t count, bool tree) {
+// The rules that no rule calls: with these as the only entry points, every rule is still
+// compiled (each is reachable from one of them), with one instantiation of PEGTL's `parse` per
+// root instead of per rule.
+std::vector<bool> roots(const std::vector<GrammarRule>& rules) {
+    std::vector<bool> root(rules.size(), true);
+    auto called = [&root](GrammarReference reference) {
+        if (reference.rule != GrammarReference::digit) {
+            root[reference.rule] = false;
+        }
+    };
+    for (const GrammarRule& rule : rules) {
+        for (const GrammarAlternative& alternative : rule.alternatives) {
+            called(alternative.first);
+            if (vorn_bench::has_second(alternative.tail)) {
+                called(alternative.second);
+            }
+        }
+    }
+    return root;
+}
+
+// `all_entries`: every rule is an entry point (as in vorn's `parse(Rule, text)`); otherwise
+// only the roots are.
+std::string make_unit(std::size_t count, bool tree, bool all_entries) {
     const std::vector<GrammarRule> rules = vorn_bench::make_grammar_rules(count);
+    const std::vector<bool> root = roots(rules);
     std::string text = "// The grammar of `vorn_write_grammar " + std::to_string(count) +
                        "`, written for PEGTL by vorn_write_pegtl_grammar (" +
                        (tree ? "tree" : "validate") +
@@ -196,6 +223,9 @@ std::string make_unit(std::size_t count, bool tree) {
     text += "    return true;\n}\n\n}  // namespace\n\n" + signature + ";\n\n" + signature +
             " {\n    switch (rule) {\n";
     for (std::size_t rule = 0; rule < count; ++rule) {
+        if (!all_entries && !root[rule]) {
+            continue;
+        }
         text += "        case " + std::to_string(rule) + ": return run<r" + std::to_string(rule) +
                 ">(text, " + (tree ? "end, nodes" : "end") + ");\n";
     }
@@ -210,9 +240,11 @@ std::string make_unit(std::size_t count, bool tree) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string variant = argc == 4 ? argv[3] : "";
-    if (argc != 4 || (variant != "validate" && variant != "tree")) {
-        std::cerr << "usage: vorn_write_pegtl_grammar RULES FILE validate|tree\n";
+    const std::string variant = argc >= 4 ? argv[3] : "";
+    const std::string entries = argc == 5 ? argv[4] : "all";
+    if (argc < 4 || argc > 5 || (variant != "validate" && variant != "tree") ||
+        (entries != "all" && entries != "roots")) {
+        std::cerr << "usage: vorn_write_pegtl_grammar RULES FILE validate|tree [all|roots]\n";
         return 2;
     }
     const std::size_t rules = vorn_bench::rule_count("vorn_write_pegtl_grammar", argv[1]);
@@ -220,7 +252,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     return vorn_bench::write_file("vorn_write_pegtl_grammar", argv[2],
-                                  make_unit(rules, variant == "tree"))
+                                  make_unit(rules, variant == "tree", entries == "all"))
                ? 0
                : 1;
 }
