@@ -230,6 +230,8 @@ def summary(where, medians, cvs, heap, errors, compiles):
                   "|---|---|---:|---:|---:|"]
         for compiler, units in compiles.items():
             for label, m in units.items():
+                if m.cached:
+                    label += " (from the cache, measured %s)" % m.cached
                 lines.append("| %s | %s | %.2f | %.2f | %.0f |" % (compiler, label, m.seconds,
                                                                    m.user, m.peak))
     if cvs:
