@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -69,7 +70,9 @@ std::string shown(std::string_view text) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     const std::size_t texts = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 3000;
     const std::size_t count = rules_by_name().size() - 2;  // less WHITESPACE and COMMENT
     vorn_bench::GrammarTextWriter writer(count);
@@ -105,4 +108,15 @@ int main(int argc, char** argv) {
                 3 * texts, accepted, rejected, disagreements);
     // Each whole text is meant to parse; if most do not, the writer has drifted from the grammar.
     return disagreements == 0 && 3 * accepted >= texts ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "vorn_pegtl_grammar_check: %s\n", error.what());
+        return 1;
+    }
 }
