@@ -34,6 +34,9 @@ import time
 
 FLAGS = ["-std=c++17", "-O2", "-c"]
 BIG_RULES = 500
+# Where run_targets.py and json/run_json_bench.py keep the PEGTL units' figures by default.
+DEFAULT_CACHE = os.path.join(os.path.expanduser("~"), ".cache", "vorn-bench",
+                             "compile-times.json")
 
 # One measured compile: best wall-clock seconds and user seconds over the runs, highest peak
 # resident MB; `cached`: when it was measured, if it came from the cache.

@@ -74,9 +74,9 @@ def parse_args():
     p.add_argument("--min-time", type=float, default=0.5)
     p.add_argument("--skip-compile", action="store_true", help="leave out the compile times")
     p.add_argument("--build-only", action="store_true", help="configure and build, measure nothing")
-    p.add_argument("--compile-cache", default=os.path.join(
-        os.path.expanduser("~"), ".cache", "vorn-bench", "compile-times.json"),
-        help="cache of the PEGTL units' compile figures (see compile_times.py)")
+    p.add_argument("--compile-cache", default=compile_times.DEFAULT_CACHE,
+                   help="cache of the PEGTL units' compile figures (see compile_times.py; "
+                   "'' for none)")
     p.add_argument("--cached-pegtl-only", action="store_true",
                    help="leave out the 500-rule PEGTL units unless they are in the cache")
     p.add_argument("--out", help="results directory")

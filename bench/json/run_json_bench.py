@@ -81,6 +81,8 @@ def parse_args():
     p.add_argument("--pegtl-tu", help="pegtl_json_tu.cpp (left out when PEGTL was not found)")
     p.add_argument("--pegtl-include", action="append", default=[])
     p.add_argument("--cpu", help="core to pin the benchmark and the compiles to (taskset)")
+    p.add_argument("--compile-cache", default=compile_times_lib.DEFAULT_CACHE,
+                   help="cache of the 500-rule PEGTL units' compile figures ('' for none)")
     p.add_argument("--repetitions", type=int, default=5)
     p.add_argument("--min-time", type=float, default=0.5, help="seconds per repetition")
     p.add_argument("--out", required=True, help="directory for the results")
@@ -156,7 +158,7 @@ def compile_times(args):
             tmp, args.vorn, args.write_grammar,
             args.write_pegtl_grammar if args.pegtl_tu else None, args.vorn_include[0],
             args.pegtl_include, BIG_RULES)
-        return compile_times_lib.compile_units(units, args.cxx, args.cpu)
+        return compile_times_lib.compile_units(units, args.cxx, args.cpu, args.compile_cache)
 
 
 def generator_time(args):
