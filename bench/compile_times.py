@@ -101,9 +101,17 @@ def big_grammar_units(tmp, vorn, write_grammar, write_pegtl_grammar, vorn_includ
     return units
 
 
+def compiler_identity(cxx):
+    """The compiler as the cache knows it: the file that runs (so that `c++` and `g++-12` are
+    one compiler) and its version text without the name it was called by."""
+    binary = os.path.realpath(shutil.which(cxx) or cxx)
+    version = subprocess.run([cxx, "--version"], capture_output=True, text=True).stdout
+    return binary + "\n" + version.split(" ", 1)[-1]
+
+
 def cache_key(cxx, command, source):
     h = hashlib.sha256()
-    h.update(compiler_name(cxx).encode())
+    h.update(compiler_identity(cxx).encode())
     h.update(" ".join(command).encode())
     with open(source, "rb") as f:
         h.update(f.read())

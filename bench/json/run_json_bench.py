@@ -217,6 +217,8 @@ def compile_table(compiles):
     lines.append("| translation unit | seconds | user s | peak MB |")
     lines.append("|---|---:|---:|---:|")
     for label, m in compiles.items():
+        if m.cached:
+            label += " (from the cache, measured %s)" % m.cached
         lines.append("| %s | %.2f | %.2f | %.0f |" % (label, m.seconds, m.user, m.peak))
     pegtl = compiles.get(PEGTL_UNIT)
     lines.append("")
@@ -229,7 +231,7 @@ def compile_table(compiles):
         lines.append("vorn meta parser / PEGTL compile time: %.2fx (target <= %gx: %s)"
                      % (ratio, META_COMPILE_TARGET, verdict(ratio <= META_COMPILE_TARGET)))
     if BIG_UNIT in compiles:
-        seconds, _, peak = compiles[BIG_UNIT]
+        seconds, peak = compiles[BIG_UNIT].seconds, compiles[BIG_UNIT].peak
         lines.append("%d-rule parser: %.2f s (target <= %g s: %s), %.0f MB (target <= %g MB: %s)"
                      % (BIG_RULES, seconds, BIG_COMPILE_TARGET,
                         verdict(seconds <= BIG_COMPILE_TARGET), peak, BIG_MEMORY_TARGET,
