@@ -6,10 +6,11 @@ Four measurements, then one table:
      MB/s (10^6 bytes per second) is the median over the repetitions of each benchmark.
   2. vorn_languages_bench the same way: the template and meta parsers, fast forms against plain
      forms (with the JSON parser's two forms from step 1 in the same table).
-  3. The -O2 compile time (wall clock, best of 3; one run for the 500-rule parser, the slowest)
+  3. The -O2 compile time (wall clock, best of 3; one run for the 500-rule units, the slowest)
      and peak memory of the generated JSON parser source, the generated meta parser and the
      parser generated from a 500-rule grammar, against the translation unit that uses PEGTL's
-     JSON grammar, same compiler, same flags.
+     JSON grammar and the 500-rule grammar written for PEGTL, same compiler, same flags
+     (bench/compile_times.py).
   4. The run time (wall clock, best of 5) of `vorn generate` on the 5,000-rule grammar.
 
 The run_json_bench CMake target passes every path; the results (Google Benchmark's JSON, a
@@ -20,12 +21,13 @@ import argparse
 import json
 import os
 import platform
-import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
-import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import compile_times as compile_times_lib  # noqa: E402  (bench/compile_times.py)
 
 FILES = ["twitter", "canada", "citm"]
 PARSERS = [
@@ -72,12 +74,15 @@ def parse_args():
     p.add_argument("--meta-source", help="the generated meta parser (src/meta/parser/grammar.cpp)")
     p.add_argument("--vorn", required=True, help="the vorn command")
     p.add_argument("--write-grammar", required=True, help="the vorn_write_grammar binary")
+    p.add_argument("--write-pegtl-grammar", help="the vorn_write_pegtl_grammar binary")
     p.add_argument("--cxx", required=True, help="the C++ compiler to time")
     p.add_argument("--vorn-source", required=True, help="the generated JsonParser.cpp")
     p.add_argument("--vorn-include", action="append", default=[])
     p.add_argument("--pegtl-tu", help="pegtl_json_tu.cpp (left out when PEGTL was not found)")
     p.add_argument("--pegtl-include", action="append", default=[])
     p.add_argument("--cpu", help="core to pin the benchmark and the compiles to (taskset)")
+    p.add_argument("--compile-cache", default=compile_times_lib.DEFAULT_CACHE,
+                   help="cache of the 500-rule PEGTL units' compile figures ('' for none)")
     p.add_argument("--repetitions", type=int, default=5)
     p.add_argument("--min-time", type=float, default=0.5, help="seconds per repetition")
     p.add_argument("--out", required=True, help="directory for the results")
@@ -85,39 +90,14 @@ def parse_args():
 
 
 def pin(args, command):
-    if args.cpu is None or args.cpu == "":
-        return command
-    taskset = shutil.which("taskset")
-    if taskset is None:
-        sys.exit("run_json_bench: taskset not found (needed for --cpu)")
-    return [taskset, "-c", str(args.cpu)] + command
+    return compile_times_lib.pin(args.cpu, command)
 
 
 def best_wall_time(command, runs):
-    return measure(command, runs)[0]
+    return compile_times_lib.measure(command, runs).seconds
 
 
-def measure(command, runs):
-    """Best wall-clock seconds over `runs` runs, and the highest peak resident memory in MB of
-    the process and its descendants (what wait4 reports: the compiler driver's cc1plus)."""
-    best, peak = None, 0.0
-    for _ in range(runs):
-        with tempfile.TemporaryFile() as err:
-            start = time.perf_counter()
-            child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=err)
-            _, status, usage = os.wait4(child.pid, 0)
-            elapsed = time.perf_counter() - start
-            child.returncode = os.waitstatus_to_exitcode(status)
-            if child.returncode != 0:
-                err.seek(0)
-                sys.exit("run_json_bench: failed: %s\n%s" % (" ".join(command),
-                                                             err.read().decode()))
-        best = elapsed if best is None else min(best, elapsed)
-        peak = max(peak, usage.ru_maxrss / 1024)  # kilobytes on Linux
-    return best, peak
-
-
-def run_benchmark(args, out_file, binary=None):
+def run_benchmark(args, out_file, binary=None, extra=()):
     command = pin(args, [
         binary or args.bench,
         "--benchmark_repetitions=%d" % args.repetitions,
@@ -126,7 +106,7 @@ def run_benchmark(args, out_file, binary=None):
         "--benchmark_display_aggregates_only=true",
         "--benchmark_out=" + out_file,
         "--benchmark_out_format=json",
-    ])
+    ] + list(extra))
     print("$ " + " ".join(command), flush=True)
     # A contender that failed its start-up checks makes the run exit with 1; the table still
     # shows what was measured, and the failure.
@@ -160,34 +140,25 @@ def read_benchmark(path):
 JSON_UNIT = "vorn generated JsonParser.cpp"
 PEGTL_UNIT = "PEGTL JSON TU (pegtl_json_tu.cpp)"
 META_UNIT = "vorn meta parser (src/meta/parser/grammar.cpp)"
-BIG_UNIT = "vorn parser of a %d-rule grammar" % BIG_RULES
+BIG_UNIT, BIG_PEGTL_TREE_UNIT, BIG_PEGTL_VALIDATE_UNIT = compile_times_lib.big_labels(BIG_RULES)
 
 
 def compile_times(args):
-    """Per translation unit: (best seconds, peak resident MB)."""
-    flags = ["-std=c++17", "-O2", "-c"]
+    """Per translation unit: a compile_times.Measure (best seconds, user seconds, peak MB)."""
+    Unit = compile_times_lib.Unit
     with tempfile.TemporaryDirectory() as tmp:
-        obj = os.path.join(tmp, "tu.o")
-        units = [(JSON_UNIT, args.vorn_source, args.vorn_include, 3)]
+        units = [Unit(JSON_UNIT, args.vorn_source, args.vorn_include, 3)]
         if args.pegtl_tu:
-            units.append((PEGTL_UNIT, args.pegtl_tu, args.pegtl_include, 3))
+            units.append(Unit(PEGTL_UNIT, args.pegtl_tu, args.pegtl_include, 3))
         if args.meta_source:
-            units.append((META_UNIT, args.meta_source, args.vorn_include[:1], 3))
-        # The parser of the 500-rule grammar of meta/generated_grammar.hpp, generated here.
-        grammar = os.path.join(tmp, "big.vorn")
-        subprocess.run([args.write_grammar, str(BIG_RULES), grammar], check=True)
-        subprocess.run([args.vorn, "generate", "--name", "BigParser", "--grammar", grammar,
-                        "--out", os.path.join(tmp, "BigParser")], check=True)
-        units.append((BIG_UNIT, os.path.join(tmp, "BigParser.cpp"), args.vorn_include[:1], 1))
-        results = {}
-        for label, source, includes, runs in units:
-            # The compiler's own directories need no -I (and are better left in their place).
-            dirs = [d for d in includes if d not in ("/usr/include", "/usr/local/include")]
-            command = pin(args, [args.cxx] + flags + ["-I" + d for d in dirs] +
-                          [source, "-o", obj])
-            print("$ " + " ".join(command) + "   (best of %d)" % runs, flush=True)
-            results[label] = measure(command, runs)
-        return results
+            units.append(Unit(META_UNIT, args.meta_source, args.vorn_include[:1], 3))
+        # The 500-rule grammar of meta/generated_grammar.hpp: vorn's parser and, with PEGTL,
+        # the same grammar written for PEGTL.
+        units += compile_times_lib.big_grammar_units(
+            tmp, args.vorn, args.write_grammar,
+            args.write_pegtl_grammar if args.pegtl_tu else None, args.vorn_include[0],
+            args.pegtl_include, BIG_RULES)
+        return compile_times_lib.compile_units(units, args.cxx, args.cpu, args.compile_cache)
 
 
 def generator_time(args):
@@ -241,12 +212,14 @@ def forms_table(medians, errors):
 
 
 def compile_table(compiles):
-    lines = ["", "Compile time, `-std=c++17 -O2 -c`, wall clock, best of 3 (the %d-rule parser: "
-             "one run), and the compiler's peak resident memory:" % BIG_RULES, ""]
-    lines.append("| translation unit | seconds | peak MB |")
-    lines.append("|---|---:|---:|")
-    for label, (seconds, peak) in compiles.items():
-        lines.append("| %s | %.2f | %.0f |" % (label, seconds, peak))
+    lines = ["", "Compile time, `-std=c++17 -O2 -c`, wall clock, best of 3 (the %d-rule units: "
+             "one run), the compiler's user time and its peak resident memory:" % BIG_RULES, ""]
+    lines.append("| translation unit | seconds | user s | peak MB |")
+    lines.append("|---|---:|---:|---:|")
+    for label, m in compiles.items():
+        if m.cached:
+            label += " (from the cache, measured %s)" % m.cached
+        lines.append("| %s | %.2f | %.2f | %.0f |" % (label, m.seconds, m.user, m.peak))
     pegtl = compiles.get(PEGTL_UNIT)
     lines.append("")
     if pegtl is not None and JSON_UNIT in compiles:
@@ -258,11 +231,18 @@ def compile_table(compiles):
         lines.append("vorn meta parser / PEGTL compile time: %.2fx (target <= %gx: %s)"
                      % (ratio, META_COMPILE_TARGET, verdict(ratio <= META_COMPILE_TARGET)))
     if BIG_UNIT in compiles:
-        seconds, peak = compiles[BIG_UNIT]
+        seconds, peak = compiles[BIG_UNIT].seconds, compiles[BIG_UNIT].peak
         lines.append("%d-rule parser: %.2f s (target <= %g s: %s), %.0f MB (target <= %g MB: %s)"
                      % (BIG_RULES, seconds, BIG_COMPILE_TARGET,
                         verdict(seconds <= BIG_COMPILE_TARGET), peak, BIG_MEMORY_TARGET,
                         verdict(peak <= BIG_MEMORY_TARGET)))
+        for label in (BIG_PEGTL_TREE_UNIT, BIG_PEGTL_VALIDATE_UNIT):
+            if label in compiles:
+                other = compiles[label]
+                lines.append("%d-rule parser against %s: %.2fx the time, %.2fx the memory "
+                             "(target below: %s)" % (
+                                 BIG_RULES, label, seconds / other.seconds, peak / other.peak,
+                                 verdict(seconds < other.seconds and peak < other.peak)))
     return lines
 
 
@@ -364,8 +344,9 @@ def main():
         "mb_per_s": {"%s/%s" % k: v for k, v in medians.items()},
         "peak_heap_per_byte": {"%s/%s" % k: v for k, v in heap.items()},
         "errors": {"%s/%s" % k: v for k, v in errors.items()},
-        "compile_seconds": {label: seconds for label, (seconds, _) in compiles.items()},
-        "compile_peak_mb": {label: peak for label, (_, peak) in compiles.items()},
+        "compile_seconds": {label: m.seconds for label, m in compiles.items()},
+        "compile_user_seconds": {label: m.user for label, m in compiles.items()},
+        "compile_peak_mb": {label: m.peak for label, m in compiles.items()},
         "generator_seconds": generator,
     }
     with open(os.path.join(args.out, "summary.json"), "w", encoding="utf-8") as f:

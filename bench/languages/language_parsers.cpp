@@ -1,8 +1,10 @@
-// The template parsers (template.vorn) and the meta parsers (src/meta/parser/vorn.vorn), each
-// generated with the fast and with the plain forms.
+// The template parsers (template.vorn), the meta parsers (src/meta/parser/vorn.vorn) and the
+// JSON example's parsers, each generated with the fast and with the plain forms.
 
 #include "language_parsers.hpp"
 
+#include "JsonParser.hpp"
+#include "JsonPlainParser.hpp"
 #include "MetaParser.hpp"
 #include "MetaPlainParser.hpp"
 #include "TemplateParser.hpp"
@@ -38,6 +40,8 @@ const std::vector<LanguageParser>& language_parsers() {
                                                                                     "plain"),
         entry<meta_fast::MetaParser, meta_fast::Rule::grammar_rules>("grammar", "fast"),
         entry<meta_plain::MetaPlainParser, meta_plain::Rule::grammar_rules>("grammar", "plain"),
+        entry<json::JsonParser, json::Rule::json>("json", "fast"),
+        entry<json_plain::JsonPlainParser, json_plain::Rule::json>("json", "plain"),
     };
     return parsers;
 }

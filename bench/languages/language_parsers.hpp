@@ -36,7 +36,7 @@ struct LanguageParser {
     Outcome (*describe)(std::string_view text);
 };
 
-/// The template and grammar parsers, fast and plain.
+/// The template, grammar and JSON parsers, fast and plain.
 const std::vector<LanguageParser>& language_parsers();
 
 /// Hashes the flattened pairs of a parse result, or its error; shared by every parser.

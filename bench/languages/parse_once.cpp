@@ -14,8 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "JsonParser.hpp"
-#include "JsonPlainParser.hpp"
 #include "language_parsers.hpp"
 
 using vorn_bench::languages::LanguageParser;
@@ -31,18 +29,6 @@ bool vorn_bench_measured_parse(bool (*parse)(std::string_view), const char* data
     return parse(std::string_view(data, size));
 }
 
-namespace {
-
-bool parse_json(std::string_view text) {
-    return static_cast<bool>(::json::JsonParser::parse(::json::Rule::json, text));
-}
-
-bool parse_json_plain(std::string_view text) {
-    return static_cast<bool>(::json_plain::JsonPlainParser::parse(::json_plain::Rule::json, text));
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     if (argc != 4) {
         std::cerr << "usage: vorn_parse_once LANGUAGE FORMS FILE\n"
@@ -51,9 +37,7 @@ int main(int argc, char** argv) {
     }
     const std::string_view language = argv[1];
     const std::string_view forms = argv[2];
-    std::vector<LanguageParser> parsers = vorn_bench::languages::language_parsers();
-    parsers.push_back({"json", "fast", &parse_json, nullptr});
-    parsers.push_back({"json", "plain", &parse_json_plain, nullptr});
+    const std::vector<LanguageParser>& parsers = vorn_bench::languages::language_parsers();
     bool (*parse)(std::string_view) = nullptr;
     for (const LanguageParser& parser : parsers) {
         if (parser.language == language && parser.forms == forms) {

@@ -3,30 +3,21 @@
 //
 // Usage: vorn_write_grammar RULES FILE
 
-#include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <string>
 
 #include "generated_grammar.hpp"
+#include "writer_args.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::cerr << "usage: vorn_write_grammar RULES FILE\n";
         return 2;
     }
-    char* end = nullptr;
-    const unsigned long long rules = std::strtoull(argv[1], &end, 10);
-    if (end == argv[1] || *end != '\0' || rules == 0) {
-        std::cerr << "vorn_write_grammar: bad rule count '" << argv[1] << "'\n";
+    const std::size_t rules = vorn_bench::rule_count("vorn_write_grammar", argv[1]);
+    if (rules == 0) {
         return 2;
     }
-    const std::string text = vorn_bench::make_grammar(static_cast<std::size_t>(rules));
-    std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!file) {
-        std::cerr << "vorn_write_grammar: cannot write " << argv[2] << "\n";
-        return 1;
-    }
-    return 0;
+    return vorn_bench::write_file("vorn_write_grammar", argv[2], vorn_bench::make_grammar(rules))
+               ? 0
+               : 1;
 }
