@@ -181,17 +181,12 @@ void write_stats_json(const ParseStats& stats, std::size_t top, std::ostream& ou
     std::string text = "{";
     append_json_key(text, "stats");
     text += '{';
-    append_json_key(text, "calls");
-    append_json_number(text, stats.calls);
+    append_json_counts(text, {{"calls", stats.calls}});
     text += ',';
     append_json_key(text, "limited");
     text += stats.call_limit_reached ? "true" : "false";
     text += ',';
-    append_json_key(text, "deepest");
-    append_json_number(text, stats.deepest);
-    text += ',';
-    append_json_key(text, "pairs");
-    append_json_number(text, stats.pairs);
+    append_json_counts(text, {{"deepest", stats.deepest}, {"pairs", stats.pairs}});
     text += ',';
     append_json_key(text, "rules");
     text += '[';
@@ -201,21 +196,16 @@ void write_stats_json(const ParseStats& stats, std::size_t top, std::ostream& ou
         text += i == 0 ? "{" : ",{";
         append_json_key(text, "rule");
         append_json_string(text, vorn_vm::rule_name(rule.rule));
-        const std::pair<std::string_view, std::size_t> fields[] = {{"attempts", rule.attempts},
-                                                                   {"matched", rule.matched},
-                                                                   {"failed", rule.failed},
-                                                                   {"reread", rule.reread},
-                                                                   {"calls", rule.calls}};
-        for (const auto& [key, value] : fields) {
-            text += ',';
-            append_json_key(text, key);
-            append_json_number(text, value);
-        }
+        text += ',';
+        append_json_counts(text, {{"attempts", rule.attempts},
+                                  {"matched", rule.matched},
+                                  {"failed", rule.failed},
+                                  {"reread", rule.reread},
+                                  {"calls", rule.calls}});
         text += '}';
     }
     text += "],";
-    append_json_key(text, "more");
-    append_json_number(text, stats.rules.size() - count);
+    append_json_counts(text, {{"more", stats.rules.size() - count}});
     text += "}}\n";
     out << text;
 }

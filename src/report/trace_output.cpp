@@ -28,14 +28,7 @@ void append_json_place(std::string& out, std::string_view input,
                        const vorn::iterators::LineIndex& lines, std::size_t offset) {
     const std::pair<std::size_t, std::size_t> at = lines.line_col(input, offset);
     out += '{';
-    append_json_key(out, "offset");
-    append_json_number(out, offset);
-    out += ',';
-    append_json_key(out, "line");
-    append_json_number(out, at.first);
-    out += ',';
-    append_json_key(out, "column");
-    append_json_number(out, at.second);
+    append_json_counts(out, {{"offset", offset}, {"line", at.first}, {"column", at.second}});
     out += '}';
 }
 
@@ -106,8 +99,7 @@ void append_end_json(std::string& out, const TraceRecorder& trace) {
     append_json_key(out, "event");
     append_json_string(out, "end");
     out += ',';
-    append_json_key(out, "runs");
-    append_json_number(out, trace.runs());
+    append_json_counts(out, {{"runs", trace.runs()}});
     out += ',';
     append_json_key(out, "run");
     if (trace.last_run()) {
@@ -116,15 +108,23 @@ void append_end_json(std::string& out, const TraceRecorder& trace) {
         out += "null";
     }
     out += ',';
-    append_json_key(out, "events");
-    append_json_number(out, trace.events().size());
-    out += ',';
-    append_json_key(out, "omitted");
-    append_json_number(out, trace.omitted());
+    append_json_counts(out, {{"events", trace.events().size()}, {"omitted", trace.omitted()}});
     out += "}\n";
 }
 
 }  // namespace
+
+std::string_view trace_event_name(TraceEvent::Kind kind) noexcept {
+    switch (kind) {
+        case Kind::Enter:
+            return "enter";
+        case Kind::Match:
+            return "match";
+        case Kind::Fail:
+            return "fail";
+    }
+    return "enter";
+}
 
 std::string_view run_kind_name(vorn_vm::RunKind kind) noexcept {
     switch (kind) {
@@ -142,23 +142,12 @@ void append_trace_event_json(std::string& out, const TraceEvent& event, std::str
                              const vorn::iterators::LineIndex& lines) {
     out += '{';
     append_json_key(out, "event");
-    switch (event.kind) {
-        case Kind::Enter:
-            append_json_string(out, "enter");
-            break;
-        case Kind::Match:
-            append_json_string(out, "match");
-            break;
-        case Kind::Fail:
-            append_json_string(out, "fail");
-            break;
-    }
+    append_json_string(out, trace_event_name(event.kind));
     out += ',';
     append_json_key(out, "rule");
     append_json_string(out, vorn_vm::rule_name(event.rule));
     out += ',';
-    append_json_key(out, "depth");
-    append_json_number(out, event.depth);
+    append_json_counts(out, {{"depth", event.depth}});
     out += ',';
     append_json_key(out, "start");
     append_json_place(out, input, lines, event.start);

@@ -55,6 +55,9 @@ inline constexpr std::size_t trace_text_limit = 24;
 void write_trace(const TraceRecorder& trace, std::string_view input, TraceFormat format,
                  std::ostream& out);
 
+/// The name of an event's kind in a trace's JSON: `enter`, `match` or `fail`.
+[[nodiscard]] std::string_view trace_event_name(TraceEvent::Kind kind) noexcept;
+
 /// The name of a run's kind in a trace: `fast`, `exact` or `detailed`.
 [[nodiscard]] std::string_view run_kind_name(vorn_vm::RunKind kind) noexcept;
 

@@ -1,6 +1,8 @@
 // Observing an interpreted parse: which attempts an observer is told of, in which runs, and
 // that observing changes nothing about the parse.
 
+#include "settings_guard.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -53,23 +55,7 @@ class Recorder final : public vorn_vm::Observer {
     void add(const std::string& event) { events += (events.empty() ? "" : " ") + event; }
 };
 
-// Restores the process-wide settings a test changes.
-class SettingsGuard {
-  public:
-    SettingsGuard() = default;
-    SettingsGuard(const SettingsGuard&) = delete;
-    SettingsGuard& operator=(const SettingsGuard&) = delete;
-    ~SettingsGuard() {
-        vorn::set_call_limit(limit_);
-        vorn::set_token_errors(token_errors_);
-        vorn::set_error_detail(detail_);
-    }
-
-  private:
-    std::size_t limit_ = vorn::call_limit();
-    bool token_errors_ = vorn::token_errors();
-    bool detail_ = vorn::error_detail();
-};
+using vm_test::SettingsGuard;
 
 struct EventCase {
     const char* name;
