@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "base/failure.hpp"
-#include "report/unknown_rule.hpp"
 #include "report/trace_output.hpp"
+#include "report/unknown_rule.hpp"
 
 namespace vorn_cli {
 
