@@ -79,8 +79,9 @@ TEST(Trace, DeepLinesKeepTheirIndentationAndSayTheirDepth) {
     const Interpreter vm = Interpreter::from_grammar("n = { \"(\" ~ n? ~ \")\" }\n");
     const std::string input = std::string(70, '(') + std::string(70, ')');
     const std::string text = trace_text(vm, "n", input, {{}, 0});
-    const std::string indent(2 * 65, ' ');
-    EXPECT_NE(text.find("\n" + std::string(2 * 64, ' ') + "n at 1:65 "), std::string::npos);
+    const std::string indent(std::size_t{2} * 65, ' ');
+    EXPECT_NE(text.find("\n" + std::string(std::size_t{2} * 64, ' ') + "n at 1:65 "),
+              std::string::npos);
     EXPECT_NE(text.find("\n" + indent + "[65] n at 1:66 "), std::string::npos);
     EXPECT_NE(text.find("\n" + indent + "[69] n matched 1:70-1:72 \"()\"\n"), std::string::npos);
     // No limit: every event, of 70 attempts that matched (the fast forms do not attempt the
