@@ -86,6 +86,13 @@ export function traceNote(trace) {
         'outcome is the result.',
     );
   }
+  if (trace.depthLimit) {
+    notes.push(
+      'The traced parse met the nesting depth limit at ' + trace.depthLimit.line + ':' +
+        trace.depthLimit.column + ' (tracing takes more stack per level); the result is that of ' +
+        'the parse run again without tracing.',
+    );
+  }
   if (trace.omitted > 0) {
     notes.push(
       trace.omitted.toLocaleString('en') +

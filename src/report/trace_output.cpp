@@ -83,6 +83,17 @@ std::string runs_note(const TraceRecorder& trace) {
     return note;
 }
 
+// The note that ends the trace of a run that met the nesting depth limit.
+std::string depth_limit_note(const TraceRecorder& trace, std::string_view input,
+                             const vorn::iterators::LineIndex& lines) {
+    std::string note = "note: the observed parse met the nesting depth limit at ";
+    append_place(note, input, lines, *trace.depth_limit());
+    note +=
+        " (observing takes more stack per level), and the result is that of the parse run "
+        "again without observing\n";
+    return note;
+}
+
 // The note that ends a trace that left events out.
 std::string omitted_note(const TraceRecorder& trace) {
     std::string note = "note: ";
@@ -94,7 +105,8 @@ std::string omitted_note(const TraceRecorder& trace) {
     return note;
 }
 
-void append_end_json(std::string& out, const TraceRecorder& trace) {
+void append_end_json(std::string& out, const TraceRecorder& trace, std::string_view input,
+                     const vorn::iterators::LineIndex& lines) {
     out += '{';
     append_json_key(out, "event");
     append_json_string(out, "end");
@@ -109,6 +121,13 @@ void append_end_json(std::string& out, const TraceRecorder& trace) {
     }
     out += ',';
     append_json_counts(out, {{"events", trace.events().size()}, {"omitted", trace.omitted()}});
+    out += ',';
+    append_json_key(out, "depthLimit");
+    if (trace.depth_limit()) {
+        append_json_place(out, input, lines, *trace.depth_limit());
+    } else {
+        out += "null";
+    }
     out += "}\n";
 }
 
@@ -177,8 +196,13 @@ void write_trace(const TraceRecorder& trace, std::string_view input, TraceFormat
         buffer.item_done();
     }
     if (format == TraceFormat::Json) {
-        append_end_json(text, trace);
-    } else if (trace.omitted() != 0) {
+        append_end_json(text, trace, input, lines);
+        return;
+    }
+    if (trace.depth_limit()) {
+        text += depth_limit_note(trace, input, lines);
+    }
+    if (trace.omitted() != 0) {
         text += omitted_note(trace);
     }
 }

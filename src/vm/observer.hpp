@@ -42,8 +42,12 @@ using State = vorn::ParserState<Rule>;
 //
 // The observer gets the very state the parse runs on, read-only, and the events are made
 // without calling the state: pairs, errors, attempts and call counts come out the same as
-// without an observer. The observing nodes take a little more machine stack per nesting
-// level, so a parse right at the nesting depth limit may meet it a few levels sooner.
+// without an observer. The observing nodes take more machine stack per nesting level, so an
+// observed parse of deep input may meet the nesting depth limit (Note [nesting depth limit])
+// where the unobserved one would not, or sooner. So the result is never taken from a run that
+// met it: the parse is then run once more, unobserved, and that is the result. The observer
+// has seen the observed run end at the limit (`run_ended`, with the state's
+// `depth_limit_position`), and can say that what it saw stops there.
 //
 // The observer of the running parse is kept per thread (parses on several threads each have
 // their own), set by `Interpreter::parse` for the length of the parse; the observing nodes

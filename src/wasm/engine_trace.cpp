@@ -1,5 +1,6 @@
 #include "wasm/engine_trace.hpp"
 
+#include <optional>
 #include <utility>
 
 #include "report/json_text.hpp"
@@ -44,6 +45,17 @@ void append_trace(std::string& out, const vorn_report::TraceRecorder& trace, std
     append_json_key(out, "run");
     append_json_string(out, trace.last_run() ? vorn_report::run_kind_name(*trace.last_run())
                                              : std::string_view("exact"));
+    out += ',';
+    append_json_key(out, "depthLimit");
+    if (const std::optional<std::size_t> limit = trace.depth_limit()) {
+        const std::pair<std::size_t, std::size_t> at = lines.line_col(input, *limit);
+        out += '{';
+        append_json_counts(
+            out, {{"offset", offsets.at(*limit)}, {"line", at.first}, {"column", at.second}});
+        out += '}';
+    } else {
+        out += "null";
+    }
     out += '}';
 }
 

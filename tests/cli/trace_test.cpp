@@ -157,7 +157,7 @@ TEST_F(Cli, TraceInJsonIsOneObjectAnEvent) {
                   "{\"event\":\"fail\",\"rule\":\"word\",\"depth\":1,\"start\":" + at2 + "}\n" +
                   "{\"event\":\"fail\",\"rule\":\"item\",\"depth\":0,\"start\":" + at2 + "}\n" +
                   "{\"event\":\"end\",\"runs\":2,\"run\":\"detailed\",\"events\":10,"
-                  "\"omitted\":0}\n");
+                  "\"omitted\":0,\"depthLimit\":null}\n");
 }
 
 TEST_F(Cli, StatsCountTheParse) {
@@ -221,7 +221,7 @@ TEST_F(Cli, StatsCountTheParse) {
              ",\"end\":" + json_place(2, 1, 3) + ",\"text\":\"bb\",\"children\":[]}]}]}]\n" +
              "{\"stats\":{\"calls\":6,\"limited\":false,\"deepest\":3,\"pairs\":3,\"rules\":[{"
              "\"rule\":\"b\",\"attempts\":2,\"matched\":2,\"failed\":0,\"reread\":2,\"calls\":"
-             "2}],\"more\":2}}\n"},
+             "2}],\"more\":2,\"depthLimited\":false}}\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -100,7 +100,20 @@ TEST(Trace, TheLimitCountsWhatItLeavesOut) {
               "\"column\":1}}\n"
               "{\"event\":\"enter\",\"rule\":\"b\",\"depth\":1,\"start\":{\"offset\":0,\"line\":1,"
               "\"column\":1}}\n"
-              "{\"event\":\"end\",\"runs\":1,\"run\":\"fast\",\"events\":2,\"omitted\":6}\n");
+              "{\"event\":\"end\",\"runs\":1,\"run\":\"fast\",\"events\":2,\"omitted\":6,"
+              "\"depthLimit\":null}\n");
+}
+
+TEST(Trace, ARunAtTheDepthLimitSaysWhereItsTraceStops) {
+    const std::size_t budget = vorn::stack_budget();
+    vorn::set_stack_budget(std::size_t{64} << 10);
+    const Interpreter vm = Interpreter::from_grammar("n = { \"(\" ~ n? ~ \")\" }\n");
+    const std::string input = std::string(100000, '(') + std::string(100000, ')');
+    const std::string text = trace_text(vm, "n", input, {{}, 1});
+    vorn::set_stack_budget(budget);
+    EXPECT_NE(text.find("\nnote: the observed parse met the nesting depth limit at 1:"),
+              std::string::npos)
+        << text;
 }
 
 // The statistics of `input` parsed from `rule`, counted under a call limit as `vorn parse

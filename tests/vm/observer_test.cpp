@@ -167,6 +167,44 @@ TEST(Observer, ObservingChangesNothingAboutTheParse) {
     }
 }
 
+// Sees where a run met the nesting depth limit.
+class DepthWatch final : public vorn_vm::Observer {
+  public:
+    void run_ended(const State& state, bool) override {
+        limited = state.depth_limit_position().has_value();
+    }
+    bool limited = false;
+};
+
+TEST(Observer, AnObservedRunAtTheDepthLimitLeavesTheResultToAnUnobservedOne) {
+    const SettingsGuard settings;
+    const Interpreter vm = Interpreter::from_grammar("a = _{ \"[\" ~ a? ~ \"]\" }\n");
+    const vorn_vm::Rule a = *vm.find_rule("a");
+    vorn::set_stack_budget(std::size_t{64} << 10);
+    const auto nested = [](std::size_t depth) {
+        return std::string(depth, '[') + std::string(depth, ']');
+    };
+    // The deepest input the unobserved parse accepts on this budget.
+    std::size_t deepest = 1;
+    for (std::size_t step = 4096; step != 0; step /= 2) {
+        const std::string input = nested(deepest + step);
+        if (vm.parse(a, input)) {
+            deepest += step;
+        }
+    }
+    const std::string input = nested(deepest);
+    ASSERT_TRUE(vm.parse(a, input));
+    // Observing takes more stack per level, so the observed run meets the limit there; the
+    // result is still the unobserved parse's.
+    DepthWatch watch;
+    const vorn_vm::ParseResult observed = vm.parse(a, input, watch);
+    EXPECT_TRUE(watch.limited);
+    EXPECT_TRUE(observed);
+    // One level deeper both fail, with the unobserved parse's error.
+    const std::string deeper = nested(deepest + 1);
+    EXPECT_EQ(outcome(vm.parse(a, deeper, watch)), outcome(vm.parse(a, deeper)));
+}
+
 TEST(Observer, AnUnobservedParseAfterAnObservedOneIsNotObserved) {
     const Interpreter vm = Interpreter::from_grammar(list_grammar, Forms::Plain);
     Recorder recorder;
