@@ -265,6 +265,17 @@ TEST_F(Cli, TraceAndStatsLeaveTheResultAsItIs) {
                 EXPECT_EQ(with_stats.status, plain.status);
                 EXPECT_EQ(with_stats.err, plain.err);
                 EXPECT_EQ(with_stats.out.substr(0, plain.out.size()), plain.out);
+                // Both at once: the same trace, result and statistics. The statistics run the
+                // parse exactly, as the trace then shows.
+                Args both = counted;
+                both.push_back("--trace");
+                Args exact_trace = traced;
+                exact_trace.push_back("--call-limit=1000000");
+                const Outcome with_both = run_with_input(parse(both), input.text);
+                const Outcome exact = run_with_input(parse(exact_trace), input.text);
+                EXPECT_EQ(with_both.status, plain.status);
+                EXPECT_EQ(with_both.err, plain.err);
+                EXPECT_EQ(with_both.out, exact.out + with_stats.out.substr(plain.out.size()));
             }
         }
     }
