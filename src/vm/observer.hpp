@@ -16,7 +16,7 @@ using State = vorn::ParserState<Rule>;
 // Note [observing a parse]
 // A parse may be watched by an `Observer`, which the interpreter tells of every attempt of a
 // rule the grammar defines: when it starts, and whether it succeeded (with its span) or failed.
-// Tracing, statistics and coverage are observers; none of them changes what the parse does.
+// The trace and the statistics of `vorn parse` are observers; none changes what the parse does.
 //
 // It costs nothing when no observer is given: the observing is done by nodes of their own,
 // which only a second linking of the program has (Note [interpreted forms]). That linking
@@ -28,7 +28,8 @@ using State = vorn::ParserState<Rule>;
 //
 // What is observed, and what is not:
 // - The grammar's own rules, silent and atomic ones alike. Built-ins (`ASCII_DIGIT`, `EOI`,
-//   ...) are not: they are terminals to the user, however they are made.
+//   ...) are not: they are terminals to the user, however they are made. A rule the optimizer
+//   inlined into its callers runs as part of them, so it is not attempted on its own.
 // - Nothing the implicit skip runs: `WHITESPACE` and `COMMENT` where the skip calls them,
 //   and whatever they call. The fast forms skip most whitespace without calling the rules at
 //   all, so showing those calls would show the forms, not the grammar. A rule that calls
