@@ -56,8 +56,8 @@ export function textSegments(text) {
   return segments;
 }
 
-// The text's element: the segments, escapes and cuts in spans of their own.
-function textElement(text) {
+/// The text's element: the segments, escapes and cuts in spans of their own.
+export function textElement(text) {
   const element = document.createElement('span');
   element.className = 'pair-text';
   for (const segment of textSegments(text)) {

@@ -5,7 +5,7 @@
 
 import { StateEffect, StateField } from '@codemirror/state';
 import { Decoration, EditorView } from '@codemirror/view';
-import { textSegments } from './pair_tree.js';
+import { textElement } from './pair_tree.js';
 
 /// The events a parse's trace brings to the page at most.
 export const TRACE_EVENTS = 500;
@@ -54,32 +54,25 @@ function verb(event) {
   return event.event === 'fail' ? 'failed at' : 'at';
 }
 
-// The input a row shows: what the attempt matched, or what follows where it started.
+// A span of class `className` holding `text`.
+function span(className, text) {
+  const element = document.createElement('span');
+  element.className = className;
+  element.textContent = text;
+  return element;
+}
+
+// The input a row shows: what the attempt matched, or what follows where it started, cut to its
+// first characters.
 function shownText(event, input) {
   const text =
     event.event === 'match' ? input.slice(event.start, event.end) : input.slice(event.start);
   const characters = Array.from(text);
-  const cut = characters.length > SHOWN_CHARS;
-  const segments = textSegments(cut ? characters.slice(0, SHOWN_CHARS).join('') : text);
-  return { segments, cut };
-}
-
-function textElement(event, input) {
-  const element = document.createElement('span');
-  element.className = 'trace-text';
-  const { segments, cut } = shownText(event, input);
-  for (const segment of segments) {
-    const part = document.createElement('span');
-    part.className = segment.kind;
-    part.textContent = segment.text;
-    element.append(segment.kind === 'text' ? segment.text : part);
+  if (characters.length <= SHOWN_CHARS) {
+    return textElement(text);
   }
-  if (cut) {
-    const more = document.createElement('span');
-    more.className = 'cut';
-    more.textContent = '\u2026';
-    element.append(more);
-  }
+  const element = textElement(characters.slice(0, SHOWN_CHARS).join(''));
+  element.append(span('cut', '\u2026'));
   return element;
 }
 
@@ -91,6 +84,13 @@ export function traceNote(trace) {
     notes.push(
       'The parse ran ' + trace.runs + ' times; this is the last run (' + trace.run + '), whose ' +
         'outcome is the result.',
+    );
+  }
+  if (trace.depthLimit) {
+    notes.push(
+      'The traced parse met the nesting depth limit at ' + trace.depthLimit.line + ':' +
+        trace.depthLimit.column + ' (tracing takes more stack per level); the result is that of ' +
+        'the parse run again without tracing.',
     );
   }
   if (trace.omitted > 0) {
@@ -120,13 +120,13 @@ export function renderTrace(container, trace, input, { rulePlace, onSelect }) {
     row.style.paddingLeft = Math.min(event.depth, 40) * 12 + 'px';
     const button = document.createElement('button');
     button.type = 'button';
-    const rule = document.createElement('span');
-    rule.className = 'trace-rule';
-    rule.textContent = event.rule;
-    const place = document.createElement('span');
-    place.className = 'trace-place';
-    place.textContent = event.line + ':' + event.column;
-    button.append(rule, ' ' + verb(event) + ' ', place, ' ', textElement(event, input));
+    button.append(
+      span('trace-rule', event.rule),
+      ' ' + verb(event) + ' ',
+      span('trace-place', event.line + ':' + event.column),
+      ' ',
+      shownText(event, input),
+    );
     button.addEventListener('click', () => {
       if (selected) {
         selected.classList.remove('selected');

@@ -647,6 +647,15 @@ describe('a parse that runs long', () => {
       await settled(page, 60000);
       assert.match(await page.$eval('#status', (e) => e.textContent), /^parse error at 1:/);
       assert.match(await page.$eval('#result pre.parse-error', (e) => e.textContent), /depth/);
+      // Traced, it takes more stack a level, and still ends with the error.
+      await page.click('#trace');
+      await settled(page, 60000);
+      assert.match(await page.$eval('#status', (e) => e.textContent), /^parse error at 1:/);
+      assert.match(await page.$eval('#result pre.parse-error', (e) => e.textContent), /depth/);
+      assert.match(
+        await page.$eval('#trace-view .trace-note', (e) => e.textContent),
+        /met the nesting depth limit at 1:/,
+      );
     }));
 
   test('of a 1 MB input shows a tree without freezing the page', () =>

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,26 @@ inline void append_json_key(std::string& out, std::string_view name) {
     out += '"';
     out += name;
     out += "\":";
+}
+
+/// A member of a JSON object whose value is a whole number: its plain key (which needs no
+/// escaping) and the number.
+struct JsonCount {
+    std::string_view key;  ///< the key
+    std::uint64_t value;   ///< the number
+};
+
+/// Appends `"key":value` for each of `members`, separated by commas.
+inline void append_json_counts(std::string& out, std::initializer_list<JsonCount> members) {
+    bool first = true;
+    for (const JsonCount& member : members) {
+        if (!first) {
+            out += ',';
+        }
+        first = false;
+        append_json_key(out, member.key);
+        append_json_number(out, member.value);
+    }
 }
 
 }  // namespace vorn_report

@@ -32,12 +32,14 @@ void StatsRecorder::run_started(vorn_vm::RunKind, const vorn_vm::State& state) {
     state_ = &state;
     calls_ = 0;
     limit_reached_ = false;
+    depth_limited_ = false;
     deepest_ = 0;
 }
 
 void StatsRecorder::run_ended(const vorn_vm::State& state, bool) {
     calls_ = state.call_tracker().count();
     limit_reached_ = state.reached_call_limit();
+    depth_limited_ = state.depth_limit_position().has_value();
     state_ = nullptr;
 }
 
@@ -89,6 +91,7 @@ ParseStats StatsRecorder::stats(std::size_t pairs) const {
     stats.call_limit_reached = limit_reached_;
     stats.deepest = deepest_;
     stats.pairs = pairs;
+    stats.depth_limited = depth_limited_;
     for (const RuleStats& rule : counts_) {
         if (rule.attempts != 0) {
             stats.rules.push_back(rule);
@@ -174,6 +177,11 @@ void write_stats_text(const ParseStats& stats, std::size_t top, std::ostream& ou
         const std::size_t more = stats.rules.size() - count;
         text += "  and " + number(more) + (more == 1 ? " more rule\n" : " more rules\n");
     }
+    if (stats.depth_limited) {
+        text +=
+            "  note: the observed parse met the nesting depth limit (observing takes more stack "
+            "per level): the counts stop there\n";
+    }
     out << text;
 }
 
@@ -181,17 +189,12 @@ void write_stats_json(const ParseStats& stats, std::size_t top, std::ostream& ou
     std::string text = "{";
     append_json_key(text, "stats");
     text += '{';
-    append_json_key(text, "calls");
-    append_json_number(text, stats.calls);
+    append_json_counts(text, {{"calls", stats.calls}});
     text += ',';
     append_json_key(text, "limited");
     text += stats.call_limit_reached ? "true" : "false";
     text += ',';
-    append_json_key(text, "deepest");
-    append_json_number(text, stats.deepest);
-    text += ',';
-    append_json_key(text, "pairs");
-    append_json_number(text, stats.pairs);
+    append_json_counts(text, {{"deepest", stats.deepest}, {"pairs", stats.pairs}});
     text += ',';
     append_json_key(text, "rules");
     text += '[';
@@ -201,21 +204,19 @@ void write_stats_json(const ParseStats& stats, std::size_t top, std::ostream& ou
         text += i == 0 ? "{" : ",{";
         append_json_key(text, "rule");
         append_json_string(text, vorn_vm::rule_name(rule.rule));
-        const std::pair<std::string_view, std::size_t> fields[] = {{"attempts", rule.attempts},
-                                                                   {"matched", rule.matched},
-                                                                   {"failed", rule.failed},
-                                                                   {"reread", rule.reread},
-                                                                   {"calls", rule.calls}};
-        for (const auto& [key, value] : fields) {
-            text += ',';
-            append_json_key(text, key);
-            append_json_number(text, value);
-        }
+        text += ',';
+        append_json_counts(text, {{"attempts", rule.attempts},
+                                  {"matched", rule.matched},
+                                  {"failed", rule.failed},
+                                  {"reread", rule.reread},
+                                  {"calls", rule.calls}});
         text += '}';
     }
     text += "],";
-    append_json_key(text, "more");
-    append_json_number(text, stats.rules.size() - count);
+    append_json_counts(text, {{"more", stats.rules.size() - count}});
+    text += ',';
+    append_json_key(text, "depthLimited");
+    text += stats.depth_limited ? "true" : "false";
     text += "}}\n";
     out << text;
 }

@@ -47,7 +47,10 @@ struct ParseStats {
     bool call_limit_reached = false;  ///< the call limit ended the parse
     std::size_t deepest = 0;          ///< the most rule attempts under way at once
     std::size_t pairs = 0;            ///< the pairs of the result
-    std::vector<RuleStats> rules;     ///< every rule attempted, by cost
+    /// The observed run met the nesting depth limit (see Note [observing a parse]): the counts
+    /// stop there.
+    bool depth_limited = false;
+    std::vector<RuleStats> rules;  ///< every rule attempted, by cost
 };
 
 /// Counts what a parse costs: an observer to pass to `Interpreter::parse` (see Note [parse
@@ -93,6 +96,7 @@ class StatsRecorder final : public vorn_vm::Observer {
     const vorn_vm::State* state_ = nullptr;
     std::size_t calls_ = 0;
     bool limit_reached_ = false;
+    bool depth_limited_ = false;
     std::size_t deepest_ = 0;
 };
 
@@ -105,7 +109,7 @@ void write_stats_text(const ParseStats& stats, std::size_t top, std::ostream& ou
 
 /// Writes `stats` to `out` as one line of JSON, the first `top` rules (all for 0):
 /// `{"stats":{"calls":N,"limited":B,"deepest":N,"pairs":N,"rules":[{"rule":NAME,"attempts":N,
-/// "matched":N,"failed":N,"reread":N,"calls":N},...],"more":N}}`.
+/// "matched":N,"failed":N,"reread":N,"calls":N},...],"more":N,"depthLimited":B}}`.
 void write_stats_json(const ParseStats& stats, std::size_t top, std::ostream& out);
 
 }  // namespace vorn_report

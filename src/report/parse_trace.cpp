@@ -15,6 +15,11 @@ void TraceRecorder::run_started(vorn_vm::RunKind kind, const vorn_vm::State&) {
     last_run_ = kind;
     depth_ = 0;
     shown_at_.reset();
+    depth_limit_.reset();
+}
+
+void TraceRecorder::run_ended(const vorn_vm::State& state, bool) {
+    depth_limit_ = state.depth_limit_position();
 }
 
 bool TraceRecorder::selected(vorn_vm::Rule rule) const noexcept {

@@ -25,7 +25,8 @@ namespace vorn_report {
 // Limited to some rules, a trace holds their attempts and every attempt made while one of
 // theirs is under way (what they call); depths then count from the outermost attempt shown.
 // A trace keeps at most `limit` events, and counts those it leaves out, so that a parse of a
-// large input cannot fill memory with its trace.
+// large input cannot fill memory with its trace. A run that met the nesting depth limit ends
+// its trace there; the trace says where.
 
 /// What a trace holds: its rules and how many events.
 struct TraceOptions {
@@ -72,8 +73,12 @@ class TraceRecorder final : public vorn_vm::Observer {
     [[nodiscard]] std::optional<vorn_vm::RunKind> last_run() const noexcept { return last_run_; }
     /// The most events kept (0: no limit).
     [[nodiscard]] std::size_t limit() const noexcept { return options_.limit; }
+    /// Where the last run met the nesting depth limit, if it did: the trace stops there, and
+    /// the result is that of a parse run again unobserved (see Note [observing a parse]).
+    [[nodiscard]] std::optional<std::size_t> depth_limit() const noexcept { return depth_limit_; }
 
     void run_started(vorn_vm::RunKind kind, const vorn_vm::State& state) override;
+    void run_ended(const vorn_vm::State& state, bool ok) override;
     void rule_entered(vorn_vm::Place place, std::size_t start) override;
     void rule_succeeded(vorn_vm::Place place, std::size_t start, std::size_t end) override;
     void rule_failed(vorn_vm::Place place, std::size_t start) override;
@@ -89,6 +94,7 @@ class TraceRecorder final : public vorn_vm::Observer {
     std::size_t omitted_ = 0;
     std::size_t runs_ = 0;
     std::optional<vorn_vm::RunKind> last_run_;
+    std::optional<std::size_t> depth_limit_;
     std::size_t depth_ = 0;                // attempts under way
     std::optional<std::size_t> shown_at_;  // the depth of the outermost attempt shown
 };

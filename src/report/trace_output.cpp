@@ -28,14 +28,7 @@ void append_json_place(std::string& out, std::string_view input,
                        const vorn::iterators::LineIndex& lines, std::size_t offset) {
     const std::pair<std::size_t, std::size_t> at = lines.line_col(input, offset);
     out += '{';
-    append_json_key(out, "offset");
-    append_json_number(out, offset);
-    out += ',';
-    append_json_key(out, "line");
-    append_json_number(out, at.first);
-    out += ',';
-    append_json_key(out, "column");
-    append_json_number(out, at.second);
+    append_json_counts(out, {{"offset", offset}, {"line", at.first}, {"column", at.second}});
     out += '}';
 }
 
@@ -90,6 +83,17 @@ std::string runs_note(const TraceRecorder& trace) {
     return note;
 }
 
+// The note that ends the trace of a run that met the nesting depth limit.
+std::string depth_limit_note(const TraceRecorder& trace, std::string_view input,
+                             const vorn::iterators::LineIndex& lines) {
+    std::string note = "note: the observed parse met the nesting depth limit at ";
+    append_place(note, input, lines, *trace.depth_limit());
+    note +=
+        " (observing takes more stack per level), and the result is that of the parse run "
+        "again without observing\n";
+    return note;
+}
+
 // The note that ends a trace that left events out.
 std::string omitted_note(const TraceRecorder& trace) {
     std::string note = "note: ";
@@ -101,13 +105,13 @@ std::string omitted_note(const TraceRecorder& trace) {
     return note;
 }
 
-void append_end_json(std::string& out, const TraceRecorder& trace) {
+void append_end_json(std::string& out, const TraceRecorder& trace, std::string_view input,
+                     const vorn::iterators::LineIndex& lines) {
     out += '{';
     append_json_key(out, "event");
     append_json_string(out, "end");
     out += ',';
-    append_json_key(out, "runs");
-    append_json_number(out, trace.runs());
+    append_json_counts(out, {{"runs", trace.runs()}});
     out += ',';
     append_json_key(out, "run");
     if (trace.last_run()) {
@@ -116,15 +120,30 @@ void append_end_json(std::string& out, const TraceRecorder& trace) {
         out += "null";
     }
     out += ',';
-    append_json_key(out, "events");
-    append_json_number(out, trace.events().size());
+    append_json_counts(out, {{"events", trace.events().size()}, {"omitted", trace.omitted()}});
     out += ',';
-    append_json_key(out, "omitted");
-    append_json_number(out, trace.omitted());
+    append_json_key(out, "depthLimit");
+    if (trace.depth_limit()) {
+        append_json_place(out, input, lines, *trace.depth_limit());
+    } else {
+        out += "null";
+    }
     out += "}\n";
 }
 
 }  // namespace
+
+std::string_view trace_event_name(TraceEvent::Kind kind) noexcept {
+    switch (kind) {
+        case Kind::Enter:
+            return "enter";
+        case Kind::Match:
+            return "match";
+        case Kind::Fail:
+            return "fail";
+    }
+    return "enter";
+}
 
 std::string_view run_kind_name(vorn_vm::RunKind kind) noexcept {
     switch (kind) {
@@ -142,23 +161,12 @@ void append_trace_event_json(std::string& out, const TraceEvent& event, std::str
                              const vorn::iterators::LineIndex& lines) {
     out += '{';
     append_json_key(out, "event");
-    switch (event.kind) {
-        case Kind::Enter:
-            append_json_string(out, "enter");
-            break;
-        case Kind::Match:
-            append_json_string(out, "match");
-            break;
-        case Kind::Fail:
-            append_json_string(out, "fail");
-            break;
-    }
+    append_json_string(out, trace_event_name(event.kind));
     out += ',';
     append_json_key(out, "rule");
     append_json_string(out, vorn_vm::rule_name(event.rule));
     out += ',';
-    append_json_key(out, "depth");
-    append_json_number(out, event.depth);
+    append_json_counts(out, {{"depth", event.depth}});
     out += ',';
     append_json_key(out, "start");
     append_json_place(out, input, lines, event.start);
@@ -188,8 +196,13 @@ void write_trace(const TraceRecorder& trace, std::string_view input, TraceFormat
         buffer.item_done();
     }
     if (format == TraceFormat::Json) {
-        append_end_json(text, trace);
-    } else if (trace.omitted() != 0) {
+        append_end_json(text, trace, input, lines);
+        return;
+    }
+    if (trace.depth_limit()) {
+        text += depth_limit_note(trace, input, lines);
+    }
+    if (trace.omitted() != 0) {
         text += omitted_note(trace);
     }
 }

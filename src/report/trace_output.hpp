@@ -35,7 +35,8 @@ enum class TraceFormat : unsigned char {
 //         number failed at 1:4 "x"
 //
 // A trace of a parse that ran more than once begins with a `note:` line saying so and which
-// run is shown; a trace that left events out ends with a `note:` line saying how many.
+// run is shown; a trace of a run that met the nesting depth limit ends with a `note:` line
+// saying where, and a trace that left events out with one saying how many.
 
 // Note [trace JSON form]
 // One line a JSON object, written without spaces, in the order of the events, with members in
@@ -43,8 +44,9 @@ enum class TraceFormat : unsigned char {
 // 0), "start" (an object with "offset", in bytes, and "line" and "column", as the pairs' JSON
 // form has them) and, for a match, "end" (the same). The texts are not repeated: they are the
 // input between the offsets. A last object ends the trace: `{"event":"end","runs":N,
-// "run":KIND,"events":N,"omitted":N}`, with the number of runs, the kind of the run shown
-// (`"fast"`, `"exact"` or `"detailed"`), the events written and the events left out.
+// "run":KIND,"events":N,"omitted":N,"depthLimit":PLACE}`, with the number of runs, the kind of
+// the run shown (`"fast"`, `"exact"` or `"detailed"`), the events written, the events left out,
+// and where the run met the nesting depth limit (`null` if it did not).
 
 /// How many characters of the input a trace line shows.
 inline constexpr std::size_t trace_text_limit = 24;
@@ -54,6 +56,9 @@ inline constexpr std::size_t trace_text_limit = 24;
 /// Complexity: linear in the events, with a search for the line of each.
 void write_trace(const TraceRecorder& trace, std::string_view input, TraceFormat format,
                  std::ostream& out);
+
+/// The name of an event's kind in a trace's JSON: `enter`, `match` or `fail`.
+[[nodiscard]] std::string_view trace_event_name(TraceEvent::Kind kind) noexcept;
 
 /// The name of a run's kind in a trace: `fast`, `exact` or `detailed`.
 [[nodiscard]] std::string_view run_kind_name(vorn_vm::RunKind kind) noexcept;

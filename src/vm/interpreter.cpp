@@ -140,19 +140,29 @@ ParseResult Interpreter::parse(Rule rule, std::string_view input, Observer& obse
                  grammar.marks ? Probes{&grammar.probes, grammar.marks.get()} : Probes{});
     });
     const Node& start = node_of(*grammar.observed, grammar.names, rule);
-    const ObserverScope scope(observer);
-    return vorn::state<Rule>(
-        input,
-        [&start, &observer](State& state) {
-            const RunKind kind = state.fast_paths()                          ? RunKind::Fast
-                                 : state.parse_attempts().tracking_enabled() ? RunKind::Detailed
-                                                                             : RunKind::Exact;
-            observer.run_started(kind, state);
-            const bool ok = run_node(start, state);
-            observer.run_ended(state, ok);
-            return ok;
-        },
-        grammar.run);
+    bool depth_limited = false;
+    ParseResult result = [&] {
+        const ObserverScope scope(observer);
+        return vorn::state<Rule>(
+            input,
+            [&start, &observer, &depth_limited](State& state) {
+                const RunKind kind = state.fast_paths()                          ? RunKind::Fast
+                                     : state.parse_attempts().tracking_enabled() ? RunKind::Detailed
+                                                                                 : RunKind::Exact;
+                observer.run_started(kind, state);
+                const bool ok = run_node(start, state);
+                depth_limited = state.depth_limit_position().has_value();
+                observer.run_ended(state, ok);
+                return ok;
+            },
+            grammar.run);
+    }();
+    if (depth_limited) {
+        // The observing nodes take more stack per level: the result is the unobserved parse's
+        // (see Note [observing a parse]).
+        return parse(rule, input);
+    }
+    return result;
 }
 
 bool Interpreter::run(Rule rule, State& state) const {

@@ -100,7 +100,8 @@ class Interpreter {
     /// Parses as `parse(rule, input)` does, with the same result, telling `observer` of every
     /// run and every attempt of the grammar's rules (see Note [observing a parse]). The first
     /// observed parse of a grammar links the program that observes (under a lock; parses on
-    /// several threads may observe at once, each with its own observer). Throws what the
+    /// several threads may observe at once, each with its own observer). A parse whose observed
+    /// run meets the nesting depth limit runs again, unobserved, for its result. Throws what the
     /// observer throws, and as `parse` does.
     [[nodiscard]] ParseResult parse(Rule rule, std::string_view input, Observer& observer) const;
 

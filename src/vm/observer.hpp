@@ -16,7 +16,7 @@ using State = vorn::ParserState<Rule>;
 // Note [observing a parse]
 // A parse may be watched by an `Observer`, which the interpreter tells of every attempt of a
 // rule the grammar defines: when it starts, and whether it succeeded (with its span) or failed.
-// Tracing, statistics and coverage are observers; none of them changes what the parse does.
+// The trace and the statistics of `vorn parse` are observers; none changes what the parse does.
 //
 // It costs nothing when no observer is given: the observing is done by nodes of their own,
 // which only a second linking of the program has (Note [interpreted forms]). That linking
@@ -28,7 +28,8 @@ using State = vorn::ParserState<Rule>;
 //
 // What is observed, and what is not:
 // - The grammar's own rules, silent and atomic ones alike. Built-ins (`ASCII_DIGIT`, `EOI`,
-//   ...) are not: they are terminals to the user, however they are made.
+//   ...) are not: they are terminals to the user, however they are made. A rule the optimizer
+//   inlined into its callers runs as part of them, so it is not attempted on its own.
 // - Nothing the implicit skip runs: `WHITESPACE` and `COMMENT` where the skip calls them,
 //   and whatever they call. The fast forms skip most whitespace without calling the rules at
 //   all, so showing those calls would show the forms, not the grammar. A rule that calls
@@ -42,8 +43,12 @@ using State = vorn::ParserState<Rule>;
 //
 // The observer gets the very state the parse runs on, read-only, and the events are made
 // without calling the state: pairs, errors, attempts and call counts come out the same as
-// without an observer. The observing nodes take a little more machine stack per nesting
-// level, so a parse right at the nesting depth limit may meet it a few levels sooner.
+// without an observer. The observing nodes take more machine stack per nesting level, so an
+// observed parse of deep input may meet the nesting depth limit (Note [nesting depth limit])
+// where the unobserved one would not, or sooner. So the result is never taken from a run that
+// met it: the parse is then run once more, unobserved, and that is the result. The observer
+// has seen the observed run end at the limit (`run_ended`, with the state's
+// `depth_limit_position`), and can say that what it saw stops there.
 //
 // The observer of the running parse is kept per thread (parses on several threads each have
 // their own), set by `Interpreter::parse` for the length of the parse; the observing nodes

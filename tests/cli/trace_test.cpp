@@ -157,7 +157,7 @@ TEST_F(Cli, TraceInJsonIsOneObjectAnEvent) {
                   "{\"event\":\"fail\",\"rule\":\"word\",\"depth\":1,\"start\":" + at2 + "}\n" +
                   "{\"event\":\"fail\",\"rule\":\"item\",\"depth\":0,\"start\":" + at2 + "}\n" +
                   "{\"event\":\"end\",\"runs\":2,\"run\":\"detailed\",\"events\":10,"
-                  "\"omitted\":0}\n");
+                  "\"omitted\":0,\"depthLimit\":null}\n");
 }
 
 TEST_F(Cli, StatsCountTheParse) {
@@ -221,7 +221,7 @@ TEST_F(Cli, StatsCountTheParse) {
              ",\"end\":" + json_place(2, 1, 3) + ",\"text\":\"bb\",\"children\":[]}]}]}]\n" +
              "{\"stats\":{\"calls\":6,\"limited\":false,\"deepest\":3,\"pairs\":3,\"rules\":[{"
              "\"rule\":\"b\",\"attempts\":2,\"matched\":2,\"failed\":0,\"reread\":2,\"calls\":"
-             "2}],\"more\":2}}\n"},
+             "2}],\"more\":2,\"depthLimited\":false}}\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -265,6 +265,17 @@ TEST_F(Cli, TraceAndStatsLeaveTheResultAsItIs) {
                 EXPECT_EQ(with_stats.status, plain.status);
                 EXPECT_EQ(with_stats.err, plain.err);
                 EXPECT_EQ(with_stats.out.substr(0, plain.out.size()), plain.out);
+                // Both at once: the same trace, result and statistics. The statistics run the
+                // parse exactly, as the trace then shows.
+                Args both = counted;
+                both.push_back("--trace");
+                Args exact_trace = traced;
+                exact_trace.push_back("--call-limit=1000000");
+                const Outcome with_both = run_with_input(parse(both), input.text);
+                const Outcome exact = run_with_input(parse(exact_trace), input.text);
+                EXPECT_EQ(with_both.status, plain.status);
+                EXPECT_EQ(with_both.err, plain.err);
+                EXPECT_EQ(with_both.out, exact.out + with_stats.out.substr(plain.out.size()));
             }
         }
     }

@@ -79,8 +79,9 @@ TEST(Trace, DeepLinesKeepTheirIndentationAndSayTheirDepth) {
     const Interpreter vm = Interpreter::from_grammar("n = { \"(\" ~ n? ~ \")\" }\n");
     const std::string input = std::string(70, '(') + std::string(70, ')');
     const std::string text = trace_text(vm, "n", input, {{}, 0});
-    const std::string indent(2 * 65, ' ');
-    EXPECT_NE(text.find("\n" + std::string(2 * 64, ' ') + "n at 1:65 "), std::string::npos);
+    const std::string indent(std::size_t{2} * 65, ' ');
+    EXPECT_NE(text.find("\n" + std::string(std::size_t{2} * 64, ' ') + "n at 1:65 "),
+              std::string::npos);
     EXPECT_NE(text.find("\n" + indent + "[65] n at 1:66 "), std::string::npos);
     EXPECT_NE(text.find("\n" + indent + "[69] n matched 1:70-1:72 \"()\"\n"), std::string::npos);
     // No limit: every event, of 70 attempts that matched (the fast forms do not attempt the
@@ -99,7 +100,20 @@ TEST(Trace, TheLimitCountsWhatItLeavesOut) {
               "\"column\":1}}\n"
               "{\"event\":\"enter\",\"rule\":\"b\",\"depth\":1,\"start\":{\"offset\":0,\"line\":1,"
               "\"column\":1}}\n"
-              "{\"event\":\"end\",\"runs\":1,\"run\":\"fast\",\"events\":2,\"omitted\":6}\n");
+              "{\"event\":\"end\",\"runs\":1,\"run\":\"fast\",\"events\":2,\"omitted\":6,"
+              "\"depthLimit\":null}\n");
+}
+
+TEST(Trace, ARunAtTheDepthLimitSaysWhereItsTraceStops) {
+    const std::size_t budget = vorn::stack_budget();
+    vorn::set_stack_budget(std::size_t{64} << 10);
+    const Interpreter vm = Interpreter::from_grammar("n = { \"(\" ~ n? ~ \")\" }\n");
+    const std::string input = std::string(100000, '(') + std::string(100000, ')');
+    const std::string text = trace_text(vm, "n", input, {{}, 1});
+    vorn::set_stack_budget(budget);
+    EXPECT_NE(text.find("\nnote: the observed parse met the nesting depth limit at 1:"),
+              std::string::npos)
+        << text;
 }
 
 // The statistics of `input` parsed from `rule`, counted under a call limit as `vorn parse

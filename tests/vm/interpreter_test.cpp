@@ -1,6 +1,8 @@
 // The interpreter on its own: rule names and order, calls, limits and contract violations.
 // Agreement with generated parsers is the differential test's business.
 
+#include "settings_guard.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -33,21 +35,7 @@ std::vector<std::string> names(const Interpreter& vm) {
     return out;
 }
 
-// Restores the process-wide settings a test changes.
-class SettingsGuard {
-  public:
-    SettingsGuard() = default;
-    SettingsGuard(const SettingsGuard&) = delete;
-    SettingsGuard& operator=(const SettingsGuard&) = delete;
-    ~SettingsGuard() {
-        vorn::set_call_limit(limit_);
-        vorn::set_stack_budget(budget_);
-    }
-
-  private:
-    std::size_t limit_ = vorn::call_limit();
-    std::size_t budget_ = vorn::stack_budget();
-};
+using vm_test::SettingsGuard;
 
 TEST(Interpreter, ParsesWithTheGrammarsRules) {
     const Interpreter vm = Interpreter::from_grammar(

@@ -1,6 +1,8 @@
 // Observing an interpreted parse: which attempts an observer is told of, in which runs, and
 // that observing changes nothing about the parse.
 
+#include "settings_guard.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -53,23 +55,7 @@ class Recorder final : public vorn_vm::Observer {
     void add(const std::string& event) { events += (events.empty() ? "" : " ") + event; }
 };
 
-// Restores the process-wide settings a test changes.
-class SettingsGuard {
-  public:
-    SettingsGuard() = default;
-    SettingsGuard(const SettingsGuard&) = delete;
-    SettingsGuard& operator=(const SettingsGuard&) = delete;
-    ~SettingsGuard() {
-        vorn::set_call_limit(limit_);
-        vorn::set_token_errors(token_errors_);
-        vorn::set_error_detail(detail_);
-    }
-
-  private:
-    std::size_t limit_ = vorn::call_limit();
-    bool token_errors_ = vorn::token_errors();
-    bool detail_ = vorn::error_detail();
-};
+using vm_test::SettingsGuard;
 
 struct EventCase {
     const char* name;
@@ -179,6 +165,44 @@ TEST(Observer, ObservingChangesNothingAboutTheParse) {
             }
         }
     }
+}
+
+// Sees where a run met the nesting depth limit.
+class DepthWatch final : public vorn_vm::Observer {
+  public:
+    void run_ended(const State& state, bool) override {
+        limited = state.depth_limit_position().has_value();
+    }
+    bool limited = false;
+};
+
+TEST(Observer, AnObservedRunAtTheDepthLimitLeavesTheResultToAnUnobservedOne) {
+    const SettingsGuard settings;
+    const Interpreter vm = Interpreter::from_grammar("a = _{ \"[\" ~ a? ~ \"]\" }\n");
+    const vorn_vm::Rule a = *vm.find_rule("a");
+    vorn::set_stack_budget(std::size_t{64} << 10);
+    const auto nested = [](std::size_t depth) {
+        return std::string(depth, '[') + std::string(depth, ']');
+    };
+    // The deepest input the unobserved parse accepts on this budget.
+    std::size_t deepest = 1;
+    for (std::size_t step = 4096; step != 0; step /= 2) {
+        const std::string input = nested(deepest + step);
+        if (vm.parse(a, input)) {
+            deepest += step;
+        }
+    }
+    const std::string input = nested(deepest);
+    ASSERT_TRUE(vm.parse(a, input));
+    // Observing takes more stack per level, so the observed run meets the limit there; the
+    // result is still the unobserved parse's.
+    DepthWatch watch;
+    const vorn_vm::ParseResult observed = vm.parse(a, input, watch);
+    EXPECT_TRUE(watch.limited);
+    EXPECT_TRUE(observed);
+    // One level deeper both fail, with the unobserved parse's error.
+    const std::string deeper = nested(deepest + 1);
+    EXPECT_EQ(outcome(vm.parse(a, deeper, watch)), outcome(vm.parse(a, deeper)));
 }
 
 TEST(Observer, AnUnobservedParseAfterAnObservedOneIsNotObserved) {

@@ -315,10 +315,12 @@ test('deep nesting ends in the nesting depth limit, and the engine goes on', () 
     ['100,000 balanced brackets', 'value', '['.repeat(100000) + ']'.repeat(100000)],
   ];
   for (const [name, rule, input] of rows) {
-    const result = engine.parse(grammar, rule, input);
-    assert.equal(engine.dead, false, name);
-    assert.equal(result.ok, false, name);
-    assert.match(result.error.message, /nesting depth limit reached/, name);
+    for (const trace of [null, 10]) {
+      const result = engine.parse(grammar, rule, input, { trace });
+      assert.equal(engine.dead, false, name);
+      assert.equal(result.ok, false, name);
+      assert.match(result.error.message, /nesting depth limit reached/, name);
+    }
   }
   assert.equal(engine.parse(grammar, 'value', '[[x],[]]').ok, true);
 });
@@ -355,7 +357,9 @@ test('a trace holds the first events of the parse, as vorn parse --trace has the
     'fail num 1 4-4 1:5',
     'fail list 0 0-0 1:1',
   ]);
-  assert.deepEqual([result.trace.omitted, result.trace.runs, result.trace.run], [0, 2, 'detailed']);
+  assert.deepEqual(
+    [result.trace.omitted, result.trace.runs, result.trace.run, result.trace.depthLimit],
+    [0, 2, 'detailed', null]);
   const limited = engine.parse(listGrammar, 'list', input, { trace: 2 });
   assert.deepEqual([limited.trace.events.length, limited.trace.omitted], [2, 4]);
   // UTF-16 offsets, with a line and column in characters.
@@ -373,6 +377,23 @@ test('a trace holds the first events of the parse, as vorn parse --trace has the
         `${(e.end ?? e.start).offset} ${e.start.line}:${e.start.column}`);
     assert.deepEqual(native, events(result.trace), 'vorn parse --trace');
   }
+});
+
+test('a traced parse that meets the depth limit leaves the result to an untraced one', () => {
+  const grammar = 'a = _{ "[" ~ a? ~ "]" }';
+  const nested = (depth) => '['.repeat(depth) + ']'.repeat(depth);
+  // The deepest input the untraced parse accepts.
+  let deepest = 1;
+  for (let step = 4096; step >= 1; step /= 2) {
+    if (engine.parse(grammar, 'a', nested(deepest + step)).ok) {
+      deepest += step;
+    }
+  }
+  const traced = engine.parse(grammar, 'a', nested(deepest), { trace: 10 });
+  assert.equal(traced.ok, true);
+  assert.equal(traced.trace.depthLimit.line, 1);
+  assert.ok(traced.trace.depthLimit.column <= deepest, JSON.stringify(traced.trace.depthLimit));
+  assert.equal(engine.dead, false);
 });
 
 test('a crash marks the engine dead, and a new engine works', async () => {
