@@ -19,6 +19,7 @@
 #include "generator/literals.hpp"
 #include "generator/rule_code.hpp"
 #include "generator/skip_code.hpp"
+#include "generator/view_code.hpp"
 #include "lower/lower_builtins.hpp"
 #include "lower/program.hpp"
 #include "meta/builtins.hpp"
@@ -260,6 +261,7 @@ void generate_parser_type(CodeWriter& out, const GenerateInput& input) {
     out.line("static " + result_type() +
              " parse(Rule rule, const ::std::basic_string<char, ::std::char_traits<char>, "
              "Allocator>&& input) = delete;");
+    generate_view_entry(out, input);
     if (input.header_only) {
         out.blank_line();
         out.dedent();
@@ -429,6 +431,9 @@ std::string header_text(const GenerateInput& input) {
     if (uses_unicode(input)) {
         header.line("#include \"vorn/unicode.hpp\"");
     }
+    if (input.views) {
+        header.line("#include \"vorn/view.hpp\"");
+    }
     header.line("#include \"vorn/write_text.hpp\"");
     header.blank_line();
     open_namespace(header, input);
@@ -439,6 +444,10 @@ std::string header_text(const GenerateInput& input) {
     }
     generate_enum(header, input);
     header.blank_line();
+    if (input.views) {
+        generate_views(header, input);
+        header.blank_line();
+    }
     generate_parser_type(header, input);
     if (input.header_only) {
         header.blank_line();

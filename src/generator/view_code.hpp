@@ -1,0 +1,29 @@
+#ifndef VORN_GENERATOR_VIEW_CODE_HPP
+#define VORN_GENERATOR_VIEW_CODE_HPP
+
+#include "generator/code_writer.hpp"
+#include "generator/generator.hpp"
+
+namespace vorn_generator {
+
+// Note [generated views]
+// With views on (the default; `vorn generate --no-views` leaves them out), the header declares,
+// after `all_rules` and before the parser type, the namespace `views` holding one type per rule
+// that makes pairs, named by the rule's identifier (see Note [rule identifiers]; a rule named
+// `views` is the one respelled, as it would hide the namespace inside it). A type of its own
+// namespace cannot clash with the rule functions, the enumeration or the parser type, and
+// reads as `views::member` in user code. Each type derives from `vorn::View<Rule>` (see Note
+// [typed views]), declares its accessors (see Note [view accessors]) and defines them below
+// all the types, since the children's types must be complete there and rules may hold each
+// other. `view_of<Rule::r>::type` is the view type of rule `r`, and the parser type's
+// `parse_view<Rule::r>(input)` parses straight to it with the error type of `parse`.
+
+/// The views block of the header (nothing with views off). See Note [generated views].
+void generate_views(CodeWriter& out, const GenerateInput& input);
+
+/// The parser type's `parse_view` entry (nothing with views off).
+void generate_view_entry(CodeWriter& out, const GenerateInput& input);
+
+}  // namespace vorn_generator
+
+#endif
