@@ -261,7 +261,9 @@ void generate_parser_type(CodeWriter& out, const GenerateInput& input) {
     out.line("static " + result_type() +
              " parse(Rule rule, const ::std::basic_string<char, ::std::char_traits<char>, "
              "Allocator>&& input) = delete;");
-    generate_view_entry(out, input);
+    if (input.views) {
+        generate_view_entry(out);
+    }
     if (input.header_only) {
         out.blank_line();
         out.dedent();
@@ -445,7 +447,7 @@ std::string header_text(const GenerateInput& input) {
     generate_enum(header, input);
     header.blank_line();
     if (input.views) {
-        generate_views(header, input);
+        generate_views(header, input.shape);
         header.blank_line();
     }
     generate_parser_type(header, input);

@@ -121,11 +121,8 @@ void generate_accessor_definitions(CodeWriter& out, const ViewType& type,
 
 }  // namespace
 
-void generate_views(CodeWriter& out, const GenerateInput& input) {
-    if (!input.views) {
-        return;
-    }
-    const std::vector<ViewType> types = view_types(input.shape);
+void generate_views(CodeWriter& out, const vorn_lower::GrammarShape& shape) {
+    const std::vector<ViewType> types = view_types(shape);
     out.line("/// The typed views of the pairs: one type per rule that makes pairs, with an accessor");
     out.line("/// per child rule and per tag.");
     out.line("namespace views {");
@@ -156,10 +153,7 @@ void generate_views(CodeWriter& out, const GenerateInput& input) {
     }
 }
 
-void generate_view_entry(CodeWriter& out, const GenerateInput& input) {
-    if (!input.views) {
-        return;
-    }
+void generate_view_entry(CodeWriter& out) {
     const std::string result =
         "::vorn::Result<typename view_of<rule>::type, ::vorn::error::Error<Rule>>";
     out.blank_line();

@@ -2,7 +2,7 @@
 #define VORN_GENERATOR_VIEW_CODE_HPP
 
 #include "generator/code_writer.hpp"
-#include "generator/generator.hpp"
+#include "lower/pair_shape.hpp"
 
 namespace vorn_generator {
 
@@ -18,11 +18,11 @@ namespace vorn_generator {
 // other. `view_of<Rule::r>::type` is the view type of rule `r`, and the parser type's
 // `parse_view<Rule::r>(input)` parses straight to it with the error type of `parse`.
 
-/// The views block of the header (nothing with views off). See Note [generated views].
-void generate_views(CodeWriter& out, const GenerateInput& input);
+/// The views block of the header, from the grammar's shapes. See Note [generated views].
+void generate_views(CodeWriter& out, const vorn_lower::GrammarShape& shape);
 
-/// The parser type's `parse_view` entry (nothing with views off).
-void generate_view_entry(CodeWriter& out, const GenerateInput& input);
+/// The parser type's `parse_view` entry.
+void generate_view_entry(CodeWriter& out);
 
 }  // namespace vorn_generator
 

@@ -15,7 +15,7 @@ TEST_F(Cli, HelpAndVersion) {
     const Args generate_options = {
         "--name",   "--namespace", "--grammar ", "--grammar-inline", "--manifest-dir",
         "--out",    "--header ",   "--source",   "--header-only",    "--no-include-grammar",
-        "--depfile"};
+        "--no-views", "--depfile"};
     const Args check_options = {"GRAMMAR", "--grammar ", "--grammar-inline", "--manifest-dir",
                                 "--show-optimized"};
     const Args parse_options = {"GRAMMAR",          "INPUT",          "--grammar ",
