@@ -24,7 +24,6 @@ struct ShapeChild {
     Cardinality cardinality;  ///< how many pairs of it the parent holds
     std::string tag;          ///< the `#tag` naming these children; empty when untagged
     std::size_t offset = 0;   ///< byte offset in the grammar text of the child's first use
-    std::size_t index = 0;    ///< for a tagged child: how many `rule` pairs come before its own
 };
 
 /// The children of one alternative of a rule whose alternatives hold different children.
