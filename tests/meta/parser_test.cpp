@@ -274,6 +274,40 @@ TEST(ConsumeRulesWithSpans, NodeSpans) {
     }
 }
 
+TEST(ConsumeRulesWithSpans, NodeTagsStayOnTheTermsTheyTag) {
+    const struct {
+        const char* name;
+        const char* body;
+        std::vector<int> path;
+        std::vector<std::string_view> tags;  // innermost first
+    } rows[] = {
+        {"an identifier", "#t = b", {}, {"#t"}},
+        {"a later term", "b ~ #t = c", {1}, {"#t"}},
+        {"not the term before", "b ~ #t = c", {0}, {}},
+        {"the whole of a prefixed term", "#t = !b*", {}, {"#t"}},
+        {"not the prefix's operand", "#t = !b*", {0}, {}},
+        {"a group", "#t = (b ~ c)", {}, {"#t"}},
+        {"not the group's terms", "#t = (b ~ c)", {0}, {}},
+        {"a term inside a repetition", "(#t = b)*", {0}, {"#t"}},
+        {"not the repetition", "(#t = b)*", {}, {}},
+        {"two on one node", "#a = (#b = c)", {}, {"#b", "#a"}},
+        {"a push", "#t = PUSH(b)", {}, {"#t"}},
+        {"an alternative", "b | #t = c ~ d", {1, 0}, {"#t"}},
+    };
+    for (const auto& row : rows) {
+        const std::string text = std::string("a = { ") + row.body + " }";
+        const std::vector<ParserRule> rules = rules_of(text);
+        ASSERT_EQ(rules.size(), 1u) << row.name;
+        // A copy, which keeps them too.
+        const ParserNode copy = descend(rules[0].node, row.path);
+        std::vector<std::string_view> tags;
+        for (const vorn::Span& tag : copy.tags) {
+            tags.push_back(tag.as_str());
+        }
+        EXPECT_EQ(tags, row.tags) << row.name;
+    }
+}
+
 // --- Errors -------------------------------------------------------------------------------
 
 TEST(ConsumeRulesWithSpans, ConversionErrors) {

@@ -250,15 +250,18 @@ NodeResult fold_postfix(ParserNode node, const Pair& postfix) {
     }
 }
 
-// The node of a term from its children: an optional node tag (dropped), prefix operators,
-// the operand (a parenthesized expression or a terminal) and postfix operators. Prefix runs
-// are not recursed over, so a long run of `!` or `&` cannot deepen the stack.
+// The node of a term from its children: an optional node tag (kept on the term's node),
+// prefix operators, the operand (a parenthesized expression or a terminal) and postfix
+// operators. Prefix runs are not recursed over, so a long run of `!` or `&` cannot deepen the
+// stack.
 NodeResult consume_term(Pairs pairs) {
     const vorn_base::DepthGuard guard;
     Pair pair = take(pairs);
+    std::optional<vorn::Span> tag;
     if (const std::optional<Pair> after = pairs.peek();
         after && after->as_rule() == Rule::assignment_operator) {
-        // `#tag = ...`: the tag has no effect on the rule.
+        // `#tag = ...`: the tag names the term's pairs and has no effect on the parse.
+        tag = pair.as_span();
         pairs.next();
         pair = take(pairs);
     }
@@ -301,6 +304,9 @@ NodeResult consume_term(Pairs pairs) {
         } else {
             node = ParserNode(NegativePredicate{std::move(operand)}, span);
         }
+    }
+    if (tag) {
+        node.tags.push_back(*tag);
     }
     return NodeResult::ok(std::move(node));
 }

@@ -94,6 +94,10 @@ class ParserNode {
 
     ParserExpr expr;  ///< the expression
     vorn::Span span;  ///< the grammar text it covers
+    /// The `#name` of each node tag `#name = ...` written on this node, innermost first
+    /// (`#a = (#b = x)` tags `x` twice); usually none. Tags name children for the pair-shape
+    /// analysis and mean nothing to the parse: the conversion to the plain AST drops them.
+    std::vector<vorn::Span> tags;
 
   private:
     // Without recursion: the nodes still to visit wait on a heap stack, the right child below

@@ -9,7 +9,7 @@
 namespace vorn_meta::parser {
 
 ParserNode::ParserNode(const ParserNode& other)
-    : expr((vorn_base::DepthGuard(), other.expr)), span(other.span) {}
+    : expr((vorn_base::DepthGuard(), other.expr)), span(other.span), tags(other.tags) {}
 
 ParserNode& ParserNode::operator=(const ParserNode& other) {
     if (this != &other) {
@@ -24,6 +24,7 @@ ParserNode& ParserNode::operator=(ParserNode&& other) noexcept {
         ParserNode old(std::move(*this));
         expr = std::move(other.expr);
         span = other.span;
+        tags = std::move(other.tags);
     }
     return *this;
 }
