@@ -66,9 +66,6 @@ template <class R>
                                   ".." + std::to_string(pair.as_span().end()) + ": ";
         const auto type = by_rule.find(rule);
         if (type == by_rule.end()) {
-            if (rule == "EOI" && pair.into_inner().empty()) {
-                continue;  // a built-in: its view type is made only where a shape names it
-            }
             return where + "no view type";
         }
         std::vector<std::string> children;

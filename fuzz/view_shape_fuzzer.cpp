@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;  // a grammar the front end rejects: the front-end target's business
     }
     const std::vector<vorn_generator::ViewType> types =
-        vorn_generator::view_types(vorn_lower::pair_shapes(grammar->positioned_rules));
+        vorn_generator::view_types(vorn_lower::pair_shapes(grammar->positioned_rules), {"EOI"});
     const vorn_fuzz::Settings settings(vorn_fuzz::fuzz_call_limit);
     const std::string raw(bytes.rest());
     std::size_t parsed = 0;

@@ -112,6 +112,18 @@ class ViewRange {
     /// [pair iterators]). Dereferencing makes the view by value.
     class iterator {
       public:
+        /// What `operator->` returns: the view, held for the expression.
+        class ArrowProxy {
+          public:
+            /// The view.
+            const V* operator->() const noexcept { return &view_; }
+
+          private:
+            friend iterator;
+            explicit ArrowProxy(V view) noexcept : view_(std::move(view)) {}
+            V view_;
+        };
+
         /// Forward to C++20 code.
         using iterator_concept = std::forward_iterator_tag;
         /// Input to C++17 code: the views are made, not stored.
@@ -120,8 +132,8 @@ class ViewRange {
         using value_type = V;
         /// A count of views.
         using difference_type = std::ptrdiff_t;
-        /// No pointer: views are made on dereference.
-        using pointer = void;
+        /// The proxy `operator->` returns: views are made on dereference.
+        using pointer = ArrowProxy;
         /// A view by value.
         using reference = value_type;
 
@@ -129,7 +141,9 @@ class ViewRange {
         iterator() = default;
 
         /// The view this iterator denotes. Precondition: not an end iterator.
-        [[nodiscard]] reference operator*() const { return V(*base_); }
+        [[nodiscard]] reference operator*() const noexcept { return V(*base_); }
+        /// The view this iterator denotes, for member access.
+        [[nodiscard]] pointer operator->() const noexcept { return ArrowProxy(**this); }
 
         /// Moves to the next view.
         iterator& operator++() noexcept {
@@ -245,6 +259,20 @@ template <class V, class R>
         detail::throw_unreachable();
     }
     return Outcome::ok(V(std::move(*pair)));
+}
+
+/// Calls `f` with the view of each child of `parent`'s pair, in order, whatever its rule:
+/// `visit_view(child, f)` of the generated parser, found by argument-dependent lookup, for
+/// each. `f` takes every view type (a generic lambda, or overloads with a template).
+template <class R, class F>
+void visit_children(const View<R>& parent, F&& f) {
+    const iterators::Pair<R>& pair = parent.pair();
+    const auto& queue = detail::PairAccess::data(pair)->queue;
+    const std::size_t end = pair.pair();
+    for (std::size_t i = detail::PairAccess::start(pair) + 1; i < end;
+         i = queue[i].end_token_index() + 1) {
+        visit_view(iterators::Pair<R>(detail::PairAccess::data(pair), i), f);
+    }
 }
 
 template <class R>

@@ -447,7 +447,8 @@ std::string header_text(const GenerateInput& input) {
     generate_enum(header, input);
     header.blank_line();
     if (input.views) {
-        generate_views(header, input.shape);
+        generate_views(header, input.shape,
+                       vorn_lower::rule_names(input.rules, input.used_builtins));
         header.blank_line();
     }
     generate_parser_type(header, input);

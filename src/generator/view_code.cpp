@@ -2,6 +2,7 @@
 
 #include "generator/view_code.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -119,10 +120,57 @@ void generate_accessor_definitions(CodeWriter& out, const ViewType& type,
     }
 }
 
+// The names of `names` that are built-ins with pairs of their own.
+std::vector<std::string> pair_builtins(const std::vector<std::string>& names) {
+    std::vector<std::string> builtins;
+    for (const std::string& name : names) {
+        if (name == "EOI") {
+            builtins.push_back(name);
+        }
+    }
+    return builtins;
+}
+
+void generate_visit(CodeWriter& out, const std::vector<ViewType>& types,
+                    const std::vector<std::string>& names) {
+    out.line("/// Calls `f` with the view of `pair`, whatever its rule, and returns what `f` returns:");
+    out.line("/// `f` takes every view type (a generic lambda, or overloads with a template).");
+    out.line("template <class F>");
+    out.line("decltype(auto) visit_view(const ::vorn::iterators::Pair<Rule>& pair, F&& f) {");
+    out.indent();
+    out.line("switch (pair.as_rule()) {");
+    std::vector<std::string> without;
+    for (const std::string& name : names) {
+        const auto type = std::find_if(types.begin(), types.end(),
+                                       [&name](const ViewType& each) { return each.rule == name; });
+        if (type == types.end()) {
+            without.push_back(name);
+            continue;
+        }
+        out.line("case Rule::" + cpp_identifier(name) + ":");
+        out.indent();
+        out.line("return ::std::forward<F>(f)(views::" + type->name + "(pair));");
+        out.dedent();
+    }
+    for (const std::string& name : without) {
+        out.line("case Rule::" + cpp_identifier(name) + ":");
+    }
+    if (!without.empty()) {
+        out.indent();
+        out.line("break;  // no pairs of their own");
+        out.dedent();
+    }
+    out.line("}");
+    out.line("::vorn::detail::throw_unreachable();");
+    out.dedent();
+    out.line("}");
+}
+
 }  // namespace
 
-void generate_views(CodeWriter& out, const vorn_lower::GrammarShape& shape) {
-    const std::vector<ViewType> types = view_types(shape);
+void generate_views(CodeWriter& out, const vorn_lower::GrammarShape& shape,
+                    const std::vector<std::string>& names) {
+    const std::vector<ViewType> types = view_types(shape, pair_builtins(names));
     out.line("/// The typed views of the pairs: one type per rule that makes pairs, with an accessor");
     out.line("/// per child rule and per tag.");
     out.line("namespace views {");
@@ -151,6 +199,8 @@ void generate_views(CodeWriter& out, const vorn_lower::GrammarShape& shape) {
     for (const ViewType& type : types) {
         generate_accessor_definitions(out, type, types);
     }
+    out.blank_line();
+    generate_visit(out, types, names);
 }
 
 void generate_view_entry(CodeWriter& out) {

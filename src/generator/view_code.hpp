@@ -1,6 +1,9 @@
 #ifndef VORN_GENERATOR_VIEW_CODE_HPP
 #define VORN_GENERATOR_VIEW_CODE_HPP
 
+#include <string>
+#include <vector>
+
 #include "generator/code_writer.hpp"
 #include "lower/pair_shape.hpp"
 
@@ -17,9 +20,17 @@ namespace vorn_generator {
 // all the types, since the children's types must be complete there and rules may hold each
 // other. `view_of<Rule::r>::type` is the view type of rule `r`, and the parser type's
 // `parse_view<Rule::r>(input)` parses straight to it with the error type of `parse`.
+//
+// `visit_view(pair, f)` calls `f` with the view of a pair of any rule: the way to a child that
+// may be of several rules, as a silent rule's choice makes one (`value = _{ object | array |
+// ... }`), and, through argument-dependent lookup, what `vorn::visit_children` calls on each
+// child. A switch over every enumerator, those without pairs falling through to the runtime's
+// internal error, so that `-Wswitch` has nothing to say.
 
-/// The views block of the header, from the grammar's shapes. See Note [generated views].
-void generate_views(CodeWriter& out, const vorn_lower::GrammarShape& shape);
+/// The views block of the header, from the grammar's shapes; `names` are the `Rule`
+/// enumeration's names (`vorn_lower::rule_names`). See Note [generated views].
+void generate_views(CodeWriter& out, const vorn_lower::GrammarShape& shape,
+                    const std::vector<std::string>& names);
 
 /// The parser type's `parse_view` entry.
 void generate_view_entry(CodeWriter& out);

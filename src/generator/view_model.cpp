@@ -66,7 +66,8 @@ bool reserved_view_member(const std::string& name, const std::string& type) {
     return name == type || std::find(members.begin(), members.end(), name) != members.end();
 }
 
-std::vector<ViewType> view_types(const vorn_lower::GrammarShape& shape) {
+std::vector<ViewType> view_types(const vorn_lower::GrammarShape& shape,
+                                 const std::vector<std::string>& builtins) {
     std::vector<ViewType> types;
     types.reserve(shape.rules.size());
     for (const PairShape& rule : shape.rules) {
@@ -92,20 +93,23 @@ std::vector<ViewType> view_types(const vorn_lower::GrammarShape& shape) {
         name_accessors(type);
         types.push_back(std::move(type));
     }
-    // A built-in with a pair of its own (`EOI`) has no shape, but a view type without children
-    // where a shape names it as a child.
+    // A built-in with a pair of its own (`EOI`) has no shape, but a view type without children.
+    auto add_childless = [&types, &shape](const std::string& rule) {
+        const bool typed = std::any_of(types.begin(), types.end(),
+                                       [&rule](const ViewType& type) { return type.rule == rule; });
+        if (!typed) {
+            ViewType type;
+            type.rule = rule;
+            type.name = type_name(rule, shape);
+            types.push_back(std::move(type));
+        }
+    };
+    for (const std::string& builtin : builtins) {
+        add_childless(builtin);
+    }
     for (const PairShape& rule : shape.rules) {
         for (const ShapeChild& child : rule.children) {
-            const bool typed = std::any_of(types.begin(), types.end(),
-                                           [&child](const ViewType& type) {
-                                               return type.rule == child.rule;
-                                           });
-            if (!typed) {
-                ViewType type;
-                type.rule = child.rule;
-                type.name = type_name(child.rule, shape);
-                types.push_back(std::move(type));
-            }
+            add_childless(child.rule);
         }
     }
     return types;

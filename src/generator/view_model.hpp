@@ -53,8 +53,11 @@ struct ViewType {
     bool alternatives = false;            ///< the rule's alternatives hold different children
 };
 
-/// The view types of a grammar's shapes, in the shapes' order. See Note [view accessors].
-[[nodiscard]] std::vector<ViewType> view_types(const vorn_lower::GrammarShape& shape);
+/// The view types of a grammar's shapes, in the shapes' order, then one without children for
+/// each of `builtins` (built-ins with pairs of their own, `EOI`) and for any other child rule
+/// without a shape. See Note [view accessors].
+[[nodiscard]] std::vector<ViewType> view_types(const vorn_lower::GrammarShape& shape,
+                                               const std::vector<std::string>& builtins = {});
 
 /// The accessor name a view type named `type` cannot use as it is (its own members' names,
 /// `View`, `views` and its own name).
