@@ -12,8 +12,10 @@ namespace vorn_generator {
 // Note [generated views]
 // With views on (the default; `vorn generate --no-views` leaves them out), the header declares,
 // after `all_rules` and before the parser type, the namespace `views` holding one type per rule
-// that makes pairs, named by the rule's identifier (see Note [rule identifiers]; a rule named
-// `views` is the one respelled, as it would hide the namespace inside it). A type of its own
+// that makes pairs, named by the rule's identifier (see Note [rule identifiers]), but for the
+// names a view type cannot have: `views`, which would hide the namespace inside it, and the
+// members every view has (`text`, `pair`, ...), which would name the type's constructor and hide
+// the member; those get `_` appended, or `_2`, `_3`, ... when that is taken. A type of its own
 // namespace cannot clash with the rule functions, the enumeration or the parser type, and
 // reads as `views::member` in user code. Each type derives from `vorn::View<Rule>` (see Note
 // [typed views]), declares its accessors (see Note [view accessors]) and defines them below

@@ -37,22 +37,30 @@ void name_accessors(ViewType& type) {
     }
 }
 
-// The view type's name for rule `rule`: its identifier, but for `views`, which would hide the
-// namespace the types are in; see Note [generated views].
+// The names a view type cannot have: `views` would hide the namespace the types are in, and
+// the name of a member every view has would name the type's constructor inside it, hiding the
+// member (`views::text` would have no `text()`).
+bool reserved_type_name(const std::string& name) {
+    return name == "views" || reserved_view_member(name, std::string());
+}
+
+// The view type's name for rule `rule`: its identifier, unless that is reserved; see Note
+// [generated views].
 std::string type_name(const std::string& rule, const vorn_lower::GrammarShape& shape) {
-    std::string name = cpp_identifier(rule);
-    if (name != "views") {
-        return name;
+    const std::string id = cpp_identifier(rule);
+    if (!reserved_type_name(id)) {
+        return id;
     }
     auto taken = [&shape](const std::string& candidate) {
-        return std::any_of(shape.rules.begin(), shape.rules.end(),
+        return reserved_type_name(candidate) || needs_escape(candidate) ||
+               std::any_of(shape.rules.begin(), shape.rules.end(),
                            [&candidate](const PairShape& other) {
                                return cpp_identifier(other.rule) == candidate;
                            });
     };
-    name = "views_";
+    std::string name = id + "_";
     for (unsigned n = 2; taken(name); ++n) {
-        name = "views_" + std::to_string(n);
+        name = id + "_" + std::to_string(n);
     }
     return name;
 }

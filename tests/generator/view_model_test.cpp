@@ -152,14 +152,19 @@ TEST(ViewModel, TypeNames) {
     shape.rules.push_back(PairShape{"views_", {}, {}});
     shape.rules.push_back(PairShape{"int", {}, {{{child("a", Cardinality::one)}}, {{}}}});
     shape.rules.push_back(PairShape{"a", {}, {}});
+    shape.rules.push_back(PairShape{"text", {}, {}});
+    shape.rules.push_back(PairShape{"pair", {}, {}});
+    shape.rules.push_back(PairShape{"pair_", {}, {}});
     const std::vector<ViewType> types = view_types(shape);
     std::vector<std::string> names;
     for (const ViewType& type : types) {
         names.push_back(type.rule + " " + type.name + (type.alternatives ? " alternatives" : ""));
     }
-    // `views` would hide the namespace; a built-in child gets a type of its own, last.
+    // `views` would hide the namespace and `text` the member `text()`; a built-in child gets a
+    // type of its own, last.
     EXPECT_EQ(names, (std::vector<std::string>{"views views_2", "views_ views_",
-                                               "int int_ alternatives", "a a", "EOI EOI"}));
+                                               "int int_ alternatives", "a a", "text text_",
+                                               "pair pair_2", "pair_ pair_", "EOI EOI"}));
 }
 
 }  // namespace
