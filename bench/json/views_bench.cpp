@@ -49,6 +49,12 @@ void walk_pairs(const Pair& pair, Tally& tally) {
         case json::Rule::EOI:
             tally.text_bytes += pair.as_str().size();
             break;
+        case json::Rule::json:
+        case json::Rule::value:
+        case json::Rule::char_:
+        case json::Rule::int_:
+        case json::Rule::WHITESPACE:
+            break;  // silent: no pairs
     }
 }
 

@@ -85,7 +85,8 @@ std::string guard_of(const GenerateInput& input) {
 // Note [generated includes]
 // A generated header includes the runtime headers its parser needs and no more: `vorn/state.hpp`
 // (the parse entry point, `Pairs`, `Error`, `Result`), `vorn/unicode.hpp` only when the grammar
-// calls a Unicode property, and `<iosfwd>` with `vorn/write_text.hpp` for the rule's
+// calls a Unicode property, `vorn/view.hpp` with the typed views (see Note [generated views]),
+// and `<iosfwd>` with `vorn/write_text.hpp` for the rule's
 // `operator<<`. Every translation unit that includes the header pays for what it includes, so
 // the umbrella `vorn/vorn.hpp` and `<ostream>` are left to the code that uses them.
 
