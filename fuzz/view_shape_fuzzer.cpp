@@ -61,10 +61,9 @@ void check(const std::string& grammar, const std::vector<vorn_generator::ViewTyp
         return;
     }
     if (const std::optional<std::string> breach = vorn_fuzz::view_breach(types, *result)) {
-        const vorn_fuzz::FindingContext context("grammar:\n" + grammar + "rule " +
-                                                std::string(rule_name(rule)) + "\ninput " +
-                                                vorn_fuzz::quoted(input) + "\npairs " +
-                                                result->to_alternate_string());
+        const vorn_fuzz::FindingContext context(
+            "grammar:\n" + grammar + "rule " + std::string(rule_name(rule)) + "\ninput " +
+            vorn_fuzz::quoted(input) + "\npairs " + result->to_alternate_string());
         vorn_fuzz::finding(breach->c_str());
     }
 }

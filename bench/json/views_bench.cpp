@@ -128,12 +128,24 @@ void walk(benchmark::State& state, const char* name) {
                             static_cast<std::int64_t>(input.size()));
 }
 
-void pairs_twitter(benchmark::State& state) { walk<false>(state, "twitter-like.json"); }
-void views_twitter(benchmark::State& state) { walk<true>(state, "twitter-like.json"); }
-void pairs_canada(benchmark::State& state) { walk<false>(state, "canada-like.json"); }
-void views_canada(benchmark::State& state) { walk<true>(state, "canada-like.json"); }
-void pairs_citm(benchmark::State& state) { walk<false>(state, "citm-like.json"); }
-void views_citm(benchmark::State& state) { walk<true>(state, "citm-like.json"); }
+void pairs_twitter(benchmark::State& state) {
+    walk<false>(state, "twitter-like.json");
+}
+void views_twitter(benchmark::State& state) {
+    walk<true>(state, "twitter-like.json");
+}
+void pairs_canada(benchmark::State& state) {
+    walk<false>(state, "canada-like.json");
+}
+void views_canada(benchmark::State& state) {
+    walk<true>(state, "canada-like.json");
+}
+void pairs_citm(benchmark::State& state) {
+    walk<false>(state, "citm-like.json");
+}
+void views_citm(benchmark::State& state) {
+    walk<true>(state, "citm-like.json");
+}
 
 BENCHMARK(pairs_twitter)->Unit(benchmark::kMillisecond);
 BENCHMARK(views_twitter)->Unit(benchmark::kMillisecond);

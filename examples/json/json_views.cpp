@@ -59,9 +59,7 @@ class Printer {
     }
 
     // A string's one `contents` child holds the text between the quotes, escapes as written.
-    void operator()(const views::string& string) {
-        out_ << '"' << string.contents().text() << '"';
-    }
+    void operator()(const views::string& string) { out_ << '"' << string.contents().text() << '"'; }
 
     // Numbers and the three literals: their text.
     template <class Leaf>

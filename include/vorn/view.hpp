@@ -161,9 +161,7 @@ class ViewRange {
         friend bool operator==(const iterator& a, const iterator& b) noexcept {
             return a.base_ == b.base_;
         }
-        friend bool operator!=(const iterator& a, const iterator& b) noexcept {
-            return !(a == b);
-        }
+        friend bool operator!=(const iterator& a, const iterator& b) noexcept { return !(a == b); }
 
       private:
         friend ViewRange;
@@ -220,8 +218,7 @@ template <class V, class R>
 /// The child of `parent`'s pair of the view type `V` after the first `skip`, or
 /// nothing. Complexity: linear in the children before it.
 template <class V, class R>
-[[nodiscard]] std::optional<V> optional_child(
-    const View<R>& parent, std::size_t skip = 0) {
+[[nodiscard]] std::optional<V> optional_child(const View<R>& parent, std::size_t skip = 0) {
     const ViewRange<V> range(parent.pair(), skip);
     const auto it = range.begin();
     if (it == range.end()) {
@@ -234,8 +231,7 @@ template <class V, class R>
 /// the grammar's shape says is there. Throws `InternalError` if it is not (see Note [typed
 /// views]). Complexity: linear in the children before it.
 template <class V, class R>
-[[nodiscard]] V one_child(const View<R>& parent,
-                                                                 std::size_t skip = 0) {
+[[nodiscard]] V one_child(const View<R>& parent, std::size_t skip = 0) {
     const ViewRange<V> range(parent.pair(), skip);
     const auto it = range.begin();
     if (it == range.end()) {
@@ -248,7 +244,8 @@ template <class V, class R>
 /// generated parser's `parse_view` returns. Throws `InternalError` if the parse holds anything
 /// but one pair of that rule.
 template <class V, class R>
-[[nodiscard]] Result<V, error::Error<R>> view_result(Result<iterators::Pairs<R>, error::Error<R>> parsed) {
+[[nodiscard]] Result<V, error::Error<R>> view_result(
+    Result<iterators::Pairs<R>, error::Error<R>> parsed) {
     using Outcome = Result<V, error::Error<R>>;
     if (!parsed.has_value()) {
         return Outcome::err(std::move(parsed).error());

@@ -39,9 +39,9 @@ struct GivenOptions {
 
 // The options of `vorn generate` besides the grammar options.
 const std::vector<OptionSpec> generate_options = {
-    {"--name", true},   {"--namespace", true},    {"--out", true},
-    {"--header", true}, {"--source", true},       {"--depfile", true},
-    {"--forms", true},  {"--header-only", false}, {"--no-include-grammar", false},
+    {"--name", true},      {"--namespace", true},    {"--out", true},
+    {"--header", true},    {"--source", true},       {"--depfile", true},
+    {"--forms", true},     {"--header-only", false}, {"--no-include-grammar", false},
     {"--no-views", false},
 };
 

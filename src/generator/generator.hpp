@@ -30,7 +30,7 @@ struct GenerateInput {
     bool include_grammar = true;                             ///< emit the grammar texts constant
     std::string header_include;  ///< how the source includes the header (`"json.hpp"`)
     vorn_lower::Forms forms = vorn_lower::Forms::Fast;  ///< the forms of the rule functions
-    bool views = true;              ///< emit the typed views (see Note [generated views])
+    bool views = true;               ///< emit the typed views (see Note [generated views])
     vorn_lower::GrammarShape shape;  ///< the rules' shapes, which the views are made from
 };
 

@@ -28,13 +28,13 @@ std::string kind_of(const ViewAccessor& accessor, const std::vector<ViewType>& t
 
 std::string return_type(const ViewAccessor& accessor, const std::string& kind) {
     switch (accessor.cardinality) {
-    case Cardinality::one:
-        return kind;
-    case Cardinality::optional:
-        return "::std::optional<" + kind + ">";
-    case Cardinality::many:
-    case Cardinality::one_or_more:
-        return "::vorn::ViewRange<" + kind + ">";
+        case Cardinality::one:
+            return kind;
+        case Cardinality::optional:
+            return "::std::optional<" + kind + ">";
+        case Cardinality::many:
+        case Cardinality::one_or_more:
+            return "::vorn::ViewRange<" + kind + ">";
     }
     return kind;
 }
@@ -42,16 +42,16 @@ std::string return_type(const ViewAccessor& accessor, const std::string& kind) {
 std::string body_of(const ViewAccessor& accessor, const std::string& kind) {
     std::string function;
     switch (accessor.cardinality) {
-    case Cardinality::one:
-        function = "one_child";
-        break;
-    case Cardinality::optional:
-        function = "optional_child";
-        break;
-    case Cardinality::many:
-    case Cardinality::one_or_more:
-        function = "children";
-        break;
+        case Cardinality::one:
+            function = "one_child";
+            break;
+        case Cardinality::optional:
+            function = "optional_child";
+            break;
+        case Cardinality::many:
+        case Cardinality::one_or_more:
+            function = "children";
+            break;
     }
     std::string call = "return ::vorn::" + function + "<" + kind + ">(*this";
     call += accessor.skip == 0 ? "" : ", " + std::to_string(accessor.skip);
@@ -60,14 +60,14 @@ std::string body_of(const ViewAccessor& accessor, const std::string& kind) {
 
 const char* cardinality_words(Cardinality cardinality) {
     switch (cardinality) {
-    case Cardinality::one:
-        return "exactly one";
-    case Cardinality::optional:
-        return "zero or one";
-    case Cardinality::many:
-        return "zero or more";
-    case Cardinality::one_or_more:
-        return "one or more";
+        case Cardinality::one:
+            return "exactly one";
+        case Cardinality::optional:
+            return "zero or one";
+        case Cardinality::many:
+            return "zero or more";
+        case Cardinality::one_or_more:
+            return "one or more";
     }
     return "";
 }
@@ -87,8 +87,7 @@ std::string accessor_doc(const ViewAccessor& accessor) {
     return doc + ": " + cardinality_words(accessor.cardinality) + ".";
 }
 
-void generate_view_type(CodeWriter& out, const ViewType& type,
-                        const std::vector<ViewType>& types) {
+void generate_view_type(CodeWriter& out, const ViewType& type, const std::vector<ViewType>& types) {
     out.line("/// The view of a pair of `" + comment_text(type.rule) + "`" +
              (type.alternatives ? ", whose alternatives hold different children." : "."));
     out.line("struct " + type.name + " : ::vorn::View<Rule> {");
@@ -133,7 +132,8 @@ std::vector<std::string> pair_builtins(const std::vector<std::string>& names) {
 
 void generate_visit(CodeWriter& out, const std::vector<ViewType>& types,
                     const std::vector<std::string>& names) {
-    out.line("/// Calls `f` with the view of `pair`, whatever its rule, and returns what `f` returns:");
+    out.line(
+        "/// Calls `f` with the view of `pair`, whatever its rule, and returns what `f` returns:");
     out.line("/// `f` takes every view type (a generic lambda, or overloads with a template).");
     out.line("template <class F>");
     out.line("decltype(auto) visit_view(const ::vorn::iterators::Pair<Rule>& pair, F&& f) {");
@@ -171,7 +171,8 @@ void generate_visit(CodeWriter& out, const std::vector<ViewType>& types,
 void generate_views(CodeWriter& out, const vorn_lower::GrammarShape& shape,
                     const std::vector<std::string>& names) {
     const std::vector<ViewType> types = view_types(shape, pair_builtins(names));
-    out.line("/// The typed views of the pairs: one type per rule that makes pairs, with an accessor");
+    out.line(
+        "/// The typed views of the pairs: one type per rule that makes pairs, with an accessor");
     out.line("/// per child rule and per tag.");
     out.line("namespace views {");
     out.blank_line();
@@ -207,7 +208,8 @@ void generate_view_entry(CodeWriter& out) {
     const std::string result =
         "::vorn::Result<typename view_of<rule>::type, ::vorn::error::Error<Rule>>";
     out.blank_line();
-    out.line("/// Parses `input` from `rule`, a rule that makes pairs, to the view of its pair: what");
+    out.line(
+        "/// Parses `input` from `rule`, a rule that makes pairs, to the view of its pair: what");
     out.line("/// `parse(rule, input)` gives, typed. The input must outlive the view.");
     out.line("template <Rule rule>");
     out.line("static " + result + " parse_view(::std::string_view input) {");

@@ -19,7 +19,8 @@ using vorn_lower::ShapeChild;
 void name_accessors(ViewType& type) {
     std::set<std::string> used;
     for (ViewAccessor& accessor : type.accessors) {
-        const std::string base = cpp_identifier(accessor.tag.empty() ? accessor.rule : accessor.tag);
+        const std::string base =
+            cpp_identifier(accessor.tag.empty() ? accessor.rule : accessor.tag);
         auto free = [&](const std::string& name) {
             return used.count(name) == 0 && !reserved_view_member(name, type.name) &&
                    !needs_escape(name);

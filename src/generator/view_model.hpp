@@ -37,12 +37,12 @@ namespace vorn_generator {
 
 /// How one accessor of a view finds its children.
 struct ViewAccessor {
-    std::string name;                 ///< the accessor's C++ name
-    std::string rule;                 ///< the rule of the children it returns
-    std::size_t skip = 0;             ///< children of that rule skipped before its own
+    std::string name;      ///< the accessor's C++ name
+    std::string rule;      ///< the rule of the children it returns
+    std::size_t skip = 0;  ///< children of that rule skipped before its own
     vorn_lower::Cardinality cardinality = vorn_lower::Cardinality::one;  ///< what it returns
-    bool rest = true;   ///< it takes every child after those skipped, not only the next
-    std::string tag;    ///< the tag it is named after; empty when named after its rule
+    bool rest = true;  ///< it takes every child after those skipped, not only the next
+    std::string tag;   ///< the tag it is named after; empty when named after its rule
 };
 
 /// The view type of one rule that makes pairs.

@@ -13,8 +13,8 @@ using namespace cli_test;
 
 TEST_F(Cli, HelpAndVersion) {
     const Args generate_options = {
-        "--name",   "--namespace", "--grammar ", "--grammar-inline", "--manifest-dir",
-        "--out",    "--header ",   "--source",   "--header-only",    "--no-include-grammar",
+        "--name",     "--namespace", "--grammar ", "--grammar-inline", "--manifest-dir",
+        "--out",      "--header ",   "--source",   "--header-only",    "--no-include-grammar",
         "--no-views", "--depfile"};
     const Args check_options = {"GRAMMAR", "--grammar ", "--grammar-inline", "--manifest-dir",
                                 "--show-optimized"};

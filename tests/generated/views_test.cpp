@@ -43,12 +43,12 @@ std::vector<std::string> child_texts(const vorn::iterators::Pair<Rule>& pair, Ru
 // The accessors' types follow the cardinalities, and respelled names stand in for the members
 // every view has.
 static_assert(std::is_same_v<decltype(std::declval<views::views_>().text_()), views::text_>);
-static_assert(std::is_same_v<decltype(std::declval<views::views_>().pair_()),
-                             std::optional<views::pair_>>);
-static_assert(std::is_same_v<decltype(std::declval<views::views_>().span_()),
-                             vorn::ViewRange<views::span_>>);
-static_assert(std::is_same_v<decltype(std::declval<views::expr>().expr_()),
-                             std::optional<views::expr>>);
+static_assert(
+    std::is_same_v<decltype(std::declval<views::views_>().pair_()), std::optional<views::pair_>>);
+static_assert(
+    std::is_same_v<decltype(std::declval<views::views_>().span_()), vorn::ViewRange<views::span_>>);
+static_assert(
+    std::is_same_v<decltype(std::declval<views::expr>().expr_()), std::optional<views::expr>>);
 static_assert(std::is_same_v<decltype(std::declval<views::term>().first()), views::digit>);
 static_assert(std::is_same_v<gv::view_of<Rule::views>::type, views::views_>);
 

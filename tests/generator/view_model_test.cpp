@@ -9,9 +9,9 @@
 
 namespace {
 
+using vorn_generator::view_types;
 using vorn_generator::ViewAccessor;
 using vorn_generator::ViewType;
-using vorn_generator::view_types;
 using vorn_lower::Cardinality;
 using vorn_lower::GrammarShape;
 using vorn_lower::PairShape;

@@ -90,11 +90,8 @@ TEST(View, SkipCountsOnlyChildrenOfTheRule) {
         std::optional<std::string> next;
     };
     const std::vector<Row> rows = {
-        {0, {"a", "cd", "fghi"}, "a"},
-        {1, {"cd", "fghi"}, "cd"},
-        {2, {"fghi"}, "fghi"},
-        {3, {}, std::nullopt},
-        {7, {}, std::nullopt},
+        {0, {"a", "cd", "fghi"}, "a"}, {1, {"cd", "fghi"}, "cd"}, {2, {"fghi"}, "fghi"},
+        {3, {}, std::nullopt},         {7, {}, std::nullopt},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("skip " + std::to_string(row.skip));
@@ -153,9 +150,9 @@ TEST(View, ViewResultOfAParse) {
     // A parse from another rule, or of more than one pair, is no view of `R`.
     EXPECT_THROW(static_cast<void>(vorn::view_result<A>(Parsed::ok(nested_queue()))),
                  vorn::InternalError);
-    const Pairs two = Pairs::new_({Token::start(1, 0), Token::end(Rule::r, 1), Token::start(3, 1),
-                                   Token::end(Rule::r, 2)},
-                                  "rr");
+    const Pairs two = Pairs::new_(
+        {Token::start(1, 0), Token::end(Rule::r, 1), Token::start(3, 1), Token::end(Rule::r, 2)},
+        "rr");
     EXPECT_THROW(static_cast<void>(vorn::view_result<R>(Parsed::ok(two))), vorn::InternalError);
 }
 
