@@ -48,7 +48,7 @@ bool reserved_type_name(const std::string& name) {
 // The view type's name for rule `rule`: its identifier, unless that is reserved; see Note
 // [generated views].
 std::string type_name(const std::string& rule, const vorn_lower::GrammarShape& shape) {
-    const std::string id = cpp_identifier(rule);
+    std::string id = cpp_identifier(rule);
     if (!reserved_type_name(id)) {
         return id;
     }

@@ -157,6 +157,7 @@ TEST(ViewModel, TypeNames) {
     shape.rules.push_back(PairShape{"pair_", {}, {}});
     const std::vector<ViewType> types = view_types(shape);
     std::vector<std::string> names;
+    names.reserve(types.size());
     for (const ViewType& type : types) {
         names.push_back(type.rule + " " + type.name + (type.alternatives ? " alternatives" : ""));
     }
