@@ -22,6 +22,7 @@ import { grammarHighlighting, grammarLanguage } from './grammar_language.js';
 import { unflattenPairs } from './flat_pairs.js';
 import { LineIndex } from './line_index.js';
 import { renderPairs } from './pair_tree.js';
+import { renderShape } from './shape_view.js';
 import { decodeState, encodeState } from './share.js';
 
 /// How long the page waits after an edit before it parses.
@@ -210,6 +211,15 @@ for (const example of examples) {
 /// while, so the choice comes back with the rule.
 let wantedRule = '';
 
+/// The last sound grammar's check (its `rules` and `shapes`), whose shape of the selected rule
+/// the pane under the grammar shows; null before the first.
+let lastChecked = null;
+
+function showShape() {
+  const rule = lastChecked && lastChecked.rules.find((entry) => entry.name === ruleSelect.value);
+  renderShape($('shape'), lastChecked && lastChecked.shapes, rule || null);
+}
+
 function fillRules(rules, chosen) {
   const names = rules.map((rule) => rule.name);
   const current = Array.from(ruleSelect.options, (option) => option.value);
@@ -392,6 +402,8 @@ function show({ check, parse, rule }, input) {
   const warnings = grammarDiagnostics(check.warnings || [], 'warning');
   grammarView.dispatch(setDiagnostics(grammarView.state, warnings));
   fillRules(check.rules, rule || '');
+  lastChecked = check;
+  showShape();
   if (!parse) {
     showPre('The grammar has no rules.', 'note');
     setStatus('', '');
@@ -432,6 +444,7 @@ function show({ check, parse, rule }, input) {
 
 ruleSelect.addEventListener('change', () => {
   wantedRule = ruleSelect.value;
+  showShape();
   schedule();
 });
 for (const field of [detailBox, callLimitField, timeLimitField]) {

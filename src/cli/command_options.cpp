@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::string_view check_usage_text =
     "usage: vorn check (GRAMMAR | - | --grammar PATH | --grammar-inline TEXT)...\n"
-    "                  [--manifest-dir DIR] [--show-optimized]";
+    "                  [--manifest-dir DIR] [--show-optimized] [--shape[=text|json]]";
 
 constexpr std::string_view check_details =
     "\n"
@@ -28,6 +28,9 @@ constexpr std::string_view check_details =
     "  --grammar-inline TEXT  grammar text; may be repeated\n"
     "  --manifest-dir DIR     where grammar paths resolve (default: $VORN_MANIFEST_DIR, else .)\n"
     "  --show-optimized       print every optimized rule in grammar notation, one per line\n"
+    "  --shape[=FORMAT]       print the shape of every rule's pairs: its child rules, how many\n"
+    "                         of each it holds, their tags; text (the default): a block per\n"
+    "                         rule; json: one JSON object\n"
     "\n"
     "The grammar sources are joined in command-line order.\n"
     "\n"
@@ -100,6 +103,16 @@ vorn_report::PairFormat format_named(const std::string& name) {
                      " (tree, json, alternate or none)");
 }
 
+ShapeFormat shape_format_named(const std::string& name) {
+    if (name == "text") {
+        return ShapeFormat::Text;
+    }
+    if (name == "json") {
+        return ShapeFormat::Json;
+    }
+    throw UsageError("option --shape: unknown format " + name + " (text or json)");
+}
+
 // The value of `--call-limit`: decimal digits only, no sign.
 std::size_t call_limit_from(const std::string& value) {
     if (value.empty()) {
@@ -139,9 +152,17 @@ std::string parse_help() {
 CheckCommand parse_check_command(const std::vector<std::string_view>& arguments) {
     CheckCommand command;
     scan(
-        arguments, {{"--show-optimized", false}},
+        arguments, {{"--show-optimized", false}, {"--shape", false, true}},
         [&command](std::string_view name, std::optional<std::string> value) {
-            if (!take_grammar_option(command.grammar, name, value)) {
+            if (take_grammar_option(command.grammar, name, value)) {
+                return;
+            }
+            if (name == "--shape") {
+                if (command.shape) {
+                    throw UsageError("option --shape given twice");
+                }
+                command.shape = shape_format_named(value.value_or("text"));
+            } else {
                 set_flag(command.show_optimized, name);
             }
         },

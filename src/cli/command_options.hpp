@@ -13,10 +13,17 @@
 
 namespace vorn_cli {
 
+/// How `vorn check --shape` prints the shapes of the rules' pairs.
+enum class ShapeFormat : unsigned char {
+    Text,  ///< `--shape`, `--shape=text`: a block per rule
+    Json,  ///< `--shape=json`: one JSON object
+};
+
 /// Everything `vorn check` was asked to do.
 struct CheckCommand {
-    GrammarOptions grammar;       ///< the grammar to check
-    bool show_optimized = false;  ///< `--show-optimized`
+    GrammarOptions grammar;            ///< the grammar to check
+    bool show_optimized = false;       ///< `--show-optimized`
+    std::optional<ShapeFormat> shape;  ///< `--shape`; nothing when not given
 };
 
 /// Everything `vorn parse` was asked to do.
@@ -50,8 +57,8 @@ struct ParseCommand {
 // the input is standard input. An input of `-` is standard input too.
 
 /// Reads the arguments that follow `vorn check` (see Note [check and parse arguments]). Throws
-/// `UsageError` for an unknown, repeated, malformed or missing option, and when
-/// no grammar source is given.
+/// `UsageError` for an unknown, repeated, malformed or missing option, a `--shape` format other
+/// than `text` or `json`, and when no grammar source is given.
 [[nodiscard]] CheckCommand parse_check_command(const std::vector<std::string_view>& arguments);
 
 /// Reads the arguments that follow `vorn parse` (see Note [check and parse arguments]). Throws

@@ -57,10 +57,10 @@ void scan(const std::vector<std::string_view>& arguments, const std::vector<Opti
             throw UsageError("unknown option " + std::string(name));
         }
         if (!spec->takes_value) {
-            if (value) {
+            if (value && !spec->value_after_equals) {
                 throw UsageError("option " + std::string(name) + " takes no value");
             }
-            on_option(name, std::optional<std::string>());
+            on_option(name, std::move(value));
             continue;
         }
         if (!value) {

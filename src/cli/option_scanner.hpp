@@ -31,6 +31,8 @@ struct GrammarOptions {
 struct OptionSpec {
     std::string_view name;  ///< with its dashes, `--rule`
     bool takes_value;       ///< false for a flag
+    /// For a flag: it may take a value after `=` (`--shape=json`), never as the next argument.
+    bool value_after_equals = false;
 };
 
 /// Called with an option's name and its value (nothing for a flag).
@@ -40,8 +42,8 @@ using OnPositional = std::function<void(std::string_view, bool)>;
 
 /// Reads `arguments` in order (see Note [command arguments]): calls `on_option` for every
 /// option of the command (the grammar options and `own`) and `on_positional` for every other
-/// argument. Throws `UsageError` for an unknown option, a flag given a value and an option
-/// without one.
+/// argument. Throws `UsageError` for an unknown option, a flag given a value (unless it may
+/// take one after `=`) and an option without one.
 void scan(const std::vector<std::string_view>& arguments, const std::vector<OptionSpec>& own,
           const OnOption& on_option, const OnPositional& on_positional);
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "base/depth_guard.hpp"
+#include "lower/pair_yield.hpp"
 #include "lower/rule_shape.hpp"
 #include "lower/skip_shape.hpp"
 #include "meta/builtins.hpp"
@@ -36,162 +37,32 @@ namespace {
 
 using vorn::Atomicity;
 namespace parser = vorn_meta::parser;
+using pair_yield::any_number;
+using pair_yield::append;
+using pair_yield::collapse_quietly;
+using pair_yield::Count;
+using pair_yield::either;
+using pair_yield::exactly_one;
+using pair_yield::is_fixed;
+using pair_yield::Layout;
+using pair_yield::same_runs;
+using pair_yield::same_yield;
+using pair_yield::saturating_add;
+using pair_yield::Slot;
+using pair_yield::SlotTag;
+using pair_yield::unbounded;
+using pair_yield::widen;
+using pair_yield::Yield;
 
-// ---- counts --------------------------------------------------------------------------------
+// ---- the analysis --------------------------------------------------------------------------
 
-constexpr std::uint32_t unbounded = std::numeric_limits<std::uint32_t>::max();
-
-std::uint32_t saturating_add(std::uint32_t a, std::uint32_t b) {
-    return a > unbounded - b ? unbounded : a + b;
-}
-
-std::uint32_t saturating_multiply(std::uint32_t a, std::uint32_t b) {
-    if (a == 0 || b == 0) {
-        return 0;
-    }
-    return a > unbounded / b ? unbounded : a * b;
-}
-
-// How many pairs: from `min` to `max`, `unbounded` meaning no upper bound.
-struct Count {
-    std::uint32_t min = 0;
-    std::uint32_t max = 0;
-
-    friend bool operator==(const Count& a, const Count& b) {
-        return a.min == b.min && a.max == b.max;
-    }
-};
-
-Count operator+(Count a, Count b) {
-    return {saturating_add(a.min, b.min), saturating_add(a.max, b.max)};
-}
-
-Count operator*(Count a, Count b) {
-    return {saturating_multiply(a.min, b.min), saturating_multiply(a.max, b.max)};
-}
-
-// The counts of either of two alternatives.
-Count either(Count a, Count b) {
-    return {std::min(a.min, b.min), std::max(a.max, b.max)};
-}
-
-bool is_fixed(Count count) {
-    return count.min == count.max && count.max != unbounded;
-}
-
-constexpr Count exactly_one{1, 1};
-constexpr Count any_number{0, unbounded};
-
+// The cardinality of a count whose `max` is above 0.
 Cardinality cardinality_of(Count count) {
     if (count.max <= 1) {
         return count.min == 0 ? Cardinality::optional : Cardinality::one;
     }
     return count.min == 0 ? Cardinality::many : Cardinality::one_or_more;
 }
-
-// ---- yields --------------------------------------------------------------------------------
-
-// A tag on a run of pairs: its name (without `#`), where it is, the rule whose body holds it.
-struct SlotTag {
-    std::string_view name;
-    std::size_t offset = 0;
-    std::string_view holder;
-};
-
-// A run of pairs of one rule.
-struct Slot {
-    Count count;
-    std::size_t use = 0;  // offset of the first call that makes them
-    std::optional<SlotTag> tag;
-};
-
-// The runs of one child rule's pairs, in the order they are made.
-struct Layout {
-    std::string_view rule;
-    std::vector<Slot> slots;
-
-    [[nodiscard]] Count total() const {
-        Count sum{0, 0};
-        for (const Slot& slot : slots) {
-            sum = sum + slot.count;
-        }
-        return sum;
-    }
-
-    [[nodiscard]] std::size_t first_use() const {
-        std::size_t first = std::numeric_limits<std::size_t>::max();
-        for (const Slot& slot : slots) {
-            first = std::min(first, slot.use);
-        }
-        return first;
-    }
-};
-
-// What an expression makes: nothing at all when it cannot match (`matches` false, the start
-// of every recursion), otherwise the layouts of its child rules in the order first made.
-struct Yield {
-    bool matches = true;
-    std::vector<Layout> layouts;
-    std::unordered_map<std::string_view, std::size_t> index;
-
-    [[nodiscard]] static Yield never() {
-        Yield yield;
-        yield.matches = false;
-        return yield;
-    }
-
-    [[nodiscard]] Layout* find(std::string_view rule) {
-        const auto at = index.find(rule);
-        return at == index.end() ? nullptr : &layouts[at->second];
-    }
-
-    [[nodiscard]] const Layout* find(std::string_view rule) const {
-        const auto at = index.find(rule);
-        return at == index.end() ? nullptr : &layouts[at->second];
-    }
-
-    Layout& layout(std::string_view rule) {
-        if (Layout* found = find(rule)) {
-            return *found;
-        }
-        index.emplace(rule, layouts.size());
-        layouts.push_back(Layout{rule, {}});
-        return layouts.back();
-    }
-};
-
-// Two slots' tags are the same tag.
-bool same_tag(const std::optional<SlotTag>& a, const std::optional<SlotTag>& b) {
-    return a.has_value() == b.has_value() && (!a || a->name == b->name);
-}
-
-// Two layouts with the same runs, tagged alike.
-bool same_runs(const Layout& a, const Layout& b) {
-    return a.slots.size() == b.slots.size() &&
-           std::equal(a.slots.begin(), a.slots.end(), b.slots.begin(),
-                      [](const Slot& x, const Slot& y) { return same_tag(x.tag, y.tag); });
-}
-
-bool same_yield(const Yield& a, const Yield& b) {
-    if (a.matches != b.matches || a.layouts.size() != b.layouts.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.layouts.size(); ++i) {
-        const Layout& x = a.layouts[i];
-        const Layout& y = b.layouts[i];
-        if (x.rule != y.rule || !same_runs(x, y)) {
-            return false;
-        }
-        for (std::size_t k = 0; k < x.slots.size(); ++k) {
-            if (!(x.slots[k].count == y.slots[k].count)) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-// ---- the analysis --------------------------------------------------------------------------
 
 // A looked-through body: rule `rule` (its index) under `atomicity`.
 struct Key {
@@ -431,42 +302,6 @@ class Analysis {
         }
     }
 
-    // `next`, a later round's summary of what `old` summarized, with every bound that moved
-    // sent as far as it can go, and every layout whose runs changed made one untagged run.
-    static Yield widen(const Yield& old, Yield next) {
-        if (!old.matches || !next.matches) {
-            return next;
-        }
-        for (Layout& layout : next.layouts) {
-            const Layout* before = old.find(layout.rule);
-            if (before == nullptr) {
-                continue;
-            }
-            if (!same_runs(*before, layout)) {
-                collapse_quietly(layout);
-                Count total = before->total();
-                const Count now = layout.slots.front().count;
-                layout.slots.front().count = widen(total, now);
-                continue;
-            }
-            for (std::size_t k = 0; k < layout.slots.size(); ++k) {
-                layout.slots[k].count = widen(before->slots[k].count, layout.slots[k].count);
-            }
-        }
-        return next;
-    }
-
-    static Count widen(Count old, Count now) {
-        Count out = either(old, now);
-        if (out.min < old.min) {
-            out.min = 0;
-        }
-        if (out.max > old.max) {
-            out.max = unbounded;
-        }
-        return out;
-    }
-
     // ---- evaluating expressions ------------------------------------------------------------
 
     Yield evaluate_body(const Key& key) {
@@ -593,8 +428,12 @@ class Analysis {
                 collapse(layout, "it is repeated together with other " + std::string(layout.rule) +
                                      " pairs");
             }
-            for (Slot& slot : layout.slots) {
-                slot.count = slot.count * times;
+            if (layout.slots.size() == 1) {
+                layout.settle();
+                layout.slots.front().count = layout.slots.front().count * times;
+            } else if (times.min == 0) {
+                // At most once: the runs come together or not at all.
+                layout.all_or_none = true;
             }
         }
         if (atomicity == Atomicity::NonAtomic && times.max > 1) {
@@ -611,25 +450,6 @@ class Analysis {
         return yield;
     }
 
-    // Appends what `next` makes after what `yield` makes.
-    static void append(Yield& yield, const Yield& next) {
-        if (!yield.matches || !next.matches) {
-            yield = Yield::never();
-            return;
-        }
-        for (const Layout& layout : next.layouts) {
-            Layout& into = yield.layout(layout.rule);
-            for (const Slot& slot : layout.slots) {
-                if (!into.slots.empty() && !into.slots.back().tag && !slot.tag) {
-                    into.slots.back().count = into.slots.back().count + slot.count;
-                    into.slots.back().use = std::min(into.slots.back().use, slot.use);
-                } else {
-                    into.slots.push_back(slot);
-                }
-            }
-        }
-    }
-
     // The alternatives of a choice, merged.
     Yield merge(std::vector<Yield> alternatives) {
         Yield merged = Yield::never();
@@ -643,12 +463,13 @@ class Analysis {
             for (const Layout& layout : alternative.layouts) {
                 Layout& into = merged.layout(layout.rule);
                 if (into.slots.empty()) {
-                    into.slots = layout.slots;
+                    into = layout;
                 } else if (same_runs(into, layout)) {
                     for (std::size_t k = 0; k < into.slots.size(); ++k) {
                         into.slots[k].count = either(into.slots[k].count, layout.slots[k].count);
                         into.slots[k].use = std::min(into.slots[k].use, layout.slots[k].use);
                     }
+                    into.all_or_none = into.all_or_none || layout.all_or_none;
                 } else {
                     const std::string why = "other alternatives of a choice make " +
                                             std::string(layout.rule) + " pairs otherwise";
@@ -671,9 +492,7 @@ class Analysis {
                 }
             }
             if (present < matching) {
-                for (Slot& slot : layout.slots) {
-                    slot.count.min = 0;
-                }
+                layout.all_or_none = true;
             }
         }
         return merged;
@@ -688,12 +507,6 @@ class Analysis {
         }
         collapse_quietly(layout);
     }
-
-    static void collapse_quietly(Layout& layout) {
-        const Slot slot{layout.total(), layout.first_use(), std::nullopt};
-        layout.slots.assign(1, slot);
-    }
-
     // The tag written as `tag` in the body being evaluated.
     [[nodiscard]] SlotTag slot_tag(const vorn::Span& tag) const {
         return SlotTag{tag.as_str().substr(1), tag.start(), holder_};
@@ -824,7 +637,7 @@ class Analysis {
                         report(*slot.tag, "names no position: the rule already has a tag #" +
                                               std::string(slot.tag->name));
                     } else {
-                        children.push_back(ShapeChild{rule, cardinality_of(slot.count),
+                        children.push_back(ShapeChild{rule, cardinality_of(layout.count_of(slot)),
                                                       std::string(slot.tag->name), slot.tag->offset,
                                                       before});
                     }

@@ -48,7 +48,9 @@ namespace vorn_lower {
 // their place among the parent's R pairs is fixed: the parent's R pairs are laid out in the
 // order the grammar makes them, as runs of untagged or tagged pairs, and a tag names a place
 // when every run before it holds a fixed number of pairs (its `index` is their sum), and, unless
-// its own count is fixed, no R pairs may follow it (the tagged ones are then all the rest). A
+// its own count is fixed, no R pairs may follow it (the tagged ones are then all the rest).
+// Runs that come all together or not at all keep their places (`(#k = x ~ #v = x)?`, and the
+// runs of an alternative that the others make no R pairs in), but not those after them. A
 // repetition of one tagged run keeps the tag (`(#t = x)*` is one run of `many`); alternatives of
 // a choice keep the tags they agree on (the same tags on their R pairs, in the same order), or
 // one that only a single alternative makes R pairs under. Everywhere else a tag names nothing

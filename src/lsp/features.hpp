@@ -22,8 +22,9 @@ namespace vorn_lsp {
 /// definitions when `context.includeDeclaration` is true, in text order; null for no name.
 [[nodiscard]] Json references(const Document& document, const Json& params);
 
-/// `textDocument/hover`: for a rule named at the position, its kind and `///` docs; for a
-/// built-in, what it matches; for `PUSH`, what it does; else null.
+/// `textDocument/hover`: for a rule named at the position, its kind, `///` docs and, once the
+/// grammar checks, the shape of its pairs (as `vorn check --shape` prints it, in a code block);
+/// for a built-in, what it matches; for `PUSH`, what it does; else null.
 [[nodiscard]] Json hover(const Document& document, const Json& params);
 
 /// `textDocument/completion`: the grammar's rules (with their kinds and docs), the built-ins

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/failure.hpp"
+#include "lower/tag_warnings.hpp"
 #include "meta/docs.hpp"
 #include "meta/front_end.hpp"
 #include "meta/parser/parser.hpp"
@@ -272,6 +273,18 @@ const RuleDefinition* GrammarAnalysis::find_rule(std::string_view name) const {
     return nullptr;
 }
 
+const vorn_lower::PairShape* GrammarAnalysis::find_shape(std::string_view name) const {
+    if (!shape) {
+        return nullptr;
+    }
+    for (const vorn_lower::PairShape& rule : shape->rules) {
+        if (rule.rule == name) {
+            return &rule;
+        }
+    }
+    return nullptr;
+}
+
 std::optional<NameUse> GrammarAnalysis::name_at(std::size_t offset) const {
     const auto covers = [offset](const ByteRange& range) {
         return range.start <= offset && offset <= range.end;
@@ -302,7 +315,20 @@ GrammarAnalysis analyze_grammar(std::string_view text) {
         }
         add_problems(text, grammar.rejection->errors, Severity::Error, analysis.problems);
     }
-    add_problems(text, grammar.warnings, Severity::Warning, analysis.problems);
+    if (grammar.rejection) {
+        add_problems(text, grammar.warnings, Severity::Warning, analysis.problems);
+    } else {
+        try {
+            analysis.shape = vorn_lower::pair_shapes(grammar.positioned_rules);
+        } catch (const vorn_base::Failure&) {
+            // Too deep for the analysis: no shapes, and the tags warn about nothing.
+        }
+        add_problems(text,
+                     analysis.shape
+                         ? vorn_lower::with_tag_warnings(grammar.warnings, *analysis.shape, text)
+                         : grammar.warnings,
+                     Severity::Warning, analysis.problems);
+    }
     if (grammar.pairs) {
         try {
             read_pairs(*grammar.pairs, analysis);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lower/pair_shape.hpp"
 #include "meta/ast.hpp"
 
 namespace vorn_lsp {
@@ -56,9 +57,15 @@ struct GrammarAnalysis {
     std::vector<RuleDefinition> rules;  ///< every definition, in text order (even duplicates)
     std::vector<NameUse> calls;         ///< every call of a name in a rule body, in text order
     std::vector<Problem> problems;      ///< errors first, then warnings, each in text order
+    /// The shapes of the pairs of the rules, when the grammar checks (see Note [pair shapes]).
+    std::optional<vorn_lower::GrammarShape> shape;
 
     /// The first definition of `name`, or nullptr.
     [[nodiscard]] const RuleDefinition* find_rule(std::string_view name) const;
+
+    /// The shape of the pairs of rule `name`, or nullptr: for a rule that makes no pairs, and
+    /// for a grammar that does not check.
+    [[nodiscard]] const vorn_lower::PairShape* find_shape(std::string_view name) const;
 
     /// The name written at byte `offset` (a rule's name or a call, the offset inside it or
     /// just after it), or nothing.

@@ -1,6 +1,7 @@
 #include <optional>
 #include <string>
 
+#include "lower/pair_shape_text.hpp"
 #include "lsp/builtin_docs.hpp"
 #include "lsp/features.hpp"
 
@@ -23,6 +24,9 @@ Json hover(const Document& document, const Json& params) {
         markdown = "`" + name + "`: " + rule_kind_name(rule->type);
         if (!rule->doc.empty()) {
             markdown += "\n\n" + rule->doc;
+        }
+        if (const vorn_lower::PairShape* shape = document.analysis().find_shape(name)) {
+            markdown += "\n\n```\n" + vorn_lower::shape_text(*shape) + "```";
         }
     } else if (const std::optional<std::string> builtin = describe_builtin(name)) {
         markdown = "`" + name + "`: built-in rule; matches " + *builtin;

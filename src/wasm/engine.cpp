@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "base/failure.hpp"
+#include "lower/pair_shape.hpp"
+#include "lower/pair_shape_text.hpp"
+#include "lower/tag_warnings.hpp"
 #include "meta/docs.hpp"
 #include "meta/front_end.hpp"
 #include "meta/parser/parser.hpp"
@@ -86,8 +89,11 @@ std::vector<std::string_view> split_lines(std::string_view lines) {
     return out;
 }
 
-// What `check` answers for a grammar that checks: its rules and warnings.
-std::string checked_json(const meta::FrontEndResult& checked, const Utf16Offsets& offsets) {
+// What `check` answers for a grammar that checks: its rules, the shapes of their pairs and the
+// warnings, the tags' among them.
+std::string checked_json(std::string_view text, const meta::FrontEndResult& checked,
+                         const Utf16Offsets& offsets) {
+    const vorn_lower::GrammarShape shape = vorn_lower::pair_shapes(checked.positioned_rules);
     const meta::docs::DocComment docs = meta::docs::consume(*checked.pairs);
     std::string out = "{\"ok\":true,\"rules\":[";
     for (std::size_t i = 0; i < checked.positioned_rules.size(); ++i) {
@@ -114,8 +120,11 @@ std::string checked_json(const meta::FrontEndResult& checked, const Utf16Offsets
         append_json_number(out, offsets.at(rule.span.start()));
         out += '}';
     }
-    out += "],\"warnings\":";
-    append_grammar_errors(out, checked.warnings, offsets);
+    out += "],\"shapes\":";
+    out += vorn_lower::shape_json(shape);
+    out += ",\"warnings\":";
+    append_grammar_errors(out, vorn_lower::with_tag_warnings(checked.warnings, shape, text),
+                          offsets);
     out += '}';
     return out;
 }
@@ -294,7 +303,7 @@ const Engine::Loaded& Engine::load(std::string_view grammar) {
     if (!rejection) {
         try {
             loaded->interpreter.emplace(checked.rules, checked.used_builtins);
-            loaded->check_json = checked_json(checked, offsets);
+            loaded->check_json = checked_json(text, checked, offsets);
             loaded_ = std::move(loaded);
             return *loaded_;
         } catch (const vorn_base::Failure& failure) {

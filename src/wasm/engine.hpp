@@ -42,9 +42,11 @@ class Engine {
     Engine& operator=(const Engine&) = delete;
     ~Engine();
 
-    /// Checks `grammar`: `{"ok":true,"rules":[...],"warnings":[...]}` with every rule's name,
-    /// kind, doc lines and place, or `{"ok":false,"errors":[...],"text":...}` with every error
-    /// and the message as `vorn check` prints it.
+    /// Checks `grammar`: `{"ok":true,"rules":[...],"shapes":{...},"warnings":[...]}` with every
+    /// rule's name, kind, doc lines and place, the shapes of the rules' pairs as `vorn check
+    /// --shape=json` prints them and the warnings (a tag's among them), or
+    /// `{"ok":false,"errors":[...],"text":...}` with every error and the message as `vorn check`
+    /// prints it.
     [[nodiscard]] std::string check(std::string_view grammar);
 
     /// Parses `input` from the rule `rule` of `grammar`: `{"ok":true,"pairs":[...]}`, or

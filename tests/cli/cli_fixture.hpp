@@ -37,7 +37,7 @@ constexpr const char* usage =
 /// What `vorn check` prints after the first line of a usage error.
 constexpr const char* check_usage =
     "usage: vorn check (GRAMMAR | - | --grammar PATH | --grammar-inline TEXT)...\n"
-    "                  [--manifest-dir DIR] [--show-optimized]";
+    "                  [--manifest-dir DIR] [--show-optimized] [--shape[=text|json]]";
 /// What `vorn parse` prints after the first line of a usage error.
 constexpr const char* parse_usage =
     "usage: vorn parse GRAMMAR... --rule NAME [INPUT | -]\n"

@@ -16,8 +16,8 @@ TEST_F(Cli, HelpAndVersion) {
         "--name",     "--namespace", "--grammar ", "--grammar-inline", "--manifest-dir",
         "--out",      "--header ",   "--source",   "--header-only",    "--no-include-grammar",
         "--no-views", "--depfile"};
-    const Args check_options = {"GRAMMAR", "--grammar ", "--grammar-inline", "--manifest-dir",
-                                "--show-optimized"};
+    const Args check_options = {"GRAMMAR",        "--grammar ",       "--grammar-inline",
+                                "--manifest-dir", "--show-optimized", "--shape"};
     const Args parse_options = {"GRAMMAR",          "INPUT",          "--grammar ",
                                 "--grammar-inline", "--manifest-dir", "--rule",
                                 "--format",         "--detail",       "--brief"};

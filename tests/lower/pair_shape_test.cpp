@@ -221,6 +221,10 @@ TEST(PairShape, TagsNamePositions) {
         {"with the skip after", "r = { #y = COMMENT ~ #x = a } COMMENT = { \"#\" }", "r",
          "COMMENT+ #y=COMMENT@0 a #x=a@0"},
         {"a compound-atomic rule's", "r = ${ #x = a ~ b }", "r", "a #x=a@0 b"},
+        {"an optional group keeps its places", "r = { (#x = a ~ #y = a)? }", "r",
+         "a* #x=a?@0 #y=a?@1"},
+        {"so does an alternative", "r = { #k = a ~ #v = a? | \"-\" }", "r",
+         "a* #k=a?@0 #v=a?@1 | a+ #k=a@0 #v=a?@1 | ()"},
     };
     expect_shapes(std::begin(rows), std::end(rows));
 }

@@ -238,6 +238,15 @@ TEST(LspServer, PublishesEveryProblemAtItsPlace) {
          {{range(0, 9, 0, 15), 2,
            "repetition {3, 1} repeats exactly 1 time: its minimum comes after its maximum"}}},
         {"no rules", "// nothing\n", {{range(0, 0, 0, 1), 2, "the grammar has no rules"}}},
+        {"a tag that names no position, among the other warnings",
+         "a = { 'z'..'a' ~ #t = (b ~ b)* ~ #u = \"u\" }\nb = { \"b\" }\n",
+         {{range(0, 6, 0, 14), 2,
+           "range 'z'..'a' matches nothing: its first character comes after its last"},
+          {range(0, 33, 0, 35), 2,
+           "tag #u names no children: the expression it tags makes no pairs"}}},
+        {"tags warn only once the grammar checks",
+         "a = { #t = \"t\" ~ c }\n",
+         {{range(0, 17, 0, 18), 1, "rule c is undefined"}}},
         {"columns after \xc3\xa9, \xe6\x97\xa5\xe6\x9c\xac and an emoji",
          "a = { \"\xc3\xa9\" ~ b }\nc = { \"\xe6\x97\xa5\xe6\x9c\xac\" ~ d }\n"
          "e = { \"\xf0\x9f\x98\x80\" ~ f }\n",
@@ -390,7 +399,7 @@ TEST_F(LspFeatures, DefinitionAndReferences) {
 TEST_F(LspFeatures, Hover) {
     const std::vector<HoverRow> rows = {
         {"a rule's kind and docs", at(1, 3), "`greeting`: silent rule\n\nSays hello, \xc3\xa9."},
-        {"a call", at(1, 36), "`name`: atomic rule"},
+        {"a call", at(1, 36), "`name`: atomic rule\n\n```\nname\n  (no children)\n```"},
         {"a class built-in", at(2, 15),
          "`ASCII_ALPHA`: built-in rule; matches one character in 'a'..'z' | 'A'..'Z'"},
         {"nothing", at(1, 10), ""},
@@ -408,6 +417,45 @@ TEST_F(LspFeatures, Hover) {
               "`PUSH`: PUSH(e): matches e and pushes the text it matched on the stack");
     EXPECT_EQ(stack_hover(20),
               "`POP`: built-in rule; matches the text on top of the stack, and pops it");
+}
+
+TEST(LspServer, HoverShowsTheShapeOfARulesPairs) {
+    const std::string grammar =
+        "/// A key and its value.\n"
+        "pair = { #key = word ~ \"=\" ~ value }\n"
+        "value = _{ word | number }\n"
+        "word = @{ ASCII_ALPHA+ }\n"
+        "number = ${ ASCII_DIGIT ~ digits? }\n"
+        "digits = @{ ASCII_DIGIT+ }\n";
+    LspClient client;
+    client.initialize();
+    const std::string uri = "file:///shape.vorn";
+    client.open(uri, grammar);
+    const auto at_in = [](const std::string& document, int line, int character) {
+        return Json{{"textDocument", {{"uri", document}}},
+                    {"position", {{"line", line}, {"character", character}}}};
+    };
+    const std::string pair_shape =
+        "`pair`: rule\n\nA key and its value.\n\n"
+        "```\n"
+        "pair\n"
+        "  word         one or more\n"
+        "  #key = word  one, the 1st word\n"
+        "  number       optional\n"
+        "```";
+    const std::vector<HoverRow> rows = {
+        {"the definition, with its docs", at_in(uri, 1, 1), pair_shape},
+        {"a rule looked through has no shape of its own", at_in(uri, 1, 31),
+         "`value`: silent rule"},
+        {"a call", at_in(uri, 2, 20),
+         "`number`: compound-atomic rule\n\n```\nnumber\n"
+         "  digits  optional\n```"},
+    };
+    expect_hovers(client, rows);
+    // A grammar that does not check has no shapes yet.
+    const std::string broken = "file:///broken.vorn";
+    client.open(broken, "a = { b ~ c }\nb = { \"b\" }\n");
+    expect_hovers(client, {{"no shape while a check fails", at_in(broken, 1, 0), "`b`: rule"}});
 }
 
 TEST_F(LspFeatures, CompletionOffersRulesBuiltinsAndKeywords) {

@@ -100,6 +100,35 @@ test('check reports grammar errors with their places and the whole message', () 
   }
 });
 
+test('check gives the shapes of the pairs as vorn check --shape=json, and warns at tags', () => {
+  const grammar = '// \u{1F600}\npair = { #key = word ~ "=" ~ #t = "x"? ~ word? }\nword = @{ ASCII_ALPHA+ }';
+  const result = engine.check(grammar);
+  assert.equal(result.ok, true);
+  const child = (rule, cardinality, tag = null, index = null) => ({ rule, cardinality, tag, index });
+  assert.deepEqual(result.shapes, {
+    rules: [
+      {
+        rule: 'pair',
+        children: [child('word', 'one_or_more'), child('word', 'one', 'key', 0)],
+        alternatives: [],
+      },
+      { rule: 'word', children: [], alternatives: [] },
+    ],
+  });
+  // The tag's place counts UTF-16 units, after the emoji's two.
+  const at = grammar.indexOf('#t');
+  assert.deepEqual(
+    result.warnings.map((w) => [w.message, w.line, w.column, w.offset, w.endOffset]),
+    [['tag #t names no children: the expression it tags makes no pairs', 2, 30, at, at + 2]],
+  );
+  if (existsSync(cliPath)) {
+    const run = spawnSync(cliPath, ['check', '--grammar-inline', grammar, '--shape=json'], {
+      encoding: 'utf8',
+    });
+    assert.deepEqual(JSON.parse(run.stdout), result.shapes);
+  }
+});
+
 test('a grammar large enough for the checks native builds run on threads checks', () => {
   const count = 2000;
   const rules = Array.from({ length: count }, (_, i) => `r${i} = { "${i}" ~ r${i + 1}? }`);
