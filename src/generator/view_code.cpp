@@ -161,6 +161,9 @@ void generate_visit(CodeWriter& out, const std::vector<ViewType>& types,
         out.dedent();
     }
     out.line("}");
+    if (types.empty()) {
+        out.line("static_cast<void>(f);  // no rule makes pairs");
+    }
     out.line("::vorn::detail::throw_unreachable();");
     out.dedent();
     out.line("}");
@@ -175,15 +178,17 @@ void generate_views(CodeWriter& out, const vorn_lower::GrammarShape& shape,
         "/// The typed views of the pairs: one type per rule that makes pairs, with an accessor");
     out.line("/// per child rule and per tag.");
     out.line("namespace views {");
-    out.blank_line();
-    for (const ViewType& type : types) {
-        out.line("struct " + type.name + ";");
-    }
-    for (const ViewType& type : types) {
+    if (!types.empty()) {
         out.blank_line();
-        generate_view_type(out, type, types);
+        for (const ViewType& type : types) {
+            out.line("struct " + type.name + ";");
+        }
+        for (const ViewType& type : types) {
+            out.blank_line();
+            generate_view_type(out, type, types);
+        }
+        out.blank_line();
     }
-    out.blank_line();
     out.line("}  // namespace views");
     out.blank_line();
     out.line("/// The view type of each rule that makes pairs: `view_of<Rule::r>::type`.");
