@@ -95,7 +95,8 @@ std::vector<ViewType> view_types(const vorn_lower::GrammarShape& shape,
                 accessor.cardinality = child.cardinality;
                 accessor.tag = child.tag;
                 accessor.skip = tagged ? child.index : 0;
-                accessor.rest = !tagged || child.cardinality != Cardinality::one;
+                accessor.rest = !tagged || child.cardinality == Cardinality::many ||
+                                child.cardinality == Cardinality::one_or_more;
                 type.accessors.push_back(std::move(accessor));
             }
         }

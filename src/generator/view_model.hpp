@@ -23,9 +23,10 @@ namespace vorn_generator {
 //
 // Every tag that names a place (the shape's tagged entries) gets an accessor beside the
 // rule-named ones, so that a tagged child is found by its tag and by its rule alike: it skips
-// the `index` children of the rule before the tagged ones, then takes the next one (exactly
-// one: other children of the rule may follow) or all the rest (any other cardinality: the
-// analysis makes sure none of the rule's children follow then).
+// the `index` children of the rule before the tagged ones, then takes the next one (exactly one
+// or optional: other children of the rule may follow, as in `#k = a ~ #v = a? | "-"`) or all
+// the rest (zero or more, one or more: the analysis makes sure that none of the rule's children
+// follow then).
 //
 // Accessor names are the rules' and tags' C++ identifiers (see Note [rule identifiers]), the
 // rule-named accessors first, then the tags, each in the shape's order. A name taken already,
@@ -41,7 +42,7 @@ struct ViewAccessor {
     std::string rule;      ///< the rule of the children it returns
     std::size_t skip = 0;  ///< children of that rule skipped before its own
     vorn_lower::Cardinality cardinality = vorn_lower::Cardinality::one;  ///< what it returns
-    bool rest = true;  ///< it takes every child after those skipped, not only the next
+    bool rest = true;  ///< it takes every child after those skipped, not only the next one
     std::string tag;   ///< the tag it is named after; empty when named after its rule
 };
 
