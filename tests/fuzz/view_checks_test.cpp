@@ -127,6 +127,30 @@ TEST(ViewChecks, TheRepositorysGrammarsKeepTheirShapes) {
     }
 }
 
+// Tags at the places the analysis gives them, over inputs that fill every place.
+TEST(ViewChecks, TaggedGrammarsKeepTheirShapes) {
+    struct Row {
+        const char* grammar;
+        std::vector<std::string> inputs;
+    };
+    const std::string leaves = "\na = { \"a\" }\nb = { \"b\" }\n";
+    const std::vector<Row> rows = {
+        {"r = { #key = a ~ \":\" ~ #value = a }", {"a:a"}},
+        {"r = { #head = a ~ #rest = a* }", {"a", "aaa"}},
+        {"r = { #k = a ~ #v = a? | \"-\" }", {"a", "aa", "-"}},
+        {"r = { (#x = a ~ #y = a)? ~ b }", {"b", "aab"}},
+        {"r = { #x = a ~ b | #x = a ~ a }", {"ab", "aa"}},
+        {"r = { #t = (a ~ a) ~ a }", {"aaa"}},
+        {"r = { a ~ a ~ #third = a ~ b* }", {"aaa", "aaabb"}},
+    };
+    for (const Row& row : rows) {
+        for (const std::string& input : row.inputs) {
+            SCOPED_TRACE(std::string(row.grammar) + " on " + input);
+            EXPECT_EQ(breach_of(row.grammar + leaves, "r", input), std::nullopt);
+        }
+    }
+}
+
 // A shape that promises `member` exactly one `string`: every member holds two.
 TEST(ViewChecks, AWrongShapeIsFound) {
     const std::string grammar = "member = { string ~ \":\" ~ string }\nstring = @{ 'a'..'z'+ }\n";
