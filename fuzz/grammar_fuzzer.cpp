@@ -1,26 +1,27 @@
 // Fuzz bytes into a random grammar (random_grammar.hpp) and, when the front end accepts it, into
 // inputs for its interpreter: from each rule in turn, sentences of the grammar written from the
 // bytes that follow (sentence.hpp), some of them mutated, and those bytes themselves. Every
-// outcome must be well formed (pair_checks.hpp), the same when parsed again, and the same with
-// error detail on, apart from the record that only error detail keeps. Any breach is a
+// outcome must be well formed (pair_checks.hpp), its pairs must fit the shapes the analysis
+// gives their rules (shape_checks.hpp), and it must be the same when parsed again, and the same
+// with error detail on, apart from the record that only error detail keeps. Any breach is a
 // finding, printed with the grammar, the rule and the input.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "base/failure.hpp"
 #include "byte_source.hpp"
+#include "checked_grammar.hpp"
 #include "fuzz_settings.hpp"
+#include "lower/pair_shape.hpp"
 #include "meta/front_end.hpp"
 #include "outcome.hpp"
 #include "pair_checks.hpp"
 #include "random_grammar.hpp"
 #include "rule_inputs.hpp"
-#include "sentence.hpp"
+#include "shape_checks.hpp"
 #include "vm/interpreter.hpp"
 
 namespace {
@@ -47,13 +48,19 @@ std::string without_detail(const vorn_vm::ParseResult& result) {
     vorn_fuzz::finding(what);
 }
 
-void check(const std::string& grammar, const vorn_vm::Interpreter& vm, vorn_vm::Rule rule,
-           std::string_view input) {
+void check(const std::string& grammar, const vorn_lower::GrammarShape& shape,
+           const vorn_vm::Interpreter& vm, vorn_vm::Rule rule, std::string_view input) {
     const vorn_fuzz::FindingContext context("grammar:\n" + grammar + "rule " +
                                             std::string(rule_name(rule)) + "\ninput " +
                                             vorn_fuzz::quoted(input));
     const vorn_vm::ParseResult first = vm.parse(rule, input);
     check_well_formed(first, input);
+    if (first) {
+        if (const char* breach = vorn_fuzz::shape_breach(
+                *first, shape, [](vorn_vm::Rule r) { return rule_name(r); })) {
+            vorn_fuzz::finding(breach);
+        }
+    }
     const std::string plain = vorn_fuzz::describe(first);
     const std::string again = vorn_fuzz::describe(vm.parse(rule, input));
     if (plain != again) {
@@ -80,18 +87,17 @@ void check(const std::string& grammar, const vorn_vm::Interpreter& vm, vorn_vm::
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     vorn_fuzz::InputBytes bytes(std::string_view(reinterpret_cast<const char*>(data), size));
     const std::string text = vorn_fuzz::random_grammar(bytes);
-    std::optional<vorn_meta::FrontEndResult> grammar;
-    std::optional<vorn_vm::Interpreter> interpreter;
-    try {
-        grammar = vorn_meta::check_grammar(text);
-        interpreter.emplace(grammar->rules, grammar->used_builtins);
-    } catch (const vorn_base::Failure&) {
+    vorn_fuzz::CheckedGrammar checked;
+    if (!checked.check(text)) {
         return 0;  // a grammar the front end rejects: the front-end target's business
     }
+    const vorn_meta::FrontEndResult& grammar = *checked.grammar;
+    const vorn_vm::Interpreter& interpreter = *checked.interpreter;
+    const vorn_lower::GrammarShape& shape = checked.shape;
     const vorn_fuzz::Settings settings(vorn_fuzz::fuzz_call_limit);
-    vorn_fuzz::for_each_rule_input(grammar->rules, *interpreter, bytes, sentences_per_rule,
+    vorn_fuzz::for_each_rule_input(grammar.rules, interpreter, bytes, sentences_per_rule,
                                    [&](vorn_vm::Rule rule, const std::string& input) {
-                                       check(text, *interpreter, rule, input);
+                                       check(text, shape, interpreter, rule, input);
                                    });
     return 0;
 }

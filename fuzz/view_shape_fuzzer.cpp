@@ -26,12 +26,10 @@
 #include "Family5.hpp"
 #include "Family6.hpp"
 #include "Family7.hpp"
-#include "base/failure.hpp"
 #include "byte_source.hpp"
+#include "checked_grammar.hpp"
 #include "fuzz_settings.hpp"
 #include "generator/view_model.hpp"
-#include "lower/pair_shape.hpp"
-#include "meta/front_end.hpp"
 #include "outcome.hpp"
 #include "pair_checks.hpp"
 #include "random_grammar.hpp"
@@ -78,20 +76,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
     const std::string text = data[0] < 0x80U ? vorn_fuzz::random_grammar(bytes)
                                              : std::string(family_texts()[data[0] % 8U]);
-    std::optional<vorn_meta::FrontEndResult> grammar;
-    std::optional<vorn_vm::Interpreter> interpreter;
-    try {
-        grammar = vorn_meta::check_grammar(text);
-        interpreter.emplace(grammar->rules, grammar->used_builtins);
-    } catch (const vorn_base::Failure&) {
+    vorn_fuzz::CheckedGrammar checked;
+    if (!checked.check(text)) {
         return 0;  // a grammar the front end rejects: the front-end target's business
     }
+    const vorn_vm::Interpreter& interpreter = *checked.interpreter;
     const std::vector<vorn_generator::ViewType> types =
-        vorn_generator::view_types(vorn_lower::pair_shapes(grammar->positioned_rules), {"EOI"});
+        vorn_generator::view_types(checked.shape, {"EOI"});
     const vorn_fuzz::Settings settings(vorn_fuzz::fuzz_call_limit);
-    vorn_fuzz::for_each_rule_input(grammar->rules, *interpreter, bytes, sentences_per_rule,
+    vorn_fuzz::for_each_rule_input(checked.grammar->rules, interpreter, bytes, sentences_per_rule,
                                    [&](vorn_vm::Rule rule, const std::string& input) {
-                                       check(text, types, *interpreter, rule, input);
+                                       check(text, types, interpreter, rule, input);
                                    });
     return 0;
 }

@@ -128,6 +128,12 @@ TEST_F(Cli, CheckUsageErrorsExitTwoWithTheMessageAndItsUsage) {
         {"--manifest-dir given twice",
          check({"--grammar-inline", grammar, "--manifest-dir", ".", "--manifest-dir=."}),
          "option --manifest-dir given twice"},
+        {"unknown --shape format", check({"--grammar-inline", grammar, "--shape=xml"}),
+         "option --shape: unknown format xml (text or json)"},
+        {"an empty --shape format", check({"--grammar-inline", grammar, "--shape="}),
+         "option --shape: unknown format  (text or json)"},
+        {"--shape given twice", check({"--grammar-inline", grammar, "--shape", "--shape=json"}),
+         "option --shape given twice"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

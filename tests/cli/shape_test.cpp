@@ -1,5 +1,5 @@
-// vorn check --shape: the shapes of a grammar's pairs as text and as JSON, the warnings of
-// tags that name no position, and the option's usage errors.
+// vorn check --shape: the shapes of a grammar's pairs as text and as JSON, and the warnings of
+// tags that name no position.
 
 #include "cli_fixture.hpp"
 
@@ -137,28 +137,8 @@ TEST_F(Cli, CheckWarnsAtTagsThatNameNoPositionAmongTheOtherWarnings) {
               "a\n  b  one\n  c  one\nb\n  (no children)\nc\n  (no children)\n");
 }
 
-TEST_F(Cli, CheckShapeUsageErrors) {
-    struct Row {
-        const char* name;
-        Args args;
-        std::string message;
-    };
-    const std::vector<Row> rows = {
-        {"unknown format", check({"--grammar-inline", grammar, "--shape=xml"}),
-         "option --shape: unknown format xml (text or json)"},
-        {"an empty format", check({"--grammar-inline", grammar, "--shape="}),
-         "option --shape: unknown format  (text or json)"},
-        {"given twice", check({"--grammar-inline", grammar, "--shape", "--shape=json"}),
-         "option --shape given twice"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const Outcome outcome = run(row.args);
-        EXPECT_EQ(outcome.status, 2);
-        EXPECT_EQ(outcome.out, "");
-        EXPECT_EQ(outcome.err, "error: " + row.message + "\n\n" + check_usage + "\n");
-    }
-    // The format comes after `=` only: the next argument is a grammar file.
+TEST_F(Cli, CheckShapeTakesItsFormatAfterEqualsOnly) {
+    // The next argument is a grammar file. (The usage errors of `--shape` are with check's.)
     write("g.vorn", "g = { \"g\" }\n");
     const Outcome outcome = run(check({"--shape", "g.vorn"}));
     EXPECT_EQ(outcome.status, 0);
