@@ -144,4 +144,28 @@ TEST(GeneratedViews, VisitChildrenInOrder) {
     EXPECT_EQ(rule, "views");
 }
 
+// Rules named like the generated code's own names: their views and accessors are respelled where
+// a name would hide or clash, and compile and work either way.
+TEST(GeneratedViews, AwkwardNames) {
+    const auto parsed = gv::Views::parse_view<Rule::names>("svRiiaowVyrlp");
+    ASSERT_TRUE(parsed.has_value()) << parsed.error();
+    const views::names& names = *parsed;
+    EXPECT_EQ(names.std().text(), "s");
+    EXPECT_EQ(names.vorn().text(), "v");
+    EXPECT_EQ(names.Rule_().text(), "R");
+    const views::is_ is = names.is_();
+    EXPECT_EQ(is.text(), "ii");
+    EXPECT_EQ(is.is_2()->text(), "i");  // `is_` names the type itself
+    EXPECT_EQ(names.as_().text(), "a");
+    EXPECT_EQ(names.view_of().text(), "o");
+    EXPECT_EQ(names.visit_view().text(), "w");
+    EXPECT_EQ(names.View_().text(), "V");
+    EXPECT_EQ(names.rule_type_().text(), "y");
+    EXPECT_EQ(names.view_rule_().text(), "r");
+    EXPECT_EQ(names.line_col_().text(), "l");
+    EXPECT_EQ(names.optional().text(), "p");
+    EXPECT_FALSE(names.names_().has_value());
+    static_assert(std::is_same_v<gv::view_of<Rule::View>::type, views::View_>);
+}
+
 }  // namespace
