@@ -211,13 +211,12 @@ for (const example of examples) {
 /// while, so the choice comes back with the rule.
 let wantedRule = '';
 
-/// The last sound grammar's check (its `rules` and `shapes`), whose shape of the selected rule
-/// the pane under the grammar shows; null before the first.
-let lastChecked = null;
+/// The rules of the last sound grammar, whose selected one's shape the pane under the grammar
+/// shows; empty before the first.
+let lastRules = [];
 
 function showShape() {
-  const rule = lastChecked && lastChecked.rules.find((entry) => entry.name === ruleSelect.value);
-  renderShape($('shape'), lastChecked && lastChecked.shapes, rule || null);
+  renderShape($('shape'), lastRules.find((entry) => entry.name === ruleSelect.value) || null);
 }
 
 function fillRules(rules, chosen) {
@@ -402,7 +401,7 @@ function show({ check, parse, rule }, input) {
   const warnings = grammarDiagnostics(check.warnings || [], 'warning');
   grammarView.dispatch(setDiagnostics(grammarView.state, warnings));
   fillRules(check.rules, rule || '');
-  lastChecked = check;
+  lastRules = check.rules;
   showShape();
   if (!parse) {
     showPre('The grammar has no rules.', 'note');

@@ -329,17 +329,9 @@ describe('the examples menu', () => {
 });
 
 describe('the shape pane', () => {
-  // The shape pane's title and lines, its table's cells joined by `|`.
-  const shapeText = (page) =>
-    page.$eval('#shape', (pane) => [
-      pane.querySelector('.shape-title').textContent,
-      ...Array.from(pane.querySelectorAll('tr'), (row) =>
-        Array.from(row.cells, (cell) => cell.textContent).join('|'),
-      ),
-      ...Array.from(pane.querySelectorAll('li'), (item) => item.textContent),
-    ]);
+  const shapeText = (page) => page.$eval('#shape', (pane) => pane.textContent);
 
-  test("lists the selected rule's children, tags and alternatives", () =>
+  test("shows the selected rule's shape as vorn check --shape prints it", () =>
     withPage('shape', async (page) => {
       await typeGrammarAndInput(
         page,
@@ -348,12 +340,13 @@ describe('the shape pane', () => {
         'a=b',
       );
       assert.equal(await page.$eval('#status', (e) => e.textContent), 'ok');
-      assert.deepEqual(await shapeText(page), [
-        'pairs of pair',
-        'word|one or more|',
-        '#key = word|one|the 1st word',
-        'number|many|',
-      ]);
+      assert.equal(
+        await shapeText(page),
+        'pair\n' +
+          '  word         one or more\n' +
+          '  #key = word  one, the 1st word\n' +
+          '  number       many\n',
+      );
       // The tag over a literal warns in the grammar.
       assert.match(
         await page.$eval('#grammar .cm-lintRange-warning', (e) => e.textContent),
@@ -362,30 +355,27 @@ describe('the shape pane', () => {
 
       // Another rule's shape comes with the menu, before its parse.
       await page.select('#rule', 'value');
-      assert.deepEqual(await shapeText(page), [
+      assert.equal(
+        await shapeText(page),
         'value makes no pair of its own: what it makes goes to its caller',
-      ]);
+      );
       await settled(page);
       await typeInto(page, 'grammar', 'v = { a | b ~ b | "-" } a = { "a" } b = { "b" }');
       await settled(page);
       await page.select('#rule', 'v');
-      assert.deepEqual(await shapeText(page), [
-        'pairs of v',
-        'a|optional|',
-        'b|many|',
-        '| a',
-        '| b+',
-        '| (no children)',
-      ]);
+      assert.equal(
+        await shapeText(page),
+        'v\n  a  optional\n  b  many\n  | a\n  | b+\n  | (no children)\n',
+      );
       await page.select('#rule', 'a');
-      assert.deepEqual(await shapeText(page), ['pairs of a: no children']);
+      assert.equal(await shapeText(page), 'a\n  (no children)\n');
       await settled(page);
 
       // While the grammar has errors, the last sound one's shapes stay.
       await typeInto(page, 'grammar', 'v = { a | b ~ b | "-" } a = { "a" } b = { c }');
       await settled(page);
       assert.equal(await page.$eval('#status', (e) => e.textContent), 'grammar error');
-      assert.deepEqual(await shapeText(page), ['pairs of a: no children']);
+      assert.equal(await shapeText(page), 'a\n  (no children)\n');
     }));
 });
 

@@ -341,7 +341,7 @@ class Analysis {
                     for (const parser::ParserNode* operand : chain_operands<T>(node)) {
                         alternatives.push_back(evaluate(*operand, atomicity));
                     }
-                    return merge(std::move(alternatives));
+                    return merge(alternatives);
                 } else if constexpr (std::is_same_v<T, parser::Optional>) {
                     return repeat(*expr.expr, Count{0, 1}, atomicity);
                 } else if constexpr (std::is_same_v<T, parser::Repeat>) {
@@ -451,7 +451,7 @@ class Analysis {
     }
 
     // The alternatives of a choice, merged.
-    Yield merge(std::vector<Yield> alternatives) {
+    Yield merge(const std::vector<Yield>& alternatives) {
         Yield merged = Yield::never();
         std::size_t matching = 0;
         for (const Yield& alternative : alternatives) {

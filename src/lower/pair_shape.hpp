@@ -59,7 +59,9 @@ namespace vorn_lower {
 // of a choice make otherwise, or that a repetition repeats with it, or that the implicit skip
 // places between its rounds; or R pairs of a varying number come before it, or after its own
 // varying number; or the parent already has a tag of that name; or it sits in a silent rule
-// that reaches itself and the summary of its recursion cannot keep the tag apart. A rule's
+// that one pair calls in more than one place, or that reaches itself and the summary of its
+// recursion cannot keep the tag apart. A tag that names nothing in one parent is left out of
+// every shape, so that a tag either names its pairs wherever it is used or warns. A rule's
 // `children` list every child rule once untagged, with the count of all its pairs, tagged or
 // not, followed by an entry per tag naming some of them.
 

@@ -1,5 +1,6 @@
 #include "wasm/engine.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -89,8 +90,9 @@ std::vector<std::string_view> split_lines(std::string_view lines) {
     return out;
 }
 
-// What `check` answers for a grammar that checks: its rules, the shapes of their pairs and the
-// warnings, the tags' among them.
+// What `check` answers for a grammar that checks: its rules, each with the text of its shape
+// (null for a rule without pairs of its own), the shapes as data, and the warnings, the tags'
+// among them.
 std::string checked_json(std::string_view text, const meta::FrontEndResult& checked,
                          const Utf16Offsets& offsets) {
     const vorn_lower::GrammarShape shape = vorn_lower::pair_shapes(checked.positioned_rules);
@@ -114,6 +116,16 @@ std::string checked_json(std::string_view text, const meta::FrontEndResult& chec
             }
         }
         out += "],";
+        append_json_key(out, "shape");
+        const auto with_shape = std::find_if(
+            shape.rules.begin(), shape.rules.end(),
+            [&rule](const vorn_lower::PairShape& each) { return each.rule == rule.name; });
+        if (with_shape == shape.rules.end()) {
+            out += "null";
+        } else {
+            append_json_string(out, vorn_lower::shape_text(*with_shape));
+        }
+        out += ',';
         append_line_col(out, "line", "column", rule.span.start_pos().line_col());
         out += ',';
         append_json_key(out, "offset");

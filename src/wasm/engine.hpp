@@ -43,8 +43,9 @@ class Engine {
     ~Engine();
 
     /// Checks `grammar`: `{"ok":true,"rules":[...],"shapes":{...},"warnings":[...]}` with every
-    /// rule's name, kind, doc lines and place, the shapes of the rules' pairs as `vorn check
-    /// --shape=json` prints them and the warnings (a tag's among them), or
+    /// rule's name, kind, doc lines, the shape of its pairs as `vorn check --shape` prints it
+    /// and place, the shapes as `vorn check --shape=json` prints them and the warnings (a tag's
+    /// among them), or
     /// `{"ok":false,"errors":[...],"text":...}` with every error and the message as `vorn check`
     /// prints it.
     [[nodiscard]] std::string check(std::string_view grammar);

@@ -115,6 +115,15 @@ test('check gives the shapes of the pairs as vorn check --shape=json, and warns 
       { rule: 'word', children: [], alternatives: [] },
     ],
   });
+  // Each rule with its shape as text, null for a rule without pairs of its own.
+  assert.deepEqual(
+    result.rules.map((r) => r.shape),
+    [
+      'pair\n  word         one or more\n  #key = word  one, the 1st word\n',
+      'word\n  (no children)\n',
+    ],
+  );
+  assert.equal(engine.check('s = _{ "s" }').rules[0].shape, null);
   // The tag's place counts UTF-16 units, after the emoji's two.
   const at = grammar.indexOf('#t');
   assert.deepEqual(
