@@ -20,7 +20,7 @@
 #include "outcome.hpp"
 #include "pair_checks.hpp"
 #include "random_grammar.hpp"
-#include "sentence.hpp"
+#include "rule_inputs.hpp"
 #include "shape_checks.hpp"
 #include "vm/interpreter.hpp"
 
@@ -95,23 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const vorn_vm::Interpreter& interpreter = *checked.interpreter;
     const vorn_lower::GrammarShape& shape = checked.shape;
     const vorn_fuzz::Settings settings(vorn_fuzz::fuzz_call_limit);
-    // The bytes after the grammar's, as they are, before the sentences read them.
-    const std::string raw(bytes.rest());
-    std::size_t parsed = 0;
-    for (const vorn_vm::Rule rule : interpreter.rules()) {
-        if (parsed++ == vorn_fuzz::max_rules_parsed) {
-            break;
-        }
-        for (std::size_t i = 0; i < sentences_per_rule; ++i) {
-            const std::string sentence =
-                vorn_fuzz::write_sentence(grammar.rules, rule_name(rule), bytes);
-            check(text, shape, interpreter, rule, sentence);
-            const std::string mutated = vorn_fuzz::mutate_sentence(sentence, bytes);
-            if (mutated != sentence) {
-                check(text, shape, interpreter, rule, mutated);
-            }
-        }
-        check(text, shape, interpreter, rule, raw);
-    }
+    vorn_fuzz::for_each_rule_input(grammar.rules, interpreter, bytes, sentences_per_rule,
+                                   [&](vorn_vm::Rule rule, const std::string& input) {
+                                       check(text, shape, interpreter, rule, input);
+                                   });
     return 0;
 }

@@ -19,6 +19,7 @@ execute_process(
     COMMAND "${VORN}" generate --name VornParser --namespace vorn_meta::parser::grammar
         --grammar src/meta/parser/vorn.vorn --manifest-dir .
         --header "${OUT_DIR}/grammar.hpp" --source "${OUT_DIR}/grammar.cpp" --no-include-grammar
+        --no-views
     WORKING_DIRECTORY "${SOURCE_DIR}"
     RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

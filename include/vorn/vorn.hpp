@@ -49,6 +49,7 @@
 #include "vorn/state.hpp"
 #include "vorn/token_queue.hpp"
 #include "vorn/unicode.hpp"
+#include "vorn/view.hpp"
 #include "vorn/write_text.hpp"
 
 #endif

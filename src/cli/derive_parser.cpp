@@ -7,6 +7,7 @@
 
 #include "base/failure.hpp"
 #include "cli/grammar_sources.hpp"
+#include "lower/pair_shape.hpp"
 #include "meta/docs.hpp"
 #include "meta/front_end.hpp"
 #include "meta/warnings.hpp"
@@ -47,6 +48,7 @@ DerivedParser derive_parser(const GenerateCommand& command) {
     input.include_grammar = command.include_grammar;
     input.header_include = header_include(command);
     input.forms = command.forms;
+    input.views = command.views;
 
     vorn_meta::FrontEndOptions options;
     options.sources = grammar.sources;
@@ -56,6 +58,9 @@ DerivedParser derive_parser(const GenerateCommand& command) {
         input.used_builtins = std::move(front_end.used_builtins);
         input.docs = vorn_meta::docs::consume(*front_end.pairs);
         input.rules = std::move(front_end.rules);
+        if (input.views) {
+            input.shape = vorn_lower::pair_shapes(front_end.positioned_rules);
+        }
         result.code = vorn_generator::generate(input);
     };
     result.front_end = vorn_meta::run_front_end(grammar.text, options);

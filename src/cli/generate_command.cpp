@@ -37,6 +37,7 @@ constexpr std::string_view generate_details =
     "  --source FILE          write the source to FILE\n"
     "  --header-only          write one header holding everything\n"
     "  --no-include-grammar   do not embed the grammar texts in the header\n"
+    "  --no-views             leave the typed views (namespace views, parse_view) out\n"
     "  --forms FORMS          fast (the default): the rules with the fast passes applied;\n"
     "                         plain: one call per grammar expression, for stepping through\n"
     "                         in a debugger\n"

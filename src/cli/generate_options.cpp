@@ -18,7 +18,8 @@ constexpr std::string_view usage_text =
     "                     (GRAMMAR | - | --grammar PATH | --grammar-inline TEXT)...\n"
     "                     [--manifest-dir DIR]\n"
     "                     (--out PREFIX | --header FILE [--source FILE])\n"
-    "                     [--header-only] [--no-include-grammar] [--forms fast|plain]\n"
+    "                     [--header-only] [--no-include-grammar] [--no-views]\n"
+    "                     [--forms fast|plain]\n"
     "                     [--depfile FILE]\n"
     "                     [-- GRAMMAR...]";
 
@@ -33,13 +34,15 @@ struct GivenOptions {
     std::optional<std::string> forms;
     bool header_only = false;
     bool no_include = false;
+    bool no_views = false;
 };
 
 // The options of `vorn generate` besides the grammar options.
 const std::vector<OptionSpec> generate_options = {
-    {"--name", true},   {"--namespace", true},    {"--out", true},
-    {"--header", true}, {"--source", true},       {"--depfile", true},
-    {"--forms", true},  {"--header-only", false}, {"--no-include-grammar", false},
+    {"--name", true},      {"--namespace", true},    {"--out", true},
+    {"--header", true},    {"--source", true},       {"--depfile", true},
+    {"--forms", true},     {"--header-only", false}, {"--no-include-grammar", false},
+    {"--no-views", false},
 };
 
 // Options naming a file to write: an empty value names no file.
@@ -62,6 +65,8 @@ void take_option(GivenOptions& given, GrammarOptions& grammar, std::string_view 
         set_flag(given.header_only, option);
     } else if (option == "--no-include-grammar") {
         set_flag(given.no_include, option);
+    } else if (option == "--no-views") {
+        set_flag(given.no_views, option);
     } else if (option == "--name") {
         set_once(given.name, option, std::move(*value));
     } else if (option == "--namespace") {
@@ -198,6 +203,7 @@ GenerateCommand parse_generate_command(const std::vector<std::string_view>& argu
     const GivenOptions given = read_options(arguments, command.grammar);
     command.derive = derive_from(given);
     command.include_grammar = !given.no_include;
+    command.views = !given.no_views;
     if (given.forms) {
         const std::optional<vorn_lower::Forms> forms = vorn_lower::forms_named(*given.forms);
         if (!forms) {

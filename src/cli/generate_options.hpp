@@ -27,6 +27,7 @@ struct GenerateCommand {
     std::optional<std::filesystem::path> source;   ///< the source to write (absent: header only)
     std::optional<std::filesystem::path> depfile;  ///< `--depfile`
     bool include_grammar = true;                   ///< emit the grammar texts as a constant
+    bool views = true;                             ///< emit the typed views (`--no-views`)
     vorn_lower::Forms forms = vorn_lower::Forms::Fast;  ///< `--forms`
 };
 

@@ -19,6 +19,7 @@
 #include "generator/literals.hpp"
 #include "generator/rule_code.hpp"
 #include "generator/skip_code.hpp"
+#include "generator/view_code.hpp"
 #include "lower/lower_builtins.hpp"
 #include "lower/program.hpp"
 #include "meta/builtins.hpp"
@@ -84,7 +85,8 @@ std::string guard_of(const GenerateInput& input) {
 // Note [generated includes]
 // A generated header includes the runtime headers its parser needs and no more: `vorn/state.hpp`
 // (the parse entry point, `Pairs`, `Error`, `Result`), `vorn/unicode.hpp` only when the grammar
-// calls a Unicode property, and `<iosfwd>` with `vorn/write_text.hpp` for the rule's
+// calls a Unicode property, `vorn/view.hpp` with the typed views (see Note [generated views]),
+// and `<iosfwd>` with `vorn/write_text.hpp` for the rule's
 // `operator<<`. Every translation unit that includes the header pays for what it includes, so
 // the umbrella `vorn/vorn.hpp` and `<ostream>` are left to the code that uses them.
 
@@ -260,6 +262,9 @@ void generate_parser_type(CodeWriter& out, const GenerateInput& input) {
     out.line("static " + result_type() +
              " parse(Rule rule, const ::std::basic_string<char, ::std::char_traits<char>, "
              "Allocator>&& input) = delete;");
+    if (input.views) {
+        generate_view_entry(out);
+    }
     if (input.header_only) {
         out.blank_line();
         out.dedent();
@@ -429,6 +434,9 @@ std::string header_text(const GenerateInput& input) {
     if (uses_unicode(input)) {
         header.line("#include \"vorn/unicode.hpp\"");
     }
+    if (input.views) {
+        header.line("#include \"vorn/view.hpp\"");
+    }
     header.line("#include \"vorn/write_text.hpp\"");
     header.blank_line();
     open_namespace(header, input);
@@ -439,6 +447,11 @@ std::string header_text(const GenerateInput& input) {
     }
     generate_enum(header, input);
     header.blank_line();
+    if (input.views) {
+        generate_views(header, input.shape,
+                       vorn_lower::rule_names(input.rules, input.used_builtins));
+        header.blank_line();
+    }
     generate_parser_type(header, input);
     if (input.header_only) {
         header.blank_line();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lower/forms.hpp"
+#include "lower/pair_shape.hpp"
 #include "meta/docs.hpp"
 #include "meta/optimizer/optimized_expr.hpp"
 
@@ -29,6 +30,8 @@ struct GenerateInput {
     bool include_grammar = true;                             ///< emit the grammar texts constant
     std::string header_include;  ///< how the source includes the header (`"json.hpp"`)
     vorn_lower::Forms forms = vorn_lower::Forms::Fast;  ///< the forms of the rule functions
+    bool views = true;               ///< emit the typed views (see Note [generated views])
+    vorn_lower::GrammarShape shape;  ///< the rules' shapes, which the views are made from
 };
 
 /// The generated header and source. Deterministic: the same input gives the same bytes. Throws

@@ -19,7 +19,10 @@ bool is_usable_identifier(std::string_view text) {
 }
 
 bool clashes_with_emitted_code(std::string_view name, bool global) noexcept {
-    return name == "parse" || name == "rule_type" || (global && (name == "std" || name == "vorn"));
+    // `views`, `view_of` and `visit_view` stand beside the parser type, views on or off.
+    return name == "parse" || name == "parse_view" || name == "rule_type" || name == "views" ||
+           name == "view_of" || name == "visit_view" ||
+           (global && (name == "std" || name == "vorn"));
 }
 
 }  // namespace vorn_generator

@@ -11,8 +11,9 @@ namespace vorn_generator {
 [[nodiscard]] bool is_usable_identifier(std::string_view text);
 
 /// True for the names the parser type cannot have although they are usable identifiers: the
-/// members the emitted type declares (a member may not share its class's name), and, when the
-/// type is in the global namespace (`global`), the namespaces the emitted code refers to.
+/// members the emitted type declares (a member may not share its class's name), the names the
+/// typed views declare beside it, and, when the type is in the global namespace (`global`),
+/// the namespaces the emitted code refers to.
 [[nodiscard]] bool clashes_with_emitted_code(std::string_view name, bool global) noexcept;
 
 }  // namespace vorn_generator

@@ -633,6 +633,11 @@ class Analysis {
                     } else if (!is_fixed(slot.count) && more_after) {
                         report(*slot.tag, "names no position: more " + rule +
                                               " pairs may follow its varying number of them");
+                    } else if (slot.count.max > 1 && more_after) {
+                        // A tag names one pair or all the rest: not a fixed run of several with
+                        // more pairs of the rule after it.
+                        report(*slot.tag, "names no position: more " + rule + " pairs follow its " +
+                                              std::to_string(slot.count.max) + " of them");
                     } else if (!tags.insert(slot.tag->name).second) {
                         report(*slot.tag, "names no position: the rule already has a tag #" +
                                               std::string(slot.tag->name));

@@ -29,7 +29,8 @@ constexpr const char* usage =
     "                     (GRAMMAR | - | --grammar PATH | --grammar-inline TEXT)...\n"
     "                     [--manifest-dir DIR]\n"
     "                     (--out PREFIX | --header FILE [--source FILE])\n"
-    "                     [--header-only] [--no-include-grammar] [--forms fast|plain]\n"
+    "                     [--header-only] [--no-include-grammar] [--no-views]\n"
+    "                     [--forms fast|plain]\n"
     "                     [--depfile FILE]\n"
     "                     [-- GRAMMAR...]";
 

@@ -18,7 +18,7 @@ TEST(GenerateOptions, ReadsEveryOption) {
     const auto command = parse_generate_command(
         {"--name", "JsonParser", "--namespace=acme::json", "--grammar", "a.vorn",
          "--grammar-inline", "b = { \"x\" }", "--grammar=c.vorn", "--manifest-dir", "/root",
-         "--out", "gen/json", "--depfile", "gen/json.d", "--no-include-grammar"});
+         "--out", "gen/json", "--depfile", "gen/json.d", "--no-include-grammar", "--no-views"});
     EXPECT_EQ(command.derive.name, "JsonParser");
     EXPECT_EQ(command.derive.namespace_path, "acme::json");
     ASSERT_EQ(command.grammar.sources.size(), 3U);
@@ -31,7 +31,9 @@ TEST(GenerateOptions, ReadsEveryOption) {
     EXPECT_EQ(command.source, std::optional<std::filesystem::path>("gen/json.cpp"));
     EXPECT_EQ(command.depfile, std::optional<std::filesystem::path>("gen/json.d"));
     EXPECT_FALSE(command.include_grammar);
+    EXPECT_FALSE(command.views);
     EXPECT_FALSE(command.derive.header_only);
+    EXPECT_TRUE(parse_generate_command({"--name", "P", "--out", "p", "a.vorn"}).views);
 }
 
 // Grammar file arguments and `-` join the grammar options in command-line order; after `--`,

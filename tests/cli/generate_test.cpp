@@ -68,6 +68,12 @@ TEST_F(Cli, UsageErrorsExitTwoWithTheMessageAndTheUsage) {
          "option --name: parse clashes with a name the generated code uses"},
         {"name of a member type of the parser type", with_name("rule_type"),
          "option --name: rule_type clashes with a name the generated code uses"},
+        {"name of the views' entry in the parser type", with_name("parse_view"),
+         "option --name: parse_view clashes with a name the generated code uses"},
+        {"name of the views' namespace beside the parser type", with_name("views"),
+         "option --name: views clashes with a name the generated code uses"},
+        {"name of the views' trait beside the parser type", with_name("view_of"),
+         "option --name: view_of clashes with a name the generated code uses"},
         {"name std in the global namespace", with_name("std"),
          "option --name: std clashes with a name the generated code uses"},
         {"name vorn in the global namespace", with_name("vorn"),
@@ -519,6 +525,33 @@ TEST_F(Cli, IncludeConstant) {
             EXPECT_EQ(header.find("VORN_GRAMMAR_"), std::string::npos);
         } else {
             EXPECT_NE(header.find(row.expected), std::string::npos) << header;
+        }
+    }
+}
+
+// The typed views are in the header unless `--no-views` leaves them out, header-only or not.
+TEST_F(Cli, ViewsUnlessNoViews) {
+    struct Row {
+        const char* name;
+        Args args;
+        bool views;
+    };
+    const std::vector<Row> rows = {
+        {"default", {"--out", "o"}, true},
+        {"header only", {"--header", "o.hpp", "--header-only"}, true},
+        {"--no-views", {"--out", "o", "--no-views"}, false},
+        {"--no-views, header only", {"--header", "o.hpp", "--header-only", "--no-views"}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Args args = {"--name", "P", "--grammar-inline", "a = { b ~ b? }\nb = { \"b\" }\n"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const Outcome outcome = run(generate(args));
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        const std::string header = read("o.hpp");
+        for (const char* part : {"#include \"vorn/view.hpp\"", "namespace views {",
+                                 "struct view_of<Rule::a>", "parse_view(::std::string_view"}) {
+            EXPECT_EQ(header.find(part) != std::string::npos, row.views) << part;
         }
     }
 }

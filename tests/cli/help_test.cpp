@@ -13,9 +13,9 @@ using namespace cli_test;
 
 TEST_F(Cli, HelpAndVersion) {
     const Args generate_options = {
-        "--name",   "--namespace", "--grammar ", "--grammar-inline", "--manifest-dir",
-        "--out",    "--header ",   "--source",   "--header-only",    "--no-include-grammar",
-        "--depfile"};
+        "--name",     "--namespace", "--grammar ", "--grammar-inline", "--manifest-dir",
+        "--out",      "--header ",   "--source",   "--header-only",    "--no-include-grammar",
+        "--no-views", "--depfile"};
     const Args check_options = {"GRAMMAR",        "--grammar ",       "--grammar-inline",
                                 "--manifest-dir", "--show-optimized", "--shape"};
     const Args parse_options = {"GRAMMAR",          "INPUT",          "--grammar ",

@@ -11,6 +11,7 @@
 
 #include "test_rules.hpp"
 #include "vorn/iterators/pairs.hpp"
+#include "vorn/view.hpp"
 
 namespace {
 
@@ -32,6 +33,16 @@ static_assert(std::ranges::forward_range<FlatPairs> && std::ranges::sized_range<
               std::ranges::borrowed_range<FlatPairs> && std::ranges::view<FlatPairs>);
 static_assert(std::ranges::forward_range<RulePairs> && std::ranges::borrowed_range<RulePairs> &&
               std::ranges::view<RulePairs>);
+
+// A view type as a generated header declares one.
+struct BView : vorn::View<Rule> {
+    static constexpr Rule view_rule = Rule::b;
+    using vorn::View<Rule>::View;
+};
+using BViews = vorn::ViewRange<BView>;
+static_assert(std::forward_iterator<BViews::iterator>);
+static_assert(std::ranges::forward_range<BViews> && std::ranges::borrowed_range<BViews> &&
+              std::ranges::view<BViews>);
 
 // a(0..5) containing b(0..2) and c(3..5), over "ab cd".
 std::vector<Token> abc_queue() {

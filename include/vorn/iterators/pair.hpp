@@ -12,6 +12,10 @@
 #include "vorn/span.hpp"
 #include "vorn/write_text.hpp"
 
+namespace vorn::detail {
+struct PairAccess;
+}  // namespace vorn::detail
+
 namespace vorn::iterators {
 
 template <class R>
@@ -87,6 +91,9 @@ class Pair {
     }
 
   private:
+    // The typed views walk a pair's children in place (vorn/view.hpp).
+    friend detail::PairAccess;
+
     std::size_t start_offset() const { return data_->queue[start_].input_pos(); }
     std::size_t end_offset() const { return data_->queue[pair()].input_pos(); }
 
