@@ -8,6 +8,7 @@
 #include "base/failure.hpp"
 #include "cli/grammar_sources.hpp"
 #include "lower/pair_shape.hpp"
+#include "lower/tag_warnings.hpp"
 #include "meta/docs.hpp"
 #include "meta/front_end.hpp"
 #include "meta/warnings.hpp"
@@ -68,9 +69,13 @@ DerivedParser derive_parser(const GenerateCommand& command) {
         throw vorn_base::Failure(result.front_end.rejection->message);
     }
     result.rules = std::move(input.rules);
-    if (!result.front_end.warnings.empty()) {
-        result.warnings =
-            vorn_meta::report_warnings(result.front_end.warnings, grammar.text, grammar.sources);
+    // With views, a tag that names no position gets no accessor: say so, as vorn check does.
+    const vorn_meta::parser::Errors warnings =
+        input.views
+            ? vorn_lower::with_tag_warnings(result.front_end.warnings, input.shape, grammar.text)
+            : result.front_end.warnings;
+    if (!warnings.empty()) {
+        result.warnings = vorn_meta::report_warnings(warnings, grammar.text, grammar.sources);
     }
     result.grammar_paths = std::move(grammar.paths);
     return result;

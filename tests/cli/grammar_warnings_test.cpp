@@ -30,6 +30,15 @@ TEST_F(Cli, GrammarWarningsGoToStandardErrorWithoutFailing) {
         "  |       ^-----------^\n"
         "  |\n"
         "  = range 'b'..'\\u{01}' matches nothing: its first character comes after its last\n";
+    const std::string tag_warning =
+        "warning: grammar warning\n"
+        "\n"
+        " --> <inline 1>:1:7\n"
+        "  |\n"
+        "1 | r = { #t = a | a }\n"
+        "  |       ^^\n"
+        "  |\n"
+        "  = tag #t names no position: other alternatives of a choice make a pairs otherwise\n";
     struct Row {
         const char* name;
         Args args;
@@ -72,6 +81,20 @@ TEST_F(Cli, GrammarWarningsGoToStandardErrorWithoutFailing) {
          "  |\n"
          "  = repetition {5,2} repeats exactly 2 times: its minimum comes after its maximum\n",
          {}},
+        {"generate: a tag that names no position, with views and without",
+         generate({"--name", "P", "--grammar-inline", "r = { #t = a | a }\na = { \"x\" }", "--out",
+                   "t"}),
+         0,
+         "",
+         tag_warning,
+         {"t.hpp", "t.cpp"}},
+        {"generate --no-views: no accessors, so no tag warning",
+         generate({"--name", "P", "--grammar-inline", "r = { #t = a | a }\na = { \"x\" }", "--out",
+                   "u", "--no-views"}),
+         0,
+         "",
+         "",
+         {"u.hpp", "u.cpp"}},
         {"a range of one character",
          check({"--grammar-inline", "a = { 'a'..'a' }"}),
          0,
