@@ -58,6 +58,9 @@ namespace vorn {
 /// the implicit skip, the terminals, the bookkeeping of rule attempts), which this header includes
 /// at its end.
 template <class R>
+class DirectState;
+
+template <class R>
 class ParserState : private detail::ParserCore {
   public:
     /// The tokens of this state's queue.
@@ -358,6 +361,10 @@ class ParserState : private detail::ParserCore {
     }
 
   private:
+    // Direct code's state reads and moves the position, the queue and the stack itself (see
+    // Note [direct code] in vorn/direct_state.hpp).
+    friend class DirectState<R>;
+
     // ---- the plain paths of the fast forms (vorn/detail/parser_state_fast.hpp) --------------
 
     // A callable handed to a plain combinator by pointer (see Note [shared plain paths]).

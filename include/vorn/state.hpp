@@ -10,6 +10,7 @@
 #include "vorn/attempts_error.hpp"
 #include "vorn/detail/config.hpp"
 #include "vorn/detail/utf8.hpp"
+#include "vorn/direct_state.hpp"
 #include "vorn/error.hpp"
 #include "vorn/iterators/pairs.hpp"
 #include "vorn/parser_state.hpp"
@@ -111,6 +112,18 @@ VORN_COLD Result<iterators::Pairs<R>, error::Error<R>> token_outcome(ParserState
         error::from_attempts(outcome.error(), input));
 }
 
+// The outcome of the exact run of the parse with `f` on checked `input`.
+template <class R, class F>
+Result<iterators::Pairs<R>, error::Error<R>> exact_outcome(std::string_view input, F& f,
+                                                           bool token_errors) {
+    ParserState<R> parser(input, token_errors ? Run::Detailed : Run::Exact);
+    const bool ok = f(parser);
+    if (ok || !token_errors) {
+        return outcome_of(parser, ok, input);
+    }
+    return token_outcome(parser, ok, input, f);
+}
+
 }  // namespace detail
 
 // Note [two runs]
@@ -166,12 +179,31 @@ Result<iterators::Pairs<R>, error::Error<R>> state(std::string_view input, F&& f
             return detail::token_outcome(fast, ok, input, f);
         }
     }
-    ParserState<R> parser(input, token_errors ? Run::Detailed : Run::Exact);
-    const bool ok = f(parser);
-    if (ok || !token_errors) {
-        return detail::outcome_of(parser, ok, input);
+    return detail::exact_outcome<R>(input, f, token_errors);
+}
+
+/// `state` of a generated parser with direct code (Note [direct code]): the parse runs first as
+/// `direct`, `bool direct(DirectState<R>&)`, on a fast state, where the fast paths may run at all
+/// (no error detail, no call limit); that run's success is the result. Otherwise, and where it
+/// failed or met the nesting depth limit, the parse runs again exactly as `exact`, the plain
+/// forms' function of the start rule, as `state(input, exact)` would: see Note [two runs].
+template <class R, class F, class D>
+Result<iterators::Pairs<R>, error::Error<R>> state(std::string_view input, F&& exact,
+                                                   D&& direct) {
+    if (input.size() > QueueableToken<R>::max_input_size ||
+        detail::first_invalid_utf8(input.data(), input.size()) != input.size()) {
+        // The checks' errors, as `state` makes them.
+        return state<R>(input, std::forward<F>(exact));
     }
-    return detail::token_outcome(parser, ok, input, f);
+    const bool token_errors = vorn::token_errors();
+    if (!vorn::error_detail() && !CallLimitTracker(vorn::call_limit()).is_present()) {
+        DirectState<R> fast(input);
+        const bool ok = direct(fast);
+        if (ok && !fast.depth_limit_position()) {
+            return detail::outcome_of<R>(fast, ok, input);
+        }
+    }
+    return detail::exact_outcome<R>(input, exact, token_errors);
 }
 
 /// Not from a temporary string (`const&&` binds `const` and non-`const` rvalues alike): the
