@@ -10,6 +10,7 @@
 #include "vorn/attempts_error.hpp"
 #include "vorn/detail/config.hpp"
 #include "vorn/detail/utf8.hpp"
+#include "vorn/detail/fast_run_alone.hpp"
 #include "vorn/direct_state.hpp"
 #include "vorn/error.hpp"
 #include "vorn/iterators/pairs.hpp"
@@ -199,7 +200,7 @@ Result<iterators::Pairs<R>, error::Error<R>> state(std::string_view input, F&& e
     if (!vorn::error_detail() && !CallLimitTracker(vorn::call_limit()).is_present()) {
         DirectState<R> fast(input);
         const bool ok = direct(fast);
-        if (ok && !fast.depth_limit_position()) {
+        if ((ok && !fast.depth_limit_position()) || VORN_UNLIKELY(detail::fast_run_alone())) {
             return detail::outcome_of<R>(fast, ok, input);
         }
     }

@@ -231,17 +231,20 @@ class DirectPrinter {
 
     // The child of `node` in a context of its own, `using ⟨name⟩ = ⟨type⟩;` where the child's
     // code names it, between the statements `before` and `after`.
-    Code in_context(const vorn_lower::Node& node, const std::string& type,
-                    std::vector<Doc> before = {}, std::vector<Doc> after = {}) {
+    // The type is `⟨head⟩⟨context⟩⟨tail⟩`, in the context of `node`.
+    Code in_context(const vorn_lower::Node& node, const std::string& context,
+                    std::string_view head, std::string_view tail, std::vector<Doc> before = {},
+                    std::vector<Doc> after = {}) {
         const std::string name = "C" + std::to_string(++n_);
         Code inner = code(node.child(), name);
-        const bool named = used_.count(name) != 0;
-        if (!named && before.empty() && after.empty()) {
+        const bool is_named = used_.count(name) != 0;
+        if (!is_named && before.empty() && after.empty()) {
             return inner;
         }
         std::vector<Doc> statements;
-        if (named) {
-            statements.push_back(Doc::text({"using ", name, " = ", type, ";"}));
+        if (is_named) {
+            statements.push_back(
+                Doc::text({"using ", name, " = ", head, named(context), tail, ";"}));
         }
         for (Doc& statement : before) {
             statements.push_back(std::move(statement));
@@ -308,7 +311,7 @@ class DirectPrinter {
                 if (!node.positive()) {
                     after.emplace_back("ok = !ok;");
                 }
-                return in_context(node, "::vorn::direct::predicate_t<" + named(context) + ">",
+                return in_context(node, context, "::vorn::direct::predicate_t<", ">",
                                   {Doc::text({"const std::size_t ", start, " = state.pos();"}),
                                    Doc::text({"const auto ", stack,
                                               " = state.stack_checkpoint();"})},
@@ -408,8 +411,8 @@ class DirectPrinter {
             }
             case Op::Atomic:
             case Op::BareAtomic:
-                return in_context(node, "::vorn::direct::atomic_t<" + named(context) + ", " +
-                                            atomicity_code(node.atomicity()) + ">");
+                return in_context(node, context, "::vorn::direct::atomic_t<",
+                                  std::string(", ") + atomicity_code(node.atomicity()) + ">");
             case Op::Skip:
                 return Code::expression(Doc::text({"direct::skip<", named(context), ">(state)"}));
             case Op::MatchSet:

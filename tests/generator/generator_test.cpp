@@ -108,9 +108,13 @@ TEST(Generate, UsedBuiltinsOnlyInTableOrderAfterTheRules) {
 TEST(Generate, OwnRuleShadowsABuiltin) {
     const auto code = generate("a = { ASCII_DIGIT }\nASCII_DIGIT = { \"0\" }\n");
     const std::string source = squeeze(code.source);
-    const auto first = source.find("static bool ASCII_DIGIT(");
-    ASSERT_NE(first, std::string::npos);
-    EXPECT_EQ(source.find("static bool ASCII_DIGIT(", first + 1), std::string::npos);
+    // One function of the grammar's rule for each run: the plain one and the direct one.
+    for (const char* head : {"static bool ASCII_DIGIT(::vorn::ParserState",
+                             "static bool ASCII_DIGIT(::vorn::DirectState"}) {
+        const auto first = source.find(head);
+        ASSERT_NE(first, std::string::npos) << head;
+        EXPECT_EQ(source.find(head, first + 1), std::string::npos) << head;
+    }
 }
 
 TEST(Generate, IncludeConstantAndHeaderComment) {
