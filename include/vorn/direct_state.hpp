@@ -16,28 +16,33 @@
 namespace vorn {
 
 // Note [direct code]
-// The fast run of a generated parser (Note [two runs]) runs the parser's direct code: each rule
-// a function of plain statements over a `DirectState`, with locals for what a combinator would
-// save (the offset, the queue's length, a stack checkpoint), loops for repetitions and direct
-// calls of the other rules' functions. What the combinators of `ParserState` test at run time
-// is known where direct code is compiled:
+// A generated parser in the fast forms runs direct code: each rule a function of plain
+// statements, with locals for what a combinator would save (the offset, the queue's length, a
+// stack checkpoint), loops for repetitions and direct calls of the other rules' functions.
+// Each function is a template over two things that the combinators of `ParserState` test at
+// run time:
 //
-// - the run mode: a direct run is always a fast run without error detail or a call limit, so
-//   it records no attempts, counts no calls and takes every fast path;
-// - the context: the atomicity and whether the code runs inside a predicate. Each rule
-//   function is a template over a `direct::Context` type, instantiated once per context it is
-//   called in; a change of atomicity or a predicate is a change of that type for the code
-//   inside, and the context decides whether a rule makes its pair (not inside a predicate, not
-//   in atomic state) and whether the implicit skip runs (in non-atomic state only).
+// - the context: the atomicity, and whether the code runs inside a predicate (a
+//   `direct::Context` type). A change of atomicity or a predicate is a change of that type for
+//   the code inside; the context decides whether a rule makes its pair (not inside a
+//   predicate, not in atomic state) and whether the implicit skip runs (in non-atomic state
+//   only). A rule's function is instantiated once per context it is called in;
+// - the run: a `FastState` for the fast run (Note [two runs]), which records no attempts,
+//   counts no calls and takes every fast path, or an `ExactState` for the exact run, whose
+//   every primitive does what the plain combinator it stands for does (the same counted
+//   calls, the same records of attempts, with error detail too), so that the exact run's
+//   pairs, errors, attempts and call counts are the plain forms'.
 //
-// So the state keeps neither its atomicity nor its predicate context up to date in a direct
-// run: nothing there reads them. The nesting depth limit is the one thing still tested at run
-// time, once at the entry of every rule function, where recursion passes (`enter`); once
-// reached, the run fails and `vorn::state` runs the parse again exactly, as for any failure.
-// The exact run is the plain forms' code on a `ParserState`, so its pairs, errors and attempts
-// are the plain forms' by construction, and a direct run's success has the pairs of the plain
-// forms because every primitive below does on the fast path what the combinator it stands for
-// does there.
+// A fast run keeps neither the atomicity nor the predicate context of the state up to date:
+// nothing there reads them. Its one test at run time is the nesting depth limit, at the entry
+// of every rule function, where recursion passes (`enter_rule`); once the limit is reached the
+// run fails, and the parse runs again exactly. The exact run tests the limit where the plain
+// combinators do, in every counted call (`counted`, `mark`, `open_pair`, ...), and keeps the
+// state's atomicity and predicate context as they do, for the records of attempts.
+//
+// The primitives of both runs have the same names, so one printed body serves both: a scope
+// that a counted combinator opens (`mark`, `open_pair`, `atomic`, `lookahead`) says through
+// `begun` whether it was entered, which a fast run's always was.
 
 namespace direct {
 
@@ -66,31 +71,42 @@ using atomic_t = Context<A, C::in_predicate>;
 template <class C>
 using predicate_t = Context<C::atomicity, true>;
 
-/// What a sequence puts back on failure: the offset, in a context that makes pairs the queue's
-/// length, and the stack.
-template <bool Tokens>
-struct Mark {
-    std::size_t pos;                    ///< the offset
-    std::size_t queue;                  ///< the queue's length (0 where no pairs are made)
-    detail::StackCheckpoint stack;      ///< the stack
-};
-
 }  // namespace direct
 
-/// The parser state of a direct run: a `ParserState` made to run fast, with the primitives that
-/// direct code calls (see Note [direct code]). Only `vorn::state` makes one, and only where the
-/// fast paths are on; every primitive assumes they are.
+/// The parser state of a fast run of direct code (see Note [direct code]): a `ParserState`
+/// made to run fast, with the primitives direct code calls. Made only by `direct::parse`, and
+/// only where the fast paths are on; every primitive assumes they are.
 template <class R>
-class DirectState : public ParserState<R> {
+class FastState : public ParserState<R> {
     using Base = ParserState<R>;
 
   public:
-    /// A fast state at offset 0 of `input`.
-    explicit DirectState(std::string_view input) : Base(input, Run::Fast) {}
+    /// True: the fast run.
+    static constexpr bool fast = true;
 
-    /// The depth test at a rule function's entry: false once the nesting depth limit is
-    /// reached (see Note [nesting depth limit]).
-    VORN_ALWAYS_INLINE bool enter() noexcept { return this->within_depth_limit(); }
+    /// A fast state at offset 0 of `input`.
+    explicit FastState(std::string_view input) : Base(input, Run::Fast) {}
+
+    /// What a sequence in a context that makes pairs (`Tokens`) puts back on failure.
+    template <bool Tokens>
+    struct Mark {
+        std::size_t pos;                ///< the offset
+        std::size_t queue;              ///< the queue's length (0 where no pairs are made)
+        detail::StackCheckpoint stack;  ///< the stack
+    };
+
+    /// The start of a rule function: false once the nesting depth limit is reached (see
+    /// Note [nesting depth limit]).
+    VORN_ALWAYS_INLINE bool enter_rule() noexcept { return this->within_depth_limit(); }
+
+    /// A counted call's test of the limits: none in a fast run.
+    static constexpr bool counted() noexcept { return true; }
+
+    /// Whether a scope was entered: always, in a fast run.
+    template <class Scope>
+    static constexpr bool begun(const Scope&) noexcept {
+        return true;
+    }
 
     /// The offset.
     [[nodiscard]] std::size_t pos() const noexcept { return this->position_.pos(); }
@@ -102,14 +118,14 @@ class DirectState : public ParserState<R> {
 
     /// What a sequence in context `C` puts back on failure.
     template <class C>
-    VORN_ALWAYS_INLINE direct::Mark<C::tokens> mark() {
-        return direct::Mark<C::tokens>{pos(), C::tokens ? this->queue_.size() : 0,
-                                       detail::StackCheckpoint(this->stack_, this->stack_used_)};
+    VORN_ALWAYS_INLINE Mark<C::tokens> mark(C /*context*/) {
+        return Mark<C::tokens>{pos(), C::tokens ? this->queue_.size() : 0,
+                               detail::StackCheckpoint(this->stack_, this->stack_used_)};
     }
 
     /// The end of a sequence that began at `mark`: on failure puts everything back.
     template <bool Tokens>
-    VORN_ALWAYS_INLINE void settle(const direct::Mark<Tokens>& mark, bool ok) {
+    VORN_ALWAYS_INLINE void settle(const Mark<Tokens>& mark, bool ok) {
         if (VORN_LIKELY(ok)) {
             mark.stack.keep(this->stack_, this->stack_used_);
             return;
@@ -121,7 +137,74 @@ class DirectState : public ParserState<R> {
         mark.stack.roll_back(this->stack_, this->stack_used_);
     }
 
-    /// A checkpoint of the stack (the optimizer's restore on failure, and predicates).
+    /// What a sequence of terminals alone puts back on failure (Note [bare combinators]).
+    [[nodiscard]] std::size_t bare_mark() const noexcept { return pos(); }
+
+    /// The end of a sequence of terminals alone that began at `start`.
+    void settle(std::size_t start, bool ok) noexcept {
+        if (!ok) {
+            rewind(start);
+        }
+    }
+
+    /// The start of a rule's pair in context `C`: the index of its `Start` token, where `C`
+    /// makes pairs.
+    template <class C>
+    VORN_ALWAYS_INLINE std::size_t open_pair(C /*context*/) {
+        if constexpr (C::tokens) {
+            const std::size_t index = this->queue_.size();
+            this->queue_.push_back(Base::Token::start(0, pos()));
+            return index;
+        } else {
+            return 0;
+        }
+    }
+
+    /// The end of rule `r`'s pair opened at `index` in context `C`: its `End` token, or on
+    /// failure the queue as it was.
+    template <class C>
+    VORN_ALWAYS_INLINE void close_pair(C /*context*/, R r, [[maybe_unused]] std::size_t index,
+                                       [[maybe_unused]] bool ok) {
+        if constexpr (C::tokens) {
+            if (ok) {
+                this->queue_.set_end_token_index(index, this->queue_.size());
+                this->queue_.push_back(Base::Token::end(r, pos()));
+            } else {
+                this->queue_.truncate(index);
+            }
+        }
+    }
+
+    /// A region of the atomicity of `C`: nothing to keep in a fast run.
+    template <class C>
+    static constexpr bool atomic(C /*context*/) noexcept {
+        return true;
+    }
+
+    /// The end of a region of atomicity.
+    static constexpr void restore(bool /*region*/) noexcept {}
+
+    /// What a predicate puts back: the offset and the stack.
+    struct Look {
+        std::size_t pos;                ///< the offset
+        detail::StackCheckpoint stack;  ///< the stack
+        bool positive;                  ///< `&` rather than `!`
+    };
+
+    /// The start of a predicate, the code inside running in context `C`.
+    template <class C>
+    VORN_ALWAYS_INLINE Look lookahead(C /*context*/, bool positive) {
+        return Look{pos(), detail::StackCheckpoint(this->stack_, this->stack_used_), positive};
+    }
+
+    /// The end of a predicate whose operand ended `ok`: its result.
+    VORN_ALWAYS_INLINE bool end_lookahead(const Look& look, bool ok) {
+        rewind(look.pos);
+        look.stack.roll_back(this->stack_, this->stack_used_);
+        return ok == look.positive;
+    }
+
+    /// A checkpoint of the stack (the optimizer's restore on failure).
     VORN_ALWAYS_INLINE detail::StackCheckpoint stack_checkpoint() {
         return detail::StackCheckpoint(this->stack_, this->stack_used_);
     }
@@ -135,39 +218,15 @@ class DirectState : public ParserState<R> {
         }
     }
 
-    /// The start of a rule's pair in context `C`: the index of its `Start` token, where `C`
-    /// makes pairs.
-    template <class C>
-    VORN_ALWAYS_INLINE std::size_t open_pair() {
-        if constexpr (C::tokens) {
-            const std::size_t index = this->queue_.size();
-            this->queue_.push_back(Base::Token::start(0, pos()));
-            return index;
-        } else {
-            return 0;
-        }
-    }
-
-    /// The end of rule `r`'s pair opened at `index` in context `C`: its `End` token, or on
-    /// failure the queue as it was.
-    template <class C>
-    VORN_ALWAYS_INLINE void close_pair(R r, [[maybe_unused]] std::size_t index,
-                                       [[maybe_unused]] bool ok) {
-        if constexpr (C::tokens) {
-            if (ok) {
-                this->queue_.set_end_token_index(index, this->queue_.size());
-                this->queue_.push_back(Base::Token::end(r, pos()));
-            } else {
-                this->queue_.truncate(index);
-            }
-        }
-    }
-
     // ---- repetitions ----------------------------------------------------------------------
 
     /// Whether a repetition whose run succeeded without consuming must stop (see Note
     /// [repetitions that stall]); `stall` starts at 0.
     bool stalled(std::size_t& stall) { return Base::stalled(stall); }
+
+    /// `stalled` for a repetition of terminals alone, which stops at the first run that
+    /// consumes nothing (Note [bare combinators]).
+    static constexpr bool bare_stalled(std::size_t& /*stall*/) noexcept { return true; }
 
     /// The end of a repetition that kept `stall`.
     VORN_ALWAYS_INLINE void end_repetition(std::size_t stall) {
@@ -234,10 +293,21 @@ class DirectState : public ParserState<R> {
         return false;
     }
 
-    /// Moves past every byte in (`inside`) or outside `set`; always succeeds.
-    VORN_ALWAYS_INLINE bool scan_set(const ByteSet& set, bool inside) noexcept {
-        this->scan(set, inside);
+    /// `set*`: moves past every byte of `set`.
+    VORN_ALWAYS_INLINE bool repeat_set(const ByteSet& set) noexcept {
+        this->scan(set, true);
         return true;
+    }
+
+    /// `(!set ~ ANY)*`: moves past every byte outside `set`.
+    VORN_ALWAYS_INLINE bool repeat_not_set(const ByteSet& set) noexcept {
+        this->scan(set, false);
+        return true;
+    }
+
+    /// Moves past every byte in (`inside`) or outside `set`.
+    VORN_ALWAYS_INLINE void scan_set(const ByteSet& set, bool inside) noexcept {
+        this->scan(set, inside);
     }
 
     /// `(!(s1 | s2 | ...) ~ ANY)*` as one search; always succeeds.
@@ -266,37 +336,38 @@ class DirectState : public ParserState<R> {
 
     /// The implicit skip in context `C` of a grammar whose `WHITESPACE` function is
     /// `Whitespace` and `COMMENT` function `Comment` (`nullptr` for one it does not define),
-    /// with the fast path `fast` (see Note [the fast skip]): nothing outside non-atomic state,
+    /// with the fast path `fast_path` (see Note [the fast skip]): nothing outside non-atomic state,
     /// else the fast path and the loop of Note [the skip loop].
     template <class C, auto Whitespace, auto Comment, class Fast = fast_skip::None>
-    VORN_ALWAYS_INLINE bool implicit_skip([[maybe_unused]] const Fast& fast = Fast{}) {
+    VORN_ALWAYS_INLINE bool implicit_skip([[maybe_unused]] const Fast& fast_path = Fast{}) {
         if constexpr (!C::skips) {
             return true;
         } else {
             constexpr bool has_whitespace = !std::is_null_pointer_v<decltype(Whitespace)>;
             constexpr bool has_comment = !std::is_null_pointer_v<decltype(Comment)>;
             if constexpr (std::is_same_v<Fast, fast_skip::WhitespaceBytes>) {
-                return scan_set(fast.set, true);
+                scan_set(fast_path.set, true);
+                return true;
             } else if constexpr (std::is_same_v<Fast, fast_skip::WhitespaceLiterals>) {
-                return skip_literals(fast.set);
+                return skip_literals(fast_path.set);
             } else if constexpr (detail::is_comments_skip<Fast>::value) {
-                using WhitespaceForm = decltype(fast.whitespace);
+                using WhitespaceForm = decltype(fast_path.whitespace);
                 for (;;) {
                     if constexpr (std::is_same_v<WhitespaceForm, fast_skip::WhitespaceBytes>) {
-                        scan_set(fast.whitespace.set, true);
+                        scan_set(fast_path.whitespace.set, true);
                     } else if constexpr (std::is_same_v<WhitespaceForm,
                                                         fast_skip::WhitespaceLiterals>) {
-                        skip_literals(fast.whitespace.set);
+                        skip_literals(fast_path.whitespace.set);
                     }
                     if constexpr (has_comment) {
-                        if (fails_at(fast.fails) || !Comment(*this)) {
+                        if (fails_at(fast_path.fails) || !Comment(*this)) {
                             return true;
                         }
                     }
                 }
             } else {
                 if constexpr (std::is_same_v<Fast, fast_skip::NothingAt>) {
-                    if (fails_at(fast.fails)) {
+                    if (fails_at(fast_path.fails)) {
                         return true;
                     }
                 }
@@ -307,12 +378,10 @@ class DirectState : public ParserState<R> {
                 } else {
                     // WHITESPACE* ~ (COMMENT ~ WHITESPACE*)*, each round given back whole
                     // when its comment fails.
-                    if (!repeat_rule<Whitespace>()) {
-                        return false;
-                    }
+                    repeat_rule<Whitespace>();
                     std::size_t stall = 0;
                     for (;;) {
-                        const direct::Mark<C::tokens> round = mark<C>();
+                        const Mark<C::tokens> round = mark(C{});
                         const bool ok = Comment(*this) && repeat_rule<Whitespace>();
                         settle(round, ok);
                         if (!ok || (pos() == round.pos && stalled(stall))) {

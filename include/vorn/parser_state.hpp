@@ -58,7 +58,9 @@ namespace vorn {
 /// the implicit skip, the terminals, the bookkeeping of rule attempts), which this header includes
 /// at its end.
 template <class R>
-class DirectState;
+class FastState;
+template <class R>
+class ExactState;
 
 template <class R>
 class ParserState : private detail::ParserCore {
@@ -363,7 +365,8 @@ class ParserState : private detail::ParserCore {
   private:
     // Direct code's state reads and moves the position, the queue and the stack itself (see
     // Note [direct code] in vorn/direct_state.hpp).
-    friend class DirectState<R>;
+    friend class FastState<R>;
+    friend class ExactState<R>;
 
     // ---- the plain paths of the fast forms (vorn/detail/parser_state_fast.hpp) --------------
 

@@ -126,15 +126,6 @@ class DirectPrinter {
         return indices;
     }
 
-    // Whether node `index` succeeds wherever it runs (but at a limit, which a direct run
-    // meets only at a rule function's entry).
-    bool never_fails(std::uint32_t index) const {
-        const Op op = program_.nodes[index].op();
-        return op == Op::Optional || op == Op::BareOptional || op == Op::Repeat ||
-               op == Op::BareRepeat || op == Op::RepeatSet || op == Op::RepeatNotSet ||
-               op == Op::RepeatUntil;
-    }
-
     const std::string& text(const vorn_lower::Node& node) const { return program_.text_of(node); }
 
     std::string set(const vorn_lower::Node& node) {
@@ -143,12 +134,15 @@ class DirectPrinter {
 
     // A chain of `operands` joined by `&&` (`conjunction`) or `||`: one expression where every
     // operand is one, else flat statements, each run of expressions after the first element in
-    // an `if (ok)` (`if (!ok)`) of its own.
+    // an `if (ok)` (`if (!ok)`) of its own; `lead` is an expression before the operands.
     Code chain(const std::vector<std::uint32_t>& operands, const std::string& context,
-               bool conjunction) {
+               bool conjunction, std::optional<Doc> lead = std::nullopt) {
         std::vector<Code> codes;
-        codes.reserve(operands.size());
+        codes.reserve(operands.size() + 1);
         bool all_expressions = true;
+        if (lead) {
+            codes.push_back(Code::expression(std::move(*lead)));
+        }
         for (const std::uint32_t operand : operands) {
             codes.push_back(code(operand, context));
             all_expressions = all_expressions && codes.back().expr;
@@ -201,12 +195,13 @@ class DirectPrinter {
         return Code::block(std::move(statements));
     }
 
-    // A repetition of `child`: runs until one fails or, where `stalls`, one that consumed
-    // nothing left the stack as it was (Note [repetitions that stall]), else until one
-    // consumed nothing; `scan` is a statement that runs before each.
-    Code repetition(std::uint32_t child, const std::string& context, bool stalls,
+    // A repetition of `child`, counted once: runs until one run fails or one that consumed
+    // nothing left the stack as it was (Note [repetitions that stall]; `stalled` names the
+    // test, `bare_stalled` for terminals alone); `scan` is a statement before each run.
+    Code repetition(std::uint32_t child, const std::string& context, const char* stalled,
                     std::optional<Doc> scan = std::nullopt) {
         const std::string before = local("before");
+        const std::string stall = local("stall");
         std::vector<Doc> body;
         if (scan) {
             body.push_back(std::move(*scan));
@@ -215,47 +210,47 @@ class DirectPrinter {
         for (Doc& statement : body_of(code(child, context))) {
             body.push_back(std::move(statement));
         }
-        if (!stalls) {
-            body.push_back(braced(
-                "if (!ok || state.pos() == " + before + ") ", {Doc("break;")}));
-            return Code::block({braced("for (;;) ", std::move(body)), Doc("ok = true;")});
-        }
-        const std::string stall = local("stall");
-        body.push_back(braced("if (!ok || (state.pos() == " + before + " && state.stalled(" +
-                                  stall + "))) ",
+        body.push_back(braced("if (!ok || (state.pos() == " + before + " && state." + stalled +
+                                  "(" + stall + "))) ",
                               {Doc("break;")}));
-        return Code::scope({Doc::text({"std::size_t ", stall, " = 0;"}),
-                            braced("for (;;) ", std::move(body)),
-                            Doc::text({"state.end_repetition(", stall, ");"}), Doc("ok = true;")});
+        return counted({Doc::text({"std::size_t ", stall, " = 0;"}),
+                        braced("for (;;) ", std::move(body)),
+                        Doc::text({"state.end_repetition(", stall, ");"}), Doc("ok = true;")});
     }
 
-    // The child of `node` in a context of its own, `using ⟨name⟩ = ⟨type⟩;` where the child's
-    // code names it, between the statements `before` and `after`.
-    // The type is `⟨head⟩⟨context⟩⟨tail⟩`, in the context of `node`.
-    Code in_context(const vorn_lower::Node& node, const std::string& context,
-                    std::string_view head, std::string_view tail, std::vector<Doc> before = {},
-                    std::vector<Doc> after = {}) {
+    // The statements of a counted call that always succeeds once entered.
+    static Code counted(std::vector<Doc> statements) {
+        return Code::block({Doc("ok = state.counted();"), braced("if (ok) ", std::move(statements))});
+    }
+
+    // The child of `node` in a context of its own, `using C⟨n⟩ = ⟨head⟩⟨context⟩⟨tail⟩;`, in a
+    // scope that `open` (with `{}` where the new context's value goes) opens as the local
+    // `⟨stem⟩⟨n⟩` and `close_head ⟨local⟩ close_tail` closes: `ok` is its child's result
+    // where `begun` says the scope was entered.
+    Code scoped(const vorn_lower::Node& node, const std::string& context, std::string_view head,
+                const std::string& tail, std::string_view stem, const std::string& open,
+                std::string_view close_head, std::string_view close_tail) {
         const std::string name = "C" + std::to_string(++n_);
+        const std::string scope = local(stem);
+        std::string opening = open;
+        opening.replace(opening.find("{}"), 2, name + "{}");
         Code inner = code(node.child(), name);
-        const bool is_named = used_.count(name) != 0;
-        if (!is_named && before.empty() && after.empty()) {
-            return inner;
-        }
-        std::vector<Doc> statements;
-        if (is_named) {
-            statements.push_back(
-                Doc::text({"using ", name, " = ", head, named(context), tail, ";"}));
-        }
-        for (Doc& statement : before) {
+        std::vector<Doc> statements{
+            Doc::text({"using ", name, " = ", head, named(context), tail, ";"}),
+            Doc::text({"const auto ", scope, " = ", opening, ";"})};
+        for (Doc& statement : guarded_by("state.begun(" + scope + ")", std::move(inner))) {
             statements.push_back(std::move(statement));
         }
-        for (Doc& statement : statements_of(std::move(inner))) {
-            statements.push_back(std::move(statement));
-        }
-        for (Doc& statement : after) {
-            statements.push_back(std::move(statement));
-        }
+        statements.push_back(Doc::text({close_head, scope, close_tail}));
         return Code::scope(std::move(statements));
+    }
+
+    // `ok = ⟨condition⟩ && ⟨inner⟩`, as statements where `inner` is statements.
+    static std::vector<Doc> guarded_by(const std::string& condition, Code inner) {
+        if (inner.expr) {
+            return {assignment(and_chain({Doc(condition), std::move(*inner.expr)}))};
+        }
+        return {Doc::text({"ok = ", condition, ";"}), braced("if (ok) ", body_of(std::move(inner)))};
     }
 
     // `context`, which the code names.
@@ -303,20 +298,11 @@ class DirectPrinter {
                 }
                 return call_of("skip_until", std::move(strings));
             }
-            case Op::Lookahead: {
-                const std::string start = local("p");
-                const std::string stack = local("s");
-                std::vector<Doc> after{Doc::text({"state.rewind(", start, ");"}),
-                                       Doc::text({"state.settle_stack(", stack, ", false);"})};
-                if (!node.positive()) {
-                    after.emplace_back("ok = !ok;");
-                }
-                return in_context(node, context, "::vorn::direct::predicate_t<", ">",
-                                  {Doc::text({"const std::size_t ", start, " = state.pos();"}),
-                                   Doc::text({"const auto ", stack,
-                                              " = state.stack_checkpoint();"})},
-                                  std::move(after));
-            }
+            case Op::Lookahead:
+                return scoped(node, context, "::vorn::direct::predicate_t<", ">", "look",
+                              std::string("state.lookahead(") + "{}, " +
+                                  (node.positive() ? "true" : "false") + ")",
+                              "ok = state.end_lookahead(", ", ok);");
             case Op::Guard: {
                 Code tried = code(node.child(), context);
                 const std::string fails =
@@ -331,29 +317,18 @@ class DirectPrinter {
                                     braced("if (!state.fails_at(" + fails + ")) ",
                                            body_of(std::move(tried)))});
             }
-            case Op::Sequence: {
-                if (node.chain_size() == 1 && never_fails(children(node)[0])) {
-                    // Nothing to give back.
-                    return code(children(node)[0], context);
-                }
+            case Op::Sequence:
+            case Op::BareSequence: {
                 const std::string mark = local("m");
-                std::vector<Doc> statements{
-                    Doc::text({"const auto ", mark, " = state.mark<", named(context), ">();"})};
-                for (Doc& statement : statements_of(chain(children(node), context, true))) {
+                const std::string opening = node.op() == Op::Sequence
+                                                ? "state.mark(" + named(context) + "{})"
+                                                : std::string("state.bare_mark()");
+                std::vector<Doc> statements{Doc::text({"const auto ", mark, " = ", opening, ";"})};
+                for (Doc& statement : statements_of(chain(children(node), context, true,
+                                                          Doc("state.begun(" + mark + ")")))) {
                     statements.push_back(std::move(statement));
                 }
                 statements.push_back(Doc::text({"state.settle(", mark, ", ok);"}));
-                return Code::scope(std::move(statements));
-            }
-            case Op::BareSequence: {
-                const std::string start = local("p");
-                std::vector<Doc> statements{
-                    Doc::text({"const std::size_t ", start, " = state.pos();"})};
-                for (Doc& statement : statements_of(chain(children(node), context, true))) {
-                    statements.push_back(std::move(statement));
-                }
-                statements.push_back(
-                    braced("if (!ok) ", {Doc::text({"state.rewind(", start, ");"})}));
                 return Code::scope(std::move(statements));
             }
             case Op::And:
@@ -364,18 +339,17 @@ class DirectPrinter {
             case Op::BareOptional: {
                 Code inner = code(node.child(), context);
                 if (inner.expr) {
-                    return Code::block({Doc::concat_of(Doc("static_cast<void>("),
-                                                       std::move(*inner.expr), Doc(");")),
-                                        Doc("ok = true;")});
+                    return counted({Doc::concat_of(Doc("static_cast<void>("),
+                                                   std::move(*inner.expr), Doc(");"))});
                 }
-                std::vector<Doc> statements = statements_of(std::move(inner));
+                std::vector<Doc> statements = body_of(std::move(inner));
                 statements.emplace_back("ok = true;");
-                return Code::block(std::move(statements));
+                return counted(std::move(statements));
             }
             case Op::Repeat:
-                return repetition(node.child(), context, true);
+                return repetition(node.child(), context, "stalled");
             case Op::BareRepeat:
-                return repetition(node.child(), context, false);
+                return repetition(node.child(), context, "bare_stalled");
             case Op::Push: {
                 const std::string start = local("p");
                 std::vector<Doc> statements{
@@ -400,37 +374,56 @@ class DirectPrinter {
             case Op::Rule: {
                 const std::string pair = local("pair");
                 std::vector<Doc> statements{Doc::text(
-                    {"const std::size_t ", pair, " = state.open_pair<", named(context), ">();"})};
-                for (Doc& statement : statements_of(code(node.child(), context))) {
+                    {"const auto ", pair, " = state.open_pair(", named(context), "{});"})};
+                for (Doc& statement :
+                     guarded_by("state.begun(" + pair + ")", code(node.child(), context))) {
                     statements.push_back(std::move(statement));
                 }
-                statements.push_back(Doc::text({"state.close_pair<", context, ">(Rule::",
+                statements.push_back(Doc::text({"state.close_pair(", context, "{}, Rule::",
                                                 cpp_identifier(text(node)), ", ", pair,
                                                 ", ok);"}));
                 return Code::scope(std::move(statements));
             }
             case Op::Atomic:
             case Op::BareAtomic:
-                return in_context(node, context, "::vorn::direct::atomic_t<",
-                                  std::string(", ") + atomicity_code(node.atomicity()) + ">");
+                return scoped(node, context, "::vorn::direct::atomic_t<",
+                              std::string(", ") + atomicity_code(node.atomicity()) + ">", "region",
+                              "state.atomic({})", "state.restore(", ");");
             case Op::Skip:
                 return Code::expression(Doc::text({"direct::skip<", named(context), ">(state)"}));
             case Op::MatchSet:
                 return call_of("match_set", {set(node)});
             case Op::RepeatSet:
-                return call_of("scan_set", {set(node), "true"});
+                return call_of("repeat_set", {set(node)});
             case Op::RepeatNotSet:
-                return call_of("scan_set", {set(node), "false"});
+                return call_of("repeat_not_set", {set(node)});
             case Op::MatchLiterals:
                 return call_of("match_literals",
                                {tables_.strings(program_.string_lists[node.strings_index()],
                                                 true)});
             case Op::RepeatSetOr:
             case Op::RepeatNotSetOr: {
+                // The fast run scans the set's bytes before each try of the rest; the exact run
+                // tries the plain choice, the set's members first.
                 const std::string members = set(node);
                 const char* inside = node.op() == Op::RepeatSetOr ? "true" : "false";
-                return repetition(node.child(), context, true,
-                                  Doc::text({"state.scan_set(", members, ", ", inside, ");"}));
+                std::vector<Doc> fast = statements_of(
+                    repetition(node.child(), context, "stalled",
+                               Doc::text({"state.scan_set(", members, ", ", inside, ");"})));
+                const std::string before = local("before");
+                const std::string stall = local("stall");
+                std::vector<Doc> body{
+                    Doc::text({"const std::size_t ", before, " = state.pos();"}),
+                    Doc::text({"ok = state.members(", members, ", ", inside, ");"}),
+                    braced("if (!ok) ", body_of(code(node.child(), context))),
+                    braced("if (!ok || (state.pos() == " + before + " && state.stalled(" +
+                               stall + "))) ",
+                           {Doc("break;")})};
+                std::vector<Doc> exact = statements_of(
+                    counted({Doc::text({"std::size_t ", stall, " = 0;"}),
+                             braced("for (;;) ", std::move(body)),
+                             Doc::text({"state.end_repetition(", stall, ");"}), Doc("ok = true;")}));
+                return Code::block({if_else("constexpr (S::fast) ", std::move(fast), std::move(exact))});
             }
             case Op::RepeatUntil:
                 return call_of("repeat_until",
@@ -440,7 +433,7 @@ class DirectPrinter {
                 std::vector<Doc> fast = statements_of(code(children(node)[0], context));
                 std::vector<Doc> own = statements_of(code(children(node)[1], context));
                 return Code::block(
-                    {if_else("constexpr (!" + named(context) + "::skips) ", std::move(fast),
+                    {if_else("constexpr (S::fast && !" + named(context) + "::skips) ", std::move(fast),
                              std::move(own))});
             }
             case Op::CharBy:
@@ -476,10 +469,10 @@ class DirectPrinter {
     std::set<std::string> used_;  // the contexts the code names
 };
 
-// `template <class C>` and the head of the direct function `name`.
+// `template <class C, class S>` and the head of the direct function `name`.
 Doc direct_head(std::string_view name) {
-    return Doc::text({"template <class C>"}) + Doc::hardline() +
-           Doc::text({"static bool ", name, "(::vorn::DirectState<Rule>& state) "});
+    return Doc::text({"template <class C, class S>"}) + Doc::hardline() +
+           Doc::text({"static bool ", name, "(S& state) "});
 }
 
 }  // namespace
@@ -490,7 +483,7 @@ Doc direct_function_doc(std::string_view name, const vorn_lower::Program& progra
     DirectPrinter printer(program, tables);
     Code body = printer.code(root, "C");
     std::vector<Doc> statements = tables.take_locals();
-    statements.push_back(braced("if (!state.enter()) ", {Doc("return false;")}));
+    statements.push_back(braced("if (!state.enter_rule()) ", {Doc("return false;")}));
     if (body.expr) {
         statements.push_back(Doc::group(
             Doc::concat_of(Doc("return "), Doc::nest(std::move(*body.expr)), Doc(";"))));

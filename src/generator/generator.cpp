@@ -330,11 +330,16 @@ void generate_direct_functions(CodeWriter& out, const GenerateInput& input) {
 void generate_rule_functions(CodeWriter& out, const GenerateInput& input, const std::string& head) {
     out.line(head + " {");
     out.indent();
+    if (input.forms == vorn_lower::Forms::Fast) {
+        // The fast forms are direct code alone (Note [direct rule functions]).
+        generate_direct_functions(out, input);
+        out.dedent();
+        out.line("};");
+        return;
+    }
     out.line("struct hidden {");
     out.indent();
-    // The plain forms' functions run every exact run; in the fast forms the direct functions
-    // run the fast one (Note [direct rule functions]).
-    const vorn_lower::Lowering lowering(input.rules, vorn_lower::Forms::Plain);
+    const vorn_lower::Lowering lowering(input.rules, input.forms);
     out.write(skip_doc(input.rules, &lowering));
     out.dedent();
     out.line("};");
@@ -386,10 +391,6 @@ void generate_rule_functions(CodeWriter& out, const GenerateInput& input, const 
     }
     out.dedent();
     out.line("};");
-    if (input.forms == vorn_lower::Forms::Fast) {
-        out.blank_line();
-        generate_direct_functions(out, input);
-    }
     out.dedent();
     out.line("};");
 }
@@ -410,19 +411,6 @@ void generate_patterns(CodeWriter& out, const GenerateInput& input, bool direct)
     }
 }
 
-// A closure over `state` of type `state_type` calling the function of the rule `rule`.
-void generate_dispatch(CodeWriter& out, const GenerateInput& input, std::string_view state_type,
-                       bool direct) {
-    out.line("[rule](" + std::string(state_type) + "& state) -> bool {");
-    out.indent();
-    out.line("switch (rule) {");
-    out.indent();
-    generate_patterns(out, input, direct);
-    out.dedent();
-    out.line("}");
-    out.line("return false;");
-    out.dedent();
-}
 
 void generate_parse(CodeWriter& out, const GenerateInput& input, bool inline_definition) {
     out.line(std::string(inline_definition ? "inline " : "") + result_type() + " " + input.name +
@@ -441,16 +429,18 @@ void generate_parse(CodeWriter& out, const GenerateInput& input, bool inline_def
         out.dedent();
         out.line("});");
     } else {
-        // The fast forms run the direct code first, and the plain forms again exactly only for
-        // an error (Note [two runs]).
-        out.line("return ::vorn::state<Rule>(");
+        // The direct code runs fast first, and again exactly only for an error (Note [two
+        // runs]); the closure is called with either run's state.
+        out.line("return ::vorn::direct::parse<Rule>(input, [rule](auto& state) -> bool {");
         out.indent();
-        out.line("input,");
-        generate_dispatch(out, input, "::vorn::ParserState<Rule>", false);
-        out.line("},");
-        generate_dispatch(out, input, "::vorn::DirectState<Rule>", true);
-        out.line("});");
+        out.line("switch (rule) {");
+        out.indent();
+        generate_patterns(out, input, true);
         out.dedent();
+        out.line("}");
+        out.line("return false;");
+        out.dedent();
+        out.line("});");
     }
     out.dedent();
     out.line("}");

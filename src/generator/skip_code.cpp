@@ -64,7 +64,7 @@ std::string direct_skip_rule(bool called, std::string_view name) {
     if (!called) {
         return "nullptr";
     }
-    return "&" + cpp_identifier(name) + "<C>";
+    return "&" + cpp_identifier(name) + "<C, S>";
 }
 
 }  // namespace
@@ -73,17 +73,17 @@ Doc direct_skip_doc(const vorn_lower::Lowering& lowering) {
     vorn_lower::Program program;
     const vorn_lower::Node function = program.nodes[lowering.skip_function(program)];
     const vorn_lower::SkipShape shape = function.skip_shape();
-    const Doc head = Doc("template <class C>") + Doc::hardline();
+    const Doc head = Doc("template <class C, class S>") + Doc::hardline();
     if (shape == vorn_lower::SkipShape::None) {
         return head + Doc::group(Doc::concat({
-                          "static bool skip(::vorn::DirectState<Rule>&) {",
+                          "static bool skip(S&) {",
                           Doc::nest(Doc::line() + "return true;"),
                           Doc::line(),
                           "}",
                       }));
     }
     const std::string callee =
-        "state.implicit_skip<C, " +
+        "state.template implicit_skip<C, " +
         direct_skip_rule(skips_whitespace(shape), vorn_lower::whitespace_rule) + ", " +
         direct_skip_rule(skips_comments(shape), vorn_lower::comment_rule) + ">";
     std::vector<Doc> arguments;
@@ -100,7 +100,7 @@ Doc direct_skip_doc(const vorn_lower::Lowering& lowering) {
     inside.push_back(Doc::hardline());
     inside.push_back(Doc::group(
         Doc::concat_of(Doc("return "), call(callee, std::move(arguments)), Doc(";"))));
-    return head + Doc::concat_of(Doc("static bool skip(::vorn::DirectState<Rule>& state) {"),
+    return head + Doc::concat_of(Doc("static bool skip(S& state) {"),
                                  Doc::nest(Doc::concat(std::move(inside))), Doc::hardline(),
                                  Doc("}"));
 }

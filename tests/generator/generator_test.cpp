@@ -69,9 +69,9 @@ TEST(Generate, EnumWithDocsAndEoi) {
     EXPECT_TRUE(contains(code.header,
                          "static constexpr ::std::array<Rule, 2> rules = { Rule::a, Rule::b, };"));
     EXPECT_TRUE(contains(code.source,
-                         "case Rule::a: return rules::visible::a(state);\n"
-                         "case Rule::b: return rules::visible::b(state);\n"
-                         "case Rule::EOI: return rules::visible::EOI(state);"));
+                         "case Rule::a: return rules::direct::a<::vorn::direct::Top>(state);\n"
+                         "case Rule::b: return rules::direct::b<::vorn::direct::Top>(state);\n"
+                         "case Rule::EOI: return rules::direct::EOI<::vorn::direct::Top>(state);"));
 }
 
 TEST(Generate, NoEoiWithoutItsUse) {
@@ -86,9 +86,7 @@ TEST(Generate, EmptyGrammar) {
     EXPECT_TRUE(contains(code.header, "enum class Rule : ::std::uint8_t {\n};"));
     EXPECT_TRUE(contains(code.header, "static constexpr ::std::array<Rule, 0> rules = {};"));
     EXPECT_TRUE(contains(code.source, "switch (rule) {\n}\nreturn false;"));
-    EXPECT_TRUE(
-        contains(code.source, "static bool skip(::vorn::ParserState<Rule>&) { return true; }") ||
-        contains(code.source, "static bool skip(::vorn::ParserState<Rule>& /*state*/)"));
+    EXPECT_TRUE(contains(code.source, "static bool skip(S&) { return true; }"));
 }
 
 TEST(Generate, UsedBuiltinsOnlyInTableOrderAfterTheRules) {
@@ -108,13 +106,9 @@ TEST(Generate, UsedBuiltinsOnlyInTableOrderAfterTheRules) {
 TEST(Generate, OwnRuleShadowsABuiltin) {
     const auto code = generate("a = { ASCII_DIGIT }\nASCII_DIGIT = { \"0\" }\n");
     const std::string source = squeeze(code.source);
-    // One function of the grammar's rule for each run: the plain one and the direct one.
-    for (const char* head : {"static bool ASCII_DIGIT(::vorn::ParserState",
-                             "static bool ASCII_DIGIT(::vorn::DirectState"}) {
-        const auto first = source.find(head);
-        ASSERT_NE(first, std::string::npos) << head;
-        EXPECT_EQ(source.find(head, first + 1), std::string::npos) << head;
-    }
+    const auto first = source.find("static bool ASCII_DIGIT(");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(source.find("static bool ASCII_DIGIT(", first + 1), std::string::npos);
 }
 
 TEST(Generate, IncludeConstantAndHeaderComment) {

@@ -11,757 +11,94 @@ namespace vorn_meta::parser::grammar {
 namespace {
 
 struct rules {
-    struct hidden {
-        static bool skip(::vorn::ParserState<Rule>& state) {
-            return state.implicit_skip_with(
-                [](::vorn::ParserState<Rule>& state) { return visible::WHITESPACE(state); },
-                [](::vorn::ParserState<Rule>& state) { return visible::COMMENT(state); });
-        }
-    };
-
-    struct visible {
-        static bool grammar_rules(::vorn::ParserState<Rule>& state) {
-            return state.sequence([](::vorn::ParserState<Rule>& state) {
-                return visible::SOI(state) && hidden::skip(state) &&
-                       state.sequence([](::vorn::ParserState<Rule>& state) {
-                           return state.optional([](::vorn::ParserState<Rule>& state) {
-                               return visible::grammar_doc(state) &&
-                                      state.repeat([](::vorn::ParserState<Rule>& state) {
-                                          return state.sequence([](::vorn::ParserState<Rule>& state) {
-                                              return hidden::skip(state) &&
-                                                     visible::grammar_doc(state);
-                                          });
-                                      });
-                           });
-                       }) && hidden::skip(state) &&
-                       state.sequence([](::vorn::ParserState<Rule>& state) {
-                           return state.optional([](::vorn::ParserState<Rule>& state) {
-                               return visible::grammar_rule(state) &&
-                                      state.repeat([](::vorn::ParserState<Rule>& state) {
-                                          return state.sequence([](::vorn::ParserState<Rule>& state) {
-                                              return hidden::skip(state) &&
-                                                     visible::grammar_rule(state);
-                                          });
-                                      });
-                           });
-                       }) && hidden::skip(state) && visible::EOI(state);
-            });
-        }
-
-        static bool grammar_rule(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::grammar_rule, [](::vorn::ParserState<Rule>& state) {
-                return (state.sequence([](::vorn::ParserState<Rule>& state) {
-                    return visible::identifier(state) && hidden::skip(state) &&
-                           visible::assignment_operator(state) && hidden::skip(state) &&
-                           state.optional([](::vorn::ParserState<Rule>& state) {
-                               return visible::modifier(state);
-                           }) && hidden::skip(state) && visible::opening_brace(state) &&
-                           hidden::skip(state) && visible::expression(state) &&
-                           hidden::skip(state) && visible::closing_brace(state);
-                }) || visible::line_doc(state));
-            });
-        }
-
-        static bool assignment_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::assignment_operator, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("=");
-            });
-        }
-
-        static bool opening_brace(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::opening_brace, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("{");
-            });
-        }
-
-        static bool closing_brace(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::closing_brace, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("}");
-            });
-        }
-
-        static bool opening_paren(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::opening_paren, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("(");
-            });
-        }
-
-        static bool closing_paren(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::closing_paren, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string(")");
-            });
-        }
-
-        static bool opening_brack(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::opening_brack, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("[");
-            });
-        }
-
-        static bool closing_brack(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::closing_brack, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("]");
-            });
-        }
-
-        static bool modifier(::vorn::ParserState<Rule>& state) {
-            return (visible::silent_modifier(state) || visible::atomic_modifier(state) ||
-                    visible::compound_atomic_modifier(state) ||
-                    visible::non_atomic_modifier(state));
-        }
-
-        static bool silent_modifier(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::silent_modifier, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("_");
-            });
-        }
-
-        static bool atomic_modifier(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::atomic_modifier, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("@");
-            });
-        }
-
-        static bool compound_atomic_modifier(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::compound_atomic_modifier, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("$");
-            });
-        }
-
-        static bool non_atomic_modifier(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::non_atomic_modifier, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("!");
-            });
-        }
-
-        static bool tag_id(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::tag_id, [](::vorn::ParserState<Rule>& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
-                    return state.sequence([](::vorn::ParserState<Rule>& state) {
-                        return state.match_string("#") &&
-                               (state.match_string("_") || visible::alpha(state)) &&
-                               state.repeat([](::vorn::ParserState<Rule>& state) {
-                                   return (state.match_string("_") || visible::alpha_num(state));
-                               });
-                    });
-                });
-            });
-        }
-
-        static bool node_tag(::vorn::ParserState<Rule>& state) {
-            return state.sequence([](::vorn::ParserState<Rule>& state) {
-                return visible::tag_id(state) && hidden::skip(state) &&
-                       visible::assignment_operator(state);
-            });
-        }
-
-        static bool expression(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::expression, [](::vorn::ParserState<Rule>& state) {
-                return state.sequence([](::vorn::ParserState<Rule>& state) {
-                    return state.optional([](::vorn::ParserState<Rule>& state) {
-                        return visible::choice_operator(state);
-                    }) && hidden::skip(state) && visible::term(state) && hidden::skip(state) &&
-                           state.sequence([](::vorn::ParserState<Rule>& state) {
-                               return state.optional([](::vorn::ParserState<Rule>& state) {
-                                   return state.sequence([](::vorn::ParserState<Rule>& state) {
-                                       return visible::infix_operator(state) &&
-                                              hidden::skip(state) && visible::term(state);
-                                   }) &&
-                                          state.repeat([](::vorn::ParserState<Rule>& state) {
-                                              return state.sequence([](::vorn::ParserState<Rule>& state) {
-                                                  return hidden::skip(state) &&
-                                                         state.sequence([](::vorn::ParserState<Rule>& state) {
-                                                             return visible::infix_operator(state) &&
-                                                                    hidden::skip(state) &&
-                                                                    visible::term(state);
-                                                         });
-                                              });
-                                          });
-                               });
-                           });
-                });
-            });
-        }
-
-        static bool term(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::term, [](::vorn::ParserState<Rule>& state) {
-                return state.sequence([](::vorn::ParserState<Rule>& state) {
-                    return state.optional([](::vorn::ParserState<Rule>& state) {
-                        return visible::node_tag(state);
-                    }) && hidden::skip(state) &&
-                           state.sequence([](::vorn::ParserState<Rule>& state) {
-                               return state.optional([](::vorn::ParserState<Rule>& state) {
-                                   return visible::prefix_operator(state) &&
-                                          state.repeat([](::vorn::ParserState<Rule>& state) {
-                                              return state.sequence([](::vorn::ParserState<Rule>& state) {
-                                                  return hidden::skip(state) &&
-                                                         visible::prefix_operator(state);
-                                              });
-                                          });
-                               });
-                           }) && hidden::skip(state) && visible::node(state) &&
-                           hidden::skip(state) &&
-                           state.sequence([](::vorn::ParserState<Rule>& state) {
-                               return state.optional([](::vorn::ParserState<Rule>& state) {
-                                   return visible::postfix_operator(state) &&
-                                          state.repeat([](::vorn::ParserState<Rule>& state) {
-                                              return state.sequence([](::vorn::ParserState<Rule>& state) {
-                                                  return hidden::skip(state) &&
-                                                         visible::postfix_operator(state);
-                                              });
-                                          });
-                               });
-                           });
-                });
-            });
-        }
-
-        static bool node(::vorn::ParserState<Rule>& state) {
-            return (state.sequence([](::vorn::ParserState<Rule>& state) {
-                return visible::opening_paren(state) && hidden::skip(state) &&
-                       visible::expression(state) && hidden::skip(state) &&
-                       visible::closing_paren(state);
-            }) || visible::terminal(state));
-        }
-
-        static bool terminal(::vorn::ParserState<Rule>& state) {
-            return (visible::_push_literal(state) || visible::_push(state) ||
-                    visible::peek_slice(state) || visible::identifier(state) ||
-                    visible::string(state) || visible::insensitive_string(state) ||
-                    visible::range(state));
-        }
-
-        static bool prefix_operator(::vorn::ParserState<Rule>& state) {
-            return (visible::positive_predicate_operator(state) ||
-                    visible::negative_predicate_operator(state));
-        }
-
-        static bool infix_operator(::vorn::ParserState<Rule>& state) {
-            return (visible::sequence_operator(state) || visible::choice_operator(state));
-        }
-
-        static bool postfix_operator(::vorn::ParserState<Rule>& state) {
-            return (visible::optional_operator(state) || visible::repeat_operator(state) ||
-                    visible::repeat_once_operator(state) || visible::repeat_exact(state) ||
-                    visible::repeat_min(state) || visible::repeat_max(state) ||
-                    visible::repeat_min_max(state));
-        }
-
-        static bool positive_predicate_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::positive_predicate_operator, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("&");
-            });
-        }
-
-        static bool negative_predicate_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::negative_predicate_operator, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("!");
-            });
-        }
-
-        static bool sequence_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::sequence_operator, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("~");
-            });
-        }
-
-        static bool choice_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::choice_operator, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("|");
-            });
-        }
-
-        static bool optional_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::optional_operator, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("?");
-            });
-        }
-
-        static bool repeat_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::repeat_operator, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("*");
-            });
-        }
-
-        static bool repeat_once_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::repeat_once_operator, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("+");
-            });
-        }
-
-        static bool repeat_exact(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::repeat_exact, [](::vorn::ParserState<Rule>& state) {
-                return state.sequence([](::vorn::ParserState<Rule>& state) {
-                    return visible::opening_brace(state) && hidden::skip(state) &&
-                           visible::number(state) && hidden::skip(state) &&
-                           visible::closing_brace(state);
-                });
-            });
-        }
-
-        static bool repeat_min(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::repeat_min, [](::vorn::ParserState<Rule>& state) {
-                return state.sequence([](::vorn::ParserState<Rule>& state) {
-                    return visible::opening_brace(state) && hidden::skip(state) &&
-                           visible::number(state) && hidden::skip(state) && visible::comma(state) &&
-                           hidden::skip(state) && visible::closing_brace(state);
-                });
-            });
-        }
-
-        static bool repeat_max(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::repeat_max, [](::vorn::ParserState<Rule>& state) {
-                return state.sequence([](::vorn::ParserState<Rule>& state) {
-                    return visible::opening_brace(state) && hidden::skip(state) &&
-                           visible::comma(state) && hidden::skip(state) && visible::number(state) &&
-                           hidden::skip(state) && visible::closing_brace(state);
-                });
-            });
-        }
-
-        static bool repeat_min_max(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::repeat_min_max, [](::vorn::ParserState<Rule>& state) {
-                return state.sequence([](::vorn::ParserState<Rule>& state) {
-                    return visible::opening_brace(state) && hidden::skip(state) &&
-                           visible::number(state) && hidden::skip(state) && visible::comma(state) &&
-                           hidden::skip(state) && visible::number(state) && hidden::skip(state) &&
-                           visible::closing_brace(state);
-                });
-            });
-        }
-
-        static bool number(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::number, [](::vorn::ParserState<Rule>& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
-                    return state.sequence([](::vorn::ParserState<Rule>& state) {
-                        return state.match_range(U'0', U'9') &&
-                               state.repeat([](::vorn::ParserState<Rule>& state) {
-                                   return state.match_range(U'0', U'9');
-                               });
-                    });
-                });
-            });
-        }
-
-        static bool integer(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::integer, [](::vorn::ParserState<Rule>& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
-                    return (visible::number(state) ||
-                            state.sequence([](::vorn::ParserState<Rule>& state) {
-                                return state.match_string("-") &&
-                                       state.repeat([](::vorn::ParserState<Rule>& state) {
-                                           return state.match_string("0");
-                                       }) && state.match_range(U'1', U'9') &&
-                                       state.optional([](::vorn::ParserState<Rule>& state) {
-                                           return visible::number(state);
-                                       });
-                            }));
-                });
-            });
-        }
-
-        static bool comma(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::comma, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string(",");
-            });
-        }
-
-        static bool _push(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::_push, [](::vorn::ParserState<Rule>& state) {
-                return state.sequence([](::vorn::ParserState<Rule>& state) {
-                    return state.match_string("PUSH") && hidden::skip(state) &&
-                           visible::opening_paren(state) && hidden::skip(state) &&
-                           visible::expression(state) && hidden::skip(state) &&
-                           visible::closing_paren(state);
-                });
-            });
-        }
-
-        static bool _push_literal(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::_push_literal, [](::vorn::ParserState<Rule>& state) {
-                return state.sequence([](::vorn::ParserState<Rule>& state) {
-                    return state.match_string("PUSH_LITERAL") && hidden::skip(state) &&
-                           visible::opening_paren(state) && hidden::skip(state) &&
-                           visible::string(state) && hidden::skip(state) &&
-                           visible::closing_paren(state);
-                });
-            });
-        }
-
-        static bool peek_slice(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::peek_slice, [](::vorn::ParserState<Rule>& state) {
-                return state.sequence([](::vorn::ParserState<Rule>& state) {
-                    return state.match_string("PEEK") && hidden::skip(state) &&
-                           visible::opening_brack(state) && hidden::skip(state) &&
-                           state.optional([](::vorn::ParserState<Rule>& state) {
-                               return visible::integer(state);
-                           }) && hidden::skip(state) && visible::range_operator(state) &&
-                           hidden::skip(state) &&
-                           state.optional([](::vorn::ParserState<Rule>& state) {
-                               return visible::integer(state);
-                           }) && hidden::skip(state) && visible::closing_brack(state);
-                });
-            });
-        }
-
-        static bool identifier(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::identifier, [](::vorn::ParserState<Rule>& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
-                    return state.sequence([](::vorn::ParserState<Rule>& state) {
-                        return state.lookahead(false, [](::vorn::ParserState<Rule>& state) {
-                            return state.match_string("PUSH");
-                        }) && (state.match_string("_") || visible::alpha(state)) &&
-                               state.repeat([](::vorn::ParserState<Rule>& state) {
-                                   return (state.match_string("_") || visible::alpha_num(state));
-                               });
-                    });
-                });
-            });
-        }
-
-        static bool alpha(::vorn::ParserState<Rule>& state) {
-            return (state.match_range(U'a', U'z') || state.match_range(U'A', U'Z'));
-        }
-
-        static bool alpha_num(::vorn::ParserState<Rule>& state) {
-            return (visible::alpha(state) || state.match_range(U'0', U'9'));
-        }
-
-        static bool string(::vorn::ParserState<Rule>& state) {
-            return state.atomic(::vorn::Atomicity::CompoundAtomic, [](::vorn::ParserState<Rule>& state) {
-                return state.rule(Rule::string, [](::vorn::ParserState<Rule>& state) {
-                    return state.sequence([](::vorn::ParserState<Rule>& state) {
-                        return visible::quote(state) && visible::inner_str(state) &&
-                               visible::quote(state);
-                    });
-                });
-            });
-        }
-
-        static bool insensitive_string(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::insensitive_string, [](::vorn::ParserState<Rule>& state) {
-                return state.sequence([](::vorn::ParserState<Rule>& state) {
-                    return state.match_string("^") && hidden::skip(state) && visible::string(state);
-                });
-            });
-        }
-
-        static bool range(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::range, [](::vorn::ParserState<Rule>& state) {
-                return state.sequence([](::vorn::ParserState<Rule>& state) {
-                    return visible::character(state) && hidden::skip(state) &&
-                           visible::range_operator(state) && hidden::skip(state) &&
-                           visible::character(state);
-                });
-            });
-        }
-
-        static bool character(::vorn::ParserState<Rule>& state) {
-            return state.atomic(::vorn::Atomicity::CompoundAtomic, [](::vorn::ParserState<Rule>& state) {
-                return state.rule(Rule::character, [](::vorn::ParserState<Rule>& state) {
-                    return state.sequence([](::vorn::ParserState<Rule>& state) {
-                        return visible::single_quote(state) && visible::inner_chr(state) &&
-                               visible::single_quote(state);
-                    });
-                });
-            });
-        }
-
-        static bool inner_str(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::inner_str, [](::vorn::ParserState<Rule>& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
-                    return state.sequence([](::vorn::ParserState<Rule>& state) {
-                        return state.skip_until("\"", "\\") &&
-                               state.optional([](::vorn::ParserState<Rule>& state) {
-                                   return state.sequence([](::vorn::ParserState<Rule>& state) {
-                                       return visible::escape(state) && visible::inner_str(state);
-                                   });
-                               });
-                    });
-                });
-            });
-        }
-
-        static bool inner_chr(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::inner_chr, [](::vorn::ParserState<Rule>& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
-                    return (visible::escape(state) ||
-                            state.sequence([](::vorn::ParserState<Rule>& state) {
-                                return state.lookahead(false, [](::vorn::ParserState<Rule>& state) {
-                                    return (state.match_string("'") || state.match_string("\\"));
-                                }) && visible::ANY(state);
-                            }));
-                });
-            });
-        }
-
-        static bool escape(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::escape, [](::vorn::ParserState<Rule>& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
-                    return state.sequence([](::vorn::ParserState<Rule>& state) {
-                        return state.match_string("\\") &&
-                               (state.match_string("\"") || state.match_string("\\") ||
-                                state.match_string("r") || state.match_string("n") ||
-                                state.match_string("t") || state.match_string("0") ||
-                                state.match_string("'") || visible::code(state) ||
-                                visible::unicode(state));
-                    });
-                });
-            });
-        }
-
-        static bool code(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::code, [](::vorn::ParserState<Rule>& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
-                    return state.sequence([](::vorn::ParserState<Rule>& state) {
-                        return state.match_string("x") && visible::hex_digit(state) &&
-                               visible::hex_digit(state);
-                    });
-                });
-            });
-        }
-
-        static bool unicode(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::unicode, [](::vorn::ParserState<Rule>& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
-                    return state.sequence([](::vorn::ParserState<Rule>& state) {
-                        return state.match_string("u") && visible::opening_brace(state) &&
-                               state.sequence([](::vorn::ParserState<Rule>& state) {
-                                   return visible::hex_digit(state) && visible::hex_digit(state) &&
-                                          state.optional([](::vorn::ParserState<Rule>& state) {
-                                              return visible::hex_digit(state);
-                                          }) &&
-                                          state.optional([](::vorn::ParserState<Rule>& state) {
-                                              return visible::hex_digit(state);
-                                          }) &&
-                                          state.optional([](::vorn::ParserState<Rule>& state) {
-                                              return visible::hex_digit(state);
-                                          }) &&
-                                          state.optional([](::vorn::ParserState<Rule>& state) {
-                                              return visible::hex_digit(state);
-                                          });
-                               }) && visible::closing_brace(state);
-                    });
-                });
-            });
-        }
-
-        static bool hex_digit(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::hex_digit, [](::vorn::ParserState<Rule>& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
-                    return (state.match_range(U'0', U'9') || state.match_range(U'a', U'f') ||
-                            state.match_range(U'A', U'F'));
-                });
-            });
-        }
-
-        static bool quote(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::quote, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("\"");
-            });
-        }
-
-        static bool single_quote(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::single_quote, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("'");
-            });
-        }
-
-        static bool range_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::range_operator, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("..");
-            });
-        }
-
-        static bool newline(::vorn::ParserState<Rule>& state) {
-            return (state.match_string("\012") || state.match_string("\015\012"));
-        }
-
-        static bool WHITESPACE(::vorn::ParserState<Rule>& state) {
-            return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
-                return (state.match_string(" ") || state.match_string("\011") ||
-                        visible::newline(state));
-            });
-        }
-
-        static bool line_comment(::vorn::ParserState<Rule>& state) {
-            return state.sequence([](::vorn::ParserState<Rule>& state) {
-                return state.match_string("//") && hidden::skip(state) &&
-                       state.lookahead(false, [](::vorn::ParserState<Rule>& state) {
-                           return (state.match_string("/") || state.match_string("!"));
-                       }) && hidden::skip(state) &&
-                       state.sequence([](::vorn::ParserState<Rule>& state) {
-                           return state.optional([](::vorn::ParserState<Rule>& state) {
-                               return state.sequence([](::vorn::ParserState<Rule>& state) {
-                                   return state.lookahead(false, [](::vorn::ParserState<Rule>& state) {
-                                       return visible::newline(state);
-                                   }) && hidden::skip(state) && visible::ANY(state);
-                               }) &&
-                                      state.repeat([](::vorn::ParserState<Rule>& state) {
-                                          return state.sequence([](::vorn::ParserState<Rule>& state) {
-                                              return hidden::skip(state) &&
-                                                     state.sequence([](::vorn::ParserState<Rule>& state) {
-                                                         return state.lookahead(false, [](::vorn::ParserState<Rule>& state) {
-                                                             return visible::newline(state);
-                                                         }) && hidden::skip(state) &&
-                                                                visible::ANY(state);
-                                                     });
-                                          });
-                                      });
-                           });
-                       });
-            });
-        }
-
-        static bool block_comment(::vorn::ParserState<Rule>& state) {
-            return state.sequence([](::vorn::ParserState<Rule>& state) {
-                return state.match_string("/*") && hidden::skip(state) &&
-                       state.sequence([](::vorn::ParserState<Rule>& state) {
-                           return state.optional([](::vorn::ParserState<Rule>& state) {
-                               return (visible::block_comment(state) ||
-                                       state.sequence([](::vorn::ParserState<Rule>& state) {
-                                           return state.lookahead(false, [](::vorn::ParserState<Rule>& state) {
-                                               return (state.match_string("*/") ||
-                                                       state.match_string("/*"));
-                                           }) && hidden::skip(state) && visible::ANY(state);
-                                       })) &&
-                                      state.repeat([](::vorn::ParserState<Rule>& state) {
-                                          return state.sequence([](::vorn::ParserState<Rule>& state) {
-                                              return hidden::skip(state) &&
-                                                     (visible::block_comment(state) ||
-                                                      state.sequence([](::vorn::ParserState<Rule>& state) {
-                                                          return state.lookahead(false, [](::vorn::ParserState<Rule>& state) {
-                                                              return (state.match_string("*/") ||
-                                                                      state.match_string("/*"));
-                                                          }) && hidden::skip(state) &&
-                                                                 visible::ANY(state);
-                                                      }));
-                                          });
-                                      });
-                           });
-                       }) && hidden::skip(state) && state.match_string("*/");
-            });
-        }
-
-        static bool COMMENT(::vorn::ParserState<Rule>& state) {
-            return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
-                return (visible::block_comment(state) || visible::line_comment(state));
-            });
-        }
-
-        static bool space(::vorn::ParserState<Rule>& state) {
-            return (state.match_string(" ") || state.match_string("\011"));
-        }
-
-        static bool grammar_doc(::vorn::ParserState<Rule>& state) {
-            return state.atomic(::vorn::Atomicity::CompoundAtomic, [](::vorn::ParserState<Rule>& state) {
-                return state.rule(Rule::grammar_doc, [](::vorn::ParserState<Rule>& state) {
-                    return state.sequence([](::vorn::ParserState<Rule>& state) {
-                        return state.match_string("//!") &&
-                               state.optional([](::vorn::ParserState<Rule>& state) {
-                                   return visible::space(state);
-                               }) && visible::inner_doc(state);
-                    });
-                });
-            });
-        }
-
-        static bool line_doc(::vorn::ParserState<Rule>& state) {
-            return state.atomic(::vorn::Atomicity::CompoundAtomic, [](::vorn::ParserState<Rule>& state) {
-                return state.rule(Rule::line_doc, [](::vorn::ParserState<Rule>& state) {
-                    return state.sequence([](::vorn::ParserState<Rule>& state) {
-                        return state.match_string("///") &&
-                               state.optional([](::vorn::ParserState<Rule>& state) {
-                                   return visible::space(state);
-                               }) && visible::inner_doc(state);
-                    });
-                });
-            });
-        }
-
-        static bool inner_doc(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::inner_doc, [](::vorn::ParserState<Rule>& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
-                    return state.skip_until("\012", "\015\012");
-                });
-            });
-        }
-
-        static bool ANY(::vorn::ParserState<Rule>& state) { return state.skip(1); }
-
-        static bool EOI(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::EOI, [](::vorn::ParserState<Rule>& state) {
-                return state.end_of_input();
-            });
-        }
-
-        static bool SOI(::vorn::ParserState<Rule>& state) { return state.start_of_input(); }
-    };
-
     struct direct {
-        template <class C>
-        static bool skip(::vorn::DirectState<Rule>& state) {
+        template <class C, class S>
+        static bool skip(S& state) {
             static constexpr ::std::string_view strings_0[] = {
                 ::std::string_view(" ", 1), ::std::string_view("\011", 1),
                 ::std::string_view("\012", 1), ::std::string_view("\015\012", 2)
             };
             static constexpr ::vorn::LiteralSet literals_0{strings_0};
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("/");
-            return state.implicit_skip<C, &WHITESPACE<C>, &COMMENT<C>>(::vorn::fast_skip::whitespace_and_comments(literals_0,
-                                                                                                                  fails_0));
+            return state.template implicit_skip<C, &WHITESPACE<C, S>, &COMMENT<C, S>>(::vorn::fast_skip::whitespace_and_comments(literals_0,
+                                                                                                                                 fails_0));
         }
 
-        template <class C>
-        static bool grammar_rules(::vorn::DirectState<Rule>& state) {
+        template <class C, class S>
+        static bool grammar_rules(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("/");
             static constexpr ::vorn::NextSymbols fails_1 =
                 ::vorn::NextSymbols::all_but("/ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz");
-            if (!state.enter()) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const auto m1 = state.mark<C>();
-            ok = direct::SOI<C>(state) && direct::skip<C>(state);
+            const auto m1 = state.mark(C{});
+            ok = state.begun(m1) && direct::SOI<C>(state) && direct::skip<C>(state);
             if (ok) {
-                ok = (!state.fails_at(fails_0) && direct::grammar_doc<C>(state));
+                const auto m2 = state.mark(C{});
+                ok = state.begun(m2);
                 if (ok) {
-                    std::size_t stall4 = 0;
-                    for (;;) {
-                        const std::size_t before2 = state.pos();
-                        const auto m3 = state.mark<C>();
-                        ok = direct::skip<C>(state) &&
-                             (!state.fails_at(fails_0) && direct::grammar_doc<C>(state));
-                        state.settle(m3, ok);
-                        if (!ok || (state.pos() == before2 && state.stalled(stall4))) {
-                            break;
+                    ok = state.counted();
+                    if (ok) {
+                        ok = (!state.fails_at(fails_0) && direct::grammar_doc<C>(state));
+                        if (ok) {
+                            ok = state.counted();
+                            if (ok) {
+                                std::size_t stall4 = 0;
+                                for (;;) {
+                                    const std::size_t before3 = state.pos();
+                                    const auto m5 = state.mark(C{});
+                                    ok = state.begun(m5) && direct::skip<C>(state) &&
+                                         (!state.fails_at(fails_0) &&
+                                             direct::grammar_doc<C>(state));
+                                    state.settle(m5, ok);
+                                    if (!ok || (state.pos() == before3 && state.stalled(stall4))) {
+                                        break;
+                                    }
+                                }
+                                state.end_repetition(stall4);
+                                ok = true;
+                            }
                         }
+                        ok = true;
                     }
-                    state.end_repetition(stall4);
-                    ok = true;
                 }
-                ok = true;
+                state.settle(m2, ok);
             }
             if (ok) {
                 ok = direct::skip<C>(state);
             }
             if (ok) {
-                ok = (!state.fails_at(fails_1) && direct::grammar_rule<C>(state));
+                const auto m6 = state.mark(C{});
+                ok = state.begun(m6);
                 if (ok) {
-                    std::size_t stall7 = 0;
-                    for (;;) {
-                        const std::size_t before5 = state.pos();
-                        const auto m6 = state.mark<C>();
-                        ok = direct::skip<C>(state) &&
-                             (!state.fails_at(fails_1) && direct::grammar_rule<C>(state));
-                        state.settle(m6, ok);
-                        if (!ok || (state.pos() == before5 && state.stalled(stall7))) {
-                            break;
+                    ok = state.counted();
+                    if (ok) {
+                        ok = (!state.fails_at(fails_1) && direct::grammar_rule<C>(state));
+                        if (ok) {
+                            ok = state.counted();
+                            if (ok) {
+                                std::size_t stall8 = 0;
+                                for (;;) {
+                                    const std::size_t before7 = state.pos();
+                                    const auto m9 = state.mark(C{});
+                                    ok = state.begun(m9) && direct::skip<C>(state) &&
+                                         (!state.fails_at(fails_1) &&
+                                             direct::grammar_rule<C>(state));
+                                    state.settle(m9, ok);
+                                    if (!ok || (state.pos() == before7 && state.stalled(stall8))) {
+                                        break;
+                                    }
+                                }
+                                state.end_repetition(stall8);
+                                ok = true;
+                            }
                         }
+                        ok = true;
                     }
-                    state.end_repetition(stall7);
-                    ok = true;
                 }
-                ok = true;
+                state.settle(m6, ok);
             }
             if (ok) {
                 ok = direct::skip<C>(state) && direct::EOI<C>(state);
@@ -770,132 +107,138 @@ struct rules {
             return ok;
         }
 
-        template <class C>
-        static bool grammar_rule(::vorn::DirectState<Rule>& state) {
+        template <class C, class S>
+        static bool grammar_rule(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("!$@_");
             static constexpr ::vorn::NextSymbols fails_1 =
                 ::vorn::NextSymbols::all_but("ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz");
             static constexpr ::vorn::NextSymbols fails_2 = ::vorn::NextSymbols::all_but("/");
-            if (!state.enter()) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            ok = false;
-            if (!state.fails_at(fails_1)) {
-                const auto m2 = state.mark<C>();
-                ok = direct::identifier<C>(state) && direct::skip<C>(state) &&
-                     direct::assignment_operator<C>(state) && direct::skip<C>(state);
-                if (ok) {
-                    static_cast<void>((!state.fails_at(fails_0) &&
-                        direct::modifier<C>(state)));
-                    ok = true;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                ok = false;
+                if (!state.fails_at(fails_1)) {
+                    const auto m2 = state.mark(C{});
+                    ok = state.begun(m2) && direct::identifier<C>(state) &&
+                         direct::skip<C>(state) && direct::assignment_operator<C>(state) &&
+                         direct::skip<C>(state);
+                    if (ok) {
+                        ok = state.counted();
+                        if (ok) {
+                            static_cast<void>((!state.fails_at(fails_0) &&
+                                direct::modifier<C>(state)));
+                        }
+                    }
+                    if (ok) {
+                        ok = direct::skip<C>(state) && direct::opening_brace<C>(state) &&
+                             direct::skip<C>(state) && direct::expression<C>(state) &&
+                             direct::skip<C>(state) && direct::closing_brace<C>(state);
+                    }
+                    state.settle(m2, ok);
                 }
-                if (ok) {
-                    ok = direct::skip<C>(state) && direct::opening_brace<C>(state) &&
-                         direct::skip<C>(state) && direct::expression<C>(state) &&
-                         direct::skip<C>(state) && direct::closing_brace<C>(state);
+                if (!ok) {
+                    ok = (!state.fails_at(fails_2) && direct::line_doc<C>(state));
                 }
-                state.settle(m2, ok);
             }
-            if (!ok) {
-                ok = (!state.fails_at(fails_2) && direct::line_doc<C>(state));
-            }
-            state.close_pair<C>(Rule::grammar_rule, pair1, ok);
+            state.close_pair(C{}, Rule::grammar_rule, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool assignment_operator(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool assignment_operator(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            ok = state.match_string("=");
-            state.close_pair<C>(Rule::assignment_operator, pair1, ok);
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("=");
+            state.close_pair(C{}, Rule::assignment_operator, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool opening_brace(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool opening_brace(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            ok = state.match_string("{");
-            state.close_pair<C>(Rule::opening_brace, pair1, ok);
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("{");
+            state.close_pair(C{}, Rule::opening_brace, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool closing_brace(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool closing_brace(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            ok = state.match_string("}");
-            state.close_pair<C>(Rule::closing_brace, pair1, ok);
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("}");
+            state.close_pair(C{}, Rule::closing_brace, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool opening_paren(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool opening_paren(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            ok = state.match_string("(");
-            state.close_pair<C>(Rule::opening_paren, pair1, ok);
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("(");
+            state.close_pair(C{}, Rule::opening_paren, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool closing_paren(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool closing_paren(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            ok = state.match_string(")");
-            state.close_pair<C>(Rule::closing_paren, pair1, ok);
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string(")");
+            state.close_pair(C{}, Rule::closing_paren, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool opening_brack(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool opening_brack(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            ok = state.match_string("[");
-            state.close_pair<C>(Rule::opening_brack, pair1, ok);
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("[");
+            state.close_pair(C{}, Rule::opening_brack, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool closing_brack(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool closing_brack(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            ok = state.match_string("]");
-            state.close_pair<C>(Rule::closing_brack, pair1, ok);
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("]");
+            state.close_pair(C{}, Rule::closing_brack, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool modifier(::vorn::DirectState<Rule>& state) {
+        template <class C, class S>
+        static bool modifier(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("_");
             static constexpr ::vorn::NextSymbols fails_1 = ::vorn::NextSymbols::all_but("@");
             static constexpr ::vorn::NextSymbols fails_2 = ::vorn::NextSymbols::all_but("$");
             static constexpr ::vorn::NextSymbols fails_3 = ::vorn::NextSymbols::all_but("!");
-            if (!state.enter()) {
+            if (!state.enter_rule()) {
                 return false;
             }
             return ((!state.fails_at(fails_0) && direct::silent_modifier<C>(state)) ||
@@ -904,56 +247,56 @@ struct rules {
                     (!state.fails_at(fails_3) && direct::non_atomic_modifier<C>(state)));
         }
 
-        template <class C>
-        static bool silent_modifier(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool silent_modifier(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            ok = state.match_string("_");
-            state.close_pair<C>(Rule::silent_modifier, pair1, ok);
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("_");
+            state.close_pair(C{}, Rule::silent_modifier, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool atomic_modifier(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool atomic_modifier(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            ok = state.match_string("@");
-            state.close_pair<C>(Rule::atomic_modifier, pair1, ok);
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("@");
+            state.close_pair(C{}, Rule::atomic_modifier, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool compound_atomic_modifier(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool compound_atomic_modifier(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            ok = state.match_string("$");
-            state.close_pair<C>(Rule::compound_atomic_modifier, pair1, ok);
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("$");
+            state.close_pair(C{}, Rule::compound_atomic_modifier, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool non_atomic_modifier(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool non_atomic_modifier(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            ok = state.match_string("!");
-            state.close_pair<C>(Rule::non_atomic_modifier, pair1, ok);
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("!");
+            state.close_pair(C{}, Rule::non_atomic_modifier, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool tag_id(::vorn::DirectState<Rule>& state) {
+        template <class C, class S>
+        static bool tag_id(S& state) {
             static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::literal('_'), ::vorn::SetMember::range(U'a', U'z'),
                 ::vorn::SetMember::range(U'A', U'Z')
@@ -964,170 +307,224 @@ struct rules {
                 ::vorn::SetMember::range(U'A', U'Z'), ::vorn::SetMember::range(U'0', U'9')
             };
             static constexpr ::vorn::ByteSet set_1{set_1_members};
-            if (!state.enter()) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            {
-                const std::size_t p3 = state.pos();
-                ok = state.match_string("#") && state.match_set(set_0) &&
-                     state.scan_set(set_1, true);
-                if (!ok) {
-                    state.rewind(p3);
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
+                const auto region3 = state.atomic(C2{});
+                ok = state.begun(region3);
+                if (ok) {
+                    const auto m4 = state.bare_mark();
+                    ok = state.begun(m4) && state.match_string("#") && state.match_set(set_0) &&
+                         state.repeat_set(set_1);
+                    state.settle(m4, ok);
                 }
+                state.restore(region3);
             }
-            state.close_pair<C>(Rule::tag_id, pair1, ok);
+            state.close_pair(C{}, Rule::tag_id, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool node_tag(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool node_tag(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const auto m1 = state.mark<C>();
-            ok = direct::tag_id<C>(state) && direct::skip<C>(state) &&
+            const auto m1 = state.mark(C{});
+            ok = state.begun(m1) && direct::tag_id<C>(state) && direct::skip<C>(state) &&
                  direct::assignment_operator<C>(state);
             state.settle(m1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool expression(::vorn::DirectState<Rule>& state) {
+        template <class C, class S>
+        static bool expression(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("|");
             static constexpr ::vorn::NextSymbols fails_1 = ::vorn::NextSymbols::all_but("|~");
-            if (!state.enter()) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            {
-                const auto m2 = state.mark<C>();
-                static_cast<void>((!state.fails_at(fails_0) &&
-                    direct::choice_operator<C>(state)));
-                ok = true;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                const auto m2 = state.mark(C{});
+                ok = state.begun(m2);
+                if (ok) {
+                    ok = state.counted();
+                    if (ok) {
+                        static_cast<void>((!state.fails_at(fails_0) &&
+                            direct::choice_operator<C>(state)));
+                    }
+                }
                 if (ok) {
                     ok = direct::skip<C>(state) && direct::term<C>(state) && direct::skip<C>(state);
                 }
                 if (ok) {
-                    ok = false;
-                    if (!state.fails_at(fails_1)) {
-                        const auto m3 = state.mark<C>();
-                        ok = direct::infix_operator<C>(state) && direct::skip<C>(state) &&
-                             direct::term<C>(state);
-                        state.settle(m3, ok);
-                    }
+                    const auto m3 = state.mark(C{});
+                    ok = state.begun(m3);
                     if (ok) {
-                        std::size_t stall7 = 0;
-                        for (;;) {
-                            const std::size_t before4 = state.pos();
-                            const auto m5 = state.mark<C>();
-                            ok = direct::skip<C>(state);
+                        ok = state.counted();
+                        if (ok) {
+                            ok = false;
+                            if (!state.fails_at(fails_1)) {
+                                const auto m4 = state.mark(C{});
+                                ok = state.begun(m4) && direct::infix_operator<C>(state) &&
+                                     direct::skip<C>(state) && direct::term<C>(state);
+                                state.settle(m4, ok);
+                            }
                             if (ok) {
-                                ok = false;
-                                if (!state.fails_at(fails_1)) {
-                                    const auto m6 = state.mark<C>();
-                                    ok = direct::infix_operator<C>(state) &&
-                                         direct::skip<C>(state) && direct::term<C>(state);
-                                    state.settle(m6, ok);
+                                ok = state.counted();
+                                if (ok) {
+                                    std::size_t stall6 = 0;
+                                    for (;;) {
+                                        const std::size_t before5 = state.pos();
+                                        const auto m7 = state.mark(C{});
+                                        ok = state.begun(m7) && direct::skip<C>(state);
+                                        if (ok) {
+                                            ok = false;
+                                            if (!state.fails_at(fails_1)) {
+                                                const auto m8 = state.mark(C{});
+                                                ok = state.begun(m8) &&
+                                                     direct::infix_operator<C>(state) &&
+                                                     direct::skip<C>(state) &&
+                                                     direct::term<C>(state);
+                                                state.settle(m8, ok);
+                                            }
+                                        }
+                                        state.settle(m7, ok);
+                                        if (!ok || (state.pos() == before5 && state.stalled(stall6))) {
+                                            break;
+                                        }
+                                    }
+                                    state.end_repetition(stall6);
+                                    ok = true;
                                 }
                             }
-                            state.settle(m5, ok);
-                            if (!ok || (state.pos() == before4 && state.stalled(stall7))) {
-                                break;
-                            }
+                            ok = true;
                         }
-                        state.end_repetition(stall7);
-                        ok = true;
                     }
-                    ok = true;
+                    state.settle(m3, ok);
                 }
                 state.settle(m2, ok);
             }
-            state.close_pair<C>(Rule::expression, pair1, ok);
+            state.close_pair(C{}, Rule::expression, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool term(::vorn::DirectState<Rule>& state) {
+        template <class C, class S>
+        static bool term(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("#");
             static constexpr ::vorn::NextSymbols fails_1 = ::vorn::NextSymbols::all_but("!&");
             static constexpr ::vorn::NextSymbols fails_2 = ::vorn::NextSymbols::all_but("*+?{");
-            if (!state.enter()) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            {
-                const auto m2 = state.mark<C>();
-                static_cast<void>((!state.fails_at(fails_0) &&
-                    direct::node_tag<C>(state)));
-                ok = true;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                const auto m2 = state.mark(C{});
+                ok = state.begun(m2);
+                if (ok) {
+                    ok = state.counted();
+                    if (ok) {
+                        static_cast<void>((!state.fails_at(fails_0) &&
+                            direct::node_tag<C>(state)));
+                    }
+                }
                 if (ok) {
                     ok = direct::skip<C>(state);
                 }
                 if (ok) {
-                    ok = (!state.fails_at(fails_1) && direct::prefix_operator<C>(state));
+                    const auto m3 = state.mark(C{});
+                    ok = state.begun(m3);
                     if (ok) {
-                        std::size_t stall5 = 0;
-                        for (;;) {
-                            const std::size_t before3 = state.pos();
-                            const auto m4 = state.mark<C>();
-                            ok = direct::skip<C>(state) &&
-                                 (!state.fails_at(fails_1) && direct::prefix_operator<C>(state));
-                            state.settle(m4, ok);
-                            if (!ok || (state.pos() == before3 && state.stalled(stall5))) {
-                                break;
+                        ok = state.counted();
+                        if (ok) {
+                            ok = (!state.fails_at(fails_1) && direct::prefix_operator<C>(state));
+                            if (ok) {
+                                ok = state.counted();
+                                if (ok) {
+                                    std::size_t stall5 = 0;
+                                    for (;;) {
+                                        const std::size_t before4 = state.pos();
+                                        const auto m6 = state.mark(C{});
+                                        ok = state.begun(m6) && direct::skip<C>(state) &&
+                                             (!state.fails_at(fails_1) &&
+                                                 direct::prefix_operator<C>(state));
+                                        state.settle(m6, ok);
+                                        if (!ok || (state.pos() == before4 && state.stalled(stall5))) {
+                                            break;
+                                        }
+                                    }
+                                    state.end_repetition(stall5);
+                                    ok = true;
+                                }
                             }
+                            ok = true;
                         }
-                        state.end_repetition(stall5);
-                        ok = true;
                     }
-                    ok = true;
+                    state.settle(m3, ok);
                 }
                 if (ok) {
                     ok = direct::skip<C>(state) && direct::node<C>(state) && direct::skip<C>(state);
                 }
                 if (ok) {
-                    ok = (!state.fails_at(fails_2) && direct::postfix_operator<C>(state));
+                    const auto m7 = state.mark(C{});
+                    ok = state.begun(m7);
                     if (ok) {
-                        std::size_t stall8 = 0;
-                        for (;;) {
-                            const std::size_t before6 = state.pos();
-                            const auto m7 = state.mark<C>();
-                            ok = direct::skip<C>(state) &&
-                                 (!state.fails_at(fails_2) && direct::postfix_operator<C>(state));
-                            state.settle(m7, ok);
-                            if (!ok || (state.pos() == before6 && state.stalled(stall8))) {
-                                break;
+                        ok = state.counted();
+                        if (ok) {
+                            ok = (!state.fails_at(fails_2) && direct::postfix_operator<C>(state));
+                            if (ok) {
+                                ok = state.counted();
+                                if (ok) {
+                                    std::size_t stall9 = 0;
+                                    for (;;) {
+                                        const std::size_t before8 = state.pos();
+                                        const auto m10 = state.mark(C{});
+                                        ok = state.begun(m10) && direct::skip<C>(state) &&
+                                             (!state.fails_at(fails_2) &&
+                                                 direct::postfix_operator<C>(state));
+                                        state.settle(m10, ok);
+                                        if (!ok || (state.pos() == before8 && state.stalled(stall9))) {
+                                            break;
+                                        }
+                                    }
+                                    state.end_repetition(stall9);
+                                    ok = true;
+                                }
                             }
+                            ok = true;
                         }
-                        state.end_repetition(stall8);
-                        ok = true;
                     }
-                    ok = true;
+                    state.settle(m7, ok);
                 }
                 state.settle(m2, ok);
             }
-            state.close_pair<C>(Rule::term, pair1, ok);
+            state.close_pair(C{}, Rule::term, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool node(::vorn::DirectState<Rule>& state) {
+        template <class C, class S>
+        static bool node(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("(");
             static constexpr ::vorn::NextSymbols fails_1 =
                 ::vorn::NextSymbols::all_but("\"'ABCDEFGHIJKLMNOPQRSTUVWXYZ^_abcdefghijklmnopqrstuvwxyz");
-            if (!state.enter()) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
             ok = false;
             if (!state.fails_at(fails_0)) {
-                const auto m1 = state.mark<C>();
-                ok = direct::opening_paren<C>(state) && direct::skip<C>(state) &&
+                const auto m1 = state.mark(C{});
+                ok = state.begun(m1) && direct::opening_paren<C>(state) && direct::skip<C>(state) &&
                      direct::expression<C>(state) && direct::skip<C>(state) &&
                      direct::closing_paren<C>(state);
                 state.settle(m1, ok);
@@ -1138,15 +535,15 @@ struct rules {
             return ok;
         }
 
-        template <class C>
-        static bool terminal(::vorn::DirectState<Rule>& state) {
+        template <class C, class S>
+        static bool terminal(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("P");
             static constexpr ::vorn::NextSymbols fails_1 =
                 ::vorn::NextSymbols::all_but("ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz");
             static constexpr ::vorn::NextSymbols fails_2 = ::vorn::NextSymbols::all_but("\"");
             static constexpr ::vorn::NextSymbols fails_3 = ::vorn::NextSymbols::all_but("^");
             static constexpr ::vorn::NextSymbols fails_4 = ::vorn::NextSymbols::all_but("'");
-            if (!state.enter()) {
+            if (!state.enter_rule()) {
                 return false;
             }
             return ((!state.fails_at(fails_0) && direct::_push_literal<C>(state)) ||
@@ -1158,35 +555,35 @@ struct rules {
                     (!state.fails_at(fails_4) && direct::range<C>(state)));
         }
 
-        template <class C>
-        static bool prefix_operator(::vorn::DirectState<Rule>& state) {
+        template <class C, class S>
+        static bool prefix_operator(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("&");
             static constexpr ::vorn::NextSymbols fails_1 = ::vorn::NextSymbols::all_but("!");
-            if (!state.enter()) {
+            if (!state.enter_rule()) {
                 return false;
             }
             return ((!state.fails_at(fails_0) && direct::positive_predicate_operator<C>(state)) ||
                     (!state.fails_at(fails_1) && direct::negative_predicate_operator<C>(state)));
         }
 
-        template <class C>
-        static bool infix_operator(::vorn::DirectState<Rule>& state) {
+        template <class C, class S>
+        static bool infix_operator(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("~");
             static constexpr ::vorn::NextSymbols fails_1 = ::vorn::NextSymbols::all_but("|");
-            if (!state.enter()) {
+            if (!state.enter_rule()) {
                 return false;
             }
             return ((!state.fails_at(fails_0) && direct::sequence_operator<C>(state)) ||
                     (!state.fails_at(fails_1) && direct::choice_operator<C>(state)));
         }
 
-        template <class C>
-        static bool postfix_operator(::vorn::DirectState<Rule>& state) {
+        template <class C, class S>
+        static bool postfix_operator(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("?");
             static constexpr ::vorn::NextSymbols fails_1 = ::vorn::NextSymbols::all_but("*");
             static constexpr ::vorn::NextSymbols fails_2 = ::vorn::NextSymbols::all_but("+");
             static constexpr ::vorn::NextSymbols fails_3 = ::vorn::NextSymbols::all_but("{");
-            if (!state.enter()) {
+            if (!state.enter_rule()) {
                 return false;
             }
             return ((!state.fails_at(fails_0) && direct::optional_operator<C>(state)) ||
@@ -1198,310 +595,335 @@ struct rules {
                     (!state.fails_at(fails_3) && direct::repeat_min_max<C>(state)));
         }
 
-        template <class C>
-        static bool positive_predicate_operator(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool positive_predicate_operator(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            ok = state.match_string("&");
-            state.close_pair<C>(Rule::positive_predicate_operator, pair1, ok);
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("&");
+            state.close_pair(C{}, Rule::positive_predicate_operator, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool negative_predicate_operator(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool negative_predicate_operator(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            ok = state.match_string("!");
-            state.close_pair<C>(Rule::negative_predicate_operator, pair1, ok);
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("!");
+            state.close_pair(C{}, Rule::negative_predicate_operator, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool sequence_operator(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool sequence_operator(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            ok = state.match_string("~");
-            state.close_pair<C>(Rule::sequence_operator, pair1, ok);
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("~");
+            state.close_pair(C{}, Rule::sequence_operator, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool choice_operator(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool choice_operator(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            ok = state.match_string("|");
-            state.close_pair<C>(Rule::choice_operator, pair1, ok);
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("|");
+            state.close_pair(C{}, Rule::choice_operator, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool optional_operator(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool optional_operator(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            ok = state.match_string("?");
-            state.close_pair<C>(Rule::optional_operator, pair1, ok);
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("?");
+            state.close_pair(C{}, Rule::optional_operator, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool repeat_operator(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool repeat_operator(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            ok = state.match_string("*");
-            state.close_pair<C>(Rule::repeat_operator, pair1, ok);
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("*");
+            state.close_pair(C{}, Rule::repeat_operator, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool repeat_once_operator(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool repeat_once_operator(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            ok = state.match_string("+");
-            state.close_pair<C>(Rule::repeat_once_operator, pair1, ok);
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("+");
+            state.close_pair(C{}, Rule::repeat_once_operator, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool repeat_exact(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool repeat_exact(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            {
-                const auto m2 = state.mark<C>();
-                ok = direct::opening_brace<C>(state) && direct::skip<C>(state) &&
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                const auto m2 = state.mark(C{});
+                ok = state.begun(m2) && direct::opening_brace<C>(state) && direct::skip<C>(state) &&
                      direct::number<C>(state) && direct::skip<C>(state) &&
                      direct::closing_brace<C>(state);
                 state.settle(m2, ok);
             }
-            state.close_pair<C>(Rule::repeat_exact, pair1, ok);
+            state.close_pair(C{}, Rule::repeat_exact, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool repeat_min(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool repeat_min(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            {
-                const auto m2 = state.mark<C>();
-                ok = direct::opening_brace<C>(state) && direct::skip<C>(state) &&
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                const auto m2 = state.mark(C{});
+                ok = state.begun(m2) && direct::opening_brace<C>(state) && direct::skip<C>(state) &&
                      direct::number<C>(state) && direct::skip<C>(state) &&
                      direct::comma<C>(state) && direct::skip<C>(state) &&
                      direct::closing_brace<C>(state);
                 state.settle(m2, ok);
             }
-            state.close_pair<C>(Rule::repeat_min, pair1, ok);
+            state.close_pair(C{}, Rule::repeat_min, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool repeat_max(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool repeat_max(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            {
-                const auto m2 = state.mark<C>();
-                ok = direct::opening_brace<C>(state) && direct::skip<C>(state) &&
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                const auto m2 = state.mark(C{});
+                ok = state.begun(m2) && direct::opening_brace<C>(state) && direct::skip<C>(state) &&
                      direct::comma<C>(state) && direct::skip<C>(state) &&
                      direct::number<C>(state) && direct::skip<C>(state) &&
                      direct::closing_brace<C>(state);
                 state.settle(m2, ok);
             }
-            state.close_pair<C>(Rule::repeat_max, pair1, ok);
+            state.close_pair(C{}, Rule::repeat_max, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool repeat_min_max(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool repeat_min_max(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            {
-                const auto m2 = state.mark<C>();
-                ok = direct::opening_brace<C>(state) && direct::skip<C>(state) &&
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                const auto m2 = state.mark(C{});
+                ok = state.begun(m2) && direct::opening_brace<C>(state) && direct::skip<C>(state) &&
                      direct::number<C>(state) && direct::skip<C>(state) &&
                      direct::comma<C>(state) && direct::skip<C>(state) &&
                      direct::number<C>(state) && direct::skip<C>(state) &&
                      direct::closing_brace<C>(state);
                 state.settle(m2, ok);
             }
-            state.close_pair<C>(Rule::repeat_min_max, pair1, ok);
+            state.close_pair(C{}, Rule::repeat_min_max, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool number(::vorn::DirectState<Rule>& state) {
+        template <class C, class S>
+        static bool number(S& state) {
             static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::range(U'0', U'9')
             };
             static constexpr ::vorn::ByteSet set_0{set_0_members};
-            if (!state.enter()) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            {
-                const std::size_t p3 = state.pos();
-                ok = state.match_range(U'0', U'9') && state.scan_set(set_0, true);
-                if (!ok) {
-                    state.rewind(p3);
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
+                const auto region3 = state.atomic(C2{});
+                ok = state.begun(region3);
+                if (ok) {
+                    const auto m4 = state.bare_mark();
+                    ok = state.begun(m4) && state.match_range(U'0', U'9') &&
+                         state.repeat_set(set_0);
+                    state.settle(m4, ok);
                 }
+                state.restore(region3);
             }
-            state.close_pair<C>(Rule::number, pair1, ok);
+            state.close_pair(C{}, Rule::number, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool integer(::vorn::DirectState<Rule>& state) {
+        template <class C, class S>
+        static bool integer(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 =
                 ::vorn::NextSymbols::all_but("0123456789");
             static constexpr ::vorn::SetMember set_0_members[] = {::vorn::SetMember::literal('0')};
             static constexpr ::vorn::ByteSet set_0{set_0_members};
             static constexpr ::vorn::NextSymbols fails_1 = ::vorn::NextSymbols::all_but("-");
-            if (!state.enter()) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            {
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
                 using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
-                ok = (!state.fails_at(fails_0) && direct::number<C2>(state));
-                if (!ok) {
-                    ok = false;
-                    if (!state.fails_at(fails_1)) {
-                        const auto m3 = state.mark<C2>();
-                        ok = state.match_string("-") && state.scan_set(set_0, true) &&
-                             state.match_range(U'1', U'9');
-                        if (ok) {
-                            static_cast<void>((!state.fails_at(fails_0) &&
-                                direct::number<C2>(state)));
-                            ok = true;
+                const auto region3 = state.atomic(C2{});
+                ok = state.begun(region3);
+                if (ok) {
+                    ok = (!state.fails_at(fails_0) && direct::number<C2>(state));
+                    if (!ok) {
+                        ok = false;
+                        if (!state.fails_at(fails_1)) {
+                            const auto m4 = state.mark(C2{});
+                            ok = state.begun(m4) && state.match_string("-") &&
+                                 state.repeat_set(set_0) && state.match_range(U'1', U'9');
+                            if (ok) {
+                                ok = state.counted();
+                                if (ok) {
+                                    static_cast<void>((!state.fails_at(fails_0) &&
+                                        direct::number<C2>(state)));
+                                }
+                            }
+                            state.settle(m4, ok);
                         }
-                        state.settle(m3, ok);
                     }
                 }
+                state.restore(region3);
             }
-            state.close_pair<C>(Rule::integer, pair1, ok);
+            state.close_pair(C{}, Rule::integer, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool comma(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool comma(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            ok = state.match_string(",");
-            state.close_pair<C>(Rule::comma, pair1, ok);
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string(",");
+            state.close_pair(C{}, Rule::comma, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool _push(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool _push(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            {
-                const auto m2 = state.mark<C>();
-                ok = state.match_string("PUSH") && direct::skip<C>(state) &&
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                const auto m2 = state.mark(C{});
+                ok = state.begun(m2) && state.match_string("PUSH") && direct::skip<C>(state) &&
                      direct::opening_paren<C>(state) && direct::skip<C>(state) &&
                      direct::expression<C>(state) && direct::skip<C>(state) &&
                      direct::closing_paren<C>(state);
                 state.settle(m2, ok);
             }
-            state.close_pair<C>(Rule::_push, pair1, ok);
+            state.close_pair(C{}, Rule::_push, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool _push_literal(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool _push_literal(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            {
-                const auto m2 = state.mark<C>();
-                ok = state.match_string("PUSH_LITERAL") && direct::skip<C>(state) &&
-                     direct::opening_paren<C>(state) && direct::skip<C>(state) &&
-                     direct::string<C>(state) && direct::skip<C>(state) &&
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                const auto m2 = state.mark(C{});
+                ok = state.begun(m2) && state.match_string("PUSH_LITERAL") &&
+                     direct::skip<C>(state) && direct::opening_paren<C>(state) &&
+                     direct::skip<C>(state) && direct::string<C>(state) && direct::skip<C>(state) &&
                      direct::closing_paren<C>(state);
                 state.settle(m2, ok);
             }
-            state.close_pair<C>(Rule::_push_literal, pair1, ok);
+            state.close_pair(C{}, Rule::_push_literal, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool peek_slice(::vorn::DirectState<Rule>& state) {
+        template <class C, class S>
+        static bool peek_slice(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 =
                 ::vorn::NextSymbols::all_but("-0123456789");
-            if (!state.enter()) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            {
-                const auto m2 = state.mark<C>();
-                ok = state.match_string("PEEK") && direct::skip<C>(state) &&
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                const auto m2 = state.mark(C{});
+                ok = state.begun(m2) && state.match_string("PEEK") && direct::skip<C>(state) &&
                      direct::opening_brack<C>(state) && direct::skip<C>(state);
                 if (ok) {
-                    static_cast<void>((!state.fails_at(fails_0) &&
-                        direct::integer<C>(state)));
-                    ok = true;
+                    ok = state.counted();
+                    if (ok) {
+                        static_cast<void>((!state.fails_at(fails_0) &&
+                            direct::integer<C>(state)));
+                    }
                 }
                 if (ok) {
                     ok = direct::skip<C>(state) && direct::range_operator<C>(state) &&
                          direct::skip<C>(state);
                 }
                 if (ok) {
-                    static_cast<void>((!state.fails_at(fails_0) &&
-                        direct::integer<C>(state)));
-                    ok = true;
+                    ok = state.counted();
+                    if (ok) {
+                        static_cast<void>((!state.fails_at(fails_0) &&
+                            direct::integer<C>(state)));
+                    }
                 }
                 if (ok) {
                     ok = direct::skip<C>(state) && direct::closing_brack<C>(state);
                 }
                 state.settle(m2, ok);
             }
-            state.close_pair<C>(Rule::peek_slice, pair1, ok);
+            state.close_pair(C{}, Rule::peek_slice, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool identifier(::vorn::DirectState<Rule>& state) {
+        template <class C, class S>
+        static bool identifier(S& state) {
             static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::literal('_'), ::vorn::SetMember::range(U'a', U'z'),
                 ::vorn::SetMember::range(U'A', U'Z')
@@ -1512,162 +934,185 @@ struct rules {
                 ::vorn::SetMember::range(U'A', U'Z'), ::vorn::SetMember::range(U'0', U'9')
             };
             static constexpr ::vorn::ByteSet set_1{set_1_members};
-            if (!state.enter()) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            {
-                const std::size_t p3 = state.pos();
-                {
-                    const std::size_t p4 = state.pos();
-                    const auto s5 = state.stack_checkpoint();
-                    ok = state.match_string("PUSH");
-                    state.rewind(p4);
-                    state.settle_stack(s5, false);
-                    ok = !ok;
-                }
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
+                const auto region3 = state.atomic(C2{});
+                ok = state.begun(region3);
                 if (ok) {
-                    ok = state.match_set(set_0) && state.scan_set(set_1, true);
+                    const auto m4 = state.bare_mark();
+                    ok = state.begun(m4);
+                    if (ok) {
+                        using C5 = ::vorn::direct::predicate_t<C2>;
+                        const auto look6 = state.lookahead(C5{}, false);
+                        ok = state.begun(look6) && state.match_string("PUSH");
+                        ok = state.end_lookahead(look6, ok);
+                    }
+                    if (ok) {
+                        ok = state.match_set(set_0) && state.repeat_set(set_1);
+                    }
+                    state.settle(m4, ok);
                 }
-                if (!ok) {
-                    state.rewind(p3);
-                }
+                state.restore(region3);
             }
-            state.close_pair<C>(Rule::identifier, pair1, ok);
+            state.close_pair(C{}, Rule::identifier, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool alpha(::vorn::DirectState<Rule>& state) {
+        template <class C, class S>
+        static bool alpha(S& state) {
             static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::range(U'a', U'z'), ::vorn::SetMember::range(U'A', U'Z')
             };
             static constexpr ::vorn::ByteSet set_0{set_0_members};
-            if (!state.enter()) {
+            if (!state.enter_rule()) {
                 return false;
             }
             return state.match_set(set_0);
         }
 
-        template <class C>
-        static bool alpha_num(::vorn::DirectState<Rule>& state) {
+        template <class C, class S>
+        static bool alpha_num(S& state) {
             static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::range(U'a', U'z'), ::vorn::SetMember::range(U'A', U'Z'),
                 ::vorn::SetMember::range(U'0', U'9')
             };
             static constexpr ::vorn::ByteSet set_0{set_0_members};
-            if (!state.enter()) {
+            if (!state.enter_rule()) {
                 return false;
             }
             return state.match_set(set_0);
         }
 
-        template <class C>
-        static bool string(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool string(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
             using C1 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::CompoundAtomic>;
-            {
-                const std::size_t pair2 = state.open_pair<C1>();
-                {
-                    const auto m3 = state.mark<C1>();
-                    ok = direct::quote<C1>(state) && direct::inner_str<C1>(state) &&
-                         direct::quote<C1>(state);
-                    state.settle(m3, ok);
+            const auto region2 = state.atomic(C1{});
+            ok = state.begun(region2);
+            if (ok) {
+                const auto pair3 = state.open_pair(C1{});
+                ok = state.begun(pair3);
+                if (ok) {
+                    const auto m4 = state.mark(C1{});
+                    ok = state.begun(m4) && direct::quote<C1>(state) &&
+                         direct::inner_str<C1>(state) && direct::quote<C1>(state);
+                    state.settle(m4, ok);
                 }
-                state.close_pair<C1>(Rule::string, pair2, ok);
+                state.close_pair(C1{}, Rule::string, pair3, ok);
             }
+            state.restore(region2);
             return ok;
         }
 
-        template <class C>
-        static bool insensitive_string(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool insensitive_string(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            {
-                const auto m2 = state.mark<C>();
-                ok = state.match_string("^") && direct::skip<C>(state) && direct::string<C>(state);
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                const auto m2 = state.mark(C{});
+                ok = state.begun(m2) && state.match_string("^") && direct::skip<C>(state) &&
+                     direct::string<C>(state);
                 state.settle(m2, ok);
             }
-            state.close_pair<C>(Rule::insensitive_string, pair1, ok);
+            state.close_pair(C{}, Rule::insensitive_string, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool range(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool range(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            {
-                const auto m2 = state.mark<C>();
-                ok = direct::character<C>(state) && direct::skip<C>(state) &&
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                const auto m2 = state.mark(C{});
+                ok = state.begun(m2) && direct::character<C>(state) && direct::skip<C>(state) &&
                      direct::range_operator<C>(state) && direct::skip<C>(state) &&
                      direct::character<C>(state);
                 state.settle(m2, ok);
             }
-            state.close_pair<C>(Rule::range, pair1, ok);
+            state.close_pair(C{}, Rule::range, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool character(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool character(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
             using C1 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::CompoundAtomic>;
-            {
-                const std::size_t pair2 = state.open_pair<C1>();
-                {
-                    const auto m3 = state.mark<C1>();
-                    ok = direct::single_quote<C1>(state) && direct::inner_chr<C1>(state) &&
-                         direct::single_quote<C1>(state);
-                    state.settle(m3, ok);
+            const auto region2 = state.atomic(C1{});
+            ok = state.begun(region2);
+            if (ok) {
+                const auto pair3 = state.open_pair(C1{});
+                ok = state.begun(pair3);
+                if (ok) {
+                    const auto m4 = state.mark(C1{});
+                    ok = state.begun(m4) && direct::single_quote<C1>(state) &&
+                         direct::inner_chr<C1>(state) && direct::single_quote<C1>(state);
+                    state.settle(m4, ok);
                 }
-                state.close_pair<C1>(Rule::character, pair2, ok);
+                state.close_pair(C1{}, Rule::character, pair3, ok);
             }
+            state.restore(region2);
             return ok;
         }
 
-        template <class C>
-        static bool inner_str(::vorn::DirectState<Rule>& state) {
+        template <class C, class S>
+        static bool inner_str(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("\\");
-            if (!state.enter()) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            {
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
                 using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
-                {
-                    const auto m3 = state.mark<C2>();
-                    ok = state.skip_until("\"", "\\");
+                const auto region3 = state.atomic(C2{});
+                ok = state.begun(region3);
+                if (ok) {
+                    const auto m4 = state.mark(C2{});
+                    ok = state.begun(m4) && state.skip_until("\"", "\\");
                     if (ok) {
-                        ok = false;
-                        if (!state.fails_at(fails_0)) {
-                            const auto m4 = state.mark<C2>();
-                            ok = direct::escape<C2>(state) && direct::inner_str<C2>(state);
-                            state.settle(m4, ok);
+                        ok = state.counted();
+                        if (ok) {
+                            ok = false;
+                            if (!state.fails_at(fails_0)) {
+                                const auto m5 = state.mark(C2{});
+                                ok = state.begun(m5) && direct::escape<C2>(state) &&
+                                     direct::inner_str<C2>(state);
+                                state.settle(m5, ok);
+                            }
+                            ok = true;
                         }
-                        ok = true;
                     }
-                    state.settle(m3, ok);
+                    state.settle(m4, ok);
                 }
+                state.restore(region3);
             }
-            state.close_pair<C>(Rule::inner_str, pair1, ok);
+            state.close_pair(C{}, Rule::inner_str, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool inner_chr(::vorn::DirectState<Rule>& state) {
+        template <class C, class S>
+        static bool inner_chr(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("\\");
             static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::literal('\''), ::vorn::SetMember::literal('\\')
@@ -1675,41 +1120,44 @@ struct rules {
             static constexpr ::vorn::ByteSet set_0{set_0_members};
             static constexpr ::vorn::NextSymbols fails_1 =
                 ::vorn::NextSymbols::only("'\\").with_end();
-            if (!state.enter()) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            {
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
                 using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
-                ok = (!state.fails_at(fails_0) && direct::escape<C2>(state));
-                if (!ok) {
-                    ok = false;
-                    if (!state.fails_at(fails_1)) {
-                        const std::size_t p3 = state.pos();
-                        {
-                            const std::size_t p4 = state.pos();
-                            const auto s5 = state.stack_checkpoint();
-                            ok = state.match_set(set_0);
-                            state.rewind(p4);
-                            state.settle_stack(s5, false);
-                            ok = !ok;
-                        }
-                        if (ok) {
-                            ok = direct::ANY<C2>(state);
-                        }
-                        if (!ok) {
-                            state.rewind(p3);
+                const auto region3 = state.atomic(C2{});
+                ok = state.begun(region3);
+                if (ok) {
+                    ok = (!state.fails_at(fails_0) && direct::escape<C2>(state));
+                    if (!ok) {
+                        ok = false;
+                        if (!state.fails_at(fails_1)) {
+                            const auto m4 = state.bare_mark();
+                            ok = state.begun(m4);
+                            if (ok) {
+                                using C5 = ::vorn::direct::predicate_t<C2>;
+                                const auto look6 = state.lookahead(C5{}, false);
+                                ok = state.begun(look6) && state.match_set(set_0);
+                                ok = state.end_lookahead(look6, ok);
+                            }
+                            if (ok) {
+                                ok = direct::ANY<C2>(state);
+                            }
+                            state.settle(m4, ok);
                         }
                     }
                 }
+                state.restore(region3);
             }
-            state.close_pair<C>(Rule::inner_chr, pair1, ok);
+            state.close_pair(C{}, Rule::inner_chr, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool escape(::vorn::DirectState<Rule>& state) {
+        template <class C, class S>
+        static bool escape(S& state) {
             static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::literal('"'), ::vorn::SetMember::literal('\\'),
                 ::vorn::SetMember::literal('r'), ::vorn::SetMember::literal('n'),
@@ -1719,175 +1167,206 @@ struct rules {
             static constexpr ::vorn::ByteSet set_0{set_0_members};
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("x");
             static constexpr ::vorn::NextSymbols fails_1 = ::vorn::NextSymbols::all_but("u");
-            if (!state.enter()) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            {
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
                 using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
-                {
-                    const auto m3 = state.mark<C2>();
-                    ok = state.match_string("\\") &&
+                const auto region3 = state.atomic(C2{});
+                ok = state.begun(region3);
+                if (ok) {
+                    const auto m4 = state.mark(C2{});
+                    ok = state.begun(m4) && state.match_string("\\") &&
                          (state.match_set(set_0) ||
                           (!state.fails_at(fails_0) && direct::code<C2>(state)) ||
                           (!state.fails_at(fails_1) && direct::unicode<C2>(state)));
-                    state.settle(m3, ok);
+                    state.settle(m4, ok);
                 }
+                state.restore(region3);
             }
-            state.close_pair<C>(Rule::escape, pair1, ok);
+            state.close_pair(C{}, Rule::escape, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool code(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool code(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            {
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
                 using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
-                {
-                    const auto m3 = state.mark<C2>();
-                    ok = state.match_string("x") && direct::hex_digit<C2>(state) &&
-                         direct::hex_digit<C2>(state);
-                    state.settle(m3, ok);
+                const auto region3 = state.atomic(C2{});
+                ok = state.begun(region3);
+                if (ok) {
+                    const auto m4 = state.mark(C2{});
+                    ok = state.begun(m4) && state.match_string("x") &&
+                         direct::hex_digit<C2>(state) && direct::hex_digit<C2>(state);
+                    state.settle(m4, ok);
                 }
+                state.restore(region3);
             }
-            state.close_pair<C>(Rule::code, pair1, ok);
+            state.close_pair(C{}, Rule::code, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool unicode(::vorn::DirectState<Rule>& state) {
+        template <class C, class S>
+        static bool unicode(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 =
                 ::vorn::NextSymbols::all_but("0123456789ABCDEFabcdef");
-            if (!state.enter()) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            {
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
                 using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
-                {
-                    const auto m3 = state.mark<C2>();
-                    ok = state.match_string("u") && direct::opening_brace<C2>(state);
+                const auto region3 = state.atomic(C2{});
+                ok = state.begun(region3);
+                if (ok) {
+                    const auto m4 = state.mark(C2{});
+                    ok = state.begun(m4) && state.match_string("u") &&
+                         direct::opening_brace<C2>(state);
                     if (ok) {
-                        const auto m4 = state.mark<C2>();
-                        ok = direct::hex_digit<C2>(state) && direct::hex_digit<C2>(state);
+                        const auto m5 = state.mark(C2{});
+                        ok = state.begun(m5) && direct::hex_digit<C2>(state) &&
+                             direct::hex_digit<C2>(state);
                         if (ok) {
-                            static_cast<void>((!state.fails_at(fails_0) &&
-                                direct::hex_digit<C2>(state)));
-                            ok = true;
+                            ok = state.counted();
+                            if (ok) {
+                                static_cast<void>((!state.fails_at(fails_0) &&
+                                    direct::hex_digit<C2>(state)));
+                            }
                         }
                         if (ok) {
-                            static_cast<void>((!state.fails_at(fails_0) &&
-                                direct::hex_digit<C2>(state)));
-                            ok = true;
+                            ok = state.counted();
+                            if (ok) {
+                                static_cast<void>((!state.fails_at(fails_0) &&
+                                    direct::hex_digit<C2>(state)));
+                            }
                         }
                         if (ok) {
-                            static_cast<void>((!state.fails_at(fails_0) &&
-                                direct::hex_digit<C2>(state)));
-                            ok = true;
+                            ok = state.counted();
+                            if (ok) {
+                                static_cast<void>((!state.fails_at(fails_0) &&
+                                    direct::hex_digit<C2>(state)));
+                            }
                         }
                         if (ok) {
-                            static_cast<void>((!state.fails_at(fails_0) &&
-                                direct::hex_digit<C2>(state)));
-                            ok = true;
+                            ok = state.counted();
+                            if (ok) {
+                                static_cast<void>((!state.fails_at(fails_0) &&
+                                    direct::hex_digit<C2>(state)));
+                            }
                         }
-                        state.settle(m4, ok);
+                        state.settle(m5, ok);
                     }
                     if (ok) {
                         ok = direct::closing_brace<C2>(state);
                     }
-                    state.settle(m3, ok);
+                    state.settle(m4, ok);
                 }
+                state.restore(region3);
             }
-            state.close_pair<C>(Rule::unicode, pair1, ok);
+            state.close_pair(C{}, Rule::unicode, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool hex_digit(::vorn::DirectState<Rule>& state) {
+        template <class C, class S>
+        static bool hex_digit(S& state) {
             static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::range(U'0', U'9'), ::vorn::SetMember::range(U'a', U'f'),
                 ::vorn::SetMember::range(U'A', U'F')
             };
             static constexpr ::vorn::ByteSet set_0{set_0_members};
-            if (!state.enter()) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            ok = state.match_set(set_0);
-            state.close_pair<C>(Rule::hex_digit, pair1, ok);
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
+                const auto region3 = state.atomic(C2{});
+                ok = state.begun(region3) && state.match_set(set_0);
+                state.restore(region3);
+            }
+            state.close_pair(C{}, Rule::hex_digit, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool quote(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool quote(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            ok = state.match_string("\"");
-            state.close_pair<C>(Rule::quote, pair1, ok);
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("\"");
+            state.close_pair(C{}, Rule::quote, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool single_quote(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool single_quote(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            ok = state.match_string("'");
-            state.close_pair<C>(Rule::single_quote, pair1, ok);
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("'");
+            state.close_pair(C{}, Rule::single_quote, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool range_operator(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool range_operator(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            ok = state.match_string("..");
-            state.close_pair<C>(Rule::range_operator, pair1, ok);
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("..");
+            state.close_pair(C{}, Rule::range_operator, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool newline(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool newline(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             return (state.match_string("\012") || state.match_string("\015\012"));
         }
 
-        template <class C>
-        static bool WHITESPACE(::vorn::DirectState<Rule>& state) {
+        template <class C, class S>
+        static bool WHITESPACE(S& state) {
             static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::literal(' '), ::vorn::SetMember::literal('\011')
             };
             static constexpr ::vorn::ByteSet set_0{set_0_members};
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("\012\015");
-            if (!state.enter()) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
             using C1 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
-            ok = (state.match_set(set_0) ||
+            const auto region2 = state.atomic(C1{});
+            ok = state.begun(region2) &&
+                 (state.match_set(set_0) ||
                   (!state.fails_at(fails_0) && direct::newline<C1>(state)));
+            state.restore(region2);
             return ok;
         }
 
-        template <class C>
-        static bool line_comment(::vorn::DirectState<Rule>& state) {
+        template <class C, class S>
+        static bool line_comment(S& state) {
             static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::literal('/'), ::vorn::SetMember::literal('!')
             };
@@ -1898,162 +1377,193 @@ struct rules {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("\012\015");
             static constexpr ::vorn::NextSymbols fails_1 =
                 ::vorn::NextSymbols::only("\012").with_end();
-            if (!state.enter()) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const auto m1 = state.mark<C>();
-            ok = state.match_string("//") && direct::skip<C>(state);
+            const auto m1 = state.mark(C{});
+            ok = state.begun(m1) && state.match_string("//") && direct::skip<C>(state);
             if (ok) {
-                const std::size_t p2 = state.pos();
-                const auto s3 = state.stack_checkpoint();
-                ok = state.match_set(set_0);
-                state.rewind(p2);
-                state.settle_stack(s3, false);
-                ok = !ok;
+                using C2 = ::vorn::direct::predicate_t<C>;
+                const auto look3 = state.lookahead(C2{}, false);
+                ok = state.begun(look3) && state.match_set(set_0);
+                ok = state.end_lookahead(look3, ok);
             }
             if (ok) {
                 ok = direct::skip<C>(state);
             }
             if (ok) {
-                if constexpr (!C::skips) {
+                if constexpr (S::fast && !C::skips) {
                     ok = state.repeat_until(strings_0);
                 } else {
-                    ok = false;
-                    if (!state.fails_at(fails_1)) {
-                        const auto m5 = state.mark<C>();
-                        ok = true;
-                        if (!state.fails_at(fails_0)) {
-                            using C8 = ::vorn::direct::predicate_t<C>;
-                            const std::size_t p6 = state.pos();
-                            const auto s7 = state.stack_checkpoint();
-                            ok = direct::newline<C8>(state);
-                            state.rewind(p6);
-                            state.settle_stack(s7, false);
-                            ok = !ok;
-                        }
+                    {
+                        const auto m4 = state.mark(C{});
+                        ok = state.begun(m4);
                         if (ok) {
-                            ok = direct::skip<C>(state) && direct::ANY<C>(state);
-                        }
-                        state.settle(m5, ok);
-                    }
-                    if (ok) {
-                        std::size_t stall15 = 0;
-                        for (;;) {
-                            const std::size_t before9 = state.pos();
-                            const auto m10 = state.mark<C>();
-                            ok = direct::skip<C>(state);
+                            ok = state.counted();
                             if (ok) {
                                 ok = false;
                                 if (!state.fails_at(fails_1)) {
-                                    const auto m11 = state.mark<C>();
-                                    ok = true;
-                                    if (!state.fails_at(fails_0)) {
-                                        using C14 = ::vorn::direct::predicate_t<C>;
-                                        const std::size_t p12 = state.pos();
-                                        const auto s13 = state.stack_checkpoint();
-                                        ok = direct::newline<C14>(state);
-                                        state.rewind(p12);
-                                        state.settle_stack(s13, false);
-                                        ok = !ok;
+                                    const auto m5 = state.mark(C{});
+                                    ok = state.begun(m5);
+                                    if (ok) {
+                                        ok = true;
+                                        if (!state.fails_at(fails_0)) {
+                                            using C6 = ::vorn::direct::predicate_t<C>;
+                                            const auto look7 = state.lookahead(C6{}, false);
+                                            ok = state.begun(look7) && direct::newline<C6>(state);
+                                            ok = state.end_lookahead(look7, ok);
+                                        }
                                     }
                                     if (ok) {
                                         ok = direct::skip<C>(state) && direct::ANY<C>(state);
                                     }
-                                    state.settle(m11, ok);
+                                    state.settle(m5, ok);
                                 }
-                            }
-                            state.settle(m10, ok);
-                            if (!ok || (state.pos() == before9 && state.stalled(stall15))) {
-                                break;
+                                if (ok) {
+                                    ok = state.counted();
+                                    if (ok) {
+                                        std::size_t stall9 = 0;
+                                        for (;;) {
+                                            const std::size_t before8 = state.pos();
+                                            const auto m10 = state.mark(C{});
+                                            ok = state.begun(m10) && direct::skip<C>(state);
+                                            if (ok) {
+                                                ok = false;
+                                                if (!state.fails_at(fails_1)) {
+                                                    const auto m11 = state.mark(C{});
+                                                    ok = state.begun(m11);
+                                                    if (ok) {
+                                                        ok = true;
+                                                        if (!state.fails_at(fails_0)) {
+                                                            using C12 = ::vorn::direct::predicate_t<C>;
+                                                            const auto look13 = state.lookahead(C12{}, false);
+                                                            ok = state.begun(look13) &&
+                                                                 direct::newline<C12>(state);
+                                                            ok = state.end_lookahead(look13, ok);
+                                                        }
+                                                    }
+                                                    if (ok) {
+                                                        ok = direct::skip<C>(state) &&
+                                                             direct::ANY<C>(state);
+                                                    }
+                                                    state.settle(m11, ok);
+                                                }
+                                            }
+                                            state.settle(m10, ok);
+                                            if (!ok || (state.pos() == before8 && state.stalled(stall9))) {
+                                                break;
+                                            }
+                                        }
+                                        state.end_repetition(stall9);
+                                        ok = true;
+                                    }
+                                }
+                                ok = true;
                             }
                         }
-                        state.end_repetition(stall15);
-                        ok = true;
+                        state.settle(m4, ok);
                     }
-                    ok = true;
                 }
             }
             state.settle(m1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool block_comment(::vorn::DirectState<Rule>& state) {
+        template <class C, class S>
+        static bool block_comment(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("/");
             static constexpr ::vorn::NextSymbols fails_1 = ::vorn::NextSymbols::all_but("*/");
             static constexpr ::vorn::NextSymbols fails_2 = ::vorn::NextSymbols::only("").with_end();
-            if (!state.enter()) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const auto m1 = state.mark<C>();
-            ok = state.match_string("/*") && direct::skip<C>(state);
+            const auto m1 = state.mark(C{});
+            ok = state.begun(m1) && state.match_string("/*") && direct::skip<C>(state);
             if (ok) {
-                ok = false;
-                if (!state.fails_at(fails_2)) {
-                    ok = (!state.fails_at(fails_0) && direct::block_comment<C>(state));
-                    if (!ok) {
+                const auto m2 = state.mark(C{});
+                ok = state.begun(m2);
+                if (ok) {
+                    ok = state.counted();
+                    if (ok) {
                         ok = false;
                         if (!state.fails_at(fails_2)) {
-                            const auto m2 = state.mark<C>();
-                            ok = true;
-                            if (!state.fails_at(fails_1)) {
-                                const std::size_t p3 = state.pos();
-                                const auto s4 = state.stack_checkpoint();
-                                ok = (state.match_string("*/") || state.match_string("/*"));
-                                state.rewind(p3);
-                                state.settle_stack(s4, false);
-                                ok = !ok;
-                            }
-                            if (ok) {
-                                ok = direct::skip<C>(state) && direct::ANY<C>(state);
-                            }
-                            state.settle(m2, ok);
-                        }
-                    }
-                }
-                if (ok) {
-                    std::size_t stall12 = 0;
-                    for (;;) {
-                        const std::size_t before6 = state.pos();
-                        const auto m7 = state.mark<C>();
-                        ok = direct::skip<C>(state);
-                        if (ok) {
-                            ok = false;
-                            if (!state.fails_at(fails_2)) {
-                                ok = (!state.fails_at(fails_0) && direct::block_comment<C>(state));
-                                if (!ok) {
-                                    ok = false;
-                                    if (!state.fails_at(fails_2)) {
-                                        const auto m8 = state.mark<C>();
+                            ok = (!state.fails_at(fails_0) && direct::block_comment<C>(state));
+                            if (!ok) {
+                                ok = false;
+                                if (!state.fails_at(fails_2)) {
+                                    const auto m3 = state.mark(C{});
+                                    ok = state.begun(m3);
+                                    if (ok) {
                                         ok = true;
                                         if (!state.fails_at(fails_1)) {
-                                            const std::size_t p9 = state.pos();
-                                            const auto s10 = state.stack_checkpoint();
-                                            ok = (state.match_string("*/") ||
+                                            using C4 = ::vorn::direct::predicate_t<C>;
+                                            const auto look5 = state.lookahead(C4{}, false);
+                                            ok = state.begun(look5) &&
+                                                 (state.match_string("*/") ||
                                                   state.match_string("/*"));
-                                            state.rewind(p9);
-                                            state.settle_stack(s10, false);
-                                            ok = !ok;
+                                            ok = state.end_lookahead(look5, ok);
                                         }
-                                        if (ok) {
-                                            ok = direct::skip<C>(state) && direct::ANY<C>(state);
-                                        }
-                                        state.settle(m8, ok);
                                     }
+                                    if (ok) {
+                                        ok = direct::skip<C>(state) && direct::ANY<C>(state);
+                                    }
+                                    state.settle(m3, ok);
                                 }
                             }
                         }
-                        state.settle(m7, ok);
-                        if (!ok || (state.pos() == before6 && state.stalled(stall12))) {
-                            break;
+                        if (ok) {
+                            ok = state.counted();
+                            if (ok) {
+                                std::size_t stall7 = 0;
+                                for (;;) {
+                                    const std::size_t before6 = state.pos();
+                                    const auto m8 = state.mark(C{});
+                                    ok = state.begun(m8) && direct::skip<C>(state);
+                                    if (ok) {
+                                        ok = false;
+                                        if (!state.fails_at(fails_2)) {
+                                            ok = (!state.fails_at(fails_0) &&
+                                                    direct::block_comment<C>(state));
+                                            if (!ok) {
+                                                ok = false;
+                                                if (!state.fails_at(fails_2)) {
+                                                    const auto m9 = state.mark(C{});
+                                                    ok = state.begun(m9);
+                                                    if (ok) {
+                                                        ok = true;
+                                                        if (!state.fails_at(fails_1)) {
+                                                            using C10 = ::vorn::direct::predicate_t<C>;
+                                                            const auto look11 = state.lookahead(C10{}, false);
+                                                            ok = state.begun(look11) &&
+                                                                 (state.match_string("*/") ||
+                                                                  state.match_string("/*"));
+                                                            ok = state.end_lookahead(look11, ok);
+                                                        }
+                                                    }
+                                                    if (ok) {
+                                                        ok = direct::skip<C>(state) &&
+                                                             direct::ANY<C>(state);
+                                                    }
+                                                    state.settle(m9, ok);
+                                                }
+                                            }
+                                        }
+                                    }
+                                    state.settle(m8, ok);
+                                    if (!ok || (state.pos() == before6 && state.stalled(stall7))) {
+                                        break;
+                                    }
+                                }
+                                state.end_repetition(stall7);
+                                ok = true;
+                            }
                         }
+                        ok = true;
                     }
-                    state.end_repetition(stall12);
-                    ok = true;
                 }
-                ok = true;
+                state.settle(m2, ok);
             }
             if (ok) {
                 ok = direct::skip<C>(state) && state.match_string("*/");
@@ -2062,122 +1572,143 @@ struct rules {
             return ok;
         }
 
-        template <class C>
-        static bool COMMENT(::vorn::DirectState<Rule>& state) {
+        template <class C, class S>
+        static bool COMMENT(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("/");
-            if (!state.enter()) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
             using C1 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
-            ok = ((!state.fails_at(fails_0) && direct::block_comment<C1>(state)) ||
+            const auto region2 = state.atomic(C1{});
+            ok = state.begun(region2) &&
+                 ((!state.fails_at(fails_0) && direct::block_comment<C1>(state)) ||
                   (!state.fails_at(fails_0) && direct::line_comment<C1>(state)));
+            state.restore(region2);
             return ok;
         }
 
-        template <class C>
-        static bool space(::vorn::DirectState<Rule>& state) {
+        template <class C, class S>
+        static bool space(S& state) {
             static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::literal(' '), ::vorn::SetMember::literal('\011')
             };
             static constexpr ::vorn::ByteSet set_0{set_0_members};
-            if (!state.enter()) {
+            if (!state.enter_rule()) {
                 return false;
             }
             return state.match_set(set_0);
         }
 
-        template <class C>
-        static bool grammar_doc(::vorn::DirectState<Rule>& state) {
+        template <class C, class S>
+        static bool grammar_doc(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("\011 ");
-            if (!state.enter()) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
             using C1 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::CompoundAtomic>;
-            {
-                const std::size_t pair2 = state.open_pair<C1>();
-                {
-                    const auto m3 = state.mark<C1>();
-                    ok = state.match_string("//!");
+            const auto region2 = state.atomic(C1{});
+            ok = state.begun(region2);
+            if (ok) {
+                const auto pair3 = state.open_pair(C1{});
+                ok = state.begun(pair3);
+                if (ok) {
+                    const auto m4 = state.mark(C1{});
+                    ok = state.begun(m4) && state.match_string("//!");
                     if (ok) {
-                        static_cast<void>((!state.fails_at(fails_0) &&
-                            direct::space<C1>(state)));
-                        ok = true;
+                        ok = state.counted();
+                        if (ok) {
+                            static_cast<void>((!state.fails_at(fails_0) &&
+                                direct::space<C1>(state)));
+                        }
                     }
                     if (ok) {
                         ok = direct::inner_doc<C1>(state);
                     }
-                    state.settle(m3, ok);
+                    state.settle(m4, ok);
                 }
-                state.close_pair<C1>(Rule::grammar_doc, pair2, ok);
+                state.close_pair(C1{}, Rule::grammar_doc, pair3, ok);
             }
+            state.restore(region2);
             return ok;
         }
 
-        template <class C>
-        static bool line_doc(::vorn::DirectState<Rule>& state) {
+        template <class C, class S>
+        static bool line_doc(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("\011 ");
-            if (!state.enter()) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
             using C1 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::CompoundAtomic>;
-            {
-                const std::size_t pair2 = state.open_pair<C1>();
-                {
-                    const auto m3 = state.mark<C1>();
-                    ok = state.match_string("///");
+            const auto region2 = state.atomic(C1{});
+            ok = state.begun(region2);
+            if (ok) {
+                const auto pair3 = state.open_pair(C1{});
+                ok = state.begun(pair3);
+                if (ok) {
+                    const auto m4 = state.mark(C1{});
+                    ok = state.begun(m4) && state.match_string("///");
                     if (ok) {
-                        static_cast<void>((!state.fails_at(fails_0) &&
-                            direct::space<C1>(state)));
-                        ok = true;
+                        ok = state.counted();
+                        if (ok) {
+                            static_cast<void>((!state.fails_at(fails_0) &&
+                                direct::space<C1>(state)));
+                        }
                     }
                     if (ok) {
                         ok = direct::inner_doc<C1>(state);
                     }
-                    state.settle(m3, ok);
+                    state.settle(m4, ok);
                 }
-                state.close_pair<C1>(Rule::line_doc, pair2, ok);
+                state.close_pair(C1{}, Rule::line_doc, pair3, ok);
             }
+            state.restore(region2);
             return ok;
         }
 
-        template <class C>
-        static bool inner_doc(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool inner_doc(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            ok = state.skip_until("\012", "\015\012");
-            state.close_pair<C>(Rule::inner_doc, pair1, ok);
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
+                const auto region3 = state.atomic(C2{});
+                ok = state.begun(region3) && state.skip_until("\012", "\015\012");
+                state.restore(region3);
+            }
+            state.close_pair(C{}, Rule::inner_doc, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool ANY(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool ANY(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             return state.skip(1);
         }
 
-        template <class C>
-        static bool EOI(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool EOI(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             bool ok = false;
-            const std::size_t pair1 = state.open_pair<C>();
-            ok = state.end_of_input();
-            state.close_pair<C>(Rule::EOI, pair1, ok);
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.end_of_input();
+            state.close_pair(C{}, Rule::EOI, pair1, ok);
             return ok;
         }
 
-        template <class C>
-        static bool SOI(::vorn::DirectState<Rule>& state) {
-            if (!state.enter()) {
+        template <class C, class S>
+        static bool SOI(S& state) {
+            if (!state.enter_rule()) {
                 return false;
             }
             return state.start_of_input();
@@ -2188,150 +1719,77 @@ struct rules {
 }  // namespace
 
 ::vorn::Result<::vorn::iterators::Pairs<Rule>, ::vorn::error::Error<Rule>> VornParser::parse(Rule rule, ::std::string_view input) {
-    return ::vorn::state<Rule>(
-        input,
-        [rule](::vorn::ParserState<Rule>& state) -> bool {
-            switch (rule) {
-                case Rule::grammar_rules: return rules::visible::grammar_rules(state);
-                case Rule::grammar_rule: return rules::visible::grammar_rule(state);
-                case Rule::assignment_operator: return rules::visible::assignment_operator(state);
-                case Rule::opening_brace: return rules::visible::opening_brace(state);
-                case Rule::closing_brace: return rules::visible::closing_brace(state);
-                case Rule::opening_paren: return rules::visible::opening_paren(state);
-                case Rule::closing_paren: return rules::visible::closing_paren(state);
-                case Rule::opening_brack: return rules::visible::opening_brack(state);
-                case Rule::closing_brack: return rules::visible::closing_brack(state);
-                case Rule::modifier: return rules::visible::modifier(state);
-                case Rule::silent_modifier: return rules::visible::silent_modifier(state);
-                case Rule::atomic_modifier: return rules::visible::atomic_modifier(state);
-                case Rule::compound_atomic_modifier: return rules::visible::compound_atomic_modifier(state);
-                case Rule::non_atomic_modifier: return rules::visible::non_atomic_modifier(state);
-                case Rule::tag_id: return rules::visible::tag_id(state);
-                case Rule::node_tag: return rules::visible::node_tag(state);
-                case Rule::expression: return rules::visible::expression(state);
-                case Rule::term: return rules::visible::term(state);
-                case Rule::node: return rules::visible::node(state);
-                case Rule::terminal: return rules::visible::terminal(state);
-                case Rule::prefix_operator: return rules::visible::prefix_operator(state);
-                case Rule::infix_operator: return rules::visible::infix_operator(state);
-                case Rule::postfix_operator: return rules::visible::postfix_operator(state);
-                case Rule::positive_predicate_operator: return rules::visible::positive_predicate_operator(state);
-                case Rule::negative_predicate_operator: return rules::visible::negative_predicate_operator(state);
-                case Rule::sequence_operator: return rules::visible::sequence_operator(state);
-                case Rule::choice_operator: return rules::visible::choice_operator(state);
-                case Rule::optional_operator: return rules::visible::optional_operator(state);
-                case Rule::repeat_operator: return rules::visible::repeat_operator(state);
-                case Rule::repeat_once_operator: return rules::visible::repeat_once_operator(state);
-                case Rule::repeat_exact: return rules::visible::repeat_exact(state);
-                case Rule::repeat_min: return rules::visible::repeat_min(state);
-                case Rule::repeat_max: return rules::visible::repeat_max(state);
-                case Rule::repeat_min_max: return rules::visible::repeat_min_max(state);
-                case Rule::number: return rules::visible::number(state);
-                case Rule::integer: return rules::visible::integer(state);
-                case Rule::comma: return rules::visible::comma(state);
-                case Rule::_push: return rules::visible::_push(state);
-                case Rule::_push_literal: return rules::visible::_push_literal(state);
-                case Rule::peek_slice: return rules::visible::peek_slice(state);
-                case Rule::identifier: return rules::visible::identifier(state);
-                case Rule::alpha: return rules::visible::alpha(state);
-                case Rule::alpha_num: return rules::visible::alpha_num(state);
-                case Rule::string: return rules::visible::string(state);
-                case Rule::insensitive_string: return rules::visible::insensitive_string(state);
-                case Rule::range: return rules::visible::range(state);
-                case Rule::character: return rules::visible::character(state);
-                case Rule::inner_str: return rules::visible::inner_str(state);
-                case Rule::inner_chr: return rules::visible::inner_chr(state);
-                case Rule::escape: return rules::visible::escape(state);
-                case Rule::code: return rules::visible::code(state);
-                case Rule::unicode: return rules::visible::unicode(state);
-                case Rule::hex_digit: return rules::visible::hex_digit(state);
-                case Rule::quote: return rules::visible::quote(state);
-                case Rule::single_quote: return rules::visible::single_quote(state);
-                case Rule::range_operator: return rules::visible::range_operator(state);
-                case Rule::newline: return rules::visible::newline(state);
-                case Rule::WHITESPACE: return rules::visible::WHITESPACE(state);
-                case Rule::line_comment: return rules::visible::line_comment(state);
-                case Rule::block_comment: return rules::visible::block_comment(state);
-                case Rule::COMMENT: return rules::visible::COMMENT(state);
-                case Rule::space: return rules::visible::space(state);
-                case Rule::grammar_doc: return rules::visible::grammar_doc(state);
-                case Rule::line_doc: return rules::visible::line_doc(state);
-                case Rule::inner_doc: return rules::visible::inner_doc(state);
-                case Rule::EOI: return rules::visible::EOI(state);
-            }
-            return false;
-        },
-        [rule](::vorn::DirectState<Rule>& state) -> bool {
-            switch (rule) {
-                case Rule::grammar_rules: return rules::direct::grammar_rules<::vorn::direct::Top>(state);
-                case Rule::grammar_rule: return rules::direct::grammar_rule<::vorn::direct::Top>(state);
-                case Rule::assignment_operator: return rules::direct::assignment_operator<::vorn::direct::Top>(state);
-                case Rule::opening_brace: return rules::direct::opening_brace<::vorn::direct::Top>(state);
-                case Rule::closing_brace: return rules::direct::closing_brace<::vorn::direct::Top>(state);
-                case Rule::opening_paren: return rules::direct::opening_paren<::vorn::direct::Top>(state);
-                case Rule::closing_paren: return rules::direct::closing_paren<::vorn::direct::Top>(state);
-                case Rule::opening_brack: return rules::direct::opening_brack<::vorn::direct::Top>(state);
-                case Rule::closing_brack: return rules::direct::closing_brack<::vorn::direct::Top>(state);
-                case Rule::modifier: return rules::direct::modifier<::vorn::direct::Top>(state);
-                case Rule::silent_modifier: return rules::direct::silent_modifier<::vorn::direct::Top>(state);
-                case Rule::atomic_modifier: return rules::direct::atomic_modifier<::vorn::direct::Top>(state);
-                case Rule::compound_atomic_modifier: return rules::direct::compound_atomic_modifier<::vorn::direct::Top>(state);
-                case Rule::non_atomic_modifier: return rules::direct::non_atomic_modifier<::vorn::direct::Top>(state);
-                case Rule::tag_id: return rules::direct::tag_id<::vorn::direct::Top>(state);
-                case Rule::node_tag: return rules::direct::node_tag<::vorn::direct::Top>(state);
-                case Rule::expression: return rules::direct::expression<::vorn::direct::Top>(state);
-                case Rule::term: return rules::direct::term<::vorn::direct::Top>(state);
-                case Rule::node: return rules::direct::node<::vorn::direct::Top>(state);
-                case Rule::terminal: return rules::direct::terminal<::vorn::direct::Top>(state);
-                case Rule::prefix_operator: return rules::direct::prefix_operator<::vorn::direct::Top>(state);
-                case Rule::infix_operator: return rules::direct::infix_operator<::vorn::direct::Top>(state);
-                case Rule::postfix_operator: return rules::direct::postfix_operator<::vorn::direct::Top>(state);
-                case Rule::positive_predicate_operator: return rules::direct::positive_predicate_operator<::vorn::direct::Top>(state);
-                case Rule::negative_predicate_operator: return rules::direct::negative_predicate_operator<::vorn::direct::Top>(state);
-                case Rule::sequence_operator: return rules::direct::sequence_operator<::vorn::direct::Top>(state);
-                case Rule::choice_operator: return rules::direct::choice_operator<::vorn::direct::Top>(state);
-                case Rule::optional_operator: return rules::direct::optional_operator<::vorn::direct::Top>(state);
-                case Rule::repeat_operator: return rules::direct::repeat_operator<::vorn::direct::Top>(state);
-                case Rule::repeat_once_operator: return rules::direct::repeat_once_operator<::vorn::direct::Top>(state);
-                case Rule::repeat_exact: return rules::direct::repeat_exact<::vorn::direct::Top>(state);
-                case Rule::repeat_min: return rules::direct::repeat_min<::vorn::direct::Top>(state);
-                case Rule::repeat_max: return rules::direct::repeat_max<::vorn::direct::Top>(state);
-                case Rule::repeat_min_max: return rules::direct::repeat_min_max<::vorn::direct::Top>(state);
-                case Rule::number: return rules::direct::number<::vorn::direct::Top>(state);
-                case Rule::integer: return rules::direct::integer<::vorn::direct::Top>(state);
-                case Rule::comma: return rules::direct::comma<::vorn::direct::Top>(state);
-                case Rule::_push: return rules::direct::_push<::vorn::direct::Top>(state);
-                case Rule::_push_literal: return rules::direct::_push_literal<::vorn::direct::Top>(state);
-                case Rule::peek_slice: return rules::direct::peek_slice<::vorn::direct::Top>(state);
-                case Rule::identifier: return rules::direct::identifier<::vorn::direct::Top>(state);
-                case Rule::alpha: return rules::direct::alpha<::vorn::direct::Top>(state);
-                case Rule::alpha_num: return rules::direct::alpha_num<::vorn::direct::Top>(state);
-                case Rule::string: return rules::direct::string<::vorn::direct::Top>(state);
-                case Rule::insensitive_string: return rules::direct::insensitive_string<::vorn::direct::Top>(state);
-                case Rule::range: return rules::direct::range<::vorn::direct::Top>(state);
-                case Rule::character: return rules::direct::character<::vorn::direct::Top>(state);
-                case Rule::inner_str: return rules::direct::inner_str<::vorn::direct::Top>(state);
-                case Rule::inner_chr: return rules::direct::inner_chr<::vorn::direct::Top>(state);
-                case Rule::escape: return rules::direct::escape<::vorn::direct::Top>(state);
-                case Rule::code: return rules::direct::code<::vorn::direct::Top>(state);
-                case Rule::unicode: return rules::direct::unicode<::vorn::direct::Top>(state);
-                case Rule::hex_digit: return rules::direct::hex_digit<::vorn::direct::Top>(state);
-                case Rule::quote: return rules::direct::quote<::vorn::direct::Top>(state);
-                case Rule::single_quote: return rules::direct::single_quote<::vorn::direct::Top>(state);
-                case Rule::range_operator: return rules::direct::range_operator<::vorn::direct::Top>(state);
-                case Rule::newline: return rules::direct::newline<::vorn::direct::Top>(state);
-                case Rule::WHITESPACE: return rules::direct::WHITESPACE<::vorn::direct::Top>(state);
-                case Rule::line_comment: return rules::direct::line_comment<::vorn::direct::Top>(state);
-                case Rule::block_comment: return rules::direct::block_comment<::vorn::direct::Top>(state);
-                case Rule::COMMENT: return rules::direct::COMMENT<::vorn::direct::Top>(state);
-                case Rule::space: return rules::direct::space<::vorn::direct::Top>(state);
-                case Rule::grammar_doc: return rules::direct::grammar_doc<::vorn::direct::Top>(state);
-                case Rule::line_doc: return rules::direct::line_doc<::vorn::direct::Top>(state);
-                case Rule::inner_doc: return rules::direct::inner_doc<::vorn::direct::Top>(state);
-                case Rule::EOI: return rules::direct::EOI<::vorn::direct::Top>(state);
-            }
-            return false;
-        });
+    return ::vorn::direct::parse<Rule>(input, [rule](auto& state) -> bool {
+        switch (rule) {
+            case Rule::grammar_rules: return rules::direct::grammar_rules<::vorn::direct::Top>(state);
+            case Rule::grammar_rule: return rules::direct::grammar_rule<::vorn::direct::Top>(state);
+            case Rule::assignment_operator: return rules::direct::assignment_operator<::vorn::direct::Top>(state);
+            case Rule::opening_brace: return rules::direct::opening_brace<::vorn::direct::Top>(state);
+            case Rule::closing_brace: return rules::direct::closing_brace<::vorn::direct::Top>(state);
+            case Rule::opening_paren: return rules::direct::opening_paren<::vorn::direct::Top>(state);
+            case Rule::closing_paren: return rules::direct::closing_paren<::vorn::direct::Top>(state);
+            case Rule::opening_brack: return rules::direct::opening_brack<::vorn::direct::Top>(state);
+            case Rule::closing_brack: return rules::direct::closing_brack<::vorn::direct::Top>(state);
+            case Rule::modifier: return rules::direct::modifier<::vorn::direct::Top>(state);
+            case Rule::silent_modifier: return rules::direct::silent_modifier<::vorn::direct::Top>(state);
+            case Rule::atomic_modifier: return rules::direct::atomic_modifier<::vorn::direct::Top>(state);
+            case Rule::compound_atomic_modifier: return rules::direct::compound_atomic_modifier<::vorn::direct::Top>(state);
+            case Rule::non_atomic_modifier: return rules::direct::non_atomic_modifier<::vorn::direct::Top>(state);
+            case Rule::tag_id: return rules::direct::tag_id<::vorn::direct::Top>(state);
+            case Rule::node_tag: return rules::direct::node_tag<::vorn::direct::Top>(state);
+            case Rule::expression: return rules::direct::expression<::vorn::direct::Top>(state);
+            case Rule::term: return rules::direct::term<::vorn::direct::Top>(state);
+            case Rule::node: return rules::direct::node<::vorn::direct::Top>(state);
+            case Rule::terminal: return rules::direct::terminal<::vorn::direct::Top>(state);
+            case Rule::prefix_operator: return rules::direct::prefix_operator<::vorn::direct::Top>(state);
+            case Rule::infix_operator: return rules::direct::infix_operator<::vorn::direct::Top>(state);
+            case Rule::postfix_operator: return rules::direct::postfix_operator<::vorn::direct::Top>(state);
+            case Rule::positive_predicate_operator: return rules::direct::positive_predicate_operator<::vorn::direct::Top>(state);
+            case Rule::negative_predicate_operator: return rules::direct::negative_predicate_operator<::vorn::direct::Top>(state);
+            case Rule::sequence_operator: return rules::direct::sequence_operator<::vorn::direct::Top>(state);
+            case Rule::choice_operator: return rules::direct::choice_operator<::vorn::direct::Top>(state);
+            case Rule::optional_operator: return rules::direct::optional_operator<::vorn::direct::Top>(state);
+            case Rule::repeat_operator: return rules::direct::repeat_operator<::vorn::direct::Top>(state);
+            case Rule::repeat_once_operator: return rules::direct::repeat_once_operator<::vorn::direct::Top>(state);
+            case Rule::repeat_exact: return rules::direct::repeat_exact<::vorn::direct::Top>(state);
+            case Rule::repeat_min: return rules::direct::repeat_min<::vorn::direct::Top>(state);
+            case Rule::repeat_max: return rules::direct::repeat_max<::vorn::direct::Top>(state);
+            case Rule::repeat_min_max: return rules::direct::repeat_min_max<::vorn::direct::Top>(state);
+            case Rule::number: return rules::direct::number<::vorn::direct::Top>(state);
+            case Rule::integer: return rules::direct::integer<::vorn::direct::Top>(state);
+            case Rule::comma: return rules::direct::comma<::vorn::direct::Top>(state);
+            case Rule::_push: return rules::direct::_push<::vorn::direct::Top>(state);
+            case Rule::_push_literal: return rules::direct::_push_literal<::vorn::direct::Top>(state);
+            case Rule::peek_slice: return rules::direct::peek_slice<::vorn::direct::Top>(state);
+            case Rule::identifier: return rules::direct::identifier<::vorn::direct::Top>(state);
+            case Rule::alpha: return rules::direct::alpha<::vorn::direct::Top>(state);
+            case Rule::alpha_num: return rules::direct::alpha_num<::vorn::direct::Top>(state);
+            case Rule::string: return rules::direct::string<::vorn::direct::Top>(state);
+            case Rule::insensitive_string: return rules::direct::insensitive_string<::vorn::direct::Top>(state);
+            case Rule::range: return rules::direct::range<::vorn::direct::Top>(state);
+            case Rule::character: return rules::direct::character<::vorn::direct::Top>(state);
+            case Rule::inner_str: return rules::direct::inner_str<::vorn::direct::Top>(state);
+            case Rule::inner_chr: return rules::direct::inner_chr<::vorn::direct::Top>(state);
+            case Rule::escape: return rules::direct::escape<::vorn::direct::Top>(state);
+            case Rule::code: return rules::direct::code<::vorn::direct::Top>(state);
+            case Rule::unicode: return rules::direct::unicode<::vorn::direct::Top>(state);
+            case Rule::hex_digit: return rules::direct::hex_digit<::vorn::direct::Top>(state);
+            case Rule::quote: return rules::direct::quote<::vorn::direct::Top>(state);
+            case Rule::single_quote: return rules::direct::single_quote<::vorn::direct::Top>(state);
+            case Rule::range_operator: return rules::direct::range_operator<::vorn::direct::Top>(state);
+            case Rule::newline: return rules::direct::newline<::vorn::direct::Top>(state);
+            case Rule::WHITESPACE: return rules::direct::WHITESPACE<::vorn::direct::Top>(state);
+            case Rule::line_comment: return rules::direct::line_comment<::vorn::direct::Top>(state);
+            case Rule::block_comment: return rules::direct::block_comment<::vorn::direct::Top>(state);
+            case Rule::COMMENT: return rules::direct::COMMENT<::vorn::direct::Top>(state);
+            case Rule::space: return rules::direct::space<::vorn::direct::Top>(state);
+            case Rule::grammar_doc: return rules::direct::grammar_doc<::vorn::direct::Top>(state);
+            case Rule::line_doc: return rules::direct::line_doc<::vorn::direct::Top>(state);
+            case Rule::inner_doc: return rules::direct::inner_doc<::vorn::direct::Top>(state);
+            case Rule::EOI: return rules::direct::EOI<::vorn::direct::Top>(state);
+        }
+        return false;
+    });
 }
 
 }  // namespace vorn_meta::parser::grammar
