@@ -343,8 +343,6 @@ class FastState : public ParserState<R> {
         if constexpr (!C::skips) {
             return true;
         } else {
-            constexpr bool has_whitespace = !std::is_null_pointer_v<decltype(Whitespace)>;
-            constexpr bool has_comment = !std::is_null_pointer_v<decltype(Comment)>;
             if constexpr (std::is_same_v<Fast, fast_skip::WhitespaceBytes>) {
                 scan_set(fast_path.set, true);
                 return true;
@@ -359,7 +357,7 @@ class FastState : public ParserState<R> {
                                                         fast_skip::WhitespaceLiterals>) {
                         skip_literals(fast_path.whitespace.set);
                     }
-                    if constexpr (has_comment) {
+                    if constexpr (!std::is_null_pointer_v<decltype(Comment)>) {
                         if (fails_at(fast_path.fails) || !Comment(*this)) {
                             return true;
                         }
@@ -371,31 +369,40 @@ class FastState : public ParserState<R> {
                         return true;
                     }
                 }
-                if constexpr (!has_comment) {
-                    return repeat_rule<Whitespace>();
-                } else if constexpr (!has_whitespace) {
-                    return repeat_rule<Comment>();
-                } else {
-                    // WHITESPACE* ~ (COMMENT ~ WHITESPACE*)*, each round given back whole
-                    // when its comment fails.
-                    repeat_rule<Whitespace>();
-                    std::size_t stall = 0;
-                    for (;;) {
-                        const Mark<C::tokens> round = mark(C{});
-                        const bool ok = Comment(*this) && repeat_rule<Whitespace>();
-                        settle(round, ok);
-                        if (!ok || (pos() == round.pos && stalled(stall))) {
-                            break;
-                        }
-                    }
-                    end_repetition(stall);
-                    return true;
-                }
+                return skip_loop<C, Whitespace, Comment>();
             }
         }
     }
 
   private:
+    // The loop of the implicit skip (Note [the skip loop]), out of line: the fast path
+    // inlines alone into every caller.
+    template <class C, auto Whitespace, auto Comment>
+    VORN_NOINLINE bool skip_loop() {
+        constexpr bool has_whitespace = !std::is_null_pointer_v<decltype(Whitespace)>;
+        constexpr bool has_comment = !std::is_null_pointer_v<decltype(Comment)>;
+        if constexpr (!has_comment) {
+            return repeat_rule<Whitespace>();
+        } else if constexpr (!has_whitespace) {
+            return repeat_rule<Comment>();
+        } else {
+            // WHITESPACE* ~ (COMMENT ~ WHITESPACE*)*, each round given back whole when its
+            // comment fails.
+            repeat_rule<Whitespace>();
+            std::size_t stall = 0;
+            for (;;) {
+                const Mark<C::tokens> round = mark(C{});
+                const bool ok = Comment(*this) && repeat_rule<Whitespace>();
+                settle(round, ok);
+                if (!ok || (pos() == round.pos && stalled(stall))) {
+                    break;
+                }
+            }
+            end_repetition(stall);
+            return true;
+        }
+    }
+
     // `f*` for a rule function `f`.
     template <auto F>
     bool repeat_rule() {

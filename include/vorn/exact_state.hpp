@@ -62,7 +62,7 @@ class ExactState : public ParserState<R> {
     static constexpr bool enter_rule() noexcept { return true; }
 
     /// A counted call's test of the limits (see Note [nesting depth limit]).
-    VORN_ALWAYS_INLINE bool counted() noexcept { return this->enter(); }
+    VORN_NOINLINE bool counted() noexcept { return this->enter(); }
 
     /// Whether a scope was entered.
     template <class Scope>
@@ -80,14 +80,12 @@ class ExactState : public ParserState<R> {
 
     /// The start of a sequence (counted).
     template <class C>
-    VORN_ALWAYS_INLINE Mark mark(C /*context*/) {
-        const bool entered = this->enter();
-        return Mark{entered, pos(), this->queue_.size(),
-                    detail::StackCheckpoint(this->stack_, entered && this->stack_used_)};
+    Mark mark(C /*context*/) {
+        return open_sequence();
     }
 
     /// The end of a sequence that began at `mark`: on failure puts everything back.
-    VORN_ALWAYS_INLINE void settle(const Mark& mark, bool ok) {
+    VORN_NOINLINE void settle(const Mark& mark, bool ok) {
         if (!mark.entered) {
             return;
         }
@@ -101,19 +99,55 @@ class ExactState : public ParserState<R> {
     }
 
     /// The start of a sequence of terminals alone: a sequence in an exact run.
-    VORN_ALWAYS_INLINE Mark bare_mark() { return mark(0); }
+    Mark bare_mark() { return open_sequence(); }
 
     /// The start of a rule's pair (counted).
     template <class C>
-    VORN_ALWAYS_INLINE Pair open_pair(C /*context*/) {
+    Pair open_pair(C /*context*/) {
+        return open_rule_pair();
+    }
+
+    /// The end of rule `r`'s pair.
+    template <class C>
+    void close_pair(C /*context*/, R r, const Pair& pair, bool ok) {
+        close_rule_pair(r, pair, ok);
+    }
+
+    /// The start of a region of the atomicity of `C` (counted).
+    template <class C>
+    Region atomic(C /*context*/) {
+        return open_region(C::atomicity);
+    }
+
+    /// The end of a region of atomicity.
+    void restore(const Region& region) noexcept {
+        if (region.entered) {
+            this->atomicity_ = region.before;
+        }
+    }
+
+    /// The start of a predicate (counted), `&` if `positive`, else `!`.
+    template <class C>
+    Look lookahead(C /*context*/, bool positive) {
+        return open_lookahead(positive);
+    }
+
+  private:
+    // The out-of-line steps of the scopes above: an exact run makes the plain combinators'
+    // calls, and its code is calls of these, made once per rule type, so that it stays small.
+    VORN_NOINLINE Mark open_sequence() {
+        const bool entered = this->enter();
+        return Mark{entered, pos(), this->queue_.size(),
+                    detail::StackCheckpoint(this->stack_, entered && this->stack_used_)};
+    }
+
+    VORN_NOINLINE Pair open_rule_pair() {
         Pair pair{false};
         pair.entered = this->open_rule(pair.frame);
         return pair;
     }
 
-    /// The end of rule `r`'s pair.
-    template <class C>
-    VORN_ALWAYS_INLINE void close_pair(C /*context*/, R r, const Pair& pair, bool ok) {
+    VORN_NOINLINE void close_rule_pair(R r, const Pair& pair, bool ok) {
         if (!pair.entered) {
             return;
         }
@@ -124,26 +158,15 @@ class ExactState : public ParserState<R> {
         }
     }
 
-    /// The start of a region of the atomicity of `C` (counted).
-    template <class C>
-    VORN_ALWAYS_INLINE Region atomic(C /*context*/) {
+    VORN_NOINLINE Region open_region(Atomicity atomicity) {
         const Region region{this->enter(), this->atomicity_};
         if (region.entered) {
-            this->atomicity_ = C::atomicity;
+            this->atomicity_ = atomicity;
         }
         return region;
     }
 
-    /// The end of a region of atomicity.
-    VORN_ALWAYS_INLINE void restore(const Region& region) noexcept {
-        if (region.entered) {
-            this->atomicity_ = region.before;
-        }
-    }
-
-    /// The start of a predicate (counted), `&` if `positive`, else `!`.
-    template <class C>
-    VORN_ALWAYS_INLINE Look lookahead(C /*context*/, bool positive) {
+    VORN_NOINLINE Look open_lookahead(bool positive) {
         const bool entered = this->enter();
         const Lookahead before = this->lookahead_;
         const std::size_t start = pos();
@@ -160,8 +183,9 @@ class ExactState : public ParserState<R> {
                     detail::StackCheckpoint(this->stack_, entered && this->stack_used_), positive};
     }
 
+  public:
     /// The end of a predicate whose operand ended `ok`: its result.
-    VORN_ALWAYS_INLINE bool end_lookahead(const Look& look, bool ok) {
+    VORN_NOINLINE bool end_lookahead(const Look& look, bool ok) {
         if (!look.entered) {
             return false;
         }

@@ -11,6 +11,7 @@
 #include "generator/fast_forms.hpp"
 #include "generator/identifiers.hpp"
 #include "generator/literals.hpp"
+#include "lower/inlining.hpp"
 #include "lower/lower_builtins.hpp"
 #include "lower/program.hpp"
 #include "vorn/internal_error.hpp"
@@ -469,10 +470,12 @@ class DirectPrinter {
     std::set<std::string> used_;  // the contexts the code names
 };
 
-// `template <class C, class S>` and the head of the direct function `name`.
-Doc direct_head(std::string_view name) {
+// `template <class C, class S>` and the head of the direct function `name`, marked
+// `VORN_NOINLINE` where it stays out of line (Note [rules out of line]).
+Doc direct_head(std::string_view name, bool out_of_line) {
     return Doc::text({"template <class C, class S>"}) + Doc::hardline() +
-           Doc::text({"static bool ", name, "(S& state) "});
+           Doc::text({out_of_line ? "VORN_NOINLINE static bool " : "static bool ", name,
+                      "(S& state) "});
 }
 
 }  // namespace
@@ -494,7 +497,8 @@ Doc direct_function_doc(std::string_view name, const vorn_lower::Program& progra
         }
         statements.emplace_back("return ok;");
     }
-    return Doc::concat_of(direct_head(name), braced("", std::move(statements)));
+    return Doc::concat_of(direct_head(name, vorn_lower::out_of_line(program)),
+                          braced("", std::move(statements)));
 }
 
 Doc direct_rule_doc(const vorn_meta::optimizer::OptimizedRule& rule,

@@ -25,7 +25,7 @@ struct rules {
         }
 
         template <class C, class S>
-        static bool grammar_rules(S& state) {
+        VORN_NOINLINE static bool grammar_rules(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("/");
             static constexpr ::vorn::NextSymbols fails_1 =
                 ::vorn::NextSymbols::all_but("/ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz");
@@ -108,7 +108,7 @@ struct rules {
         }
 
         template <class C, class S>
-        static bool grammar_rule(S& state) {
+        VORN_NOINLINE static bool grammar_rule(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("!$@_");
             static constexpr ::vorn::NextSymbols fails_1 =
                 ::vorn::NextSymbols::all_but("ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz");
@@ -343,7 +343,7 @@ struct rules {
         }
 
         template <class C, class S>
-        static bool expression(S& state) {
+        VORN_NOINLINE static bool expression(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("|");
             static constexpr ::vorn::NextSymbols fails_1 = ::vorn::NextSymbols::all_but("|~");
             if (!state.enter_rule()) {
@@ -418,7 +418,7 @@ struct rules {
         }
 
         template <class C, class S>
-        static bool term(S& state) {
+        VORN_NOINLINE static bool term(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("#");
             static constexpr ::vorn::NextSymbols fails_1 = ::vorn::NextSymbols::all_but("!&");
             static constexpr ::vorn::NextSymbols fails_2 = ::vorn::NextSymbols::all_but("*+?{");
@@ -536,7 +536,7 @@ struct rules {
         }
 
         template <class C, class S>
-        static bool terminal(S& state) {
+        VORN_NOINLINE static bool terminal(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("P");
             static constexpr ::vorn::NextSymbols fails_1 =
                 ::vorn::NextSymbols::all_but("ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz");
@@ -578,7 +578,7 @@ struct rules {
         }
 
         template <class C, class S>
-        static bool postfix_operator(S& state) {
+        VORN_NOINLINE static bool postfix_operator(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("?");
             static constexpr ::vorn::NextSymbols fails_1 = ::vorn::NextSymbols::all_but("*");
             static constexpr ::vorn::NextSymbols fails_2 = ::vorn::NextSymbols::all_but("+");
@@ -788,7 +788,7 @@ struct rules {
         }
 
         template <class C, class S>
-        static bool integer(S& state) {
+        VORN_NOINLINE static bool integer(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 =
                 ::vorn::NextSymbols::all_but("0123456789");
             static constexpr ::vorn::SetMember set_0_members[] = {::vorn::SetMember::literal('0')};
@@ -882,7 +882,7 @@ struct rules {
         }
 
         template <class C, class S>
-        static bool peek_slice(S& state) {
+        VORN_NOINLINE static bool peek_slice(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 =
                 ::vorn::NextSymbols::all_but("-0123456789");
             if (!state.enter_rule()) {
@@ -1216,7 +1216,7 @@ struct rules {
         }
 
         template <class C, class S>
-        static bool unicode(S& state) {
+        VORN_NOINLINE static bool unicode(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 =
                 ::vorn::NextSymbols::all_but("0123456789ABCDEFabcdef");
             if (!state.enter_rule()) {
@@ -1366,7 +1366,7 @@ struct rules {
         }
 
         template <class C, class S>
-        static bool line_comment(S& state) {
+        VORN_NOINLINE static bool line_comment(S& state) {
             static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::literal('/'), ::vorn::SetMember::literal('!')
             };
@@ -1471,7 +1471,7 @@ struct rules {
         }
 
         template <class C, class S>
-        static bool block_comment(S& state) {
+        VORN_NOINLINE static bool block_comment(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("/");
             static constexpr ::vorn::NextSymbols fails_1 = ::vorn::NextSymbols::all_but("*/");
             static constexpr ::vorn::NextSymbols fails_2 = ::vorn::NextSymbols::only("").with_end();
