@@ -60,29 +60,73 @@ struct Context {
     static constexpr bool skips = A == Atomicity::NonAtomic;
 };
 
-/// The context a parse starts in.
-using Top = Context<Atomicity::NonAtomic, false>;
+/// The one context of an exact run, whose state keeps its atomicity and predicate context at
+/// run time as the plain combinators do (see Note [direct code]): one instantiation of each
+/// rule serves every context there.
+struct ExactContext {
+    /// Not read in an exact run.
+    static constexpr Atomicity atomicity = Atomicity::NonAtomic;
+    /// Not read in an exact run.
+    static constexpr bool in_predicate = false;
+    /// Not read in an exact run.
+    static constexpr bool tokens = true;
+    /// Not read in an exact run.
+    static constexpr bool skips = true;
+};
+
+namespace detail {
+
+template <class C, Atomicity A>
+struct AtomicContext {
+    using type = Context<A, C::in_predicate>;
+};
+
+template <Atomicity A>
+struct AtomicContext<ExactContext, A> {
+    using type = ExactContext;
+};
+
+template <class C>
+struct PredicateContext {
+    using type = Context<C::atomicity, true>;
+};
+
+template <>
+struct PredicateContext<ExactContext> {
+    using type = ExactContext;
+};
+
+}  // namespace detail
 
 /// The context `C` under atomicity `A`.
 template <class C, Atomicity A>
-using atomic_t = Context<A, C::in_predicate>;
+using atomic_t = typename detail::AtomicContext<C, A>::type;
 
 /// The context inside a predicate in `C`.
 template <class C>
-using predicate_t = Context<C::atomicity, true>;
+using predicate_t = typename detail::PredicateContext<C>::type;
+
+/// The context a parse starts in on a state of type `S`, a `FastState` or an `ExactState`.
+template <class S>
+using top_t = typename std::remove_reference_t<S>::Top;
 
 }  // namespace direct
 
 /// The parser state of a fast run of direct code (see Note [direct code]): a `ParserState`
 /// made to run fast, with the primitives direct code calls. Made only by `direct::parse`, and
-/// only where the fast paths are on; every primitive assumes they are.
-template <class R>
+/// only where the fast paths are on; every primitive assumes they are. Without `Stack`, for a
+/// grammar that never pushes, sequences and predicates keep no stack checkpoint (Note
+/// [grammars that never push] in src/lower).
+template <class R, bool Stack>
 class FastState : public ParserState<R> {
     using Base = ParserState<R>;
 
   public:
     /// True: the fast run.
     static constexpr bool fast = true;
+
+    /// The context a parse starts in.
+    using Top = direct::Context<Atomicity::NonAtomic, false>;
 
     /// A fast state at offset 0 of `input`.
     explicit FastState(std::string_view input) : Base(input, Run::Fast) {}
@@ -120,21 +164,25 @@ class FastState : public ParserState<R> {
     template <class C>
     VORN_ALWAYS_INLINE Mark<C::tokens> mark(C /*context*/) {
         return Mark<C::tokens>{pos(), C::tokens ? this->queue_.size() : 0,
-                               detail::StackCheckpoint(this->stack_, this->stack_used_)};
+                               detail::StackCheckpoint(this->stack_, Stack && this->stack_used_)};
     }
 
     /// The end of a sequence that began at `mark`: on failure puts everything back.
     template <bool Tokens>
     VORN_ALWAYS_INLINE void settle(const Mark<Tokens>& mark, bool ok) {
         if (VORN_LIKELY(ok)) {
-            mark.stack.keep(this->stack_, this->stack_used_);
+            if constexpr (Stack) {
+                mark.stack.keep(this->stack_, this->stack_used_);
+            }
             return;
         }
         rewind(mark.pos);
         if constexpr (Tokens) {
             this->queue_.truncate(mark.queue);
         }
-        mark.stack.roll_back(this->stack_, this->stack_used_);
+        if constexpr (Stack) {
+            mark.stack.roll_back(this->stack_, this->stack_used_);
+        }
     }
 
     /// What a sequence of terminals alone puts back on failure (Note [bare combinators]).
@@ -175,9 +223,9 @@ class FastState : public ParserState<R> {
         }
     }
 
-    /// A region of the atomicity of `C`: nothing to keep in a fast run.
+    /// A region of the atomicity of `C` (`atomicity`): nothing to keep in a fast run.
     template <class C>
-    static constexpr bool atomic(C /*context*/) noexcept {
+    static constexpr bool atomic(C /*context*/, Atomicity /*atomicity*/) noexcept {
         return true;
     }
 
@@ -194,13 +242,16 @@ class FastState : public ParserState<R> {
     /// The start of a predicate, the code inside running in context `C`.
     template <class C>
     VORN_ALWAYS_INLINE Look lookahead(C /*context*/, bool positive) {
-        return Look{pos(), detail::StackCheckpoint(this->stack_, this->stack_used_), positive};
+        return Look{pos(), detail::StackCheckpoint(this->stack_, Stack && this->stack_used_),
+                    positive};
     }
 
     /// The end of a predicate whose operand ended `ok`: its result.
     VORN_ALWAYS_INLINE bool end_lookahead(const Look& look, bool ok) {
         rewind(look.pos);
-        look.stack.roll_back(this->stack_, this->stack_used_);
+        if constexpr (Stack) {
+            look.stack.roll_back(this->stack_, this->stack_used_);
+        }
         return ok == look.positive;
     }
 

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "vorn/byte_set.hpp"
+#include "vorn/direct_state.hpp"
 #include "vorn/detail/config.hpp"
 #include "vorn/implicit_skip.hpp"
 #include "vorn/modes.hpp"
@@ -24,6 +25,9 @@ class ExactState : public ParserState<R> {
   public:
     /// False: an exact run.
     static constexpr bool fast = false;
+
+    /// The context a parse starts in, the one context of an exact run.
+    using Top = direct::ExactContext;
 
     /// An exact state at offset 0 of `input`, running as `run` says (`Run::Exact` or
     /// `Run::Detailed`).
@@ -113,10 +117,10 @@ class ExactState : public ParserState<R> {
         close_rule_pair(r, pair, ok);
     }
 
-    /// The start of a region of the atomicity of `C` (counted).
+    /// The start of a region of atomicity `atomicity` (counted).
     template <class C>
-    Region atomic(C /*context*/) {
-        return open_region(C::atomicity);
+    Region atomic(C /*context*/, Atomicity atomicity) {
+        return open_region(atomicity);
     }
 
     /// The end of a region of atomicity.

@@ -189,12 +189,13 @@ Result<iterators::Pairs<R>, error::Error<R>> state(std::string_view input, F&& f
 namespace direct {
 
 /// `state` for a generated parser with direct code (Note [direct code]): `f` is the start
-/// rule's direct function, `bool f(S&)` for `S` both `FastState<R>` and `ExactState<R>`. The
+/// rule's direct function, `bool f(S&)` for `S` both `FastState<R, Stack>` and `ExactState<R>`
+/// (`Stack` false only for a grammar that never pushes). The
 /// parse runs first on a fast state, where the fast paths may run at all (no error detail, no
 /// call limit); that run's success is the result. Otherwise, and where it failed or met the
 /// nesting depth limit, it runs again on an exact state, as `state(input, f)` runs the plain
 /// forms: see Note [two runs]. The result is that of the plain forms.
-template <class R, class F>
+template <class R, bool Stack = true, class F>
 Result<iterators::Pairs<R>, error::Error<R>> parse(std::string_view input, F&& f) {
     if (input.size() > QueueableToken<R>::max_input_size ||
         vorn::detail::first_invalid_utf8(input.data(), input.size()) != input.size()) {
@@ -203,7 +204,7 @@ Result<iterators::Pairs<R>, error::Error<R>> parse(std::string_view input, F&& f
     }
     const bool token_errors = vorn::token_errors();
     if (!vorn::error_detail() && !CallLimitTracker(vorn::call_limit()).is_present()) {
-        FastState<R> fast(input);
+        FastState<R, Stack> fast(input);
         const bool ok = f(fast);
         if ((ok && !fast.depth_limit_position()) ||
             VORN_UNLIKELY(vorn::detail::fast_run_alone())) {

@@ -389,7 +389,9 @@ class DirectPrinter {
             case Op::BareAtomic:
                 return scoped(node, context, "::vorn::direct::atomic_t<",
                               std::string(", ") + atomicity_code(node.atomicity()) + ">", "region",
-                              "state.atomic({})", "state.restore(", ");");
+                              std::string("state.atomic({}, ") + atomicity_code(node.atomicity()) +
+                                  ")",
+                              "state.restore(", ");");
             case Op::Skip:
                 return Code::expression(Doc::text({"direct::skip<", named(context), ">(state)"}));
             case Op::MatchSet:

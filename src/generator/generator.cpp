@@ -22,6 +22,7 @@
 #include "generator/skip_code.hpp"
 #include "lower/lower_builtins.hpp"
 #include "lower/program.hpp"
+#include "lower/stack_use.hpp"
 #include "meta/builtins.hpp"
 
 namespace vorn_generator {
@@ -406,7 +407,7 @@ void generate_patterns(CodeWriter& out, const GenerateInput& input, bool direct)
         std::string line = "case Rule::" + id;
         line += direct ? ": return rules::direct::" : ": return rules::visible::";
         line += id;
-        line += direct ? "<::vorn::direct::Top>(state);" : "(state);";
+        line += direct ? "<::vorn::direct::top_t<decltype(state)>>(state);" : "(state);";
         out.line(line);
     }
 }
@@ -431,7 +432,11 @@ void generate_parse(CodeWriter& out, const GenerateInput& input, bool inline_def
     } else {
         // The direct code runs fast first, and again exactly only for an error (Note [two
         // runs]); the closure is called with either run's state.
-        out.line("return ::vorn::direct::parse<Rule>(input, [rule](auto& state) -> bool {");
+        // A grammar that never pushes runs its fast run without stack checkpoints (Note
+        // [grammars that never push]).
+        out.line(std::string("return ::vorn::direct::parse<Rule, ") +
+                 (vorn_lower::pushes(input.rules) ? "true" : "false") +
+                 ">(input, [rule](auto& state) -> bool {");
         out.indent();
         out.line("switch (rule) {");
         out.indent();

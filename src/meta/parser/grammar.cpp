@@ -315,7 +315,7 @@ struct rules {
             ok = state.begun(pair1);
             if (ok) {
                 using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
-                const auto region3 = state.atomic(C2{});
+                const auto region3 = state.atomic(C2{}, ::vorn::Atomicity::Atomic);
                 ok = state.begun(region3);
                 if (ok) {
                     const auto m4 = state.bare_mark();
@@ -773,7 +773,7 @@ struct rules {
             ok = state.begun(pair1);
             if (ok) {
                 using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
-                const auto region3 = state.atomic(C2{});
+                const auto region3 = state.atomic(C2{}, ::vorn::Atomicity::Atomic);
                 ok = state.begun(region3);
                 if (ok) {
                     const auto m4 = state.bare_mark();
@@ -802,7 +802,7 @@ struct rules {
             ok = state.begun(pair1);
             if (ok) {
                 using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
-                const auto region3 = state.atomic(C2{});
+                const auto region3 = state.atomic(C2{}, ::vorn::Atomicity::Atomic);
                 ok = state.begun(region3);
                 if (ok) {
                     ok = (!state.fails_at(fails_0) && direct::number<C2>(state));
@@ -942,7 +942,7 @@ struct rules {
             ok = state.begun(pair1);
             if (ok) {
                 using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
-                const auto region3 = state.atomic(C2{});
+                const auto region3 = state.atomic(C2{}, ::vorn::Atomicity::Atomic);
                 ok = state.begun(region3);
                 if (ok) {
                     const auto m4 = state.bare_mark();
@@ -996,7 +996,7 @@ struct rules {
             }
             bool ok = false;
             using C1 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::CompoundAtomic>;
-            const auto region2 = state.atomic(C1{});
+            const auto region2 = state.atomic(C1{}, ::vorn::Atomicity::CompoundAtomic);
             ok = state.begun(region2);
             if (ok) {
                 const auto pair3 = state.open_pair(C1{});
@@ -1057,7 +1057,7 @@ struct rules {
             }
             bool ok = false;
             using C1 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::CompoundAtomic>;
-            const auto region2 = state.atomic(C1{});
+            const auto region2 = state.atomic(C1{}, ::vorn::Atomicity::CompoundAtomic);
             ok = state.begun(region2);
             if (ok) {
                 const auto pair3 = state.open_pair(C1{});
@@ -1085,7 +1085,7 @@ struct rules {
             ok = state.begun(pair1);
             if (ok) {
                 using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
-                const auto region3 = state.atomic(C2{});
+                const auto region3 = state.atomic(C2{}, ::vorn::Atomicity::Atomic);
                 ok = state.begun(region3);
                 if (ok) {
                     const auto m4 = state.mark(C2{});
@@ -1128,7 +1128,7 @@ struct rules {
             ok = state.begun(pair1);
             if (ok) {
                 using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
-                const auto region3 = state.atomic(C2{});
+                const auto region3 = state.atomic(C2{}, ::vorn::Atomicity::Atomic);
                 ok = state.begun(region3);
                 if (ok) {
                     ok = (!state.fails_at(fails_0) && direct::escape<C2>(state));
@@ -1175,7 +1175,7 @@ struct rules {
             ok = state.begun(pair1);
             if (ok) {
                 using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
-                const auto region3 = state.atomic(C2{});
+                const auto region3 = state.atomic(C2{}, ::vorn::Atomicity::Atomic);
                 ok = state.begun(region3);
                 if (ok) {
                     const auto m4 = state.mark(C2{});
@@ -1201,7 +1201,7 @@ struct rules {
             ok = state.begun(pair1);
             if (ok) {
                 using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
-                const auto region3 = state.atomic(C2{});
+                const auto region3 = state.atomic(C2{}, ::vorn::Atomicity::Atomic);
                 ok = state.begun(region3);
                 if (ok) {
                     const auto m4 = state.mark(C2{});
@@ -1227,7 +1227,7 @@ struct rules {
             ok = state.begun(pair1);
             if (ok) {
                 using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
-                const auto region3 = state.atomic(C2{});
+                const auto region3 = state.atomic(C2{}, ::vorn::Atomicity::Atomic);
                 ok = state.begun(region3);
                 if (ok) {
                     const auto m4 = state.mark(C2{});
@@ -1293,7 +1293,7 @@ struct rules {
             ok = state.begun(pair1);
             if (ok) {
                 using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
-                const auto region3 = state.atomic(C2{});
+                const auto region3 = state.atomic(C2{}, ::vorn::Atomicity::Atomic);
                 ok = state.begun(region3) && state.match_set(set_0);
                 state.restore(region3);
             }
@@ -1357,7 +1357,7 @@ struct rules {
             }
             bool ok = false;
             using C1 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
-            const auto region2 = state.atomic(C1{});
+            const auto region2 = state.atomic(C1{}, ::vorn::Atomicity::Atomic);
             ok = state.begun(region2) &&
                  (state.match_set(set_0) ||
                   (!state.fails_at(fails_0) && direct::newline<C1>(state)));
@@ -1580,7 +1580,7 @@ struct rules {
             }
             bool ok = false;
             using C1 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
-            const auto region2 = state.atomic(C1{});
+            const auto region2 = state.atomic(C1{}, ::vorn::Atomicity::Atomic);
             ok = state.begun(region2) &&
                  ((!state.fails_at(fails_0) && direct::block_comment<C1>(state)) ||
                   (!state.fails_at(fails_0) && direct::line_comment<C1>(state)));
@@ -1608,7 +1608,7 @@ struct rules {
             }
             bool ok = false;
             using C1 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::CompoundAtomic>;
-            const auto region2 = state.atomic(C1{});
+            const auto region2 = state.atomic(C1{}, ::vorn::Atomicity::CompoundAtomic);
             ok = state.begun(region2);
             if (ok) {
                 const auto pair3 = state.open_pair(C1{});
@@ -1642,7 +1642,7 @@ struct rules {
             }
             bool ok = false;
             using C1 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::CompoundAtomic>;
-            const auto region2 = state.atomic(C1{});
+            const auto region2 = state.atomic(C1{}, ::vorn::Atomicity::CompoundAtomic);
             ok = state.begun(region2);
             if (ok) {
                 const auto pair3 = state.open_pair(C1{});
@@ -1678,7 +1678,7 @@ struct rules {
             ok = state.begun(pair1);
             if (ok) {
                 using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
-                const auto region3 = state.atomic(C2{});
+                const auto region3 = state.atomic(C2{}, ::vorn::Atomicity::Atomic);
                 ok = state.begun(region3) && state.skip_until("\012", "\015\012");
                 state.restore(region3);
             }
@@ -1719,74 +1719,74 @@ struct rules {
 }  // namespace
 
 ::vorn::Result<::vorn::iterators::Pairs<Rule>, ::vorn::error::Error<Rule>> VornParser::parse(Rule rule, ::std::string_view input) {
-    return ::vorn::direct::parse<Rule>(input, [rule](auto& state) -> bool {
+    return ::vorn::direct::parse<Rule, false>(input, [rule](auto& state) -> bool {
         switch (rule) {
-            case Rule::grammar_rules: return rules::direct::grammar_rules<::vorn::direct::Top>(state);
-            case Rule::grammar_rule: return rules::direct::grammar_rule<::vorn::direct::Top>(state);
-            case Rule::assignment_operator: return rules::direct::assignment_operator<::vorn::direct::Top>(state);
-            case Rule::opening_brace: return rules::direct::opening_brace<::vorn::direct::Top>(state);
-            case Rule::closing_brace: return rules::direct::closing_brace<::vorn::direct::Top>(state);
-            case Rule::opening_paren: return rules::direct::opening_paren<::vorn::direct::Top>(state);
-            case Rule::closing_paren: return rules::direct::closing_paren<::vorn::direct::Top>(state);
-            case Rule::opening_brack: return rules::direct::opening_brack<::vorn::direct::Top>(state);
-            case Rule::closing_brack: return rules::direct::closing_brack<::vorn::direct::Top>(state);
-            case Rule::modifier: return rules::direct::modifier<::vorn::direct::Top>(state);
-            case Rule::silent_modifier: return rules::direct::silent_modifier<::vorn::direct::Top>(state);
-            case Rule::atomic_modifier: return rules::direct::atomic_modifier<::vorn::direct::Top>(state);
-            case Rule::compound_atomic_modifier: return rules::direct::compound_atomic_modifier<::vorn::direct::Top>(state);
-            case Rule::non_atomic_modifier: return rules::direct::non_atomic_modifier<::vorn::direct::Top>(state);
-            case Rule::tag_id: return rules::direct::tag_id<::vorn::direct::Top>(state);
-            case Rule::node_tag: return rules::direct::node_tag<::vorn::direct::Top>(state);
-            case Rule::expression: return rules::direct::expression<::vorn::direct::Top>(state);
-            case Rule::term: return rules::direct::term<::vorn::direct::Top>(state);
-            case Rule::node: return rules::direct::node<::vorn::direct::Top>(state);
-            case Rule::terminal: return rules::direct::terminal<::vorn::direct::Top>(state);
-            case Rule::prefix_operator: return rules::direct::prefix_operator<::vorn::direct::Top>(state);
-            case Rule::infix_operator: return rules::direct::infix_operator<::vorn::direct::Top>(state);
-            case Rule::postfix_operator: return rules::direct::postfix_operator<::vorn::direct::Top>(state);
-            case Rule::positive_predicate_operator: return rules::direct::positive_predicate_operator<::vorn::direct::Top>(state);
-            case Rule::negative_predicate_operator: return rules::direct::negative_predicate_operator<::vorn::direct::Top>(state);
-            case Rule::sequence_operator: return rules::direct::sequence_operator<::vorn::direct::Top>(state);
-            case Rule::choice_operator: return rules::direct::choice_operator<::vorn::direct::Top>(state);
-            case Rule::optional_operator: return rules::direct::optional_operator<::vorn::direct::Top>(state);
-            case Rule::repeat_operator: return rules::direct::repeat_operator<::vorn::direct::Top>(state);
-            case Rule::repeat_once_operator: return rules::direct::repeat_once_operator<::vorn::direct::Top>(state);
-            case Rule::repeat_exact: return rules::direct::repeat_exact<::vorn::direct::Top>(state);
-            case Rule::repeat_min: return rules::direct::repeat_min<::vorn::direct::Top>(state);
-            case Rule::repeat_max: return rules::direct::repeat_max<::vorn::direct::Top>(state);
-            case Rule::repeat_min_max: return rules::direct::repeat_min_max<::vorn::direct::Top>(state);
-            case Rule::number: return rules::direct::number<::vorn::direct::Top>(state);
-            case Rule::integer: return rules::direct::integer<::vorn::direct::Top>(state);
-            case Rule::comma: return rules::direct::comma<::vorn::direct::Top>(state);
-            case Rule::_push: return rules::direct::_push<::vorn::direct::Top>(state);
-            case Rule::_push_literal: return rules::direct::_push_literal<::vorn::direct::Top>(state);
-            case Rule::peek_slice: return rules::direct::peek_slice<::vorn::direct::Top>(state);
-            case Rule::identifier: return rules::direct::identifier<::vorn::direct::Top>(state);
-            case Rule::alpha: return rules::direct::alpha<::vorn::direct::Top>(state);
-            case Rule::alpha_num: return rules::direct::alpha_num<::vorn::direct::Top>(state);
-            case Rule::string: return rules::direct::string<::vorn::direct::Top>(state);
-            case Rule::insensitive_string: return rules::direct::insensitive_string<::vorn::direct::Top>(state);
-            case Rule::range: return rules::direct::range<::vorn::direct::Top>(state);
-            case Rule::character: return rules::direct::character<::vorn::direct::Top>(state);
-            case Rule::inner_str: return rules::direct::inner_str<::vorn::direct::Top>(state);
-            case Rule::inner_chr: return rules::direct::inner_chr<::vorn::direct::Top>(state);
-            case Rule::escape: return rules::direct::escape<::vorn::direct::Top>(state);
-            case Rule::code: return rules::direct::code<::vorn::direct::Top>(state);
-            case Rule::unicode: return rules::direct::unicode<::vorn::direct::Top>(state);
-            case Rule::hex_digit: return rules::direct::hex_digit<::vorn::direct::Top>(state);
-            case Rule::quote: return rules::direct::quote<::vorn::direct::Top>(state);
-            case Rule::single_quote: return rules::direct::single_quote<::vorn::direct::Top>(state);
-            case Rule::range_operator: return rules::direct::range_operator<::vorn::direct::Top>(state);
-            case Rule::newline: return rules::direct::newline<::vorn::direct::Top>(state);
-            case Rule::WHITESPACE: return rules::direct::WHITESPACE<::vorn::direct::Top>(state);
-            case Rule::line_comment: return rules::direct::line_comment<::vorn::direct::Top>(state);
-            case Rule::block_comment: return rules::direct::block_comment<::vorn::direct::Top>(state);
-            case Rule::COMMENT: return rules::direct::COMMENT<::vorn::direct::Top>(state);
-            case Rule::space: return rules::direct::space<::vorn::direct::Top>(state);
-            case Rule::grammar_doc: return rules::direct::grammar_doc<::vorn::direct::Top>(state);
-            case Rule::line_doc: return rules::direct::line_doc<::vorn::direct::Top>(state);
-            case Rule::inner_doc: return rules::direct::inner_doc<::vorn::direct::Top>(state);
-            case Rule::EOI: return rules::direct::EOI<::vorn::direct::Top>(state);
+            case Rule::grammar_rules: return rules::direct::grammar_rules<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::grammar_rule: return rules::direct::grammar_rule<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::assignment_operator: return rules::direct::assignment_operator<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::opening_brace: return rules::direct::opening_brace<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::closing_brace: return rules::direct::closing_brace<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::opening_paren: return rules::direct::opening_paren<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::closing_paren: return rules::direct::closing_paren<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::opening_brack: return rules::direct::opening_brack<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::closing_brack: return rules::direct::closing_brack<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::modifier: return rules::direct::modifier<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::silent_modifier: return rules::direct::silent_modifier<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::atomic_modifier: return rules::direct::atomic_modifier<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::compound_atomic_modifier: return rules::direct::compound_atomic_modifier<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::non_atomic_modifier: return rules::direct::non_atomic_modifier<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::tag_id: return rules::direct::tag_id<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::node_tag: return rules::direct::node_tag<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::expression: return rules::direct::expression<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::term: return rules::direct::term<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::node: return rules::direct::node<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::terminal: return rules::direct::terminal<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::prefix_operator: return rules::direct::prefix_operator<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::infix_operator: return rules::direct::infix_operator<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::postfix_operator: return rules::direct::postfix_operator<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::positive_predicate_operator: return rules::direct::positive_predicate_operator<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::negative_predicate_operator: return rules::direct::negative_predicate_operator<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::sequence_operator: return rules::direct::sequence_operator<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::choice_operator: return rules::direct::choice_operator<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::optional_operator: return rules::direct::optional_operator<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::repeat_operator: return rules::direct::repeat_operator<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::repeat_once_operator: return rules::direct::repeat_once_operator<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::repeat_exact: return rules::direct::repeat_exact<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::repeat_min: return rules::direct::repeat_min<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::repeat_max: return rules::direct::repeat_max<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::repeat_min_max: return rules::direct::repeat_min_max<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::number: return rules::direct::number<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::integer: return rules::direct::integer<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::comma: return rules::direct::comma<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::_push: return rules::direct::_push<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::_push_literal: return rules::direct::_push_literal<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::peek_slice: return rules::direct::peek_slice<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::identifier: return rules::direct::identifier<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::alpha: return rules::direct::alpha<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::alpha_num: return rules::direct::alpha_num<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::string: return rules::direct::string<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::insensitive_string: return rules::direct::insensitive_string<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::range: return rules::direct::range<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::character: return rules::direct::character<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::inner_str: return rules::direct::inner_str<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::inner_chr: return rules::direct::inner_chr<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::escape: return rules::direct::escape<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::code: return rules::direct::code<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::unicode: return rules::direct::unicode<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::hex_digit: return rules::direct::hex_digit<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::quote: return rules::direct::quote<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::single_quote: return rules::direct::single_quote<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::range_operator: return rules::direct::range_operator<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::newline: return rules::direct::newline<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::WHITESPACE: return rules::direct::WHITESPACE<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::line_comment: return rules::direct::line_comment<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::block_comment: return rules::direct::block_comment<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::COMMENT: return rules::direct::COMMENT<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::space: return rules::direct::space<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::grammar_doc: return rules::direct::grammar_doc<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::line_doc: return rules::direct::line_doc<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::inner_doc: return rules::direct::inner_doc<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::EOI: return rules::direct::EOI<::vorn::direct::top_t<decltype(state)>>(state);
         }
         return false;
     });
