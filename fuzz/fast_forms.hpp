@@ -22,8 +22,8 @@ namespace vorn_fuzz {
 // limit, which runs its fast paths on an input known to end, and must end the same way again.
 // With no call limit, the fast parser's fast run alone must succeed exactly where the plain
 // forms do (Note [the fast run alone]), since the exact run after a failed one hides a wrong
-// failure. Outcomes at the nesting depth limit are compared with nothing (Note [outcomes at the depth
-// limit]): the two forms may spend different amounts of stack per nested call.
+// failure. Outcomes at the nesting depth limit are compared with nothing (Note [outcomes at the
+// depth limit]): the two forms may spend different amounts of stack per nested call.
 
 /// True if `result` is the error of a parse that the call limit stopped.
 template <class Result>
@@ -69,8 +69,8 @@ void check_fast_forms(typename Fast::rule_type rule, std::string_view input,
         vorn::detail::set_fast_run_alone(false);
         if (!reached_depth_limit(alone) &&
             (plain ? !alone || describe(alone) != expected : static_cast<bool>(alone))) {
-            std::fprintf(stderr, "plain forms:\n%s\nthe fast run alone:\n%s\n",
-                         expected.c_str(), describe(alone).c_str());
+            std::fprintf(stderr, "plain forms:\n%s\nthe fast run alone:\n%s\n", expected.c_str(),
+                         describe(alone).c_str());
             finding("the fast run and the plain forms disagree");
         }
     }

@@ -112,18 +112,69 @@ using top_t = typename std::remove_reference_t<S>::Top;
 
 }  // namespace direct
 
+namespace detail {
+
+/// What the states of both runs of direct code share (see Note [direct code]): the offset,
+/// the stack's checkpoints, the records of repetitions that stall and the push.
+template <class R>
+class RunState : public ParserState<R> {
+  public:
+    using ParserState<R>::ParserState;
+
+    /// The offset.
+    [[nodiscard]] std::size_t pos() const noexcept { return this->position_.pos(); }
+
+    /// Moves back to `pos`.
+    void rewind(std::size_t pos) noexcept { this->position_.rewind_internal(pos); }
+
+    /// A checkpoint of the stack (the optimizer's restore on failure).
+    VORN_ALWAYS_INLINE detail::StackCheckpoint stack_checkpoint() {
+        return detail::StackCheckpoint(this->stack_, this->stack_used_);
+    }
+
+    /// Keeps (`ok`) or undoes the stack's changes since `checkpoint`.
+    VORN_ALWAYS_INLINE void settle_stack(const detail::StackCheckpoint& checkpoint, bool ok) {
+        if (ok) {
+            checkpoint.keep(this->stack_, this->stack_used_);
+        } else {
+            checkpoint.roll_back(this->stack_, this->stack_used_);
+        }
+    }
+
+    /// Whether a repetition whose run succeeded without consuming must stop (see Note
+    /// [repetitions that stall]); `stall` starts at 0.
+    bool stalled(std::size_t& stall) { return ParserState<R>::stalled(stall); }
+
+    /// The end of a repetition that kept `stall`.
+    VORN_ALWAYS_INLINE void end_repetition(std::size_t stall) {
+        if (VORN_UNLIKELY(stall != 0)) {
+            this->drop_stall_record(stall);
+        }
+    }
+
+    /// Pushes the text from `start` to the offset (`PUSH` after its operand matched).
+    void push_from(std::size_t start) { this->push_span(start); }
+};
+
+}  // namespace detail
+
 /// The parser state of a fast run of direct code (see Note [direct code]): a `ParserState`
 /// made to run fast, with the primitives direct code calls. Made only by `direct::parse`, and
 /// only where the fast paths are on; every primitive assumes they are. Without `Stack`, for a
 /// grammar that never pushes, sequences and predicates keep no stack checkpoint (Note
 /// [grammars that never push] in src/lower).
 template <class R, bool Stack>
-class FastState : public ParserState<R> {
-    using Base = ParserState<R>;
+class FastState : public detail::RunState<R> {
+    using Base = detail::RunState<R>;
 
   public:
     /// True: the fast run.
     static constexpr bool fast = true;
+
+    using Base::end_repetition;
+    using Base::pos;
+    using Base::rewind;
+    using Base::stalled;
 
     /// The context a parse starts in.
     using Top = direct::Context<Atomicity::NonAtomic, false>;
@@ -151,12 +202,6 @@ class FastState : public ParserState<R> {
     static constexpr bool begun(const Scope&) noexcept {
         return true;
     }
-
-    /// The offset.
-    [[nodiscard]] std::size_t pos() const noexcept { return this->position_.pos(); }
-
-    /// Moves back to `pos`.
-    void rewind(std::size_t pos) noexcept { this->position_.rewind_internal(pos); }
 
     // ---- sequences and pairs --------------------------------------------------------------
 
@@ -201,7 +246,7 @@ class FastState : public ParserState<R> {
     VORN_ALWAYS_INLINE std::size_t open_pair(C /*context*/) {
         if constexpr (C::tokens) {
             const std::size_t index = this->queue_.size();
-            this->queue_.push_back(Base::Token::start(0, pos()));
+            this->queue_.push_back(ParserState<R>::Token::start(0, this->pos()));
             return index;
         } else {
             return 0;
@@ -216,7 +261,7 @@ class FastState : public ParserState<R> {
         if constexpr (C::tokens) {
             if (ok) {
                 this->queue_.set_end_token_index(index, this->queue_.size());
-                this->queue_.push_back(Base::Token::end(r, pos()));
+                this->queue_.push_back(ParserState<R>::Token::end(r, this->pos()));
             } else {
                 this->queue_.truncate(index);
             }
@@ -255,39 +300,11 @@ class FastState : public ParserState<R> {
         return ok == look.positive;
     }
 
-    /// A checkpoint of the stack (the optimizer's restore on failure).
-    VORN_ALWAYS_INLINE detail::StackCheckpoint stack_checkpoint() {
-        return detail::StackCheckpoint(this->stack_, this->stack_used_);
-    }
-
-    /// Keeps (`ok`) or undoes the stack's changes since `checkpoint`.
-    VORN_ALWAYS_INLINE void settle_stack(const detail::StackCheckpoint& checkpoint, bool ok) {
-        if (ok) {
-            checkpoint.keep(this->stack_, this->stack_used_);
-        } else {
-            checkpoint.roll_back(this->stack_, this->stack_used_);
-        }
-    }
-
     // ---- repetitions ----------------------------------------------------------------------
-
-    /// Whether a repetition whose run succeeded without consuming must stop (see Note
-    /// [repetitions that stall]); `stall` starts at 0.
-    bool stalled(std::size_t& stall) { return Base::stalled(stall); }
 
     /// `stalled` for a repetition of terminals alone, which stops at the first run that
     /// consumes nothing (Note [bare combinators]).
     static constexpr bool bare_stalled(std::size_t& /*stall*/) noexcept { return true; }
-
-    /// The end of a repetition that kept `stall`.
-    VORN_ALWAYS_INLINE void end_repetition(std::size_t stall) {
-        if (VORN_UNLIKELY(stall != 0)) {
-            this->drop_stall_record(stall);
-        }
-    }
-
-    /// Pushes the text from `start` to the offset (`PUSH` after its operand matched).
-    void push_from(std::size_t start) { this->push_span(start); }
 
     // ---- terminals and fast forms ---------------------------------------------------------
 

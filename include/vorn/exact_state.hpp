@@ -6,8 +6,8 @@
 #include <type_traits>
 
 #include "vorn/byte_set.hpp"
-#include "vorn/direct_state.hpp"
 #include "vorn/detail/config.hpp"
+#include "vorn/direct_state.hpp"
 #include "vorn/implicit_skip.hpp"
 #include "vorn/modes.hpp"
 #include "vorn/parser_state.hpp"
@@ -19,12 +19,17 @@ namespace vorn {
 /// the run ends as the plain forms do. The terminals and fast forms are `ParserState`'s own,
 /// which take their plain paths in an exact run.
 template <class R>
-class ExactState : public ParserState<R> {
-    using Base = ParserState<R>;
+class ExactState : public detail::RunState<R> {
+    using Base = detail::RunState<R>;
 
   public:
     /// False: an exact run.
     static constexpr bool fast = false;
+
+    using Base::end_repetition;
+    using Base::pos;
+    using Base::rewind;
+    using Base::stalled;
 
     /// The context a parse starts in, the one context of an exact run.
     using Top = direct::ExactContext;
@@ -43,14 +48,14 @@ class ExactState : public ParserState<R> {
 
     /// A rule's pair, if the call was entered.
     struct Pair {
-        bool entered;                        ///< the limits let the call run
+        bool entered;                         ///< the limits let the call run
         typename Base::RuleFrame frame = {};  ///< what the rule's steps pass on
     };
 
     /// A region of atomicity, if it was entered.
     struct Region {
-        bool entered;       ///< the limits let the call run
-        Atomicity before;   ///< the atomicity outside
+        bool entered;      ///< the limits let the call run
+        Atomicity before;  ///< the atomicity outside
     };
 
     /// A predicate, if it was entered.
@@ -73,12 +78,6 @@ class ExactState : public ParserState<R> {
     static bool begun(const Scope& scope) noexcept {
         return scope.entered;
     }
-
-    /// The offset.
-    [[nodiscard]] std::size_t pos() const noexcept { return this->position_.pos(); }
-
-    /// Moves back to `pos`.
-    void rewind(std::size_t pos) noexcept { this->position_.rewind_internal(pos); }
 
     // ---- sequences and pairs --------------------------------------------------------------
 
@@ -199,38 +198,10 @@ class ExactState : public ParserState<R> {
         return ok == look.positive;
     }
 
-    /// A checkpoint of the stack (the optimizer's restore on failure).
-    VORN_ALWAYS_INLINE detail::StackCheckpoint stack_checkpoint() {
-        return detail::StackCheckpoint(this->stack_, this->stack_used_);
-    }
-
-    /// Keeps (`ok`) or undoes the stack's changes since `checkpoint`.
-    VORN_ALWAYS_INLINE void settle_stack(const detail::StackCheckpoint& checkpoint, bool ok) {
-        if (ok) {
-            checkpoint.keep(this->stack_, this->stack_used_);
-        } else {
-            checkpoint.roll_back(this->stack_, this->stack_used_);
-        }
-    }
-
     // ---- repetitions ----------------------------------------------------------------------
 
-    /// Whether a repetition whose run succeeded without consuming must stop (see Note
-    /// [repetitions that stall]); `stall` starts at 0.
-    bool stalled(std::size_t& stall) { return Base::stalled(stall); }
-
     /// `stalled`: a repetition of terminals alone is a repetition in an exact run.
-    bool bare_stalled(std::size_t& stall) { return Base::stalled(stall); }
-
-    /// The end of a repetition that kept `stall`.
-    VORN_ALWAYS_INLINE void end_repetition(std::size_t stall) {
-        if (VORN_UNLIKELY(stall != 0)) {
-            this->drop_stall_record(stall);
-        }
-    }
-
-    /// Pushes the text from `start` to the offset (`PUSH` after its operand matched).
-    void push_from(std::size_t start) { this->push_span(start); }
+    bool bare_stalled(std::size_t& stall) { return this->stalled(stall); }
 
     /// One round of the plain choice that a scan over the bytes in (`inside`) or outside `set`
     /// stands for: the set's members one by one, or `!set ~ ANY`.
@@ -245,7 +216,8 @@ class ExactState : public ParserState<R> {
     /// `implicit_skip_with`, over them (`C` and the fast path play no part in an exact run).
     template <class C, auto Whitespace, auto Comment, class Fast = fast_skip::None>
     VORN_ALWAYS_INLINE bool implicit_skip(const Fast& fast_path = Fast{}) {
-        return Base::implicit_skip_with(rule_closure<Whitespace>(), rule_closure<Comment>(), fast_path);
+        return Base::implicit_skip_with(rule_closure<Whitespace>(), rule_closure<Comment>(),
+                                        fast_path);
     }
 
   private:
@@ -255,7 +227,7 @@ class ExactState : public ParserState<R> {
         if constexpr (std::is_null_pointer_v<decltype(F)>) {
             return no_skip_rule;
         } else {
-            return [](Base& state) { return F(static_cast<ExactState&>(state)); };
+            return [](ParserState<R>& state) { return F(static_cast<ExactState&>(state)); };
         }
     }
 };

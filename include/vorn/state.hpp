@@ -9,11 +9,11 @@
 
 #include "vorn/attempts_error.hpp"
 #include "vorn/detail/config.hpp"
-#include "vorn/detail/utf8.hpp"
 #include "vorn/detail/fast_run_alone.hpp"
+#include "vorn/detail/utf8.hpp"
 #include "vorn/direct_state.hpp"
-#include "vorn/exact_state.hpp"
 #include "vorn/error.hpp"
+#include "vorn/exact_state.hpp"
 #include "vorn/iterators/pairs.hpp"
 #include "vorn/parser_state.hpp"
 #include "vorn/position.hpp"
@@ -206,8 +206,7 @@ Result<iterators::Pairs<R>, error::Error<R>> parse(std::string_view input, F&& f
     if (!vorn::error_detail() && !CallLimitTracker(vorn::call_limit()).is_present()) {
         FastState<R, Stack> fast(input);
         const bool ok = f(fast);
-        if ((ok && !fast.depth_limit_position()) ||
-            VORN_UNLIKELY(vorn::detail::fast_run_alone())) {
+        if ((ok && !fast.depth_limit_position()) || VORN_UNLIKELY(vorn::detail::fast_run_alone())) {
             return vorn::detail::outcome_of<R>(fast, ok, input);
         }
     }

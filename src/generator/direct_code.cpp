@@ -24,19 +24,6 @@ namespace {
 
 using vorn_lower::Op;
 
-// The enumerator of `atomicity`, as generated code names it.
-const char* atomicity_code(vorn::Atomicity atomicity) {
-    switch (atomicity) {
-        case vorn::Atomicity::Atomic:
-            return "::vorn::Atomicity::Atomic";
-        case vorn::Atomicity::CompoundAtomic:
-            return "::vorn::Atomicity::CompoundAtomic";
-        case vorn::Atomicity::NonAtomic:
-            return "::vorn::Atomicity::NonAtomic";
-    }
-    vorn::detail::throw_unreachable();
-}
-
 // The code of one node: a `bool` expression, or statements that leave the result in `ok`;
 // where `scoped`, statements that declare locals, to stand in braces of their own unless
 // they are a body already.
@@ -211,9 +198,9 @@ class DirectPrinter {
         for (Doc& statement : body_of(code(child, context))) {
             body.push_back(std::move(statement));
         }
-        body.push_back(braced("if (!ok || (state.pos() == " + before + " && state." + stalled +
-                                  "(" + stall + "))) ",
-                              {Doc("break;")}));
+        body.push_back(braced(
+            "if (!ok || (state.pos() == " + before + " && state." + stalled + "(" + stall + "))) ",
+            {Doc("break;")}));
         return counted({Doc::text({"std::size_t ", stall, " = 0;"}),
                         braced("for (;;) ", std::move(body)),
                         Doc::text({"state.end_repetition(", stall, ");"}), Doc("ok = true;")});
@@ -221,7 +208,8 @@ class DirectPrinter {
 
     // The statements of a counted call that always succeeds once entered.
     static Code counted(std::vector<Doc> statements) {
-        return Code::block({Doc("ok = state.counted();"), braced("if (ok) ", std::move(statements))});
+        return Code::block(
+            {Doc("ok = state.counted();"), braced("if (ok) ", std::move(statements))});
     }
 
     // The child of `node` in a context of its own, `using C⟨n⟩ = ⟨head⟩⟨context⟩⟨tail⟩;`, in a
@@ -251,7 +239,8 @@ class DirectPrinter {
         if (inner.expr) {
             return {assignment(and_chain({Doc(condition), std::move(*inner.expr)}))};
         }
-        return {Doc::text({"ok = ", condition, ";"}), braced("if (ok) ", body_of(std::move(inner)))};
+        return {Doc::text({"ok = ", condition, ";"}),
+                braced("if (ok) ", body_of(std::move(inner)))};
     }
 
     // `context`, which the code names.
@@ -261,8 +250,8 @@ class DirectPrinter {
     }
 
     static Code call_of(std::string_view callee, std::vector<Doc> arguments) {
-        return Code::expression(call(std::string("state.") + std::string(callee),
-                                     std::move(arguments)));
+        return Code::expression(
+            call(std::string("state.") + std::string(callee), std::move(arguments)));
     }
 
     Code form(const vorn_lower::Node& node, const std::string& context) {
@@ -287,8 +276,7 @@ class DirectPrinter {
                                 "::vorn::MatchDir::BottomToTop"});
             }
             case Op::SkipUntil: {
-                const std::vector<std::string>& texts =
-                    program_.string_lists[node.strings_index()];
+                const std::vector<std::string>& texts = program_.string_lists[node.strings_index()];
                 if (texts.empty()) {
                     return Code::expression(Doc("state.skip_until(nullptr, 0)"));
                 }
@@ -314,9 +302,9 @@ class DirectPrinter {
                                        : Doc::text({"(!state.fails_at(", fails, ") &&"}),
                         Doc::nest(Doc::concat_of(Doc::line(), std::move(*tried.expr))), Doc(")")));
                 }
-                return Code::block({Doc(node.untried() ? "ok = true;" : "ok = false;"),
-                                    braced("if (!state.fails_at(" + fails + ")) ",
-                                           body_of(std::move(tried)))});
+                return Code::block(
+                    {Doc(node.untried() ? "ok = true;" : "ok = false;"),
+                     braced("if (!state.fails_at(" + fails + ")) ", body_of(std::move(tried)))});
             }
             case Op::Sequence:
             case Op::BareSequence: {
@@ -325,8 +313,8 @@ class DirectPrinter {
                                                 ? "state.mark(" + named(context) + "{})"
                                                 : std::string("state.bare_mark()");
                 std::vector<Doc> statements{Doc::text({"const auto ", mark, " = ", opening, ";"})};
-                for (Doc& statement : statements_of(chain(children(node), context, true,
-                                                          Doc("state.begun(" + mark + ")")))) {
+                for (Doc& statement : statements_of(
+                         chain(children(node), context, true, Doc("state.begun(" + mark + ")")))) {
                     statements.push_back(std::move(statement));
                 }
                 statements.push_back(Doc::text({"state.settle(", mark, ", ok);"}));
@@ -381,17 +369,16 @@ class DirectPrinter {
                     statements.push_back(std::move(statement));
                 }
                 statements.push_back(Doc::text({"state.close_pair(", context, "{}, Rule::",
-                                                cpp_identifier(text(node)), ", ", pair,
-                                                ", ok);"}));
+                                                cpp_identifier(text(node)), ", ", pair, ", ok);"}));
                 return Code::scope(std::move(statements));
             }
             case Op::Atomic:
             case Op::BareAtomic:
-                return scoped(node, context, "::vorn::direct::atomic_t<",
-                              std::string(", ") + atomicity_code(node.atomicity()) + ">", "region",
-                              std::string("state.atomic({}, ") + atomicity_code(node.atomicity()) +
-                                  ")",
-                              "state.restore(", ");");
+                return scoped(
+                    node, context, "::vorn::direct::atomic_t<",
+                    std::string(", ") + atomicity_code(node.atomicity()) + ">", "region",
+                    std::string("state.atomic({}, ") + atomicity_code(node.atomicity()) + ")",
+                    "state.restore(", ");");
             case Op::Skip:
                 return Code::expression(Doc::text({"direct::skip<", named(context), ">(state)"}));
             case Op::MatchSet:
@@ -401,9 +388,9 @@ class DirectPrinter {
             case Op::RepeatNotSet:
                 return call_of("repeat_not_set", {set(node)});
             case Op::MatchLiterals:
-                return call_of("match_literals",
-                               {tables_.strings(program_.string_lists[node.strings_index()],
-                                                true)});
+                return call_of(
+                    "match_literals",
+                    {tables_.strings(program_.string_lists[node.strings_index()], true)});
             case Op::RepeatSetOr:
             case Op::RepeatNotSetOr: {
                 // The fast run scans the set's bytes before each try of the rest; the exact run
@@ -419,25 +406,26 @@ class DirectPrinter {
                     Doc::text({"const std::size_t ", before, " = state.pos();"}),
                     Doc::text({"ok = state.members(", members, ", ", inside, ");"}),
                     braced("if (!ok) ", body_of(code(node.child(), context))),
-                    braced("if (!ok || (state.pos() == " + before + " && state.stalled(" +
-                               stall + "))) ",
+                    braced("if (!ok || (state.pos() == " + before + " && state.stalled(" + stall +
+                               "))) ",
                            {Doc("break;")})};
-                std::vector<Doc> exact = statements_of(
-                    counted({Doc::text({"std::size_t ", stall, " = 0;"}),
-                             braced("for (;;) ", std::move(body)),
-                             Doc::text({"state.end_repetition(", stall, ");"}), Doc("ok = true;")}));
-                return Code::block({if_else("constexpr (S::fast) ", std::move(fast), std::move(exact))});
+                std::vector<Doc> exact = statements_of(counted(
+                    {Doc::text({"std::size_t ", stall, " = 0;"}),
+                     braced("for (;;) ", std::move(body)),
+                     Doc::text({"state.end_repetition(", stall, ");"}), Doc("ok = true;")}));
+                return Code::block(
+                    {if_else("constexpr (S::fast) ", std::move(fast), std::move(exact))});
             }
             case Op::RepeatUntil:
-                return call_of("repeat_until",
-                               {tables_.strings(program_.string_lists[node.strings_index()],
-                                                false)});
+                return call_of(
+                    "repeat_until",
+                    {tables_.strings(program_.string_lists[node.strings_index()], false)});
             case Op::AtomicOr: {
                 std::vector<Doc> fast = statements_of(code(children(node)[0], context));
                 std::vector<Doc> own = statements_of(code(children(node)[1], context));
                 return Code::block(
-                    {if_else("constexpr (S::fast && !" + named(context) + "::skips) ", std::move(fast),
-                             std::move(own))});
+                    {if_else("constexpr (S::fast && !" + named(context) + "::skips) ",
+                             std::move(fast), std::move(own))});
             }
             case Op::CharBy:
                 return call_of(
@@ -476,8 +464,8 @@ class DirectPrinter {
 // `VORN_NOINLINE` where it stays out of line (Note [rules out of line]).
 Doc direct_head(std::string_view name, bool out_of_line) {
     return Doc::text({"template <class C, class S>"}) + Doc::hardline() +
-           Doc::text({out_of_line ? "VORN_NOINLINE static bool " : "static bool ", name,
-                      "(S& state) "});
+           Doc::text(
+               {out_of_line ? "VORN_NOINLINE static bool " : "static bool ", name, "(S& state) "});
 }
 
 }  // namespace
@@ -490,8 +478,8 @@ Doc direct_function_doc(std::string_view name, const vorn_lower::Program& progra
     std::vector<Doc> statements = tables.take_locals();
     statements.push_back(braced("if (!state.enter_rule()) ", {Doc("return false;")}));
     if (body.expr) {
-        statements.push_back(Doc::group(
-            Doc::concat_of(Doc("return "), Doc::nest(std::move(*body.expr)), Doc(";"))));
+        statements.push_back(
+            Doc::group(Doc::concat_of(Doc("return "), Doc::nest(std::move(*body.expr)), Doc(";"))));
     } else {
         statements.emplace_back("bool ok = false;");
         for (Doc& statement : body_of(std::move(body))) {

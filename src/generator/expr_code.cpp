@@ -27,19 +27,6 @@ const Doc& implicit_skip() {
     return call;
 }
 
-// The enumerator of `atomicity`, as generated code names it.
-const char* atomicity_code(vorn::Atomicity atomicity) {
-    switch (atomicity) {
-        case vorn::Atomicity::Atomic:
-            return "::vorn::Atomicity::Atomic";
-        case vorn::Atomicity::CompoundAtomic:
-            return "::vorn::Atomicity::CompoundAtomic";
-        case vorn::Atomicity::NonAtomic:
-            return "::vorn::Atomicity::NonAtomic";
-    }
-    vorn::detail::throw_unreachable();
-}
-
 // The code of the nodes of one program, each made once: a node that is the child of several
 // (the operand of a repetition in non-atomic context) gives one `Doc`, shared. The tables the
 // code refers to are named in `tables` in the order the code refers to them. See Note

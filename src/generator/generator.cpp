@@ -412,7 +412,6 @@ void generate_patterns(CodeWriter& out, const GenerateInput& input, bool direct)
     }
 }
 
-
 void generate_parse(CodeWriter& out, const GenerateInput& input, bool inline_definition) {
     out.line(std::string(inline_definition ? "inline " : "") + result_type() + " " + input.name +
              "::parse(Rule rule, ::std::string_view input) {");

@@ -98,8 +98,8 @@ Doc direct_skip_doc(const vorn_lower::Lowering& lowering) {
         inside.push_back(std::move(local));
     }
     inside.push_back(Doc::hardline());
-    inside.push_back(Doc::group(
-        Doc::concat_of(Doc("return "), call(callee, std::move(arguments)), Doc(";"))));
+    inside.push_back(
+        Doc::group(Doc::concat_of(Doc("return "), call(callee, std::move(arguments)), Doc(";"))));
     return head + Doc::concat_of(Doc("static bool skip(S& state) {"),
                                  Doc::nest(Doc::concat(std::move(inside))), Doc::hardline(),
                                  Doc("}"));

@@ -68,10 +68,12 @@ TEST(Generate, EnumWithDocsAndEoi) {
     EXPECT_TRUE(contains(code.header, "case Rule::EOI: return \"EOI\";"));
     EXPECT_TRUE(contains(code.header,
                          "static constexpr ::std::array<Rule, 2> rules = { Rule::a, Rule::b, };"));
-    EXPECT_TRUE(contains(code.source,
-                         "case Rule::a: return rules::direct::a<::vorn::direct::top_t<decltype(state)>>(state);\n"
-                         "case Rule::b: return rules::direct::b<::vorn::direct::top_t<decltype(state)>>(state);\n"
-                         "case Rule::EOI: return rules::direct::EOI<::vorn::direct::top_t<decltype(state)>>(state);"));
+    EXPECT_TRUE(contains(
+        code.source,
+        "case Rule::a: return rules::direct::a<::vorn::direct::top_t<decltype(state)>>(state);\n"
+        "case Rule::b: return rules::direct::b<::vorn::direct::top_t<decltype(state)>>(state);\n"
+        "case Rule::EOI: return "
+        "rules::direct::EOI<::vorn::direct::top_t<decltype(state)>>(state);"));
 }
 
 TEST(Generate, NoEoiWithoutItsUse) {
