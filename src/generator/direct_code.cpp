@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/depth_guard.hpp"
+#include "generator/comment_text.hpp"
 #include "generator/cpp_forms.hpp"
 #include "generator/fast_forms.hpp"
 #include "generator/identifiers.hpp"
@@ -14,6 +15,8 @@
 #include "lower/inlining.hpp"
 #include "lower/lower_builtins.hpp"
 #include "lower/program.hpp"
+#include "meta/ast.hpp"
+#include "meta/optimizer/render.hpp"
 #include "vorn/internal_error.hpp"
 #include "vorn/modes.hpp"
 #include "vorn/unicode.hpp"
@@ -468,6 +471,25 @@ Doc direct_head(std::string_view name, bool out_of_line) {
                {out_of_line ? "VORN_NOINLINE static bool " : "static bool ", name, "(S& state) "});
 }
 
+// The longest rule text a rule's comment shows, in bytes; a longer one is cut.
+constexpr std::size_t comment_text_limit = 80;
+
+// `// ⟨name⟩ = ⟨type⟩{ ⟨expression⟩ }`, the rule as the optimizer left it, cut after
+// `comment_text_limit` bytes (at the start of a character) with `...`.
+std::string rule_comment(const vorn_meta::optimizer::OptimizedRule& rule) {
+    std::string text = vorn_meta::optimizer::to_string(rule.expr);
+    if (text.size() > comment_text_limit) {
+        std::size_t cut = comment_text_limit;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0U) == 0x80U) {
+            --cut;
+        }
+        text = text.substr(0, cut) + " ...";
+    }
+    return "// " + comment_text(rule.name + " = " +
+                                std::string(vorn_meta::ast::rule_type_names(rule.ty).opening) +
+                                " " + text + " }");
+}
+
 }  // namespace
 
 Doc direct_function_doc(std::string_view name, const vorn_lower::Program& program,
@@ -495,7 +517,8 @@ Doc direct_rule_doc(const vorn_meta::optimizer::OptimizedRule& rule,
                     const vorn_lower::Lowering& lowering) {
     vorn_lower::Program program;
     const std::uint32_t root = lowering.rule(program, rule);
-    return direct_function_doc(cpp_identifier(rule.name), program, root);
+    return Doc::concat_of(Doc(rule_comment(rule)), Doc::hardline(),
+                          direct_function_doc(cpp_identifier(rule.name), program, root));
 }
 
 Doc direct_builtin_doc(std::string_view name) {

@@ -15,6 +15,7 @@ namespace vorn_generator {
 // the runtime), a template over the context it runs in and the run's state, `FastState` or
 // `ExactState`:
 //
+//     // ⟨name⟩ = ⟨type⟩{ ⟨the rule as the optimizer left it⟩ }
 //     template <class C, class S>
 //     VORN_NOINLINE static bool ⟨id⟩(S& state) {
 //         ⟨tables⟩
@@ -26,7 +27,8 @@ namespace vorn_generator {
 //         return ok;
 //     }
 //
-// (`VORN_NOINLINE` for a rule kept out of line, Note [rules out of line]), printed from the
+// (`VORN_NOINLINE` for a rule kept out of line, Note [rules out of line]; the comment cut after
+// 80 bytes of rule text, written as Note [text in comments] says), printed from the
 // rule's program in the fast forms (Note [the program] in src/lower), node by node, each node
 // either one C++ expression of type `bool` (a terminal, a fast form, a call
 // `direct::⟨id⟩<C>(state)`, and `&&` and `||` chains of those) or statements that leave its

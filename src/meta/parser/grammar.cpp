@@ -24,6 +24,7 @@ struct rules {
                                                                                                                                  fails_0));
         }
 
+        // grammar_rules = _{ SOI ~ grammar_doc* ~ grammar_rule* ~ EOI }
         template <class C, class S>
         VORN_NOINLINE static bool grammar_rules(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("/");
@@ -107,6 +108,7 @@ struct rules {
             return ok;
         }
 
+        // grammar_rule = { identifier ~ assignment_operator ~ modifier? ~ opening_brace ~ expression ~ clos ... }
         template <class C, class S>
         VORN_NOINLINE static bool grammar_rule(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("!$@_");
@@ -148,6 +150,7 @@ struct rules {
             return ok;
         }
 
+        // assignment_operator = { "=" }
         template <class C, class S>
         static bool assignment_operator(S& state) {
             if (!state.enter_rule()) {
@@ -160,6 +163,7 @@ struct rules {
             return ok;
         }
 
+        // opening_brace = { "{" }
         template <class C, class S>
         static bool opening_brace(S& state) {
             if (!state.enter_rule()) {
@@ -172,6 +176,7 @@ struct rules {
             return ok;
         }
 
+        // closing_brace = { "}" }
         template <class C, class S>
         static bool closing_brace(S& state) {
             if (!state.enter_rule()) {
@@ -184,6 +189,7 @@ struct rules {
             return ok;
         }
 
+        // opening_paren = { "(" }
         template <class C, class S>
         static bool opening_paren(S& state) {
             if (!state.enter_rule()) {
@@ -196,6 +202,7 @@ struct rules {
             return ok;
         }
 
+        // closing_paren = { ")" }
         template <class C, class S>
         static bool closing_paren(S& state) {
             if (!state.enter_rule()) {
@@ -208,6 +215,7 @@ struct rules {
             return ok;
         }
 
+        // opening_brack = { "[" }
         template <class C, class S>
         static bool opening_brack(S& state) {
             if (!state.enter_rule()) {
@@ -220,6 +228,7 @@ struct rules {
             return ok;
         }
 
+        // closing_brack = { "]" }
         template <class C, class S>
         static bool closing_brack(S& state) {
             if (!state.enter_rule()) {
@@ -232,6 +241,7 @@ struct rules {
             return ok;
         }
 
+        // modifier = _{ silent_modifier | atomic_modifier | compound_atomic_modifier | non_atomic_modifi ... }
         template <class C, class S>
         static bool modifier(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("_");
@@ -247,6 +257,7 @@ struct rules {
                     (!state.fails_at(fails_3) && direct::non_atomic_modifier<C>(state)));
         }
 
+        // silent_modifier = { "_" }
         template <class C, class S>
         static bool silent_modifier(S& state) {
             if (!state.enter_rule()) {
@@ -259,6 +270,7 @@ struct rules {
             return ok;
         }
 
+        // atomic_modifier = { "@" }
         template <class C, class S>
         static bool atomic_modifier(S& state) {
             if (!state.enter_rule()) {
@@ -271,6 +283,7 @@ struct rules {
             return ok;
         }
 
+        // compound_atomic_modifier = { "$" }
         template <class C, class S>
         static bool compound_atomic_modifier(S& state) {
             if (!state.enter_rule()) {
@@ -283,6 +296,7 @@ struct rules {
             return ok;
         }
 
+        // non_atomic_modifier = { "!" }
         template <class C, class S>
         static bool non_atomic_modifier(S& state) {
             if (!state.enter_rule()) {
@@ -295,6 +309,7 @@ struct rules {
             return ok;
         }
 
+        // tag_id = @{ "#" ~ ("_" | alpha) ~ ("_" | alpha_num)* }
         template <class C, class S>
         static bool tag_id(S& state) {
             static constexpr ::vorn::SetMember set_0_members[] = {
@@ -329,6 +344,7 @@ struct rules {
             return ok;
         }
 
+        // node_tag = _{ tag_id ~ assignment_operator }
         template <class C, class S>
         static bool node_tag(S& state) {
             if (!state.enter_rule()) {
@@ -342,6 +358,7 @@ struct rules {
             return ok;
         }
 
+        // expression = { choice_operator? ~ term ~ (infix_operator ~ term)* }
         template <class C, class S>
         VORN_NOINLINE static bool expression(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("|");
@@ -417,6 +434,7 @@ struct rules {
             return ok;
         }
 
+        // term = { node_tag? ~ prefix_operator* ~ node ~ postfix_operator* }
         template <class C, class S>
         VORN_NOINLINE static bool term(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("#");
@@ -512,6 +530,7 @@ struct rules {
             return ok;
         }
 
+        // node = _{ opening_paren ~ expression ~ closing_paren | terminal }
         template <class C, class S>
         static bool node(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("(");
@@ -535,6 +554,7 @@ struct rules {
             return ok;
         }
 
+        // terminal = _{ _push_literal | _push | peek_slice | identifier | string | insensitive_string |  ... }
         template <class C, class S>
         VORN_NOINLINE static bool terminal(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("P");
@@ -555,6 +575,7 @@ struct rules {
                     (!state.fails_at(fails_4) && direct::range<C>(state)));
         }
 
+        // prefix_operator = _{ positive_predicate_operator | negative_predicate_operator }
         template <class C, class S>
         static bool prefix_operator(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("&");
@@ -566,6 +587,7 @@ struct rules {
                     (!state.fails_at(fails_1) && direct::negative_predicate_operator<C>(state)));
         }
 
+        // infix_operator = _{ sequence_operator | choice_operator }
         template <class C, class S>
         static bool infix_operator(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("~");
@@ -577,6 +599,7 @@ struct rules {
                     (!state.fails_at(fails_1) && direct::choice_operator<C>(state)));
         }
 
+        // postfix_operator = _{ optional_operator | repeat_operator | repeat_once_operator | repeat_exact | repe ... }
         template <class C, class S>
         VORN_NOINLINE static bool postfix_operator(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("?");
@@ -595,6 +618,7 @@ struct rules {
                     (!state.fails_at(fails_3) && direct::repeat_min_max<C>(state)));
         }
 
+        // positive_predicate_operator = { "&" }
         template <class C, class S>
         static bool positive_predicate_operator(S& state) {
             if (!state.enter_rule()) {
@@ -607,6 +631,7 @@ struct rules {
             return ok;
         }
 
+        // negative_predicate_operator = { "!" }
         template <class C, class S>
         static bool negative_predicate_operator(S& state) {
             if (!state.enter_rule()) {
@@ -619,6 +644,7 @@ struct rules {
             return ok;
         }
 
+        // sequence_operator = { "~" }
         template <class C, class S>
         static bool sequence_operator(S& state) {
             if (!state.enter_rule()) {
@@ -631,6 +657,7 @@ struct rules {
             return ok;
         }
 
+        // choice_operator = { "|" }
         template <class C, class S>
         static bool choice_operator(S& state) {
             if (!state.enter_rule()) {
@@ -643,6 +670,7 @@ struct rules {
             return ok;
         }
 
+        // optional_operator = { "?" }
         template <class C, class S>
         static bool optional_operator(S& state) {
             if (!state.enter_rule()) {
@@ -655,6 +683,7 @@ struct rules {
             return ok;
         }
 
+        // repeat_operator = { "*" }
         template <class C, class S>
         static bool repeat_operator(S& state) {
             if (!state.enter_rule()) {
@@ -667,6 +696,7 @@ struct rules {
             return ok;
         }
 
+        // repeat_once_operator = { "+" }
         template <class C, class S>
         static bool repeat_once_operator(S& state) {
             if (!state.enter_rule()) {
@@ -679,6 +709,7 @@ struct rules {
             return ok;
         }
 
+        // repeat_exact = { opening_brace ~ number ~ closing_brace }
         template <class C, class S>
         static bool repeat_exact(S& state) {
             if (!state.enter_rule()) {
@@ -698,6 +729,7 @@ struct rules {
             return ok;
         }
 
+        // repeat_min = { opening_brace ~ number ~ comma ~ closing_brace }
         template <class C, class S>
         static bool repeat_min(S& state) {
             if (!state.enter_rule()) {
@@ -718,6 +750,7 @@ struct rules {
             return ok;
         }
 
+        // repeat_max = { opening_brace ~ comma ~ number ~ closing_brace }
         template <class C, class S>
         static bool repeat_max(S& state) {
             if (!state.enter_rule()) {
@@ -738,6 +771,7 @@ struct rules {
             return ok;
         }
 
+        // repeat_min_max = { opening_brace ~ number ~ comma ~ number ~ closing_brace }
         template <class C, class S>
         static bool repeat_min_max(S& state) {
             if (!state.enter_rule()) {
@@ -759,6 +793,7 @@ struct rules {
             return ok;
         }
 
+        // number = @{ '0'..'9' ~ '0'..'9'* }
         template <class C, class S>
         static bool number(S& state) {
             static constexpr ::vorn::SetMember set_0_members[] = {
@@ -787,6 +822,7 @@ struct rules {
             return ok;
         }
 
+        // integer = @{ number | "-" ~ "0"* ~ '1'..'9' ~ number? }
         template <class C, class S>
         VORN_NOINLINE static bool integer(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 =
@@ -829,6 +865,7 @@ struct rules {
             return ok;
         }
 
+        // comma = { "," }
         template <class C, class S>
         static bool comma(S& state) {
             if (!state.enter_rule()) {
@@ -841,6 +878,7 @@ struct rules {
             return ok;
         }
 
+        // _push = { "PUSH" ~ opening_paren ~ expression ~ closing_paren }
         template <class C, class S>
         static bool _push(S& state) {
             if (!state.enter_rule()) {
@@ -861,6 +899,7 @@ struct rules {
             return ok;
         }
 
+        // _push_literal = { "PUSH_LITERAL" ~ opening_paren ~ string ~ closing_paren }
         template <class C, class S>
         static bool _push_literal(S& state) {
             if (!state.enter_rule()) {
@@ -881,6 +920,7 @@ struct rules {
             return ok;
         }
 
+        // peek_slice = { "PEEK" ~ opening_brack ~ integer? ~ range_operator ~ integer? ~ closing_brack }
         template <class C, class S>
         VORN_NOINLINE static bool peek_slice(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 =
@@ -922,6 +962,7 @@ struct rules {
             return ok;
         }
 
+        // identifier = @{ !"PUSH" ~ ("_" | alpha) ~ ("_" | alpha_num)* }
         template <class C, class S>
         static bool identifier(S& state) {
             static constexpr ::vorn::SetMember set_0_members[] = {
@@ -964,6 +1005,7 @@ struct rules {
             return ok;
         }
 
+        // alpha = _{ 'a'..'z' | 'A'..'Z' }
         template <class C, class S>
         static bool alpha(S& state) {
             static constexpr ::vorn::SetMember set_0_members[] = {
@@ -976,6 +1018,7 @@ struct rules {
             return state.match_set(set_0);
         }
 
+        // alpha_num = _{ alpha | '0'..'9' }
         template <class C, class S>
         static bool alpha_num(S& state) {
             static constexpr ::vorn::SetMember set_0_members[] = {
@@ -989,6 +1032,7 @@ struct rules {
             return state.match_set(set_0);
         }
 
+        // string = ${ quote ~ inner_str ~ quote }
         template <class C, class S>
         static bool string(S& state) {
             if (!state.enter_rule()) {
@@ -1013,6 +1057,7 @@ struct rules {
             return ok;
         }
 
+        // insensitive_string = { "^" ~ string }
         template <class C, class S>
         static bool insensitive_string(S& state) {
             if (!state.enter_rule()) {
@@ -1031,6 +1076,7 @@ struct rules {
             return ok;
         }
 
+        // range = { character ~ range_operator ~ character }
         template <class C, class S>
         static bool range(S& state) {
             if (!state.enter_rule()) {
@@ -1050,6 +1096,7 @@ struct rules {
             return ok;
         }
 
+        // character = ${ single_quote ~ inner_chr ~ single_quote }
         template <class C, class S>
         static bool character(S& state) {
             if (!state.enter_rule()) {
@@ -1074,6 +1121,7 @@ struct rules {
             return ok;
         }
 
+        // inner_str = @{ SKIP_UNTIL("\"", "\\") ~ (escape ~ inner_str)? }
         template <class C, class S>
         static bool inner_str(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("\\");
@@ -1111,6 +1159,7 @@ struct rules {
             return ok;
         }
 
+        // inner_chr = @{ escape | !("'" | "\\") ~ ANY }
         template <class C, class S>
         static bool inner_chr(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("\\");
@@ -1156,6 +1205,7 @@ struct rules {
             return ok;
         }
 
+        // escape = @{ "\\" ~ ("\"" | "\\" | "r" | "n" | "t" | "0" | "'" | code | unicode) }
         template <class C, class S>
         static bool escape(S& state) {
             static constexpr ::vorn::SetMember set_0_members[] = {
@@ -1191,6 +1241,7 @@ struct rules {
             return ok;
         }
 
+        // code = @{ "x" ~ hex_digit ~ hex_digit }
         template <class C, class S>
         static bool code(S& state) {
             if (!state.enter_rule()) {
@@ -1215,6 +1266,7 @@ struct rules {
             return ok;
         }
 
+        // unicode = @{ "u" ~ opening_brace ~ (hex_digit ~ hex_digit ~ hex_digit? ~ hex_digit? ~ hex_dig ... }
         template <class C, class S>
         VORN_NOINLINE static bool unicode(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 =
@@ -1278,6 +1330,7 @@ struct rules {
             return ok;
         }
 
+        // hex_digit = @{ '0'..'9' | 'a'..'f' | 'A'..'F' }
         template <class C, class S>
         static bool hex_digit(S& state) {
             static constexpr ::vorn::SetMember set_0_members[] = {
@@ -1301,6 +1354,7 @@ struct rules {
             return ok;
         }
 
+        // quote = { "\"" }
         template <class C, class S>
         static bool quote(S& state) {
             if (!state.enter_rule()) {
@@ -1313,6 +1367,7 @@ struct rules {
             return ok;
         }
 
+        // single_quote = { "'" }
         template <class C, class S>
         static bool single_quote(S& state) {
             if (!state.enter_rule()) {
@@ -1325,6 +1380,7 @@ struct rules {
             return ok;
         }
 
+        // range_operator = { ".." }
         template <class C, class S>
         static bool range_operator(S& state) {
             if (!state.enter_rule()) {
@@ -1337,6 +1393,7 @@ struct rules {
             return ok;
         }
 
+        // newline = _{ "\n" | "\r\n" }
         template <class C, class S>
         static bool newline(S& state) {
             if (!state.enter_rule()) {
@@ -1345,6 +1402,7 @@ struct rules {
             return (state.match_string("\012") || state.match_string("\015\012"));
         }
 
+        // WHITESPACE = _{ " " | "\t" | newline }
         template <class C, class S>
         static bool WHITESPACE(S& state) {
             static constexpr ::vorn::SetMember set_0_members[] = {
@@ -1365,6 +1423,7 @@ struct rules {
             return ok;
         }
 
+        // line_comment = _{ "//" ~ !("/" | "!") ~ (!newline ~ ANY)* }
         template <class C, class S>
         VORN_NOINLINE static bool line_comment(S& state) {
             static constexpr ::vorn::SetMember set_0_members[] = {
@@ -1470,6 +1529,7 @@ struct rules {
             return ok;
         }
 
+        // block_comment = _{ "/*" ~ (block_comment | !("*/" | "/*") ~ ANY)* ~ "*/" }
         template <class C, class S>
         VORN_NOINLINE static bool block_comment(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("/");
@@ -1572,6 +1632,7 @@ struct rules {
             return ok;
         }
 
+        // COMMENT = _{ block_comment | line_comment }
         template <class C, class S>
         static bool COMMENT(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("/");
@@ -1588,6 +1649,7 @@ struct rules {
             return ok;
         }
 
+        // space = _{ " " | "\t" }
         template <class C, class S>
         static bool space(S& state) {
             static constexpr ::vorn::SetMember set_0_members[] = {
@@ -1600,6 +1662,7 @@ struct rules {
             return state.match_set(set_0);
         }
 
+        // grammar_doc = ${ "//!" ~ space? ~ inner_doc }
         template <class C, class S>
         static bool grammar_doc(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("\011 ");
@@ -1634,6 +1697,7 @@ struct rules {
             return ok;
         }
 
+        // line_doc = ${ "///" ~ space? ~ inner_doc }
         template <class C, class S>
         static bool line_doc(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("\011 ");
@@ -1668,6 +1732,7 @@ struct rules {
             return ok;
         }
 
+        // inner_doc = @{ SKIP_UNTIL("\n", "\r\n") }
         template <class C, class S>
         static bool inner_doc(S& state) {
             if (!state.enter_rule()) {
