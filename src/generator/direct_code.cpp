@@ -9,6 +9,7 @@
 #include "base/depth_guard.hpp"
 #include "generator/comment_text.hpp"
 #include "generator/cpp_forms.hpp"
+#include "generator/expr_code.hpp"
 #include "generator/fast_forms.hpp"
 #include "generator/identifiers.hpp"
 #include "generator/literals.hpp"
@@ -269,27 +270,11 @@ class DirectPrinter {
             case Op::Call:
                 return Code::expression(Doc::text(
                     {"direct::", cpp_identifier(text(node)), "<", named(context), ">(state)"}));
-            case Op::PeekSlice: {
-                const std::optional<std::int32_t> end = node.slice_end();
-                Doc end_code =
-                    end ? Doc("::std::optional<::std::int32_t>(" + integer_literal(*end) + ")")
-                        : Doc("::std::nullopt");
-                return call_of("stack_match_peek_slice",
-                               {integer_literal(node.slice_start()), std::move(end_code),
-                                "::vorn::MatchDir::BottomToTop"});
-            }
-            case Op::SkipUntil: {
-                const std::vector<std::string>& texts = program_.string_lists[node.strings_index()];
-                if (texts.empty()) {
-                    return Code::expression(Doc("state.skip_until(nullptr, 0)"));
-                }
-                std::vector<Doc> strings;
-                strings.reserve(texts.size());
-                for (const std::string& one : texts) {
-                    strings.emplace_back(string_literal(one));
-                }
-                return call_of("skip_until", std::move(strings));
-            }
+            case Op::PeekSlice:
+                return Code::expression(peek_slice_doc(node));
+            case Op::SkipUntil:
+                return Code::expression(
+                    skip_until_doc(program_.string_lists[node.strings_index()]));
             case Op::Lookahead:
                 return scoped(node, context, "::vorn::direct::predicate_t<", ">", "look",
                               std::string("state.lookahead(") + "{}, " +
