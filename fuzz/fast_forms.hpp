@@ -8,6 +8,7 @@
 #include "fuzz_settings.hpp"
 #include "outcome.hpp"
 #include "pair_checks.hpp"
+#include "vorn/detail/fast_run_alone.hpp"
 #include "vorn/settings.hpp"
 
 namespace vorn_fuzz {
@@ -19,8 +20,10 @@ namespace vorn_fuzz {
 // parse under their settings checks the plain path only; where the plain parse ended within
 // the limit, it makes the same calls without one, so the fast parser parses once more with no
 // limit, which runs its fast paths on an input known to end, and must end the same way again.
-// Outcomes at the nesting depth limit are compared with nothing (Note [outcomes at the depth
-// limit]): the two forms may spend different amounts of stack per nested call.
+// With no call limit, the fast parser's fast run alone must succeed exactly where the plain
+// forms do (Note [the fast run alone]), since the exact run after a failed one hides a wrong
+// failure. Outcomes at the nesting depth limit are compared with nothing (Note [outcomes at the
+// depth limit]): the two forms may spend different amounts of stack per nested call.
 
 /// True if `result` is the error of a parse that the call limit stopped.
 template <class Result>
@@ -59,6 +62,17 @@ void check_fast_forms(typename Fast::rule_type rule, std::string_view input,
     if (!vorn::error_detail() && !reached_call_limit(plain)) {
         const Settings unlimited(0, false);
         compare(Fast::parse(rule, input), "with no call limit");
+        // The fast run on its own, which the exact run after a failure would hide (Note [the
+        // fast run alone]): it succeeds exactly where the plain forms do, with their pairs.
+        vorn::detail::set_fast_run_alone(true);
+        const auto alone = Fast::parse(rule, input);
+        vorn::detail::set_fast_run_alone(false);
+        if (!reached_depth_limit(alone) &&
+            (plain ? !alone || describe(alone) != expected : static_cast<bool>(alone))) {
+            std::fprintf(stderr, "plain forms:\n%s\nthe fast run alone:\n%s\n", expected.c_str(),
+                         describe(alone).c_str());
+            finding("the fast run and the plain forms disagree");
+        }
     }
 }
 

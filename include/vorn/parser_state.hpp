@@ -57,6 +57,15 @@ namespace vorn {
 /// `vorn/detail/parser_state_*.hpp`, one header per concern (the combinators, the fast forms,
 /// the implicit skip, the terminals, the bookkeeping of rule attempts), which this header includes
 /// at its end.
+namespace detail {
+template <class R>
+class RunState;
+}  // namespace detail
+template <class R, bool Stack = true>
+class FastState;
+template <class R>
+class ExactState;
+
 template <class R>
 class ParserState : private detail::ParserCore {
   public:
@@ -358,6 +367,13 @@ class ParserState : private detail::ParserCore {
     }
 
   private:
+    // Direct code's state reads and moves the position, the queue and the stack itself (see
+    // Note [direct code] in vorn/direct_state.hpp).
+    friend class detail::RunState<R>;
+    template <class, bool>
+    friend class FastState;
+    friend class ExactState<R>;
+
     // ---- the plain paths of the fast forms (vorn/detail/parser_state_fast.hpp) --------------
 
     // A callable handed to a plain combinator by pointer (see Note [shared plain paths]).

@@ -9,8 +9,11 @@
 
 #include "vorn/attempts_error.hpp"
 #include "vorn/detail/config.hpp"
+#include "vorn/detail/fast_run_alone.hpp"
 #include "vorn/detail/utf8.hpp"
+#include "vorn/direct_state.hpp"
 #include "vorn/error.hpp"
+#include "vorn/exact_state.hpp"
 #include "vorn/iterators/pairs.hpp"
 #include "vorn/parser_state.hpp"
 #include "vorn/position.hpp"
@@ -93,15 +96,16 @@ Result<iterators::Pairs<R>, error::Error<R>> outcome_of(ParserState<R>& parser, 
 namespace detail {
 
 // The outcome of a parse whose run on `parser` failed (`ok` false), with a token-level error:
-// from `parser`'s record if it kept one, else from a `Run::Detailed` run of its own.
-template <class R, class F>
+// from `parser`'s record if it kept one, else from a `Run::Detailed` run of its own on a state
+// of type `S`.
+template <class R, class S = ParserState<R>, class F>
 VORN_COLD Result<iterators::Pairs<R>, error::Error<R>> token_outcome(ParserState<R>& parser,
                                                                      bool ok,
                                                                      std::string_view input, F& f) {
     if (!parser.parse_attempts().tracking_enabled()) {
-        ParserState<R> detailed(input, Run::Detailed);
+        S detailed(input, Run::Detailed);
         const bool detailed_ok = f(detailed);
-        return token_outcome(detailed, detailed_ok, input, f);
+        return token_outcome<R, S>(detailed, detailed_ok, input, f);
     }
     Result<iterators::Pairs<R>, error::Error<R>> outcome = outcome_of(parser, ok, input);
     if (outcome) {
@@ -109,6 +113,19 @@ VORN_COLD Result<iterators::Pairs<R>, error::Error<R>> token_outcome(ParserState
     }
     return Result<iterators::Pairs<R>, error::Error<R>>::err(
         error::from_attempts(outcome.error(), input));
+}
+
+// The outcome of the exact run of the parse with `f` on checked `input`, on a state of type
+// `S`.
+template <class R, class S = ParserState<R>, class F>
+Result<iterators::Pairs<R>, error::Error<R>> exact_outcome(std::string_view input, F& f,
+                                                           bool token_errors) {
+    S parser(input, token_errors ? Run::Detailed : Run::Exact);
+    const bool ok = f(parser);
+    if (ok || !token_errors) {
+        return outcome_of(parser, ok, input);
+    }
+    return token_outcome<R, S>(parser, ok, input, f);
 }
 
 }  // namespace detail
@@ -166,13 +183,37 @@ Result<iterators::Pairs<R>, error::Error<R>> state(std::string_view input, F&& f
             return detail::token_outcome(fast, ok, input, f);
         }
     }
-    ParserState<R> parser(input, token_errors ? Run::Detailed : Run::Exact);
-    const bool ok = f(parser);
-    if (ok || !token_errors) {
-        return detail::outcome_of(parser, ok, input);
-    }
-    return detail::token_outcome(parser, ok, input, f);
+    return detail::exact_outcome<R>(input, f, token_errors);
 }
+
+namespace direct {
+
+/// `state` for a generated parser with direct code (Note [direct code]): `f` is the start
+/// rule's direct function, `bool f(S&)` for `S` both `FastState<R, Stack>` and `ExactState<R>`
+/// (`Stack` false only for a grammar that never pushes). The
+/// parse runs first on a fast state, where the fast paths may run at all (no error detail, no
+/// call limit); that run's success is the result. Otherwise, and where it failed or met the
+/// nesting depth limit, it runs again on an exact state, as `state(input, f)` runs the plain
+/// forms: see Note [two runs]. The result is that of the plain forms.
+template <class R, bool Stack = true, class F>
+Result<iterators::Pairs<R>, error::Error<R>> parse(std::string_view input, F&& f) {
+    if (input.size() > QueueableToken<R>::max_input_size ||
+        vorn::detail::first_invalid_utf8(input.data(), input.size()) != input.size()) {
+        // The checks' errors, as `state` makes them; nothing runs `f`.
+        return state<R>(input, [](ParserState<R>&) { return false; });
+    }
+    const bool token_errors = vorn::token_errors();
+    if (!vorn::error_detail() && !CallLimitTracker(vorn::call_limit()).is_present()) {
+        FastState<R, Stack> fast(input);
+        const bool ok = f(fast);
+        if ((ok && !fast.depth_limit_position()) || VORN_UNLIKELY(vorn::detail::fast_run_alone())) {
+            return vorn::detail::outcome_of<R>(fast, ok, input);
+        }
+    }
+    return vorn::detail::exact_outcome<R, ExactState<R>>(input, f, token_errors);
+}
+
+}  // namespace direct
 
 /// Not from a temporary string (`const&&` binds `const` and non-`const` rvalues alike): the
 /// string would be freed at the end of the call while the pairs still point into it. Keep the

@@ -27,19 +27,6 @@ const Doc& implicit_skip() {
     return call;
 }
 
-// The enumerator of `atomicity`, as generated code names it.
-const char* atomicity_code(vorn::Atomicity atomicity) {
-    switch (atomicity) {
-        case vorn::Atomicity::Atomic:
-            return "::vorn::Atomicity::Atomic";
-        case vorn::Atomicity::CompoundAtomic:
-            return "::vorn::Atomicity::CompoundAtomic";
-        case vorn::Atomicity::NonAtomic:
-            return "::vorn::Atomicity::NonAtomic";
-    }
-    vorn::detail::throw_unreachable();
-}
-
 // The code of the nodes of one program, each made once: a node that is the child of several
 // (the operand of a repetition in non-atomic context) gives one `Doc`, shared. The tables the
 // code refers to are named in `tables` in the order the code refers to them. See Note
@@ -121,16 +108,10 @@ class NodeCode {
                     return Doc::text({"visible::", cpp_identifier(text(node)), "(state)"});
                 }
                 return Doc::text({"visible::", text(node), "(state)"});
-            case Op::PeekSlice: {
-                const std::optional<std::int32_t> end = node.slice_end();
-                Doc end_code =
-                    end ? Doc("::std::optional<::std::int32_t>(" + integer_literal(*end) + ")")
-                        : Doc("::std::nullopt");
-                return call(callee(node), {integer_literal(node.slice_start()), std::move(end_code),
-                                           "::vorn::MatchDir::BottomToTop"});
-            }
+            case Op::PeekSlice:
+                return peek_slice_doc(node);
             case Op::SkipUntil:
-                return skip_until(program_.string_lists[node.strings_index()]);
+                return skip_until_doc(program_.string_lists[node.strings_index()]);
             case Op::Lookahead:
                 return call_with_closure(callee(node), {node.positive() ? "true" : "false"},
                                          code(node.child()));
@@ -202,20 +183,6 @@ class NodeCode {
         vorn::detail::throw_unreachable();
     }
 
-    // `state.skip_until("…", "…")`; for no strings, which the optimizer does not make, to the
-    // end of the input.
-    static Doc skip_until(const std::vector<std::string>& texts) {
-        if (texts.empty()) {
-            return Doc("state.skip_until(nullptr, 0)");
-        }
-        std::vector<Doc> strings;
-        strings.reserve(texts.size());
-        for (const std::string& text : texts) {
-            strings.emplace_back(string_literal(text));
-        }
-        return call("state.skip_until", std::move(strings));
-    }
-
     const vorn_lower::Program& program_;
     FastForms& tables_;
     std::vector<std::optional<Doc>> made_;
@@ -229,6 +196,27 @@ const vorn_lower::Lowering& plain_lowering() {
 }
 
 }  // namespace
+
+Doc peek_slice_doc(const vorn_lower::Node& node) {
+    const std::optional<std::int32_t> end = node.slice_end();
+    Doc end_code = end ? Doc("::std::optional<::std::int32_t>(" + integer_literal(*end) + ")")
+                       : Doc("::std::nullopt");
+    return call("state.stack_match_peek_slice",
+                {integer_literal(node.slice_start()), std::move(end_code),
+                 "::vorn::MatchDir::BottomToTop"});
+}
+
+Doc skip_until_doc(const std::vector<std::string>& texts) {
+    if (texts.empty()) {
+        return Doc("state.skip_until(nullptr, 0)");
+    }
+    std::vector<Doc> strings;
+    strings.reserve(texts.size());
+    for (const std::string& text : texts) {
+        strings.emplace_back(string_literal(text));
+    }
+    return call("state.skip_until", std::move(strings));
+}
 
 Doc node_doc(const vorn_lower::Program& program, std::uint32_t node, FastForms& tables) {
     return NodeCode(program, tables).code(node);

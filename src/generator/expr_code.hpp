@@ -2,6 +2,7 @@
 #define VORN_GENERATOR_EXPR_CODE_HPP
 
 #include <string>
+#include <vector>
 
 #include "generator/layout.hpp"
 #include "lower/context.hpp"
@@ -76,6 +77,14 @@ class FastForms;
 /// nodes are nested too deeply for the thread's stack.
 [[nodiscard]] Doc node_doc(const vorn_lower::Program& program, std::uint32_t node,
                            FastForms& tables);
+
+/// `state.stack_match_peek_slice(⟨start⟩, ⟨end⟩, ::vorn::MatchDir::BottomToTop)` of the
+/// `PeekSlice` node `node`, for the expression code and direct code alike.
+[[nodiscard]] Doc peek_slice_doc(const vorn_lower::Node& node);
+
+/// `state.skip_until("…", "…")` of `texts`; for no strings, which the optimizer does not make,
+/// `state.skip_until(nullptr, 0)`, to the end of the input.
+[[nodiscard]] Doc skip_until_doc(const std::vector<std::string>& texts);
 
 /// `*lowering`, or for none the plain forms outside any grammar.
 [[nodiscard]] const vorn_lower::Lowering& lowering_or_plain(const vorn_lower::Lowering* lowering);

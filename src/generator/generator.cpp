@@ -15,6 +15,7 @@
 #include "generator/builtins.hpp"
 #include "generator/code_writer.hpp"
 #include "generator/comment_text.hpp"
+#include "generator/direct_code.hpp"
 #include "generator/identifiers.hpp"
 #include "generator/literals.hpp"
 #include "generator/rule_code.hpp"
@@ -22,6 +23,7 @@
 #include "generator/view_code.hpp"
 #include "lower/lower_builtins.hpp"
 #include "lower/program.hpp"
+#include "lower/stack_use.hpp"
 #include "meta/builtins.hpp"
 
 namespace vorn_generator {
@@ -94,6 +96,13 @@ std::string guard_of(const GenerateInput& input) {
 bool defined(const GenerateInput& input, std::string_view name) {
     return std::any_of(input.rules.begin(), input.rules.end(),
                        [name](const OptimizedRule& rule) { return rule.name == name; });
+}
+
+// True if the grammar calls the built-in `name` without defining it.
+bool uses_undefined_builtin(const GenerateInput& input, std::string_view name) {
+    const bool used = std::find(input.used_builtins.begin(), input.used_builtins.end(), name) !=
+                      input.used_builtins.end();
+    return used && !defined(input, name);
 }
 
 // True if the parser calls a Unicode property built-in (one the grammar does not define): one
@@ -293,9 +302,47 @@ std::size_t tail_size(const GenerateInput& input) {
     return size;
 }
 
+// `struct direct`: the direct functions of the skip, the rules and the built-ins the grammar
+// calls without defining (Note [direct rule functions]), laid out in chunks as the plain ones.
+void generate_direct_functions(CodeWriter& out, const GenerateInput& input) {
+    out.line("struct direct {");
+    out.indent();
+    const vorn_lower::Lowering lowering(input.rules, vorn_lower::Forms::Fast);
+    out.write(direct_skip_doc(lowering));
+    const std::size_t width = out.width();
+    const std::size_t indentation = out.indentation();
+    vorn_base::take_chunks(
+        input.rules.size(), vorn_base::min_rules_per_thread,
+        [&input, width, indentation, &lowering](std::size_t begin, std::size_t end) {
+            CodeWriter chunk(width, indentation);
+            for (std::size_t i = begin; i < end; ++i) {
+                chunk.blank_line();
+                chunk.write(direct_rule_doc(input.rules[i], lowering));
+            }
+            return chunk.take();
+        },
+        [&out](const std::string& chunk) { out.splice(chunk); });
+    for (std::size_t i = 0; i < vorn_meta::builtin_count; ++i) {
+        const std::string_view name = vorn_meta::builtin_name(i);
+        if (uses_undefined_builtin(input, name)) {
+            out.blank_line();
+            out.write(direct_builtin_doc(name));
+        }
+    }
+    out.dedent();
+    out.line("};");
+}
+
 void generate_rule_functions(CodeWriter& out, const GenerateInput& input, const std::string& head) {
     out.line(head + " {");
     out.indent();
+    if (input.forms == vorn_lower::Forms::Fast) {
+        // The fast forms are direct code alone (Note [direct rule functions]).
+        generate_direct_functions(out, input);
+        out.dedent();
+        out.line("};");
+        return;
+    }
     out.line("struct hidden {");
     out.indent();
     const vorn_lower::Lowering lowering(input.rules, input.forms);
@@ -343,9 +390,7 @@ void generate_rule_functions(CodeWriter& out, const GenerateInput& input, const 
     };
     for (std::size_t i = 0; i < vorn_meta::builtin_count; ++i) {
         const std::string_view name = vorn_meta::builtin_name(i);
-        const bool used = std::find(input.used_builtins.begin(), input.used_builtins.end(), name) !=
-                          input.used_builtins.end();
-        if (used && !defined(input, name)) {
+        if (uses_undefined_builtin(input, name)) {
             separate();
             out.write(builtin_doc(name));
         }
@@ -358,15 +403,16 @@ void generate_rule_functions(CodeWriter& out, const GenerateInput& input, const 
 
 // The dispatch from each `Rule` to its rule function: the grammar's rules, then the built-ins
 // with a pair of their own, which come first in `names` (`vorn_lower::rule_names`).
-void generate_patterns(CodeWriter& out, const GenerateInput& input) {
+// `direct`: of the direct functions, in the context a parse starts in.
+void generate_patterns(CodeWriter& out, const GenerateInput& input, bool direct) {
     const std::vector<std::string> names = vorn_lower::rule_names(input.rules, input.used_builtins);
     const std::size_t builtins = names.size() - input.rules.size();
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string id = cpp_identifier(names[(i + builtins) % names.size()]);
         std::string line = "case Rule::" + id;
-        line += ": return rules::visible::";
+        line += direct ? ": return rules::direct::" : ": return rules::visible::";
         line += id;
-        line += "(state);";
+        line += direct ? "<::vorn::direct::top_t<decltype(state)>>(state);" : "(state);";
         out.line(line);
     }
 }
@@ -375,18 +421,36 @@ void generate_parse(CodeWriter& out, const GenerateInput& input, bool inline_def
     out.line(std::string(inline_definition ? "inline " : "") + result_type() + " " + input.name +
              "::parse(Rule rule, ::std::string_view input) {");
     out.indent();
-    out.line(
-        "return ::vorn::state<Rule>(input, [rule](::vorn::ParserState<Rule>& state) -> bool {");
-    out.indent();
-    out.line("switch (rule) {");
-    out.indent();
-    generate_patterns(out, input);
-    out.dedent();
-    out.line("}");
-    out.line("return false;");
-    out.dedent();
-    // The fast forms run fast first, and again exactly only for an error (Note [two runs]).
-    out.line(input.forms == vorn_lower::Forms::Fast ? "}, ::vorn::Run::Fast);" : "});");
+    if (input.forms == vorn_lower::Forms::Plain) {
+        out.line(
+            "return ::vorn::state<Rule>(input, [rule](::vorn::ParserState<Rule>& state) -> bool {");
+        out.indent();
+        out.line("switch (rule) {");
+        out.indent();
+        generate_patterns(out, input, false);
+        out.dedent();
+        out.line("}");
+        out.line("return false;");
+        out.dedent();
+        out.line("});");
+    } else {
+        // The direct code runs fast first, and again exactly only for an error (Note [two
+        // runs]); the closure is called with either run's state.
+        // A grammar that never pushes runs its fast run without stack checkpoints (Note
+        // [grammars that never push]).
+        out.line(std::string("return ::vorn::direct::parse<Rule, ") +
+                 (vorn_lower::pushes(input.rules) ? "true" : "false") +
+                 ">(input, [rule](auto& state) -> bool {");
+        out.indent();
+        out.line("switch (rule) {");
+        out.indent();
+        generate_patterns(out, input, true);
+        out.dedent();
+        out.line("}");
+        out.line("return false;");
+        out.dedent();
+        out.line("});");
+    }
     out.dedent();
     out.line("}");
 }

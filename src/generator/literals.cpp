@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "meta/expr_nodes.hpp"
+#include "vorn/internal_error.hpp"
 
 namespace vorn_generator {
 
@@ -119,6 +120,18 @@ std::string integer_literal(std::int32_t value) {
         return "-2147483647 - 1";
     }
     return std::to_string(value);
+}
+
+const char* atomicity_code(vorn::Atomicity atomicity) {
+    switch (atomicity) {
+        case vorn::Atomicity::Atomic:
+            return "::vorn::Atomicity::Atomic";
+        case vorn::Atomicity::CompoundAtomic:
+            return "::vorn::Atomicity::CompoundAtomic";
+        case vorn::Atomicity::NonAtomic:
+            return "::vorn::Atomicity::NonAtomic";
+    }
+    vorn::detail::throw_unreachable();
 }
 
 }  // namespace vorn_generator

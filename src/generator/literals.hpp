@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vorn/modes.hpp"
+
 namespace vorn_generator {
 
 // Note [string literals]
@@ -56,6 +58,10 @@ namespace vorn_generator {
 /// A `char32_t` literal of the first character of `text`, which is UTF-8. See Note
 /// [character literals].
 [[nodiscard]] std::string char32_literal(std::string_view text);
+
+/// The enumerator `atomicity` as generated code names it, `::vorn::Atomicity::Atomic` and its
+/// kin.
+[[nodiscard]] const char* atomicity_code(vorn::Atomicity atomicity);
 
 /// `value` as a C++ integer expression of type `int`: plain decimal, `-1`, and
 /// `-2147483647 - 1` for the least value, whose digits alone do not fit an `int`.

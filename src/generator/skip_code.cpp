@@ -59,7 +59,51 @@ Doc fast_path(const vorn_lower::Program& program, const vorn_lower::Node& node, 
     vorn::detail::throw_unreachable();
 }
 
+// The direct function of the rule `name` where the skip loop calls it, else `nullptr`.
+std::string direct_skip_rule(bool called, std::string_view name) {
+    if (!called) {
+        return "nullptr";
+    }
+    return "&" + cpp_identifier(name) + "<C, S>";
+}
+
 }  // namespace
+
+Doc direct_skip_doc(const vorn_lower::Lowering& lowering) {
+    vorn_lower::Program program;
+    const vorn_lower::Node function = program.nodes[lowering.skip_function(program)];
+    const vorn_lower::SkipShape shape = function.skip_shape();
+    const Doc head = Doc("template <class C, class S>") + Doc::hardline();
+    if (shape == vorn_lower::SkipShape::None) {
+        return head + Doc::group(Doc::concat({
+                          "static bool skip(S&) {",
+                          Doc::nest(Doc::line() + "return true;"),
+                          Doc::line(),
+                          "}",
+                      }));
+    }
+    const std::string callee =
+        "state.template implicit_skip<C, " +
+        direct_skip_rule(skips_whitespace(shape), vorn_lower::whitespace_rule) + ", " +
+        direct_skip_rule(skips_comments(shape), vorn_lower::comment_rule) + ">";
+    std::vector<Doc> arguments;
+    FastForms tables;
+    if (function.child() != no_node) {
+        arguments.push_back(fast_path(program, program.nodes[function.child()], tables));
+    }
+    std::vector<Doc> locals = tables.take_locals();
+    std::vector<Doc> inside;
+    for (Doc& local : locals) {
+        inside.push_back(Doc::hardline());
+        inside.push_back(std::move(local));
+    }
+    inside.push_back(Doc::hardline());
+    inside.push_back(
+        Doc::group(Doc::concat_of(Doc("return "), call(callee, std::move(arguments)), Doc(";"))));
+    return head + Doc::concat_of(Doc("static bool skip(S& state) {"),
+                                 Doc::nest(Doc::concat(std::move(inside))), Doc::hardline(),
+                                 Doc("}"));
+}
 
 Doc skip_doc(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
              const vorn_lower::Lowering* lowering) {

@@ -53,6 +53,12 @@ namespace vorn_generator {
 [[nodiscard]] Doc skip_doc(const std::vector<vorn_meta::optimizer::OptimizedRule>& rules,
                            const vorn_lower::Lowering* lowering = nullptr);
 
+/// The direct skip, `template <class C, class S> static bool skip(S& state)` of `struct direct`
+/// (Note [direct rule functions]): the runtime's implicit skip in context `C` over the direct
+/// functions of the rules its loop calls, with the grammar's fast path, as `lowering` (the fast
+/// forms') lowers it.
+[[nodiscard]] Doc direct_skip_doc(const vorn_lower::Lowering& lowering);
+
 }  // namespace vorn_generator
 
 #endif

@@ -3,6 +3,8 @@
 
 #include "vorn/settings.hpp"
 
+#include "vorn/detail/fast_run_alone.hpp"
+
 #include <atomic>
 #include <cstddef>
 
@@ -13,6 +15,7 @@ std::atomic<std::size_t> call_limit_setting{0};
 std::atomic<bool> error_detail_setting{false};
 std::atomic<bool> token_errors_setting{false};
 std::atomic<std::size_t> stack_budget_setting{0};
+std::atomic<bool> fast_run_alone_setting{false};
 }  // namespace
 
 void set_call_limit(std::size_t limit) noexcept {
@@ -46,5 +49,17 @@ void set_stack_budget(std::size_t bytes) noexcept {
 std::size_t stack_budget() noexcept {
     return stack_budget_setting.load(std::memory_order_relaxed);
 }
+
+namespace detail {
+
+void set_fast_run_alone(bool enabled) noexcept {
+    fast_run_alone_setting.store(enabled, std::memory_order_relaxed);
+}
+
+bool fast_run_alone() noexcept {
+    return fast_run_alone_setting.load(std::memory_order_relaxed);
+}
+
+}  // namespace detail
 
 }  // namespace vorn

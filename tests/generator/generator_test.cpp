@@ -68,10 +68,12 @@ TEST(Generate, EnumWithDocsAndEoi) {
     EXPECT_TRUE(contains(code.header, "case Rule::EOI: return \"EOI\";"));
     EXPECT_TRUE(contains(code.header,
                          "static constexpr ::std::array<Rule, 2> rules = { Rule::a, Rule::b, };"));
-    EXPECT_TRUE(contains(code.source,
-                         "case Rule::a: return rules::visible::a(state);\n"
-                         "case Rule::b: return rules::visible::b(state);\n"
-                         "case Rule::EOI: return rules::visible::EOI(state);"));
+    EXPECT_TRUE(contains(
+        code.source,
+        "case Rule::a: return rules::direct::a<::vorn::direct::top_t<decltype(state)>>(state);\n"
+        "case Rule::b: return rules::direct::b<::vorn::direct::top_t<decltype(state)>>(state);\n"
+        "case Rule::EOI: return "
+        "rules::direct::EOI<::vorn::direct::top_t<decltype(state)>>(state);"));
 }
 
 TEST(Generate, NoEoiWithoutItsUse) {
@@ -86,9 +88,7 @@ TEST(Generate, EmptyGrammar) {
     EXPECT_TRUE(contains(code.header, "enum class Rule : ::std::uint8_t {\n};"));
     EXPECT_TRUE(contains(code.header, "static constexpr ::std::array<Rule, 0> rules = {};"));
     EXPECT_TRUE(contains(code.source, "switch (rule) {\n}\nreturn false;"));
-    EXPECT_TRUE(
-        contains(code.source, "static bool skip(::vorn::ParserState<Rule>&) { return true; }") ||
-        contains(code.source, "static bool skip(::vorn::ParserState<Rule>& /*state*/)"));
+    EXPECT_TRUE(contains(code.source, "static bool skip(S&) { return true; }"));
 }
 
 TEST(Generate, UsedBuiltinsOnlyInTableOrderAfterTheRules) {

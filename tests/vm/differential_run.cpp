@@ -15,6 +15,7 @@
 #include "differential_harness.hpp"
 #include "lower/forms.hpp"
 #include "vm/interpreter.hpp"
+#include "vorn/detail/fast_run_alone.hpp"
 
 namespace differential_test {
 
@@ -166,6 +167,37 @@ class Differential {
         return outcome([&] { return vm_->parse(vm_rules_[r], input); });
     }
 
+    // Each parser's fast run on its own (Note [the fast run alone]) must succeed exactly
+    // where the interpreter, whose outcome is `from_vm`, did, with its pairs: a fast run
+    // that fails wrongly would otherwise be hidden by the exact run after it. Outcomes at the
+    // nesting depth limit are compared with nothing, as the fuzz targets do: the two runs
+    // spend different amounts of stack per nested call.
+    void compare_fast_runs_alone(std::size_t r, std::string_view input,
+                                 const std::string& from_vm) {
+        if (from_vm.find("nesting depth limit") != std::string::npos) {
+            return;
+        }
+        const bool vm_succeeded = from_vm.compare(0, 6, "pairs ") == 0;
+        vorn::detail::set_fast_run_alone(true);
+        for (std::size_t p = 0; p < parsers_.size(); ++p) {
+            const std::string alone = generated(p, r, input, Mode{});
+            const bool at_depth_limit = alone.find("nesting depth limit") != std::string::npos;
+            const bool succeeded = alone.compare(0, 6, "pairs ") == 0;
+            if (at_depth_limit || (vm_succeeded ? alone == from_vm : !succeeded)) {
+                continue;
+            }
+            if (++mismatches_[p] <= shown_mismatches) {
+                ADD_FAILURE() << grammar_.name << ": fast run alone, rule " << names_[r]
+                              << ", input " << escaped(input) << " (" << input.size()
+                              << " bytes)\n--- interpreter:\n"
+                              << printable(shortened(from_vm)) << "\n--- generated parser ("
+                              << parsers_[p].label << "), its fast run alone:\n"
+                              << printable(shortened(alone));
+            }
+        }
+        vorn::detail::set_fast_run_alone(false);
+    }
+
     void compare(std::size_t r, std::string_view input, Mode mode) {
         ++comparisons_;
         const std::string from_vm = interpreted(r, input, mode);
@@ -187,6 +219,9 @@ class Differential {
         }
         if (!agreed) {
             return;
+        }
+        if (!mode.detail && mode.call_limit == 0) {
+            compare_fast_runs_alone(r, input, from_vm);
         }
         if (from_vm.compare(0, 6, "pairs ") == 0) {
             ++successes_;

@@ -11,153 +11,307 @@ namespace vorn_meta::parser::grammar {
 namespace {
 
 struct rules {
-    struct hidden {
-        static bool skip(::vorn::ParserState<Rule>& state) {
+    struct direct {
+        template <class C, class S>
+        static bool skip(S& state) {
             static constexpr ::std::string_view strings_0[] = {
                 ::std::string_view(" ", 1), ::std::string_view("\011", 1),
                 ::std::string_view("\012", 1), ::std::string_view("\015\012", 2)
             };
             static constexpr ::vorn::LiteralSet literals_0{strings_0};
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("/");
-            return state.implicit_skip_with(
-                [](::vorn::ParserState<Rule>& state) { return visible::WHITESPACE(state); },
-                [](::vorn::ParserState<Rule>& state) { return visible::COMMENT(state); },
-                ::vorn::fast_skip::whitespace_and_comments(literals_0, fails_0));
+            return state.template implicit_skip<C, &WHITESPACE<C, S>, &COMMENT<C, S>>(::vorn::fast_skip::whitespace_and_comments(literals_0,
+                                                                                                                                 fails_0));
         }
-    };
 
-    struct visible {
-        static bool grammar_rules(::vorn::ParserState<Rule>& state) {
+        // grammar_rules = _{ SOI ~ grammar_doc* ~ grammar_rule* ~ EOI }
+        template <class C, class S>
+        VORN_NOINLINE static bool grammar_rules(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("/");
             static constexpr ::vorn::NextSymbols fails_1 =
                 ::vorn::NextSymbols::all_but("/ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz");
-            return state.sequence([](::vorn::ParserState<Rule>& state) {
-                return visible::SOI(state) && hidden::skip(state) &&
-                       state.sequence([](::vorn::ParserState<Rule>& state) {
-                           return state.optional([](::vorn::ParserState<Rule>& state) {
-                               return (!state.fails_at(fails_0) && visible::grammar_doc(state)) &&
-                                      state.repeat([](::vorn::ParserState<Rule>& state) {
-                                          return state.sequence([](::vorn::ParserState<Rule>& state) {
-                                              return hidden::skip(state) &&
-                                                     (!state.fails_at(fails_0) &&
-                                                         visible::grammar_doc(state));
-                                          });
-                                      });
-                           });
-                       }) && hidden::skip(state) &&
-                       state.sequence([](::vorn::ParserState<Rule>& state) {
-                           return state.optional([](::vorn::ParserState<Rule>& state) {
-                               return (!state.fails_at(fails_1) && visible::grammar_rule(state)) &&
-                                      state.repeat([](::vorn::ParserState<Rule>& state) {
-                                          return state.sequence([](::vorn::ParserState<Rule>& state) {
-                                              return hidden::skip(state) &&
-                                                     (!state.fails_at(fails_1) &&
-                                                         visible::grammar_rule(state));
-                                          });
-                                      });
-                           });
-                       }) && hidden::skip(state) && visible::EOI(state);
-            });
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto m1 = state.mark(C{});
+            ok = state.begun(m1) && direct::SOI<C>(state) && direct::skip<C>(state);
+            if (ok) {
+                const auto m2 = state.mark(C{});
+                ok = state.begun(m2);
+                if (ok) {
+                    ok = state.counted();
+                    if (ok) {
+                        ok = (!state.fails_at(fails_0) && direct::grammar_doc<C>(state));
+                        if (ok) {
+                            ok = state.counted();
+                            if (ok) {
+                                std::size_t stall4 = 0;
+                                for (;;) {
+                                    const std::size_t before3 = state.pos();
+                                    const auto m5 = state.mark(C{});
+                                    ok = state.begun(m5) && direct::skip<C>(state) &&
+                                         (!state.fails_at(fails_0) &&
+                                             direct::grammar_doc<C>(state));
+                                    state.settle(m5, ok);
+                                    if (!ok || (state.pos() == before3 && state.stalled(stall4))) {
+                                        break;
+                                    }
+                                }
+                                state.end_repetition(stall4);
+                                ok = true;
+                            }
+                        }
+                        ok = true;
+                    }
+                }
+                state.settle(m2, ok);
+            }
+            if (ok) {
+                ok = direct::skip<C>(state);
+            }
+            if (ok) {
+                const auto m6 = state.mark(C{});
+                ok = state.begun(m6);
+                if (ok) {
+                    ok = state.counted();
+                    if (ok) {
+                        ok = (!state.fails_at(fails_1) && direct::grammar_rule<C>(state));
+                        if (ok) {
+                            ok = state.counted();
+                            if (ok) {
+                                std::size_t stall8 = 0;
+                                for (;;) {
+                                    const std::size_t before7 = state.pos();
+                                    const auto m9 = state.mark(C{});
+                                    ok = state.begun(m9) && direct::skip<C>(state) &&
+                                         (!state.fails_at(fails_1) &&
+                                             direct::grammar_rule<C>(state));
+                                    state.settle(m9, ok);
+                                    if (!ok || (state.pos() == before7 && state.stalled(stall8))) {
+                                        break;
+                                    }
+                                }
+                                state.end_repetition(stall8);
+                                ok = true;
+                            }
+                        }
+                        ok = true;
+                    }
+                }
+                state.settle(m6, ok);
+            }
+            if (ok) {
+                ok = direct::skip<C>(state) && direct::EOI<C>(state);
+            }
+            state.settle(m1, ok);
+            return ok;
         }
 
-        static bool grammar_rule(::vorn::ParserState<Rule>& state) {
+        // grammar_rule = { identifier ~ assignment_operator ~ modifier? ~ opening_brace ~ expression ~ clos ... }
+        template <class C, class S>
+        VORN_NOINLINE static bool grammar_rule(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("!$@_");
             static constexpr ::vorn::NextSymbols fails_1 =
                 ::vorn::NextSymbols::all_but("ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz");
             static constexpr ::vorn::NextSymbols fails_2 = ::vorn::NextSymbols::all_but("/");
-            return state.rule(Rule::grammar_rule, [](::vorn::ParserState<Rule>& state) {
-                return ((!state.fails_at(fails_1) &&
-                    state.sequence([](::vorn::ParserState<Rule>& state) {
-                        return visible::identifier(state) && hidden::skip(state) &&
-                               visible::assignment_operator(state) && hidden::skip(state) &&
-                               state.optional([](::vorn::ParserState<Rule>& state) {
-                                   return (!state.fails_at(fails_0) &&
-                                       visible::modifier(state));
-                               }) && hidden::skip(state) && visible::opening_brace(state) &&
-                               hidden::skip(state) && visible::expression(state) &&
-                               hidden::skip(state) && visible::closing_brace(state);
-                    })) || (!state.fails_at(fails_2) && visible::line_doc(state)));
-            });
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                ok = false;
+                if (!state.fails_at(fails_1)) {
+                    const auto m2 = state.mark(C{});
+                    ok = state.begun(m2) && direct::identifier<C>(state) &&
+                         direct::skip<C>(state) && direct::assignment_operator<C>(state) &&
+                         direct::skip<C>(state);
+                    if (ok) {
+                        ok = state.counted();
+                        if (ok) {
+                            static_cast<void>((!state.fails_at(fails_0) &&
+                                direct::modifier<C>(state)));
+                        }
+                    }
+                    if (ok) {
+                        ok = direct::skip<C>(state) && direct::opening_brace<C>(state) &&
+                             direct::skip<C>(state) && direct::expression<C>(state) &&
+                             direct::skip<C>(state) && direct::closing_brace<C>(state);
+                    }
+                    state.settle(m2, ok);
+                }
+                if (!ok) {
+                    ok = (!state.fails_at(fails_2) && direct::line_doc<C>(state));
+                }
+            }
+            state.close_pair(C{}, Rule::grammar_rule, pair1, ok);
+            return ok;
         }
 
-        static bool assignment_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::assignment_operator, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("=");
-            });
+        // assignment_operator = { "=" }
+        template <class C, class S>
+        static bool assignment_operator(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("=");
+            state.close_pair(C{}, Rule::assignment_operator, pair1, ok);
+            return ok;
         }
 
-        static bool opening_brace(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::opening_brace, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("{");
-            });
+        // opening_brace = { "{" }
+        template <class C, class S>
+        static bool opening_brace(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("{");
+            state.close_pair(C{}, Rule::opening_brace, pair1, ok);
+            return ok;
         }
 
-        static bool closing_brace(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::closing_brace, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("}");
-            });
+        // closing_brace = { "}" }
+        template <class C, class S>
+        static bool closing_brace(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("}");
+            state.close_pair(C{}, Rule::closing_brace, pair1, ok);
+            return ok;
         }
 
-        static bool opening_paren(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::opening_paren, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("(");
-            });
+        // opening_paren = { "(" }
+        template <class C, class S>
+        static bool opening_paren(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("(");
+            state.close_pair(C{}, Rule::opening_paren, pair1, ok);
+            return ok;
         }
 
-        static bool closing_paren(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::closing_paren, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string(")");
-            });
+        // closing_paren = { ")" }
+        template <class C, class S>
+        static bool closing_paren(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string(")");
+            state.close_pair(C{}, Rule::closing_paren, pair1, ok);
+            return ok;
         }
 
-        static bool opening_brack(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::opening_brack, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("[");
-            });
+        // opening_brack = { "[" }
+        template <class C, class S>
+        static bool opening_brack(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("[");
+            state.close_pair(C{}, Rule::opening_brack, pair1, ok);
+            return ok;
         }
 
-        static bool closing_brack(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::closing_brack, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("]");
-            });
+        // closing_brack = { "]" }
+        template <class C, class S>
+        static bool closing_brack(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("]");
+            state.close_pair(C{}, Rule::closing_brack, pair1, ok);
+            return ok;
         }
 
-        static bool modifier(::vorn::ParserState<Rule>& state) {
+        // modifier = _{ silent_modifier | atomic_modifier | compound_atomic_modifier | non_atomic_modifi ... }
+        template <class C, class S>
+        static bool modifier(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("_");
             static constexpr ::vorn::NextSymbols fails_1 = ::vorn::NextSymbols::all_but("@");
             static constexpr ::vorn::NextSymbols fails_2 = ::vorn::NextSymbols::all_but("$");
             static constexpr ::vorn::NextSymbols fails_3 = ::vorn::NextSymbols::all_but("!");
-            return ((!state.fails_at(fails_0) && visible::silent_modifier(state)) ||
-                    (!state.fails_at(fails_1) && visible::atomic_modifier(state)) ||
-                    (!state.fails_at(fails_2) && visible::compound_atomic_modifier(state)) ||
-                    (!state.fails_at(fails_3) && visible::non_atomic_modifier(state)));
+            if (!state.enter_rule()) {
+                return false;
+            }
+            return ((!state.fails_at(fails_0) && direct::silent_modifier<C>(state)) ||
+                    (!state.fails_at(fails_1) && direct::atomic_modifier<C>(state)) ||
+                    (!state.fails_at(fails_2) && direct::compound_atomic_modifier<C>(state)) ||
+                    (!state.fails_at(fails_3) && direct::non_atomic_modifier<C>(state)));
         }
 
-        static bool silent_modifier(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::silent_modifier, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("_");
-            });
+        // silent_modifier = { "_" }
+        template <class C, class S>
+        static bool silent_modifier(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("_");
+            state.close_pair(C{}, Rule::silent_modifier, pair1, ok);
+            return ok;
         }
 
-        static bool atomic_modifier(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::atomic_modifier, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("@");
-            });
+        // atomic_modifier = { "@" }
+        template <class C, class S>
+        static bool atomic_modifier(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("@");
+            state.close_pair(C{}, Rule::atomic_modifier, pair1, ok);
+            return ok;
         }
 
-        static bool compound_atomic_modifier(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::compound_atomic_modifier, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("$");
-            });
+        // compound_atomic_modifier = { "$" }
+        template <class C, class S>
+        static bool compound_atomic_modifier(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("$");
+            state.close_pair(C{}, Rule::compound_atomic_modifier, pair1, ok);
+            return ok;
         }
 
-        static bool non_atomic_modifier(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::non_atomic_modifier, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("!");
-            });
+        // non_atomic_modifier = { "!" }
+        template <class C, class S>
+        static bool non_atomic_modifier(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("!");
+            state.close_pair(C{}, Rule::non_atomic_modifier, pair1, ok);
+            return ok;
         }
 
-        static bool tag_id(::vorn::ParserState<Rule>& state) {
+        // tag_id = @{ "#" ~ ("_" | alpha) ~ ("_" | alpha_num)* }
+        template <class C, class S>
+        static bool tag_id(S& state) {
             static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::literal('_'), ::vorn::SetMember::range(U'a', U'z'),
                 ::vorn::SetMember::range(U'A', U'Z')
@@ -168,321 +322,649 @@ struct rules {
                 ::vorn::SetMember::range(U'A', U'Z'), ::vorn::SetMember::range(U'0', U'9')
             };
             static constexpr ::vorn::ByteSet set_1{set_1_members};
-            return state.rule(Rule::tag_id, [](::vorn::ParserState<Rule>& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
-                    return state.bare_sequence([](::vorn::ParserState<Rule>& state) {
-                        return state.match_string("#") && state.match_set(set_0) &&
-                               state.repeat_set(set_1);
-                    });
-                });
-            });
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
+                const auto region3 = state.atomic(C2{}, ::vorn::Atomicity::Atomic);
+                ok = state.begun(region3);
+                if (ok) {
+                    const auto m4 = state.bare_mark();
+                    ok = state.begun(m4) && state.match_string("#") && state.match_set(set_0) &&
+                         state.repeat_set(set_1);
+                    state.settle(m4, ok);
+                }
+                state.restore(region3);
+            }
+            state.close_pair(C{}, Rule::tag_id, pair1, ok);
+            return ok;
         }
 
-        static bool node_tag(::vorn::ParserState<Rule>& state) {
-            return state.sequence([](::vorn::ParserState<Rule>& state) {
-                return visible::tag_id(state) && hidden::skip(state) &&
-                       visible::assignment_operator(state);
-            });
+        // node_tag = _{ tag_id ~ assignment_operator }
+        template <class C, class S>
+        static bool node_tag(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto m1 = state.mark(C{});
+            ok = state.begun(m1) && direct::tag_id<C>(state) && direct::skip<C>(state) &&
+                 direct::assignment_operator<C>(state);
+            state.settle(m1, ok);
+            return ok;
         }
 
-        static bool expression(::vorn::ParserState<Rule>& state) {
+        // expression = { choice_operator? ~ term ~ (infix_operator ~ term)* }
+        template <class C, class S>
+        VORN_NOINLINE static bool expression(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("|");
             static constexpr ::vorn::NextSymbols fails_1 = ::vorn::NextSymbols::all_but("|~");
-            return state.rule(Rule::expression, [](::vorn::ParserState<Rule>& state) {
-                return state.sequence([](::vorn::ParserState<Rule>& state) {
-                    return state.optional([](::vorn::ParserState<Rule>& state) {
-                        return (!state.fails_at(fails_0) &&
-                            visible::choice_operator(state));
-                    }) && hidden::skip(state) && visible::term(state) && hidden::skip(state) &&
-                           state.sequence([](::vorn::ParserState<Rule>& state) {
-                               return state.optional([](::vorn::ParserState<Rule>& state) {
-                                   return (!state.fails_at(fails_1) &&
-                                       state.sequence([](::vorn::ParserState<Rule>& state) {
-                                           return visible::infix_operator(state) &&
-                                                  hidden::skip(state) && visible::term(state);
-                                       })) &&
-                                          state.repeat([](::vorn::ParserState<Rule>& state) {
-                                              return state.sequence([](::vorn::ParserState<Rule>& state) {
-                                                  return hidden::skip(state) &&
-                                                         (!state.fails_at(fails_1) &&
-                                                             state.sequence([](::vorn::ParserState<Rule>& state) {
-                                                                 return visible::infix_operator(state) &&
-                                                                        hidden::skip(state) &&
-                                                                        visible::term(state);
-                                                             }));
-                                              });
-                                          });
-                               });
-                           });
-                });
-            });
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                const auto m2 = state.mark(C{});
+                ok = state.begun(m2);
+                if (ok) {
+                    ok = state.counted();
+                    if (ok) {
+                        static_cast<void>((!state.fails_at(fails_0) &&
+                            direct::choice_operator<C>(state)));
+                    }
+                }
+                if (ok) {
+                    ok = direct::skip<C>(state) && direct::term<C>(state) && direct::skip<C>(state);
+                }
+                if (ok) {
+                    const auto m3 = state.mark(C{});
+                    ok = state.begun(m3);
+                    if (ok) {
+                        ok = state.counted();
+                        if (ok) {
+                            ok = false;
+                            if (!state.fails_at(fails_1)) {
+                                const auto m4 = state.mark(C{});
+                                ok = state.begun(m4) && direct::infix_operator<C>(state) &&
+                                     direct::skip<C>(state) && direct::term<C>(state);
+                                state.settle(m4, ok);
+                            }
+                            if (ok) {
+                                ok = state.counted();
+                                if (ok) {
+                                    std::size_t stall6 = 0;
+                                    for (;;) {
+                                        const std::size_t before5 = state.pos();
+                                        const auto m7 = state.mark(C{});
+                                        ok = state.begun(m7) && direct::skip<C>(state);
+                                        if (ok) {
+                                            ok = false;
+                                            if (!state.fails_at(fails_1)) {
+                                                const auto m8 = state.mark(C{});
+                                                ok = state.begun(m8) &&
+                                                     direct::infix_operator<C>(state) &&
+                                                     direct::skip<C>(state) &&
+                                                     direct::term<C>(state);
+                                                state.settle(m8, ok);
+                                            }
+                                        }
+                                        state.settle(m7, ok);
+                                        if (!ok || (state.pos() == before5 && state.stalled(stall6))) {
+                                            break;
+                                        }
+                                    }
+                                    state.end_repetition(stall6);
+                                    ok = true;
+                                }
+                            }
+                            ok = true;
+                        }
+                    }
+                    state.settle(m3, ok);
+                }
+                state.settle(m2, ok);
+            }
+            state.close_pair(C{}, Rule::expression, pair1, ok);
+            return ok;
         }
 
-        static bool term(::vorn::ParserState<Rule>& state) {
+        // term = { node_tag? ~ prefix_operator* ~ node ~ postfix_operator* }
+        template <class C, class S>
+        VORN_NOINLINE static bool term(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("#");
             static constexpr ::vorn::NextSymbols fails_1 = ::vorn::NextSymbols::all_but("!&");
             static constexpr ::vorn::NextSymbols fails_2 = ::vorn::NextSymbols::all_but("*+?{");
-            return state.rule(Rule::term, [](::vorn::ParserState<Rule>& state) {
-                return state.sequence([](::vorn::ParserState<Rule>& state) {
-                    return state.optional([](::vorn::ParserState<Rule>& state) {
-                        return (!state.fails_at(fails_0) &&
-                            visible::node_tag(state));
-                    }) && hidden::skip(state) &&
-                           state.sequence([](::vorn::ParserState<Rule>& state) {
-                               return state.optional([](::vorn::ParserState<Rule>& state) {
-                                   return (!state.fails_at(fails_1) &&
-                                       visible::prefix_operator(state)) &&
-                                          state.repeat([](::vorn::ParserState<Rule>& state) {
-                                              return state.sequence([](::vorn::ParserState<Rule>& state) {
-                                                  return hidden::skip(state) &&
-                                                         (!state.fails_at(fails_1) &&
-                                                             visible::prefix_operator(state));
-                                              });
-                                          });
-                               });
-                           }) && hidden::skip(state) && visible::node(state) &&
-                           hidden::skip(state) &&
-                           state.sequence([](::vorn::ParserState<Rule>& state) {
-                               return state.optional([](::vorn::ParserState<Rule>& state) {
-                                   return (!state.fails_at(fails_2) &&
-                                       visible::postfix_operator(state)) &&
-                                          state.repeat([](::vorn::ParserState<Rule>& state) {
-                                              return state.sequence([](::vorn::ParserState<Rule>& state) {
-                                                  return hidden::skip(state) &&
-                                                         (!state.fails_at(fails_2) &&
-                                                             visible::postfix_operator(state));
-                                              });
-                                          });
-                               });
-                           });
-                });
-            });
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                const auto m2 = state.mark(C{});
+                ok = state.begun(m2);
+                if (ok) {
+                    ok = state.counted();
+                    if (ok) {
+                        static_cast<void>((!state.fails_at(fails_0) &&
+                            direct::node_tag<C>(state)));
+                    }
+                }
+                if (ok) {
+                    ok = direct::skip<C>(state);
+                }
+                if (ok) {
+                    const auto m3 = state.mark(C{});
+                    ok = state.begun(m3);
+                    if (ok) {
+                        ok = state.counted();
+                        if (ok) {
+                            ok = (!state.fails_at(fails_1) && direct::prefix_operator<C>(state));
+                            if (ok) {
+                                ok = state.counted();
+                                if (ok) {
+                                    std::size_t stall5 = 0;
+                                    for (;;) {
+                                        const std::size_t before4 = state.pos();
+                                        const auto m6 = state.mark(C{});
+                                        ok = state.begun(m6) && direct::skip<C>(state) &&
+                                             (!state.fails_at(fails_1) &&
+                                                 direct::prefix_operator<C>(state));
+                                        state.settle(m6, ok);
+                                        if (!ok || (state.pos() == before4 && state.stalled(stall5))) {
+                                            break;
+                                        }
+                                    }
+                                    state.end_repetition(stall5);
+                                    ok = true;
+                                }
+                            }
+                            ok = true;
+                        }
+                    }
+                    state.settle(m3, ok);
+                }
+                if (ok) {
+                    ok = direct::skip<C>(state) && direct::node<C>(state) && direct::skip<C>(state);
+                }
+                if (ok) {
+                    const auto m7 = state.mark(C{});
+                    ok = state.begun(m7);
+                    if (ok) {
+                        ok = state.counted();
+                        if (ok) {
+                            ok = (!state.fails_at(fails_2) && direct::postfix_operator<C>(state));
+                            if (ok) {
+                                ok = state.counted();
+                                if (ok) {
+                                    std::size_t stall9 = 0;
+                                    for (;;) {
+                                        const std::size_t before8 = state.pos();
+                                        const auto m10 = state.mark(C{});
+                                        ok = state.begun(m10) && direct::skip<C>(state) &&
+                                             (!state.fails_at(fails_2) &&
+                                                 direct::postfix_operator<C>(state));
+                                        state.settle(m10, ok);
+                                        if (!ok || (state.pos() == before8 && state.stalled(stall9))) {
+                                            break;
+                                        }
+                                    }
+                                    state.end_repetition(stall9);
+                                    ok = true;
+                                }
+                            }
+                            ok = true;
+                        }
+                    }
+                    state.settle(m7, ok);
+                }
+                state.settle(m2, ok);
+            }
+            state.close_pair(C{}, Rule::term, pair1, ok);
+            return ok;
         }
 
-        static bool node(::vorn::ParserState<Rule>& state) {
+        // node = _{ opening_paren ~ expression ~ closing_paren | terminal }
+        template <class C, class S>
+        static bool node(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("(");
             static constexpr ::vorn::NextSymbols fails_1 =
                 ::vorn::NextSymbols::all_but("\"'ABCDEFGHIJKLMNOPQRSTUVWXYZ^_abcdefghijklmnopqrstuvwxyz");
-            return ((!state.fails_at(fails_0) &&
-                state.sequence([](::vorn::ParserState<Rule>& state) {
-                    return visible::opening_paren(state) && hidden::skip(state) &&
-                           visible::expression(state) && hidden::skip(state) &&
-                           visible::closing_paren(state);
-                })) || (!state.fails_at(fails_1) && visible::terminal(state)));
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            ok = false;
+            if (!state.fails_at(fails_0)) {
+                const auto m1 = state.mark(C{});
+                ok = state.begun(m1) && direct::opening_paren<C>(state) && direct::skip<C>(state) &&
+                     direct::expression<C>(state) && direct::skip<C>(state) &&
+                     direct::closing_paren<C>(state);
+                state.settle(m1, ok);
+            }
+            if (!ok) {
+                ok = (!state.fails_at(fails_1) && direct::terminal<C>(state));
+            }
+            return ok;
         }
 
-        static bool terminal(::vorn::ParserState<Rule>& state) {
+        // terminal = _{ _push_literal | _push | peek_slice | identifier | string | insensitive_string |  ... }
+        template <class C, class S>
+        VORN_NOINLINE static bool terminal(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("P");
             static constexpr ::vorn::NextSymbols fails_1 =
                 ::vorn::NextSymbols::all_but("ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz");
             static constexpr ::vorn::NextSymbols fails_2 = ::vorn::NextSymbols::all_but("\"");
             static constexpr ::vorn::NextSymbols fails_3 = ::vorn::NextSymbols::all_but("^");
             static constexpr ::vorn::NextSymbols fails_4 = ::vorn::NextSymbols::all_but("'");
-            return ((!state.fails_at(fails_0) && visible::_push_literal(state)) ||
-                    (!state.fails_at(fails_0) && visible::_push(state)) ||
-                    (!state.fails_at(fails_0) && visible::peek_slice(state)) ||
-                    (!state.fails_at(fails_1) && visible::identifier(state)) ||
-                    (!state.fails_at(fails_2) && visible::string(state)) ||
-                    (!state.fails_at(fails_3) && visible::insensitive_string(state)) ||
-                    (!state.fails_at(fails_4) && visible::range(state)));
+            if (!state.enter_rule()) {
+                return false;
+            }
+            return ((!state.fails_at(fails_0) && direct::_push_literal<C>(state)) ||
+                    (!state.fails_at(fails_0) && direct::_push<C>(state)) ||
+                    (!state.fails_at(fails_0) && direct::peek_slice<C>(state)) ||
+                    (!state.fails_at(fails_1) && direct::identifier<C>(state)) ||
+                    (!state.fails_at(fails_2) && direct::string<C>(state)) ||
+                    (!state.fails_at(fails_3) && direct::insensitive_string<C>(state)) ||
+                    (!state.fails_at(fails_4) && direct::range<C>(state)));
         }
 
-        static bool prefix_operator(::vorn::ParserState<Rule>& state) {
+        // prefix_operator = _{ positive_predicate_operator | negative_predicate_operator }
+        template <class C, class S>
+        static bool prefix_operator(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("&");
             static constexpr ::vorn::NextSymbols fails_1 = ::vorn::NextSymbols::all_but("!");
-            return ((!state.fails_at(fails_0) && visible::positive_predicate_operator(state)) ||
-                    (!state.fails_at(fails_1) && visible::negative_predicate_operator(state)));
+            if (!state.enter_rule()) {
+                return false;
+            }
+            return ((!state.fails_at(fails_0) && direct::positive_predicate_operator<C>(state)) ||
+                    (!state.fails_at(fails_1) && direct::negative_predicate_operator<C>(state)));
         }
 
-        static bool infix_operator(::vorn::ParserState<Rule>& state) {
+        // infix_operator = _{ sequence_operator | choice_operator }
+        template <class C, class S>
+        static bool infix_operator(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("~");
             static constexpr ::vorn::NextSymbols fails_1 = ::vorn::NextSymbols::all_but("|");
-            return ((!state.fails_at(fails_0) && visible::sequence_operator(state)) ||
-                    (!state.fails_at(fails_1) && visible::choice_operator(state)));
+            if (!state.enter_rule()) {
+                return false;
+            }
+            return ((!state.fails_at(fails_0) && direct::sequence_operator<C>(state)) ||
+                    (!state.fails_at(fails_1) && direct::choice_operator<C>(state)));
         }
 
-        static bool postfix_operator(::vorn::ParserState<Rule>& state) {
+        // postfix_operator = _{ optional_operator | repeat_operator | repeat_once_operator | repeat_exact | repe ... }
+        template <class C, class S>
+        VORN_NOINLINE static bool postfix_operator(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("?");
             static constexpr ::vorn::NextSymbols fails_1 = ::vorn::NextSymbols::all_but("*");
             static constexpr ::vorn::NextSymbols fails_2 = ::vorn::NextSymbols::all_but("+");
             static constexpr ::vorn::NextSymbols fails_3 = ::vorn::NextSymbols::all_but("{");
-            return ((!state.fails_at(fails_0) && visible::optional_operator(state)) ||
-                    (!state.fails_at(fails_1) && visible::repeat_operator(state)) ||
-                    (!state.fails_at(fails_2) && visible::repeat_once_operator(state)) ||
-                    (!state.fails_at(fails_3) && visible::repeat_exact(state)) ||
-                    (!state.fails_at(fails_3) && visible::repeat_min(state)) ||
-                    (!state.fails_at(fails_3) && visible::repeat_max(state)) ||
-                    (!state.fails_at(fails_3) && visible::repeat_min_max(state)));
+            if (!state.enter_rule()) {
+                return false;
+            }
+            return ((!state.fails_at(fails_0) && direct::optional_operator<C>(state)) ||
+                    (!state.fails_at(fails_1) && direct::repeat_operator<C>(state)) ||
+                    (!state.fails_at(fails_2) && direct::repeat_once_operator<C>(state)) ||
+                    (!state.fails_at(fails_3) && direct::repeat_exact<C>(state)) ||
+                    (!state.fails_at(fails_3) && direct::repeat_min<C>(state)) ||
+                    (!state.fails_at(fails_3) && direct::repeat_max<C>(state)) ||
+                    (!state.fails_at(fails_3) && direct::repeat_min_max<C>(state)));
         }
 
-        static bool positive_predicate_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::positive_predicate_operator, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("&");
-            });
+        // positive_predicate_operator = { "&" }
+        template <class C, class S>
+        static bool positive_predicate_operator(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("&");
+            state.close_pair(C{}, Rule::positive_predicate_operator, pair1, ok);
+            return ok;
         }
 
-        static bool negative_predicate_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::negative_predicate_operator, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("!");
-            });
+        // negative_predicate_operator = { "!" }
+        template <class C, class S>
+        static bool negative_predicate_operator(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("!");
+            state.close_pair(C{}, Rule::negative_predicate_operator, pair1, ok);
+            return ok;
         }
 
-        static bool sequence_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::sequence_operator, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("~");
-            });
+        // sequence_operator = { "~" }
+        template <class C, class S>
+        static bool sequence_operator(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("~");
+            state.close_pair(C{}, Rule::sequence_operator, pair1, ok);
+            return ok;
         }
 
-        static bool choice_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::choice_operator, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("|");
-            });
+        // choice_operator = { "|" }
+        template <class C, class S>
+        static bool choice_operator(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("|");
+            state.close_pair(C{}, Rule::choice_operator, pair1, ok);
+            return ok;
         }
 
-        static bool optional_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::optional_operator, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("?");
-            });
+        // optional_operator = { "?" }
+        template <class C, class S>
+        static bool optional_operator(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("?");
+            state.close_pair(C{}, Rule::optional_operator, pair1, ok);
+            return ok;
         }
 
-        static bool repeat_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::repeat_operator, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("*");
-            });
+        // repeat_operator = { "*" }
+        template <class C, class S>
+        static bool repeat_operator(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("*");
+            state.close_pair(C{}, Rule::repeat_operator, pair1, ok);
+            return ok;
         }
 
-        static bool repeat_once_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::repeat_once_operator, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("+");
-            });
+        // repeat_once_operator = { "+" }
+        template <class C, class S>
+        static bool repeat_once_operator(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("+");
+            state.close_pair(C{}, Rule::repeat_once_operator, pair1, ok);
+            return ok;
         }
 
-        static bool repeat_exact(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::repeat_exact, [](::vorn::ParserState<Rule>& state) {
-                return state.sequence([](::vorn::ParserState<Rule>& state) {
-                    return visible::opening_brace(state) && hidden::skip(state) &&
-                           visible::number(state) && hidden::skip(state) &&
-                           visible::closing_brace(state);
-                });
-            });
+        // repeat_exact = { opening_brace ~ number ~ closing_brace }
+        template <class C, class S>
+        static bool repeat_exact(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                const auto m2 = state.mark(C{});
+                ok = state.begun(m2) && direct::opening_brace<C>(state) && direct::skip<C>(state) &&
+                     direct::number<C>(state) && direct::skip<C>(state) &&
+                     direct::closing_brace<C>(state);
+                state.settle(m2, ok);
+            }
+            state.close_pair(C{}, Rule::repeat_exact, pair1, ok);
+            return ok;
         }
 
-        static bool repeat_min(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::repeat_min, [](::vorn::ParserState<Rule>& state) {
-                return state.sequence([](::vorn::ParserState<Rule>& state) {
-                    return visible::opening_brace(state) && hidden::skip(state) &&
-                           visible::number(state) && hidden::skip(state) && visible::comma(state) &&
-                           hidden::skip(state) && visible::closing_brace(state);
-                });
-            });
+        // repeat_min = { opening_brace ~ number ~ comma ~ closing_brace }
+        template <class C, class S>
+        static bool repeat_min(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                const auto m2 = state.mark(C{});
+                ok = state.begun(m2) && direct::opening_brace<C>(state) && direct::skip<C>(state) &&
+                     direct::number<C>(state) && direct::skip<C>(state) &&
+                     direct::comma<C>(state) && direct::skip<C>(state) &&
+                     direct::closing_brace<C>(state);
+                state.settle(m2, ok);
+            }
+            state.close_pair(C{}, Rule::repeat_min, pair1, ok);
+            return ok;
         }
 
-        static bool repeat_max(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::repeat_max, [](::vorn::ParserState<Rule>& state) {
-                return state.sequence([](::vorn::ParserState<Rule>& state) {
-                    return visible::opening_brace(state) && hidden::skip(state) &&
-                           visible::comma(state) && hidden::skip(state) && visible::number(state) &&
-                           hidden::skip(state) && visible::closing_brace(state);
-                });
-            });
+        // repeat_max = { opening_brace ~ comma ~ number ~ closing_brace }
+        template <class C, class S>
+        static bool repeat_max(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                const auto m2 = state.mark(C{});
+                ok = state.begun(m2) && direct::opening_brace<C>(state) && direct::skip<C>(state) &&
+                     direct::comma<C>(state) && direct::skip<C>(state) &&
+                     direct::number<C>(state) && direct::skip<C>(state) &&
+                     direct::closing_brace<C>(state);
+                state.settle(m2, ok);
+            }
+            state.close_pair(C{}, Rule::repeat_max, pair1, ok);
+            return ok;
         }
 
-        static bool repeat_min_max(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::repeat_min_max, [](::vorn::ParserState<Rule>& state) {
-                return state.sequence([](::vorn::ParserState<Rule>& state) {
-                    return visible::opening_brace(state) && hidden::skip(state) &&
-                           visible::number(state) && hidden::skip(state) && visible::comma(state) &&
-                           hidden::skip(state) && visible::number(state) && hidden::skip(state) &&
-                           visible::closing_brace(state);
-                });
-            });
+        // repeat_min_max = { opening_brace ~ number ~ comma ~ number ~ closing_brace }
+        template <class C, class S>
+        static bool repeat_min_max(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                const auto m2 = state.mark(C{});
+                ok = state.begun(m2) && direct::opening_brace<C>(state) && direct::skip<C>(state) &&
+                     direct::number<C>(state) && direct::skip<C>(state) &&
+                     direct::comma<C>(state) && direct::skip<C>(state) &&
+                     direct::number<C>(state) && direct::skip<C>(state) &&
+                     direct::closing_brace<C>(state);
+                state.settle(m2, ok);
+            }
+            state.close_pair(C{}, Rule::repeat_min_max, pair1, ok);
+            return ok;
         }
 
-        static bool number(::vorn::ParserState<Rule>& state) {
+        // number = @{ '0'..'9' ~ '0'..'9'* }
+        template <class C, class S>
+        static bool number(S& state) {
             static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::range(U'0', U'9')
             };
             static constexpr ::vorn::ByteSet set_0{set_0_members};
-            return state.rule(Rule::number, [](::vorn::ParserState<Rule>& state) {
-                return state.bare_atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
-                    return state.bare_sequence([](::vorn::ParserState<Rule>& state) {
-                        return state.match_range(U'0', U'9') && state.repeat_set(set_0);
-                    });
-                });
-            });
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
+                const auto region3 = state.atomic(C2{}, ::vorn::Atomicity::Atomic);
+                ok = state.begun(region3);
+                if (ok) {
+                    const auto m4 = state.bare_mark();
+                    ok = state.begun(m4) && state.match_range(U'0', U'9') &&
+                         state.repeat_set(set_0);
+                    state.settle(m4, ok);
+                }
+                state.restore(region3);
+            }
+            state.close_pair(C{}, Rule::number, pair1, ok);
+            return ok;
         }
 
-        static bool integer(::vorn::ParserState<Rule>& state) {
+        // integer = @{ number | "-" ~ "0"* ~ '1'..'9' ~ number? }
+        template <class C, class S>
+        VORN_NOINLINE static bool integer(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 =
                 ::vorn::NextSymbols::all_but("0123456789");
             static constexpr ::vorn::SetMember set_0_members[] = {::vorn::SetMember::literal('0')};
             static constexpr ::vorn::ByteSet set_0{set_0_members};
             static constexpr ::vorn::NextSymbols fails_1 = ::vorn::NextSymbols::all_but("-");
-            return state.rule(Rule::integer, [](::vorn::ParserState<Rule>& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
-                    return ((!state.fails_at(fails_0) && visible::number(state)) ||
-                            (!state.fails_at(fails_1) &&
-                                state.sequence([](::vorn::ParserState<Rule>& state) {
-                                    return state.match_string("-") && state.repeat_set(set_0) &&
-                                           state.match_range(U'1', U'9') &&
-                                           state.optional([](::vorn::ParserState<Rule>& state) {
-                                               return (!state.fails_at(fails_0) &&
-                                                   visible::number(state));
-                                           });
-                                })));
-                });
-            });
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
+                const auto region3 = state.atomic(C2{}, ::vorn::Atomicity::Atomic);
+                ok = state.begun(region3);
+                if (ok) {
+                    ok = (!state.fails_at(fails_0) && direct::number<C2>(state));
+                    if (!ok) {
+                        ok = false;
+                        if (!state.fails_at(fails_1)) {
+                            const auto m4 = state.mark(C2{});
+                            ok = state.begun(m4) && state.match_string("-") &&
+                                 state.repeat_set(set_0) && state.match_range(U'1', U'9');
+                            if (ok) {
+                                ok = state.counted();
+                                if (ok) {
+                                    static_cast<void>((!state.fails_at(fails_0) &&
+                                        direct::number<C2>(state)));
+                                }
+                            }
+                            state.settle(m4, ok);
+                        }
+                    }
+                }
+                state.restore(region3);
+            }
+            state.close_pair(C{}, Rule::integer, pair1, ok);
+            return ok;
         }
 
-        static bool comma(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::comma, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string(",");
-            });
+        // comma = { "," }
+        template <class C, class S>
+        static bool comma(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string(",");
+            state.close_pair(C{}, Rule::comma, pair1, ok);
+            return ok;
         }
 
-        static bool _push(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::_push, [](::vorn::ParserState<Rule>& state) {
-                return state.sequence([](::vorn::ParserState<Rule>& state) {
-                    return state.match_string("PUSH") && hidden::skip(state) &&
-                           visible::opening_paren(state) && hidden::skip(state) &&
-                           visible::expression(state) && hidden::skip(state) &&
-                           visible::closing_paren(state);
-                });
-            });
+        // _push = { "PUSH" ~ opening_paren ~ expression ~ closing_paren }
+        template <class C, class S>
+        static bool _push(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                const auto m2 = state.mark(C{});
+                ok = state.begun(m2) && state.match_string("PUSH") && direct::skip<C>(state) &&
+                     direct::opening_paren<C>(state) && direct::skip<C>(state) &&
+                     direct::expression<C>(state) && direct::skip<C>(state) &&
+                     direct::closing_paren<C>(state);
+                state.settle(m2, ok);
+            }
+            state.close_pair(C{}, Rule::_push, pair1, ok);
+            return ok;
         }
 
-        static bool _push_literal(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::_push_literal, [](::vorn::ParserState<Rule>& state) {
-                return state.sequence([](::vorn::ParserState<Rule>& state) {
-                    return state.match_string("PUSH_LITERAL") && hidden::skip(state) &&
-                           visible::opening_paren(state) && hidden::skip(state) &&
-                           visible::string(state) && hidden::skip(state) &&
-                           visible::closing_paren(state);
-                });
-            });
+        // _push_literal = { "PUSH_LITERAL" ~ opening_paren ~ string ~ closing_paren }
+        template <class C, class S>
+        static bool _push_literal(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                const auto m2 = state.mark(C{});
+                ok = state.begun(m2) && state.match_string("PUSH_LITERAL") &&
+                     direct::skip<C>(state) && direct::opening_paren<C>(state) &&
+                     direct::skip<C>(state) && direct::string<C>(state) && direct::skip<C>(state) &&
+                     direct::closing_paren<C>(state);
+                state.settle(m2, ok);
+            }
+            state.close_pair(C{}, Rule::_push_literal, pair1, ok);
+            return ok;
         }
 
-        static bool peek_slice(::vorn::ParserState<Rule>& state) {
+        // peek_slice = { "PEEK" ~ opening_brack ~ integer? ~ range_operator ~ integer? ~ closing_brack }
+        template <class C, class S>
+        VORN_NOINLINE static bool peek_slice(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 =
                 ::vorn::NextSymbols::all_but("-0123456789");
-            return state.rule(Rule::peek_slice, [](::vorn::ParserState<Rule>& state) {
-                return state.sequence([](::vorn::ParserState<Rule>& state) {
-                    return state.match_string("PEEK") && hidden::skip(state) &&
-                           visible::opening_brack(state) && hidden::skip(state) &&
-                           state.optional([](::vorn::ParserState<Rule>& state) {
-                               return (!state.fails_at(fails_0) &&
-                                   visible::integer(state));
-                           }) && hidden::skip(state) && visible::range_operator(state) &&
-                           hidden::skip(state) &&
-                           state.optional([](::vorn::ParserState<Rule>& state) {
-                               return (!state.fails_at(fails_0) &&
-                                   visible::integer(state));
-                           }) && hidden::skip(state) && visible::closing_brack(state);
-                });
-            });
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                const auto m2 = state.mark(C{});
+                ok = state.begun(m2) && state.match_string("PEEK") && direct::skip<C>(state) &&
+                     direct::opening_brack<C>(state) && direct::skip<C>(state);
+                if (ok) {
+                    ok = state.counted();
+                    if (ok) {
+                        static_cast<void>((!state.fails_at(fails_0) &&
+                            direct::integer<C>(state)));
+                    }
+                }
+                if (ok) {
+                    ok = direct::skip<C>(state) && direct::range_operator<C>(state) &&
+                         direct::skip<C>(state);
+                }
+                if (ok) {
+                    ok = state.counted();
+                    if (ok) {
+                        static_cast<void>((!state.fails_at(fails_0) &&
+                            direct::integer<C>(state)));
+                    }
+                }
+                if (ok) {
+                    ok = direct::skip<C>(state) && direct::closing_brack<C>(state);
+                }
+                state.settle(m2, ok);
+            }
+            state.close_pair(C{}, Rule::peek_slice, pair1, ok);
+            return ok;
         }
 
-        static bool identifier(::vorn::ParserState<Rule>& state) {
+        // identifier = @{ !"PUSH" ~ ("_" | alpha) ~ ("_" | alpha_num)* }
+        template <class C, class S>
+        static bool identifier(S& state) {
             static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::literal('_'), ::vorn::SetMember::range(U'a', U'z'),
                 ::vorn::SetMember::range(U'A', U'Z')
@@ -493,93 +975,193 @@ struct rules {
                 ::vorn::SetMember::range(U'A', U'Z'), ::vorn::SetMember::range(U'0', U'9')
             };
             static constexpr ::vorn::ByteSet set_1{set_1_members};
-            return state.rule(Rule::identifier, [](::vorn::ParserState<Rule>& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
-                    return state.bare_sequence([](::vorn::ParserState<Rule>& state) {
-                        return state.lookahead(false, [](::vorn::ParserState<Rule>& state) {
-                            return state.match_string("PUSH");
-                        }) && state.match_set(set_0) && state.repeat_set(set_1);
-                    });
-                });
-            });
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
+                const auto region3 = state.atomic(C2{}, ::vorn::Atomicity::Atomic);
+                ok = state.begun(region3);
+                if (ok) {
+                    const auto m4 = state.bare_mark();
+                    ok = state.begun(m4);
+                    if (ok) {
+                        using C5 = ::vorn::direct::predicate_t<C2>;
+                        const auto look6 = state.lookahead(C5{}, false);
+                        ok = state.begun(look6) && state.match_string("PUSH");
+                        ok = state.end_lookahead(look6, ok);
+                    }
+                    if (ok) {
+                        ok = state.match_set(set_0) && state.repeat_set(set_1);
+                    }
+                    state.settle(m4, ok);
+                }
+                state.restore(region3);
+            }
+            state.close_pair(C{}, Rule::identifier, pair1, ok);
+            return ok;
         }
 
-        static bool alpha(::vorn::ParserState<Rule>& state) {
+        // alpha = _{ 'a'..'z' | 'A'..'Z' }
+        template <class C, class S>
+        static bool alpha(S& state) {
             static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::range(U'a', U'z'), ::vorn::SetMember::range(U'A', U'Z')
             };
             static constexpr ::vorn::ByteSet set_0{set_0_members};
+            if (!state.enter_rule()) {
+                return false;
+            }
             return state.match_set(set_0);
         }
 
-        static bool alpha_num(::vorn::ParserState<Rule>& state) {
+        // alpha_num = _{ alpha | '0'..'9' }
+        template <class C, class S>
+        static bool alpha_num(S& state) {
             static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::range(U'a', U'z'), ::vorn::SetMember::range(U'A', U'Z'),
                 ::vorn::SetMember::range(U'0', U'9')
             };
             static constexpr ::vorn::ByteSet set_0{set_0_members};
+            if (!state.enter_rule()) {
+                return false;
+            }
             return state.match_set(set_0);
         }
 
-        static bool string(::vorn::ParserState<Rule>& state) {
-            return state.atomic(::vorn::Atomicity::CompoundAtomic, [](::vorn::ParserState<Rule>& state) {
-                return state.rule(Rule::string, [](::vorn::ParserState<Rule>& state) {
-                    return state.sequence([](::vorn::ParserState<Rule>& state) {
-                        return visible::quote(state) && visible::inner_str(state) &&
-                               visible::quote(state);
-                    });
-                });
-            });
+        // string = ${ quote ~ inner_str ~ quote }
+        template <class C, class S>
+        static bool string(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            using C1 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::CompoundAtomic>;
+            const auto region2 = state.atomic(C1{}, ::vorn::Atomicity::CompoundAtomic);
+            ok = state.begun(region2);
+            if (ok) {
+                const auto pair3 = state.open_pair(C1{});
+                ok = state.begun(pair3);
+                if (ok) {
+                    const auto m4 = state.mark(C1{});
+                    ok = state.begun(m4) && direct::quote<C1>(state) &&
+                         direct::inner_str<C1>(state) && direct::quote<C1>(state);
+                    state.settle(m4, ok);
+                }
+                state.close_pair(C1{}, Rule::string, pair3, ok);
+            }
+            state.restore(region2);
+            return ok;
         }
 
-        static bool insensitive_string(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::insensitive_string, [](::vorn::ParserState<Rule>& state) {
-                return state.sequence([](::vorn::ParserState<Rule>& state) {
-                    return state.match_string("^") && hidden::skip(state) && visible::string(state);
-                });
-            });
+        // insensitive_string = { "^" ~ string }
+        template <class C, class S>
+        static bool insensitive_string(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                const auto m2 = state.mark(C{});
+                ok = state.begun(m2) && state.match_string("^") && direct::skip<C>(state) &&
+                     direct::string<C>(state);
+                state.settle(m2, ok);
+            }
+            state.close_pair(C{}, Rule::insensitive_string, pair1, ok);
+            return ok;
         }
 
-        static bool range(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::range, [](::vorn::ParserState<Rule>& state) {
-                return state.sequence([](::vorn::ParserState<Rule>& state) {
-                    return visible::character(state) && hidden::skip(state) &&
-                           visible::range_operator(state) && hidden::skip(state) &&
-                           visible::character(state);
-                });
-            });
+        // range = { character ~ range_operator ~ character }
+        template <class C, class S>
+        static bool range(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                const auto m2 = state.mark(C{});
+                ok = state.begun(m2) && direct::character<C>(state) && direct::skip<C>(state) &&
+                     direct::range_operator<C>(state) && direct::skip<C>(state) &&
+                     direct::character<C>(state);
+                state.settle(m2, ok);
+            }
+            state.close_pair(C{}, Rule::range, pair1, ok);
+            return ok;
         }
 
-        static bool character(::vorn::ParserState<Rule>& state) {
-            return state.atomic(::vorn::Atomicity::CompoundAtomic, [](::vorn::ParserState<Rule>& state) {
-                return state.rule(Rule::character, [](::vorn::ParserState<Rule>& state) {
-                    return state.sequence([](::vorn::ParserState<Rule>& state) {
-                        return visible::single_quote(state) && visible::inner_chr(state) &&
-                               visible::single_quote(state);
-                    });
-                });
-            });
+        // character = ${ single_quote ~ inner_chr ~ single_quote }
+        template <class C, class S>
+        static bool character(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            using C1 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::CompoundAtomic>;
+            const auto region2 = state.atomic(C1{}, ::vorn::Atomicity::CompoundAtomic);
+            ok = state.begun(region2);
+            if (ok) {
+                const auto pair3 = state.open_pair(C1{});
+                ok = state.begun(pair3);
+                if (ok) {
+                    const auto m4 = state.mark(C1{});
+                    ok = state.begun(m4) && direct::single_quote<C1>(state) &&
+                         direct::inner_chr<C1>(state) && direct::single_quote<C1>(state);
+                    state.settle(m4, ok);
+                }
+                state.close_pair(C1{}, Rule::character, pair3, ok);
+            }
+            state.restore(region2);
+            return ok;
         }
 
-        static bool inner_str(::vorn::ParserState<Rule>& state) {
+        // inner_str = @{ SKIP_UNTIL("\"", "\\") ~ (escape ~ inner_str)? }
+        template <class C, class S>
+        static bool inner_str(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("\\");
-            return state.rule(Rule::inner_str, [](::vorn::ParserState<Rule>& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
-                    return state.sequence([](::vorn::ParserState<Rule>& state) {
-                        return state.skip_until("\"", "\\") &&
-                               state.optional([](::vorn::ParserState<Rule>& state) {
-                                   return (!state.fails_at(fails_0) &&
-                                       state.sequence([](::vorn::ParserState<Rule>& state) {
-                                           return visible::escape(state) &&
-                                                  visible::inner_str(state);
-                                       }));
-                               });
-                    });
-                });
-            });
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
+                const auto region3 = state.atomic(C2{}, ::vorn::Atomicity::Atomic);
+                ok = state.begun(region3);
+                if (ok) {
+                    const auto m4 = state.mark(C2{});
+                    ok = state.begun(m4) && state.skip_until("\"", "\\");
+                    if (ok) {
+                        ok = state.counted();
+                        if (ok) {
+                            ok = false;
+                            if (!state.fails_at(fails_0)) {
+                                const auto m5 = state.mark(C2{});
+                                ok = state.begun(m5) && direct::escape<C2>(state) &&
+                                     direct::inner_str<C2>(state);
+                                state.settle(m5, ok);
+                            }
+                            ok = true;
+                        }
+                    }
+                    state.settle(m4, ok);
+                }
+                state.restore(region3);
+            }
+            state.close_pair(C{}, Rule::inner_str, pair1, ok);
+            return ok;
         }
 
-        static bool inner_chr(::vorn::ParserState<Rule>& state) {
+        // inner_chr = @{ escape | !("'" | "\\") ~ ANY }
+        template <class C, class S>
+        static bool inner_chr(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("\\");
             static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::literal('\''), ::vorn::SetMember::literal('\\')
@@ -587,20 +1169,45 @@ struct rules {
             static constexpr ::vorn::ByteSet set_0{set_0_members};
             static constexpr ::vorn::NextSymbols fails_1 =
                 ::vorn::NextSymbols::only("'\\").with_end();
-            return state.rule(Rule::inner_chr, [](::vorn::ParserState<Rule>& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
-                    return ((!state.fails_at(fails_0) && visible::escape(state)) ||
-                            (!state.fails_at(fails_1) &&
-                                state.bare_sequence([](::vorn::ParserState<Rule>& state) {
-                                    return state.lookahead(false, [](::vorn::ParserState<Rule>& state) {
-                                        return state.match_set(set_0);
-                                    }) && visible::ANY(state);
-                                })));
-                });
-            });
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
+                const auto region3 = state.atomic(C2{}, ::vorn::Atomicity::Atomic);
+                ok = state.begun(region3);
+                if (ok) {
+                    ok = (!state.fails_at(fails_0) && direct::escape<C2>(state));
+                    if (!ok) {
+                        ok = false;
+                        if (!state.fails_at(fails_1)) {
+                            const auto m4 = state.bare_mark();
+                            ok = state.begun(m4);
+                            if (ok) {
+                                using C5 = ::vorn::direct::predicate_t<C2>;
+                                const auto look6 = state.lookahead(C5{}, false);
+                                ok = state.begun(look6) && state.match_set(set_0);
+                                ok = state.end_lookahead(look6, ok);
+                            }
+                            if (ok) {
+                                ok = direct::ANY<C2>(state);
+                            }
+                            state.settle(m4, ok);
+                        }
+                    }
+                }
+                state.restore(region3);
+            }
+            state.close_pair(C{}, Rule::inner_chr, pair1, ok);
+            return ok;
         }
 
-        static bool escape(::vorn::ParserState<Rule>& state) {
+        // escape = @{ "\\" ~ ("\"" | "\\" | "r" | "n" | "t" | "0" | "'" | code | unicode) }
+        template <class C, class S>
+        static bool escape(S& state) {
             static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::literal('"'), ::vorn::SetMember::literal('\\'),
                 ::vorn::SetMember::literal('r'), ::vorn::SetMember::literal('n'),
@@ -610,108 +1217,215 @@ struct rules {
             static constexpr ::vorn::ByteSet set_0{set_0_members};
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("x");
             static constexpr ::vorn::NextSymbols fails_1 = ::vorn::NextSymbols::all_but("u");
-            return state.rule(Rule::escape, [](::vorn::ParserState<Rule>& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
-                    return state.sequence([](::vorn::ParserState<Rule>& state) {
-                        return state.match_string("\\") &&
-                               (state.match_set(set_0) ||
-                                (!state.fails_at(fails_0) && visible::code(state)) ||
-                                (!state.fails_at(fails_1) && visible::unicode(state)));
-                    });
-                });
-            });
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
+                const auto region3 = state.atomic(C2{}, ::vorn::Atomicity::Atomic);
+                ok = state.begun(region3);
+                if (ok) {
+                    const auto m4 = state.mark(C2{});
+                    ok = state.begun(m4) && state.match_string("\\") &&
+                         (state.match_set(set_0) ||
+                          (!state.fails_at(fails_0) && direct::code<C2>(state)) ||
+                          (!state.fails_at(fails_1) && direct::unicode<C2>(state)));
+                    state.settle(m4, ok);
+                }
+                state.restore(region3);
+            }
+            state.close_pair(C{}, Rule::escape, pair1, ok);
+            return ok;
         }
 
-        static bool code(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::code, [](::vorn::ParserState<Rule>& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
-                    return state.sequence([](::vorn::ParserState<Rule>& state) {
-                        return state.match_string("x") && visible::hex_digit(state) &&
-                               visible::hex_digit(state);
-                    });
-                });
-            });
+        // code = @{ "x" ~ hex_digit ~ hex_digit }
+        template <class C, class S>
+        static bool code(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
+                const auto region3 = state.atomic(C2{}, ::vorn::Atomicity::Atomic);
+                ok = state.begun(region3);
+                if (ok) {
+                    const auto m4 = state.mark(C2{});
+                    ok = state.begun(m4) && state.match_string("x") &&
+                         direct::hex_digit<C2>(state) && direct::hex_digit<C2>(state);
+                    state.settle(m4, ok);
+                }
+                state.restore(region3);
+            }
+            state.close_pair(C{}, Rule::code, pair1, ok);
+            return ok;
         }
 
-        static bool unicode(::vorn::ParserState<Rule>& state) {
+        // unicode = @{ "u" ~ opening_brace ~ (hex_digit ~ hex_digit ~ hex_digit? ~ hex_digit? ~ hex_dig ... }
+        template <class C, class S>
+        VORN_NOINLINE static bool unicode(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 =
                 ::vorn::NextSymbols::all_but("0123456789ABCDEFabcdef");
-            return state.rule(Rule::unicode, [](::vorn::ParserState<Rule>& state) {
-                return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
-                    return state.sequence([](::vorn::ParserState<Rule>& state) {
-                        return state.match_string("u") && visible::opening_brace(state) &&
-                               state.sequence([](::vorn::ParserState<Rule>& state) {
-                                   return visible::hex_digit(state) && visible::hex_digit(state) &&
-                                          state.optional([](::vorn::ParserState<Rule>& state) {
-                                              return (!state.fails_at(fails_0) &&
-                                                  visible::hex_digit(state));
-                                          }) &&
-                                          state.optional([](::vorn::ParserState<Rule>& state) {
-                                              return (!state.fails_at(fails_0) &&
-                                                  visible::hex_digit(state));
-                                          }) &&
-                                          state.optional([](::vorn::ParserState<Rule>& state) {
-                                              return (!state.fails_at(fails_0) &&
-                                                  visible::hex_digit(state));
-                                          }) &&
-                                          state.optional([](::vorn::ParserState<Rule>& state) {
-                                              return (!state.fails_at(fails_0) &&
-                                                  visible::hex_digit(state));
-                                          });
-                               }) && visible::closing_brace(state);
-                    });
-                });
-            });
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
+                const auto region3 = state.atomic(C2{}, ::vorn::Atomicity::Atomic);
+                ok = state.begun(region3);
+                if (ok) {
+                    const auto m4 = state.mark(C2{});
+                    ok = state.begun(m4) && state.match_string("u") &&
+                         direct::opening_brace<C2>(state);
+                    if (ok) {
+                        const auto m5 = state.mark(C2{});
+                        ok = state.begun(m5) && direct::hex_digit<C2>(state) &&
+                             direct::hex_digit<C2>(state);
+                        if (ok) {
+                            ok = state.counted();
+                            if (ok) {
+                                static_cast<void>((!state.fails_at(fails_0) &&
+                                    direct::hex_digit<C2>(state)));
+                            }
+                        }
+                        if (ok) {
+                            ok = state.counted();
+                            if (ok) {
+                                static_cast<void>((!state.fails_at(fails_0) &&
+                                    direct::hex_digit<C2>(state)));
+                            }
+                        }
+                        if (ok) {
+                            ok = state.counted();
+                            if (ok) {
+                                static_cast<void>((!state.fails_at(fails_0) &&
+                                    direct::hex_digit<C2>(state)));
+                            }
+                        }
+                        if (ok) {
+                            ok = state.counted();
+                            if (ok) {
+                                static_cast<void>((!state.fails_at(fails_0) &&
+                                    direct::hex_digit<C2>(state)));
+                            }
+                        }
+                        state.settle(m5, ok);
+                    }
+                    if (ok) {
+                        ok = direct::closing_brace<C2>(state);
+                    }
+                    state.settle(m4, ok);
+                }
+                state.restore(region3);
+            }
+            state.close_pair(C{}, Rule::unicode, pair1, ok);
+            return ok;
         }
 
-        static bool hex_digit(::vorn::ParserState<Rule>& state) {
+        // hex_digit = @{ '0'..'9' | 'a'..'f' | 'A'..'F' }
+        template <class C, class S>
+        static bool hex_digit(S& state) {
             static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::range(U'0', U'9'), ::vorn::SetMember::range(U'a', U'f'),
                 ::vorn::SetMember::range(U'A', U'F')
             };
             static constexpr ::vorn::ByteSet set_0{set_0_members};
-            return state.rule(Rule::hex_digit, [](::vorn::ParserState<Rule>& state) {
-                return state.bare_atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
-                    return state.match_set(set_0);
-                });
-            });
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
+                const auto region3 = state.atomic(C2{}, ::vorn::Atomicity::Atomic);
+                ok = state.begun(region3) && state.match_set(set_0);
+                state.restore(region3);
+            }
+            state.close_pair(C{}, Rule::hex_digit, pair1, ok);
+            return ok;
         }
 
-        static bool quote(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::quote, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("\"");
-            });
+        // quote = { "\"" }
+        template <class C, class S>
+        static bool quote(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("\"");
+            state.close_pair(C{}, Rule::quote, pair1, ok);
+            return ok;
         }
 
-        static bool single_quote(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::single_quote, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("'");
-            });
+        // single_quote = { "'" }
+        template <class C, class S>
+        static bool single_quote(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("'");
+            state.close_pair(C{}, Rule::single_quote, pair1, ok);
+            return ok;
         }
 
-        static bool range_operator(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::range_operator, [](::vorn::ParserState<Rule>& state) {
-                return state.match_string("..");
-            });
+        // range_operator = { ".." }
+        template <class C, class S>
+        static bool range_operator(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.match_string("..");
+            state.close_pair(C{}, Rule::range_operator, pair1, ok);
+            return ok;
         }
 
-        static bool newline(::vorn::ParserState<Rule>& state) {
+        // newline = _{ "\n" | "\r\n" }
+        template <class C, class S>
+        static bool newline(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
             return (state.match_string("\012") || state.match_string("\015\012"));
         }
 
-        static bool WHITESPACE(::vorn::ParserState<Rule>& state) {
+        // WHITESPACE = _{ " " | "\t" | newline }
+        template <class C, class S>
+        static bool WHITESPACE(S& state) {
             static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::literal(' '), ::vorn::SetMember::literal('\011')
             };
             static constexpr ::vorn::ByteSet set_0{set_0_members};
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("\012\015");
-            return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
-                return (state.match_set(set_0) ||
-                        (!state.fails_at(fails_0) && visible::newline(state)));
-            });
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            using C1 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
+            const auto region2 = state.atomic(C1{}, ::vorn::Atomicity::Atomic);
+            ok = state.begun(region2) &&
+                 (state.match_set(set_0) ||
+                  (!state.fails_at(fails_0) && direct::newline<C1>(state)));
+            state.restore(region2);
+            return ok;
         }
 
-        static bool line_comment(::vorn::ParserState<Rule>& state) {
+        // line_comment = _{ "//" ~ !("/" | "!") ~ (!newline ~ ANY)* }
+        template <class C, class S>
+        VORN_NOINLINE static bool line_comment(S& state) {
             static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::literal('/'), ::vorn::SetMember::literal('!')
             };
@@ -722,220 +1436,425 @@ struct rules {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("\012\015");
             static constexpr ::vorn::NextSymbols fails_1 =
                 ::vorn::NextSymbols::only("\012").with_end();
-            return state.sequence([](::vorn::ParserState<Rule>& state) {
-                return state.match_string("//") && hidden::skip(state) &&
-                       state.lookahead(false, [](::vorn::ParserState<Rule>& state) {
-                           return state.match_set(set_0);
-                       }) && hidden::skip(state) &&
-                       (state.atomic_fast_paths()
-                           ? state.repeat_until(strings_0)
-                           : state.sequence([](::vorn::ParserState<Rule>& state) {
-                               return state.optional([](::vorn::ParserState<Rule>& state) {
-                                   return (!state.fails_at(fails_1) &&
-                                       state.sequence([](::vorn::ParserState<Rule>& state) {
-                                           return (state.fails_at(fails_0) ||
-                                               state.lookahead(false, [](::vorn::ParserState<Rule>& state) {
-                                                   return visible::newline(state);
-                                               })) && hidden::skip(state) && visible::ANY(state);
-                                       })) &&
-                                          state.repeat([](::vorn::ParserState<Rule>& state) {
-                                              return state.sequence([](::vorn::ParserState<Rule>& state) {
-                                                  return hidden::skip(state) &&
-                                                         (!state.fails_at(fails_1) &&
-                                                             state.sequence([](::vorn::ParserState<Rule>& state) {
-                                                                 return (state.fails_at(fails_0) ||
-                                                                     state.lookahead(false, [](::vorn::ParserState<Rule>& state) {
-                                                                         return visible::newline(state);
-                                                                     })) && hidden::skip(state) &&
-                                                                        visible::ANY(state);
-                                                             }));
-                                              });
-                                          });
-                               });
-                           }));
-            });
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto m1 = state.mark(C{});
+            ok = state.begun(m1) && state.match_string("//") && direct::skip<C>(state);
+            if (ok) {
+                using C2 = ::vorn::direct::predicate_t<C>;
+                const auto look3 = state.lookahead(C2{}, false);
+                ok = state.begun(look3) && state.match_set(set_0);
+                ok = state.end_lookahead(look3, ok);
+            }
+            if (ok) {
+                ok = direct::skip<C>(state);
+            }
+            if (ok) {
+                if constexpr (S::fast && !C::skips) {
+                    ok = state.repeat_until(strings_0);
+                } else {
+                    {
+                        const auto m4 = state.mark(C{});
+                        ok = state.begun(m4);
+                        if (ok) {
+                            ok = state.counted();
+                            if (ok) {
+                                ok = false;
+                                if (!state.fails_at(fails_1)) {
+                                    const auto m5 = state.mark(C{});
+                                    ok = state.begun(m5);
+                                    if (ok) {
+                                        ok = true;
+                                        if (!state.fails_at(fails_0)) {
+                                            using C6 = ::vorn::direct::predicate_t<C>;
+                                            const auto look7 = state.lookahead(C6{}, false);
+                                            ok = state.begun(look7) && direct::newline<C6>(state);
+                                            ok = state.end_lookahead(look7, ok);
+                                        }
+                                    }
+                                    if (ok) {
+                                        ok = direct::skip<C>(state) && direct::ANY<C>(state);
+                                    }
+                                    state.settle(m5, ok);
+                                }
+                                if (ok) {
+                                    ok = state.counted();
+                                    if (ok) {
+                                        std::size_t stall9 = 0;
+                                        for (;;) {
+                                            const std::size_t before8 = state.pos();
+                                            const auto m10 = state.mark(C{});
+                                            ok = state.begun(m10) && direct::skip<C>(state);
+                                            if (ok) {
+                                                ok = false;
+                                                if (!state.fails_at(fails_1)) {
+                                                    const auto m11 = state.mark(C{});
+                                                    ok = state.begun(m11);
+                                                    if (ok) {
+                                                        ok = true;
+                                                        if (!state.fails_at(fails_0)) {
+                                                            using C12 = ::vorn::direct::predicate_t<C>;
+                                                            const auto look13 = state.lookahead(C12{}, false);
+                                                            ok = state.begun(look13) &&
+                                                                 direct::newline<C12>(state);
+                                                            ok = state.end_lookahead(look13, ok);
+                                                        }
+                                                    }
+                                                    if (ok) {
+                                                        ok = direct::skip<C>(state) &&
+                                                             direct::ANY<C>(state);
+                                                    }
+                                                    state.settle(m11, ok);
+                                                }
+                                            }
+                                            state.settle(m10, ok);
+                                            if (!ok || (state.pos() == before8 && state.stalled(stall9))) {
+                                                break;
+                                            }
+                                        }
+                                        state.end_repetition(stall9);
+                                        ok = true;
+                                    }
+                                }
+                                ok = true;
+                            }
+                        }
+                        state.settle(m4, ok);
+                    }
+                }
+            }
+            state.settle(m1, ok);
+            return ok;
         }
 
-        static bool block_comment(::vorn::ParserState<Rule>& state) {
+        // block_comment = _{ "/*" ~ (block_comment | !("*/" | "/*") ~ ANY)* ~ "*/" }
+        template <class C, class S>
+        VORN_NOINLINE static bool block_comment(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("/");
             static constexpr ::vorn::NextSymbols fails_1 = ::vorn::NextSymbols::all_but("*/");
             static constexpr ::vorn::NextSymbols fails_2 = ::vorn::NextSymbols::only("").with_end();
-            return state.sequence([](::vorn::ParserState<Rule>& state) {
-                return state.match_string("/*") && hidden::skip(state) &&
-                       state.sequence([](::vorn::ParserState<Rule>& state) {
-                           return state.optional([](::vorn::ParserState<Rule>& state) {
-                               return (!state.fails_at(fails_2) &&
-                                   ((!state.fails_at(fails_0) && visible::block_comment(state)) ||
-                                    (!state.fails_at(fails_2) &&
-                                        state.sequence([](::vorn::ParserState<Rule>& state) {
-                                            return (state.fails_at(fails_1) ||
-                                                state.lookahead(false, [](::vorn::ParserState<Rule>& state) {
-                                                    return (state.match_string("*/") ||
-                                                            state.match_string("/*"));
-                                                })) && hidden::skip(state) && visible::ANY(state);
-                                        })))) &&
-                                      state.repeat([](::vorn::ParserState<Rule>& state) {
-                                          return state.sequence([](::vorn::ParserState<Rule>& state) {
-                                              return hidden::skip(state) &&
-                                                     (!state.fails_at(fails_2) &&
-                                                         ((!state.fails_at(fails_0) &&
-                                                             visible::block_comment(state)) ||
-                                                          (!state.fails_at(fails_2) &&
-                                                              state.sequence([](::vorn::ParserState<Rule>& state) {
-                                                                  return (state.fails_at(fails_1) ||
-                                                                      state.lookahead(false, [](::vorn::ParserState<Rule>& state) {
-                                                                          return (state.match_string("*/") ||
-                                                                                  state.match_string("/*"));
-                                                                      })) && hidden::skip(state) &&
-                                                                         visible::ANY(state);
-                                                              }))));
-                                          });
-                                      });
-                           });
-                       }) && hidden::skip(state) && state.match_string("*/");
-            });
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto m1 = state.mark(C{});
+            ok = state.begun(m1) && state.match_string("/*") && direct::skip<C>(state);
+            if (ok) {
+                const auto m2 = state.mark(C{});
+                ok = state.begun(m2);
+                if (ok) {
+                    ok = state.counted();
+                    if (ok) {
+                        ok = false;
+                        if (!state.fails_at(fails_2)) {
+                            ok = (!state.fails_at(fails_0) && direct::block_comment<C>(state));
+                            if (!ok) {
+                                ok = false;
+                                if (!state.fails_at(fails_2)) {
+                                    const auto m3 = state.mark(C{});
+                                    ok = state.begun(m3);
+                                    if (ok) {
+                                        ok = true;
+                                        if (!state.fails_at(fails_1)) {
+                                            using C4 = ::vorn::direct::predicate_t<C>;
+                                            const auto look5 = state.lookahead(C4{}, false);
+                                            ok = state.begun(look5) &&
+                                                 (state.match_string("*/") ||
+                                                  state.match_string("/*"));
+                                            ok = state.end_lookahead(look5, ok);
+                                        }
+                                    }
+                                    if (ok) {
+                                        ok = direct::skip<C>(state) && direct::ANY<C>(state);
+                                    }
+                                    state.settle(m3, ok);
+                                }
+                            }
+                        }
+                        if (ok) {
+                            ok = state.counted();
+                            if (ok) {
+                                std::size_t stall7 = 0;
+                                for (;;) {
+                                    const std::size_t before6 = state.pos();
+                                    const auto m8 = state.mark(C{});
+                                    ok = state.begun(m8) && direct::skip<C>(state);
+                                    if (ok) {
+                                        ok = false;
+                                        if (!state.fails_at(fails_2)) {
+                                            ok = (!state.fails_at(fails_0) &&
+                                                    direct::block_comment<C>(state));
+                                            if (!ok) {
+                                                ok = false;
+                                                if (!state.fails_at(fails_2)) {
+                                                    const auto m9 = state.mark(C{});
+                                                    ok = state.begun(m9);
+                                                    if (ok) {
+                                                        ok = true;
+                                                        if (!state.fails_at(fails_1)) {
+                                                            using C10 = ::vorn::direct::predicate_t<C>;
+                                                            const auto look11 = state.lookahead(C10{}, false);
+                                                            ok = state.begun(look11) &&
+                                                                 (state.match_string("*/") ||
+                                                                  state.match_string("/*"));
+                                                            ok = state.end_lookahead(look11, ok);
+                                                        }
+                                                    }
+                                                    if (ok) {
+                                                        ok = direct::skip<C>(state) &&
+                                                             direct::ANY<C>(state);
+                                                    }
+                                                    state.settle(m9, ok);
+                                                }
+                                            }
+                                        }
+                                    }
+                                    state.settle(m8, ok);
+                                    if (!ok || (state.pos() == before6 && state.stalled(stall7))) {
+                                        break;
+                                    }
+                                }
+                                state.end_repetition(stall7);
+                                ok = true;
+                            }
+                        }
+                        ok = true;
+                    }
+                }
+                state.settle(m2, ok);
+            }
+            if (ok) {
+                ok = direct::skip<C>(state) && state.match_string("*/");
+            }
+            state.settle(m1, ok);
+            return ok;
         }
 
-        static bool COMMENT(::vorn::ParserState<Rule>& state) {
+        // COMMENT = _{ block_comment | line_comment }
+        template <class C, class S>
+        static bool COMMENT(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("/");
-            return state.atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
-                return ((!state.fails_at(fails_0) && visible::block_comment(state)) ||
-                        (!state.fails_at(fails_0) && visible::line_comment(state)));
-            });
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            using C1 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
+            const auto region2 = state.atomic(C1{}, ::vorn::Atomicity::Atomic);
+            ok = state.begun(region2) &&
+                 ((!state.fails_at(fails_0) && direct::block_comment<C1>(state)) ||
+                  (!state.fails_at(fails_0) && direct::line_comment<C1>(state)));
+            state.restore(region2);
+            return ok;
         }
 
-        static bool space(::vorn::ParserState<Rule>& state) {
+        // space = _{ " " | "\t" }
+        template <class C, class S>
+        static bool space(S& state) {
             static constexpr ::vorn::SetMember set_0_members[] = {
                 ::vorn::SetMember::literal(' '), ::vorn::SetMember::literal('\011')
             };
             static constexpr ::vorn::ByteSet set_0{set_0_members};
+            if (!state.enter_rule()) {
+                return false;
+            }
             return state.match_set(set_0);
         }
 
-        static bool grammar_doc(::vorn::ParserState<Rule>& state) {
+        // grammar_doc = ${ "//!" ~ space? ~ inner_doc }
+        template <class C, class S>
+        static bool grammar_doc(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("\011 ");
-            return state.atomic(::vorn::Atomicity::CompoundAtomic, [](::vorn::ParserState<Rule>& state) {
-                return state.rule(Rule::grammar_doc, [](::vorn::ParserState<Rule>& state) {
-                    return state.sequence([](::vorn::ParserState<Rule>& state) {
-                        return state.match_string("//!") &&
-                               state.bare_optional([](::vorn::ParserState<Rule>& state) {
-                                   return (!state.fails_at(fails_0) &&
-                                       visible::space(state));
-                               }) && visible::inner_doc(state);
-                    });
-                });
-            });
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            using C1 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::CompoundAtomic>;
+            const auto region2 = state.atomic(C1{}, ::vorn::Atomicity::CompoundAtomic);
+            ok = state.begun(region2);
+            if (ok) {
+                const auto pair3 = state.open_pair(C1{});
+                ok = state.begun(pair3);
+                if (ok) {
+                    const auto m4 = state.mark(C1{});
+                    ok = state.begun(m4) && state.match_string("//!");
+                    if (ok) {
+                        ok = state.counted();
+                        if (ok) {
+                            static_cast<void>((!state.fails_at(fails_0) &&
+                                direct::space<C1>(state)));
+                        }
+                    }
+                    if (ok) {
+                        ok = direct::inner_doc<C1>(state);
+                    }
+                    state.settle(m4, ok);
+                }
+                state.close_pair(C1{}, Rule::grammar_doc, pair3, ok);
+            }
+            state.restore(region2);
+            return ok;
         }
 
-        static bool line_doc(::vorn::ParserState<Rule>& state) {
+        // line_doc = ${ "///" ~ space? ~ inner_doc }
+        template <class C, class S>
+        static bool line_doc(S& state) {
             static constexpr ::vorn::NextSymbols fails_0 = ::vorn::NextSymbols::all_but("\011 ");
-            return state.atomic(::vorn::Atomicity::CompoundAtomic, [](::vorn::ParserState<Rule>& state) {
-                return state.rule(Rule::line_doc, [](::vorn::ParserState<Rule>& state) {
-                    return state.sequence([](::vorn::ParserState<Rule>& state) {
-                        return state.match_string("///") &&
-                               state.bare_optional([](::vorn::ParserState<Rule>& state) {
-                                   return (!state.fails_at(fails_0) &&
-                                       visible::space(state));
-                               }) && visible::inner_doc(state);
-                    });
-                });
-            });
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            using C1 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::CompoundAtomic>;
+            const auto region2 = state.atomic(C1{}, ::vorn::Atomicity::CompoundAtomic);
+            ok = state.begun(region2);
+            if (ok) {
+                const auto pair3 = state.open_pair(C1{});
+                ok = state.begun(pair3);
+                if (ok) {
+                    const auto m4 = state.mark(C1{});
+                    ok = state.begun(m4) && state.match_string("///");
+                    if (ok) {
+                        ok = state.counted();
+                        if (ok) {
+                            static_cast<void>((!state.fails_at(fails_0) &&
+                                direct::space<C1>(state)));
+                        }
+                    }
+                    if (ok) {
+                        ok = direct::inner_doc<C1>(state);
+                    }
+                    state.settle(m4, ok);
+                }
+                state.close_pair(C1{}, Rule::line_doc, pair3, ok);
+            }
+            state.restore(region2);
+            return ok;
         }
 
-        static bool inner_doc(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::inner_doc, [](::vorn::ParserState<Rule>& state) {
-                return state.bare_atomic(::vorn::Atomicity::Atomic, [](::vorn::ParserState<Rule>& state) {
-                    return state.skip_until("\012", "\015\012");
-                });
-            });
+        // inner_doc = @{ SKIP_UNTIL("\n", "\r\n") }
+        template <class C, class S>
+        static bool inner_doc(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1);
+            if (ok) {
+                using C2 = ::vorn::direct::atomic_t<C, ::vorn::Atomicity::Atomic>;
+                const auto region3 = state.atomic(C2{}, ::vorn::Atomicity::Atomic);
+                ok = state.begun(region3) && state.skip_until("\012", "\015\012");
+                state.restore(region3);
+            }
+            state.close_pair(C{}, Rule::inner_doc, pair1, ok);
+            return ok;
         }
 
-        static bool ANY(::vorn::ParserState<Rule>& state) { return state.skip(1); }
-
-        static bool EOI(::vorn::ParserState<Rule>& state) {
-            return state.rule(Rule::EOI, [](::vorn::ParserState<Rule>& state) {
-                return state.end_of_input();
-            });
+        template <class C, class S>
+        static bool ANY(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            return state.skip(1);
         }
 
-        static bool SOI(::vorn::ParserState<Rule>& state) { return state.start_of_input(); }
+        template <class C, class S>
+        static bool EOI(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            bool ok = false;
+            const auto pair1 = state.open_pair(C{});
+            ok = state.begun(pair1) && state.end_of_input();
+            state.close_pair(C{}, Rule::EOI, pair1, ok);
+            return ok;
+        }
+
+        template <class C, class S>
+        static bool SOI(S& state) {
+            if (!state.enter_rule()) {
+                return false;
+            }
+            return state.start_of_input();
+        }
     };
 };
 
 }  // namespace
 
 ::vorn::Result<::vorn::iterators::Pairs<Rule>, ::vorn::error::Error<Rule>> VornParser::parse(Rule rule, ::std::string_view input) {
-    return ::vorn::state<Rule>(input, [rule](::vorn::ParserState<Rule>& state) -> bool {
+    return ::vorn::direct::parse<Rule, false>(input, [rule](auto& state) -> bool {
         switch (rule) {
-            case Rule::grammar_rules: return rules::visible::grammar_rules(state);
-            case Rule::grammar_rule: return rules::visible::grammar_rule(state);
-            case Rule::assignment_operator: return rules::visible::assignment_operator(state);
-            case Rule::opening_brace: return rules::visible::opening_brace(state);
-            case Rule::closing_brace: return rules::visible::closing_brace(state);
-            case Rule::opening_paren: return rules::visible::opening_paren(state);
-            case Rule::closing_paren: return rules::visible::closing_paren(state);
-            case Rule::opening_brack: return rules::visible::opening_brack(state);
-            case Rule::closing_brack: return rules::visible::closing_brack(state);
-            case Rule::modifier: return rules::visible::modifier(state);
-            case Rule::silent_modifier: return rules::visible::silent_modifier(state);
-            case Rule::atomic_modifier: return rules::visible::atomic_modifier(state);
-            case Rule::compound_atomic_modifier: return rules::visible::compound_atomic_modifier(state);
-            case Rule::non_atomic_modifier: return rules::visible::non_atomic_modifier(state);
-            case Rule::tag_id: return rules::visible::tag_id(state);
-            case Rule::node_tag: return rules::visible::node_tag(state);
-            case Rule::expression: return rules::visible::expression(state);
-            case Rule::term: return rules::visible::term(state);
-            case Rule::node: return rules::visible::node(state);
-            case Rule::terminal: return rules::visible::terminal(state);
-            case Rule::prefix_operator: return rules::visible::prefix_operator(state);
-            case Rule::infix_operator: return rules::visible::infix_operator(state);
-            case Rule::postfix_operator: return rules::visible::postfix_operator(state);
-            case Rule::positive_predicate_operator: return rules::visible::positive_predicate_operator(state);
-            case Rule::negative_predicate_operator: return rules::visible::negative_predicate_operator(state);
-            case Rule::sequence_operator: return rules::visible::sequence_operator(state);
-            case Rule::choice_operator: return rules::visible::choice_operator(state);
-            case Rule::optional_operator: return rules::visible::optional_operator(state);
-            case Rule::repeat_operator: return rules::visible::repeat_operator(state);
-            case Rule::repeat_once_operator: return rules::visible::repeat_once_operator(state);
-            case Rule::repeat_exact: return rules::visible::repeat_exact(state);
-            case Rule::repeat_min: return rules::visible::repeat_min(state);
-            case Rule::repeat_max: return rules::visible::repeat_max(state);
-            case Rule::repeat_min_max: return rules::visible::repeat_min_max(state);
-            case Rule::number: return rules::visible::number(state);
-            case Rule::integer: return rules::visible::integer(state);
-            case Rule::comma: return rules::visible::comma(state);
-            case Rule::_push: return rules::visible::_push(state);
-            case Rule::_push_literal: return rules::visible::_push_literal(state);
-            case Rule::peek_slice: return rules::visible::peek_slice(state);
-            case Rule::identifier: return rules::visible::identifier(state);
-            case Rule::alpha: return rules::visible::alpha(state);
-            case Rule::alpha_num: return rules::visible::alpha_num(state);
-            case Rule::string: return rules::visible::string(state);
-            case Rule::insensitive_string: return rules::visible::insensitive_string(state);
-            case Rule::range: return rules::visible::range(state);
-            case Rule::character: return rules::visible::character(state);
-            case Rule::inner_str: return rules::visible::inner_str(state);
-            case Rule::inner_chr: return rules::visible::inner_chr(state);
-            case Rule::escape: return rules::visible::escape(state);
-            case Rule::code: return rules::visible::code(state);
-            case Rule::unicode: return rules::visible::unicode(state);
-            case Rule::hex_digit: return rules::visible::hex_digit(state);
-            case Rule::quote: return rules::visible::quote(state);
-            case Rule::single_quote: return rules::visible::single_quote(state);
-            case Rule::range_operator: return rules::visible::range_operator(state);
-            case Rule::newline: return rules::visible::newline(state);
-            case Rule::WHITESPACE: return rules::visible::WHITESPACE(state);
-            case Rule::line_comment: return rules::visible::line_comment(state);
-            case Rule::block_comment: return rules::visible::block_comment(state);
-            case Rule::COMMENT: return rules::visible::COMMENT(state);
-            case Rule::space: return rules::visible::space(state);
-            case Rule::grammar_doc: return rules::visible::grammar_doc(state);
-            case Rule::line_doc: return rules::visible::line_doc(state);
-            case Rule::inner_doc: return rules::visible::inner_doc(state);
-            case Rule::EOI: return rules::visible::EOI(state);
+            case Rule::grammar_rules: return rules::direct::grammar_rules<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::grammar_rule: return rules::direct::grammar_rule<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::assignment_operator: return rules::direct::assignment_operator<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::opening_brace: return rules::direct::opening_brace<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::closing_brace: return rules::direct::closing_brace<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::opening_paren: return rules::direct::opening_paren<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::closing_paren: return rules::direct::closing_paren<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::opening_brack: return rules::direct::opening_brack<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::closing_brack: return rules::direct::closing_brack<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::modifier: return rules::direct::modifier<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::silent_modifier: return rules::direct::silent_modifier<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::atomic_modifier: return rules::direct::atomic_modifier<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::compound_atomic_modifier: return rules::direct::compound_atomic_modifier<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::non_atomic_modifier: return rules::direct::non_atomic_modifier<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::tag_id: return rules::direct::tag_id<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::node_tag: return rules::direct::node_tag<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::expression: return rules::direct::expression<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::term: return rules::direct::term<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::node: return rules::direct::node<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::terminal: return rules::direct::terminal<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::prefix_operator: return rules::direct::prefix_operator<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::infix_operator: return rules::direct::infix_operator<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::postfix_operator: return rules::direct::postfix_operator<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::positive_predicate_operator: return rules::direct::positive_predicate_operator<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::negative_predicate_operator: return rules::direct::negative_predicate_operator<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::sequence_operator: return rules::direct::sequence_operator<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::choice_operator: return rules::direct::choice_operator<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::optional_operator: return rules::direct::optional_operator<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::repeat_operator: return rules::direct::repeat_operator<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::repeat_once_operator: return rules::direct::repeat_once_operator<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::repeat_exact: return rules::direct::repeat_exact<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::repeat_min: return rules::direct::repeat_min<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::repeat_max: return rules::direct::repeat_max<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::repeat_min_max: return rules::direct::repeat_min_max<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::number: return rules::direct::number<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::integer: return rules::direct::integer<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::comma: return rules::direct::comma<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::_push: return rules::direct::_push<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::_push_literal: return rules::direct::_push_literal<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::peek_slice: return rules::direct::peek_slice<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::identifier: return rules::direct::identifier<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::alpha: return rules::direct::alpha<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::alpha_num: return rules::direct::alpha_num<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::string: return rules::direct::string<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::insensitive_string: return rules::direct::insensitive_string<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::range: return rules::direct::range<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::character: return rules::direct::character<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::inner_str: return rules::direct::inner_str<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::inner_chr: return rules::direct::inner_chr<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::escape: return rules::direct::escape<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::code: return rules::direct::code<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::unicode: return rules::direct::unicode<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::hex_digit: return rules::direct::hex_digit<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::quote: return rules::direct::quote<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::single_quote: return rules::direct::single_quote<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::range_operator: return rules::direct::range_operator<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::newline: return rules::direct::newline<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::WHITESPACE: return rules::direct::WHITESPACE<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::line_comment: return rules::direct::line_comment<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::block_comment: return rules::direct::block_comment<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::COMMENT: return rules::direct::COMMENT<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::space: return rules::direct::space<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::grammar_doc: return rules::direct::grammar_doc<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::line_doc: return rules::direct::line_doc<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::inner_doc: return rules::direct::inner_doc<::vorn::direct::top_t<decltype(state)>>(state);
+            case Rule::EOI: return rules::direct::EOI<::vorn::direct::top_t<decltype(state)>>(state);
         }
         return false;
-    }, ::vorn::Run::Fast);
+    });
 }
 
 }  // namespace vorn_meta::parser::grammar
